@@ -1,0 +1,37 @@
+# Shared build settings of every Velmora target.
+add_library(velmora_common INTERFACE)
+target_compile_options(velmora_common INTERFACE -Wall -Wextra)
+target_compile_definitions(velmora_common INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_USE_QSTRINGBUILDER)
+target_include_directories(velmora_common INTERFACE ${PROJECT_SOURCE_DIR})
+
+# velmora_library(<name> ALIAS <Alias> QT <modules> [DEPENDS <targets>] SOURCES <files>)
+# One static library per subsystem folder, linking only the Qt modules its layer may use,
+# with those modules' common headers precompiled. A folder that has only headers so far
+# is an interface library.
+function(velmora_library name)
+  cmake_parse_arguments(ARG "" "ALIAS" "SOURCES;QT;DEPENDS" ${ARGN})
+  set(_compiled ${ARG_SOURCES})
+  list(FILTER _compiled INCLUDE REGEX "\\.cpp$")
+  set(_qt)
+  foreach(module IN LISTS ARG_QT)
+    list(APPEND _qt Qt6::${module})
+  endforeach()
+  if(NOT _compiled)
+    add_library(${name} INTERFACE ${ARG_SOURCES})
+    add_library(Velmora::${ARG_ALIAS} ALIAS ${name})
+    target_link_libraries(${name} INTERFACE velmora_common ${ARG_DEPENDS} ${_qt})
+    return()
+  endif()
+  add_library(${name} STATIC ${ARG_SOURCES})
+  add_library(Velmora::${ARG_ALIAS} ALIAS ${name})
+  set(_pch <memory> <optional> <functional> <QString> <QList> <QVariant> <QHash> <QMap>)
+  if(Gui IN_LIST ARG_QT)
+    list(APPEND _pch <QColor> <QImage> <QFont>)
+  endif()
+  if(Widgets IN_LIST ARG_QT)
+    list(APPEND _pch <QWidget>)
+  endif()
+  target_link_libraries(${name} PUBLIC velmora_common ${ARG_DEPENDS} ${_qt})
+  target_precompile_headers(${name} PRIVATE ${_pch})
+endfunction()

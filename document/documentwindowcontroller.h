@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QVariantMap>
+
+// What the document and the project ask of the window that shows them. The application
+// shell implements it; tests install a fake.
+class DocumentWindowController
+{
+public:
+    virtual ~DocumentWindowController() = default;
+
+    // "VLSelectedTabViewItemIndex" and each workspace's view state under its class name;
+    // never null.
+    virtual QVariantMap viewState() const = 0;
+    // Nothing for a null map.
+    virtual void setViewState(const QVariantMap& viewState) = 0;
+    // Every workspace writes its layout into the project's display configuration.
+    virtual void updateDisplayConfig() = 0;
+    // Forgets the workspaces' view states and shows the configured workspace.
+    virtual void displayConfigDidChange() = 0;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QSettings>
+#include <QVariantMap>
+
+// The per-user defaults: a value stored by the user wins, else the registered one.
+// Stored values live in QSettings; the registered table lives only in memory.
+class Defaults : public QObject
+{
+    Q_OBJECT
+
+public:
+    static Defaults& shared();
+
+    // Adds the given keys to the registered table, replacing earlier registrations.
+    void registerDefaults(const QVariantMap& values);
+    QVariantMap registeredDefaults() const { return m_registered; }
+
+    // The stored value, else the registered one, else a null QVariant.
+    QVariant value(const QString& key) const;
+    bool hasStoredValue(const QString& key) const;
+
+    bool boolValue(const QString& key) const;
+    qint64 integerValue(const QString& key) const;
+    double doubleValue(const QString& key) const;
+    QString stringValue(const QString& key) const;
+
+    void setValue(const QString& key, const QVariant& value);
+    void removeValue(const QString& key);
+    void sync();
+
+Q_SIGNALS:
+    // Emitted after a stored value was set or removed.
+    void valueChanged(const QString& key);
+
+private:
+    Defaults();
+
+    QSettings m_settings;
+    QVariantMap m_registered;
+};

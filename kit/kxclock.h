@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <functional>
+#include <optional>
+
+namespace kx {
+
+// The one source of "now" and of the system time zone. Stored dates are wall-clock times
+// read on the GMT clock, so "now" is the user's local wall-clock time expressed on that
+// clock. Tests replace both through the setters.
+class Clock
+{
+public:
+    // The current local wall-clock time as a UTC QDateTime whose fields are the local ones.
+    static QDateTime now();
+    // The date part of now().
+    static QDate today();
+    // The computer's time zone, used where stored wall-clock times meet real instants.
+    static QTimeZone systemTimeZone();
+
+    // Empty functions restore the real clock and zone.
+    static void setNowProvider(std::function<QDateTime()> provider);
+    static void setSystemTimeZone(std::optional<QTimeZone> zone);
+};
+
+} // namespace kx

@@ -1,0 +1,67 @@
+#include "kit/processglobals.h"
+
+#include "kit/defaults.h"
+#include "kit/eventstore.h"
+#include "kit/kxcalendar.h"
+#include "kit/standarddefaults.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace kx {
+namespace {
+
+struct ProcessGlobals
+{
+    QString applicationSupportDir;
+    KXCalendar calendar;
+    double metricConversionUnit = pointsPerCm;
+    std::unique_ptr<EventStore> eventStore;
+};
+
+ProcessGlobals& globals()
+{
+    static ProcessGlobals instance;
+    return instance;
+}
+
+} // namespace
+
+void initProcessGlobals(std::unique_ptr<EventStore> eventStore)
+{
+    ProcessGlobals& g = globals();
+    g.applicationSupportDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // A failure to create the folder is ignored; the path is used all the same.
+    QDir().mkpath(g.applicationSupportDir);
+    g.calendar = KXCalendar(QLocale());
+    Defaults::shared().registerDefaults(standardDefaults());
+    g.metricConversionUnit = metricConversionUnitForLocale(QLocale());
+    g.eventStore = std::move(eventStore);
+}
+
+QString applicationSupportDir()
+{
+    return globals().applicationSupportDir;
+}
+
+const KXCalendar& sharedCalendar()
+{
+    return globals().calendar;
+}
+
+double metricConversionUnit()
+{
+    return globals().metricConversionUnit;
+}
+
+double metricConversionUnitForLocale(const QLocale& locale)
+{
+    return locale.measurementSystem() == QLocale::MetricSystem ? pointsPerCm : pointsPerInch;
+}
+
+EventStore* sharedEventStore()
+{
+    return globals().eventStore.get();
+}
+
+} // namespace kx

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "kit/eventstore.h"
+
+#include <QString>
+
+#include <memory>
+
+class KXCalendar;
+class QLocale;
+
+namespace kx {
+
+inline constexpr double pointsPerCm = 28.3464566929134;
+inline constexpr double pointsPerInch = 72.0;
+
+// The start-up work every process does before it touches a date or a document, in this
+// order: the application-data folder, the shared calendar, the registered defaults, the
+// print unit and the event store. Called once by the application and by the test main.
+void initProcessGlobals(std::unique_ptr<EventStore> eventStore = nullptr);
+
+// The folder "Velmora" in the user's application-data location.
+QString applicationSupportDir();
+// The Gregorian calendar of the current locale on the GMT clock.
+const KXCalendar& sharedCalendar();
+// Points per length unit of report layouts: centimetres, or inches outside metric locales.
+double metricConversionUnit();
+double metricConversionUnitForLocale(const QLocale& locale);
+// May be null.
+EventStore* sharedEventStore();
+
+} // namespace kx

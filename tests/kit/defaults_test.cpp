@@ -1,0 +1,57 @@
+#include "kit/defaults.h"
+#include "kit/standarddefaults.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+TEST(Defaults, RegisteredValuesAnswerForUnsetKeys)
+{
+    const Defaults& defaults = Defaults::shared();
+    EXPECT_EQ(defaults.stringValue(u"KXDefaultSMTPPort"_s), u"587"_s);
+    EXPECT_EQ(defaults.stringValue(u"VLPerformEntriesSortKey"_s), u"uid"_s);
+    EXPECT_EQ(defaults.integerValue(u"VLPlanLeftPanelWidth"_s), 250);
+    EXPECT_EQ(defaults.integerValue(u"VLPerformEntriesMaxDescriptionLines"_s), 3);
+    EXPECT_TRUE(defaults.boolValue(u"KXDefaultSendInvitations"_s));
+    EXPECT_FALSE(defaults.boolValue(u"VLPerformRightPanelVisible"_s));
+}
+
+TEST(Defaults, UnregisteredKeysReadAsNull)
+{
+    const Defaults& defaults = Defaults::shared();
+    EXPECT_TRUE(defaults.value(u"VLPerformEntriesSortKey2"_s).isNull());
+    EXPECT_FALSE(defaults.boolValue(u"VLPerformEntriesSortAscending2"_s));
+}
+
+TEST(Defaults, StoredValueWinsAndRemovingRestoresTheRegisteredOne)
+{
+    Defaults& defaults = Defaults::shared();
+    QSignalSpy changes(&defaults, &Defaults::valueChanged);
+
+    defaults.setValue(u"KXDefaultSMTPPort"_s, u"465"_s);
+    defaults.setValue(u"KXDefaultSendInvitations"_s, false);
+    defaults.sync();
+    EXPECT_EQ(defaults.stringValue(u"KXDefaultSMTPPort"_s), u"465"_s);
+    EXPECT_FALSE(defaults.boolValue(u"KXDefaultSendInvitations"_s));
+    EXPECT_TRUE(defaults.hasStoredValue(u"KXDefaultSMTPPort"_s));
+
+    defaults.removeValue(u"KXDefaultSMTPPort"_s);
+    defaults.removeValue(u"KXDefaultSendInvitations"_s);
+    EXPECT_EQ(defaults.stringValue(u"KXDefaultSMTPPort"_s), u"587"_s);
+    EXPECT_TRUE(defaults.boolValue(u"KXDefaultSendInvitations"_s));
+    ASSERT_EQ(changes.count(), 4);
+    EXPECT_EQ(changes.at(0).at(0).toString(), u"KXDefaultSMTPPort"_s);
+}
+
+TEST(Defaults, StandardTableHasTheFiftySixKeysInOrder)
+{
+    const kx::DefaultsTable table = kx::standardDefaultsTable();
+    ASSERT_EQ(table.size(), 56);
+    EXPECT_EQ(table.first().first, u"VLLanguage"_s);
+    EXPECT_EQ(table.at(19).first, u"KXDefaultSMTPPort"_s);
+    EXPECT_EQ(table.at(22).first, u"VLInitialViewIndex"_s);
+    EXPECT_EQ(table.last().first, u"VLArchiveLeftPanelWidth"_s);
+    EXPECT_EQ(kx::standardDefaults().size(), 56); // no key twice
+}
