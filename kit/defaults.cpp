@@ -23,6 +23,15 @@ QVariant Defaults::value(const QString& key) const
     return m_registered.value(key);
 }
 
+QVariantMap Defaults::dictionaryRepresentation() const
+{
+    QVariantMap values = m_registered;
+    const QStringList storedKeys = m_settings.allKeys();
+    for (const QString& key : storedKeys)
+        values.insert(key, m_settings.value(key));
+    return values;
+}
+
 bool Defaults::hasStoredValue(const QString& key) const
 {
     return m_settings.contains(key);

@@ -16,6 +16,8 @@ public:
     // Adds the given keys to the registered table, replacing earlier registrations.
     void registerDefaults(const QVariantMap& values);
     QVariantMap registeredDefaults() const { return m_registered; }
+    // Every registered and every stored key with its value; a stored value wins.
+    QVariantMap dictionaryRepresentation() const;
 
     // The stored value, else the registered one, else a null QVariant.
     QVariant value(const QString& key) const;

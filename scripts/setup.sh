@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-pdf-dev qt6-svg-dev qt6-image-formats-plugins libgl-dev
   zlib1g-dev libcurl4-openssl-dev libplist-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-dejavu-extra
+  fonts-dejavu-core fonts-dejavu-extra adwaita-icon-theme
   poppler-utils python3-aiosmtpd python3-icalendar python3-vobject
   xdg-utils zip
 )

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// A bar with an optional background and an optional line along its top edge.
+class RWFooterView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RWFooterView(QWidget* parent = nullptr);
+
+    bool drawsFooter() const { return m_drawsFooter; }
+    void setDrawsFooter(bool draws);
+    bool drawsBackground() const { return m_drawsBackground; }
+    void setDrawsBackground(bool draws);
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor& color);
+    QColor borderColor() const { return m_borderColor; }
+    void setBorderColor(const QColor& color);
+
+    bool isOpaque() const { return m_drawsBackground; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_drawsFooter = false;
+    bool m_drawsBackground = true;
+    QColor m_backgroundColor;
+    QColor m_borderColor;
+};

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidget>
+
+class QMenu;
+class RWMiniToolbarButton;
+
+// A 30-pt bar of small image buttons and separators placed left to right, with optional
+// border lines. Items that do not fit are taken out until the bar is wide enough again; while
+// a text is edited in the bar's window, its buttons are disabled.
+class RWMiniToolbarView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int toolbarHeight = 30;
+
+    explicit RWMiniToolbarView(QWidget* parent = nullptr);
+    ~RWMiniToolbarView() override;
+
+    // The caller connects the button's clicked signal itself.
+    RWMiniToolbarButton* addButtonWithImageToolTipMenu(const QIcon& image, const QString& toolTip,
+                                                       QMenu* menu = nullptr);
+    void addTBSeparator();
+    QList<QWidget*> items() const;
+
+    bool buttonsVisible() const { return m_buttonsVisible; }
+    void setButtonsVisible(bool visible);
+    void updateVisibleItems();
+
+    bool drawTopBorder() const { return m_drawTopBorder; }
+    void setDrawTopBorder(bool draws);
+    bool drawBottomBorder() const { return m_drawBottomBorder; }
+    void setDrawBottomBorder(bool draws);
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor& color);
+    bool isOpaque() const { return m_backgroundColor.alpha() == 255; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Items are placed bottom-up, as the bar's geometry is given.
+    struct Item
+    {
+        QWidget* view;
+        double bottomY;
+    };
+
+    void addItem(QWidget* view, double leftMargin, double bottomY);
+    int attachedWidth() const;
+    QRect frameFor(const Item& item, int x) const;
+    void textDidBeginEditing();
+    void textDidEndEditing();
+
+    QList<Item> m_items;
+    bool m_hadBegin = false;
+    bool m_buttonsVisible = true;
+    bool m_drawTopBorder = true;
+    bool m_drawBottomBorder = true;
+    QColor m_backgroundColor;
+};
+
+// A 28 x 22 image button of the mini toolbar. With a menu and no connected action a press
+// opens the menu at once; with both, holding the mouse still opens it and sends no click.
+class RWMiniToolbarButton : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    static constexpr int menuDelayMilliseconds = 600;
+
+    explicit RWMiniToolbarButton(QWidget* parent = nullptr);
+
+    void setToolbarView(RWMiniToolbarView* view) { m_toolbarView = view; }
+    void setPopupMenu(QMenu* menu);
+    QMenu* popupMenu() const;
+    bool wasEnabled() const { return m_wasEnabled; }
+    void setWasEnabled(bool enabled) { m_wasEnabled = enabled; }
+    // Where the held menu opens: 1 pt right of the button's corner, 5.5 pt below it.
+    QPoint menuPosition() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool hasAction() const;
+    void showMenu(const QPoint& localPosition);
+
+    QPointer<RWMiniToolbarView> m_toolbarView;
+    QPointer<QMenu> m_popupMenu;
+    QTimer m_menuTimer;
+    bool m_wasEnabled = true;
+    bool m_menuShown = false;
+};
+
+// A separator of the mini toolbar: a 1-pt line in the grid colour.
+class RWMiniToolbarSeparator : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RWMiniToolbarSeparator(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -1,0 +1,57 @@
+#include "controls/rwsplitview.h"
+
+#include "controls/kitcolors.h"
+#include "controls/rwhorizontalsplitviewcontroller.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+RWSplitView::RWSplitView(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void RWSplitView::setController(RWHorizontalSplitViewController* controller)
+{
+    m_controller = controller;
+}
+
+void RWSplitView::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_controller || event->button() != Qt::LeftButton
+        || !m_controller->mouseDown(event->position())) {
+        QWidget::mousePressEvent(event);
+    }
+}
+
+void RWSplitView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_controller)
+        m_controller->viewFrameDidChange();
+}
+
+void RWSplitView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_controller)
+        m_controller->setViewVisible(true);
+}
+
+void RWSplitView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_controller)
+        m_controller->setViewVisible(false);
+}
+
+RWDividerView::RWDividerView(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void RWDividerView::paintEvent(QPaintEvent* event)
+{
+    QPainter(this).fillRect(event->rect(), KitColors::grid());
+}

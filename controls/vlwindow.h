@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+// The spelling options the user chose for text fields. No spell checker is among the
+// system's dependencies, so they are kept and handed out, not acted on.
+struct SpellingSettings
+{
+    bool continuousSpellChecking = false;
+    bool grammarChecking = false;
+    bool automaticSpellingCorrection = false;
+
+    bool operator==(const SpellingSettings&) const = default;
+};
+
+// The document window: announces every change of its focused widget ("first responder") to
+// the default notification centre.
+class VLWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static const QString firstResponderDidChange;
+    static const QString oldResponderKey;
+    static const QString newResponderKey;
+
+    explicit VLWindow(QWidget* parent = nullptr);
+
+    QWidget* firstResponder() const { return m_firstResponder; }
+    // Moves the focus to responder, or to no widget when it is null. Refused, without a
+    // notification, when the focused field cannot end its edit or responder takes no focus
+    // in this window; a successful request posts even when the responder stays the same.
+    bool makeFirstResponder(QWidget* responder);
+
+    // From the per-user defaults "CheckSpellingWhileTyping", "CheckGrammarWithSpelling" and
+    // "CorrectSpellingAutomatically".
+    static SpellingSettings fieldEditorSpellingSettings();
+
+private:
+    void focusChanged(QWidget* old, QWidget* now);
+    void post(QWidget* oldResponder, QWidget* newResponder);
+
+    QPointer<QWidget> m_firstResponder;
+    bool m_changingResponder = false;
+};
+
+namespace kx {
+
+// Ends the edit in a window: through makeFirstResponder() for a document window, else by
+// taking the focus from its focused widget. False when a field refuses.
+bool endEditing(QWidget* window);
+
+} // namespace kx

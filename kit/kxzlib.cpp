@@ -1,0 +1,214 @@
+#include "kit/kxzlib.h"
+
+#include "kit/kxerror.h"
+
+#include <QList>
+#include <QScopeGuard>
+#include <QtEndian>
+
+#define ZLIB_CONST
+#include <zlib.h>
+
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr int compressionLevel = 9;
+// Deflate cannot shrink data by more than about this factor.
+constexpr qint64 maximumDeflateRatio = 1032;
+
+bool fail(KXError* error, int code, int zlibResult) {
+    KXError::report(error, KXError(kx::zlibErrorDomain.toString(), code,
+                                   {{kx::zlibReturnCodeKey.toString(), zlibResult}}));
+    return false;
+}
+
+// Where the steps of a stream write their output: each step gets room for up to one chunk
+// and then says how much of it it filled.
+class OutputSink {
+public:
+    virtual ~OutputSink() = default;
+    virtual Bytef* room() = 0;
+    virtual void commit(qsizetype produced) = 0;
+
+    void offerTo(z_stream& stream) {
+        stream.next_out = room();
+        stream.avail_out = uInt(kx::zlibChunkSize);
+    }
+    void takeFrom(const z_stream& stream) {
+        commit(kx::zlibChunkSize - qsizetype(stream.avail_out));
+    }
+};
+
+// One buffer, reused for every step, whose filled part goes to the handler.
+class HandlerSink final : public OutputSink {
+public:
+    explicit HandlerSink(const kx::DataChunkHandler& handler)
+        : m_bytes(std::make_unique<Bytef[]>(kx::zlibChunkSize))
+        , m_handler(handler) {}
+
+    Bytef* room() override { return m_bytes.get(); }
+    void commit(qsizetype produced) override {
+        if (produced > 0)
+            m_handler(QByteArrayView(m_bytes.get(), produced));
+    }
+
+private:
+    std::unique_ptr<Bytef[]> m_bytes;
+    const kx::DataChunkHandler& m_handler;
+};
+
+// Keeps each step's buffer and joins them once at the end: one copy of the output, and
+// no buffer grown step by step (which costs more than the copying).
+class CollectingSink final : public OutputSink {
+public:
+    Bytef* room() override {
+        // Buffers are allocated at their exact size: a growing allocation would be larger and
+        // come from fresh pages.
+        if (!m_lastIsSpare)
+            m_pieces.append(QByteArray(kx::zlibChunkSize, Qt::Uninitialized));
+        return reinterpret_cast<Bytef*>(m_pieces.last().data());
+    }
+    void commit(qsizetype produced) override {
+        // A step that produced nothing leaves its buffer to the next one.
+        m_lastIsSpare = produced == 0;
+        if (produced > 0) {
+            m_pieces.last().truncate(produced);
+            m_size += produced;
+        }
+    }
+
+    QByteArray bytes() const {
+        QByteArray joined;
+        joined.reserve(m_size);
+        for (qsizetype i = 0; i < m_pieces.size() - (m_lastIsSpare ? 1 : 0); ++i)
+            joined.append(m_pieces[i]);
+        return joined;
+    }
+
+private:
+    QList<QByteArray> m_pieces;
+    qsizetype m_size = 0;
+    bool m_lastIsSpare = false;
+};
+
+void feedChunk(z_stream& stream, QByteArrayView data, qsizetype offset, qsizetype length) {
+    stream.next_in = reinterpret_cast<const Bytef*>(data.data() + offset);
+    stream.avail_in = uInt(length);
+}
+
+bool deflateInto(QByteArrayView data, OutputSink& output, KXError* error) {
+    z_stream stream{};
+    const int initResult = deflateInit(&stream, compressionLevel);
+    if (initResult != Z_OK)
+        return fail(error, kx::zlibDeflateErrorCode, initResult);
+    const auto release = qScopeGuard([&stream] { deflateEnd(&stream); });
+
+    // Empty input still makes one (finishing) step, so the result is a complete stream.
+    qsizetype offset = 0;
+    do {
+        const qsizetype length = qMin(kx::zlibChunkSize, data.size() - offset);
+        const int flush = offset + length == data.size() ? Z_FINISH : Z_NO_FLUSH;
+        feedChunk(stream, data, offset, length);
+        do {
+            output.offerTo(stream);
+            const int result = ::deflate(&stream, flush);
+            if (result == Z_STREAM_ERROR)
+                return fail(error, kx::zlibDeflateErrorCode, result);
+            output.takeFrom(stream);
+        } while (stream.avail_out == 0);
+        offset += length;
+    } while (offset < data.size());
+    return true;
+}
+
+bool inflateInto(QByteArrayView data, OutputSink& output, KXError* error) {
+    z_stream stream{};
+    int result = inflateInit(&stream);
+    if (result != Z_OK)
+        return fail(error, kx::zlibInflateErrorCode, result);
+    const auto release = qScopeGuard([&stream] { inflateEnd(&stream); });
+
+    for (qsizetype offset = 0; offset < data.size() && result != Z_STREAM_END;) {
+        const qsizetype length = qMin(kx::zlibChunkSize, data.size() - offset);
+        feedChunk(stream, data, offset, length);
+        do {
+            output.offerTo(stream);
+            result = ::inflate(&stream, Z_NO_FLUSH);
+            switch (result) {
+            case Z_NEED_DICT:
+            case Z_DATA_ERROR:
+            case Z_MEM_ERROR:
+            case Z_STREAM_ERROR:
+                return fail(error, kx::zlibInflateErrorCode, result);
+            default: // Z_BUF_ERROR only says that this step could make no progress.
+                break;
+            }
+            output.takeFrom(stream);
+        } while (stream.avail_out == 0 && result != Z_STREAM_END);
+        offset += length;
+    }
+    // The input ran out before the end of the stream: the output is incomplete.
+    if (result != Z_STREAM_END)
+        return fail(error, kx::zlibInflateErrorCode, Z_BUF_ERROR);
+    return true;
+}
+
+std::optional<QByteArray> collect(QByteArrayView data,
+                                  bool (*stream)(QByteArrayView, OutputSink&, KXError*)) {
+    if (data.isEmpty())
+        return QByteArray();
+    CollectingSink output;
+    if (!stream(data, output, nullptr))
+        return std::nullopt;
+    return output.bytes();
+}
+
+} // namespace
+
+namespace kx {
+
+bool deflate(QByteArrayView data, const DataChunkHandler& handler, KXError* error) {
+    HandlerSink output(handler);
+    return deflateInto(data, output, error);
+}
+
+bool inflate(QByteArrayView data, const DataChunkHandler& handler, KXError* error) {
+    HandlerSink output(handler);
+    return inflateInto(data, output, error);
+}
+
+std::optional<QByteArray> zlibCompressed(QByteArrayView data) {
+    return collect(data, &deflateInto);
+}
+
+std::optional<QByteArray> zlibDecompressed(QByteArrayView data) {
+    return collect(data, &inflateInto);
+}
+
+std::optional<QByteArray> zlibDecompressedVintrel(QByteArrayView data) {
+    constexpr qsizetype sizeFieldLength = 4;
+    if (data.size() < sizeFieldLength)
+        return std::nullopt;
+    const QByteArrayView stream = data.first(data.size() - sizeFieldLength);
+    const qint64 size = qFromLittleEndian<qint32>(data.data() + stream.size());
+    if (size < 0 || size > maximumVintrelSize || size > stream.size() * maximumDeflateRatio)
+        return std::nullopt;
+
+    QByteArray result;
+    try {
+        result = QByteArray(qsizetype(size), '\0');
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    uLongf resultLength = uLongf(size);
+    const int status =
+        uncompress(reinterpret_cast<Bytef*>(result.data()), &resultLength,
+                   reinterpret_cast<const Bytef*>(stream.data()), uLong(stream.size()));
+    if (status != Z_OK)
+        return std::nullopt;
+    return result;
+}
+
+} // namespace kx

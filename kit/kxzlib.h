@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class KXError;
+
+// zlib streams (with header and Adler-32 trailer) made and read in 64 KiB steps, and the
+// one-shot decompression of the planning product's files.
+namespace kx {
+
+// Errors of deflate() (code 1) and inflate() (code 2); the zlib return code is under the
+// user-information key "vlerror".
+inline constexpr QStringView zlibErrorDomain = u"falkenrod.ZlibErrorDomain";
+inline constexpr QStringView zlibReturnCodeKey = u"vlerror";
+inline constexpr int zlibDeflateErrorCode = 1;
+inline constexpr int zlibInflateErrorCode = 2;
+inline constexpr qsizetype zlibChunkSize = 65536;
+
+// Receives each piece of output; the bytes are valid only during the call.
+using DataChunkHandler = std::function<void(QByteArrayView chunk)>;
+
+// Compresses at level 9: the input goes in 64 KiB chunks, the last with the finishing flush,
+// and each filled output buffer of up to 64 KiB goes to the handler.
+bool deflate(QByteArrayView data, const DataChunkHandler& handler, KXError* error);
+// Decompresses in 64 KiB steps and stops at the end of the stream; bytes after it are
+// ignored. A damaged stream, or one that ends before its end marker, is an error (the
+// handler may have seen part of the output by then).
+bool inflate(QByteArrayView data, const DataChunkHandler& handler, KXError* error);
+
+// Whole-buffer forms: empty input gives empty output, any failure nullopt.
+std::optional<QByteArray> zlibCompressed(QByteArrayView data);
+std::optional<QByteArray> zlibDecompressed(QByteArrayView data);
+
+// A planning-product buffer: a zlib stream followed by its uncompressed size as a signed
+// 32-bit little-endian number. The result has exactly that size (zero-filled beyond a
+// shorter stream). Nullopt for a damaged stream, one that inflates to more, a buffer too
+// short to hold the size, and a size that is negative, beyond what the stream could give or
+// above maximumVintrelSize.
+inline constexpr qint64 maximumVintrelSize = qint64(1) << 30;
+std::optional<QByteArray> zlibDecompressedVintrel(QByteArrayView data);
+
+} // namespace kx

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <limits>
+
+class QFont;
+class QGradient;
+class QPainter;
+class QRectF;
+class QSizeF;
+class QString;
+class QTextCharFormat;
+class QTextDocument;
+
+// Measuring texts laid out in a box, fitting captions of icon tiles into two lines, and
+// drawing a text filled with a gradient. The size of a text is the box its lines use; a
+// trailing line break adds no empty line. For use on the main thread.
+namespace kx {
+
+// Stands for "no limit" in the measuring functions.
+inline constexpr qreal unboundedLength = std::numeric_limits<qreal>::max();
+
+// Zero for an empty text.
+QSizeF sizeForWidthHeight(const QTextDocument& text, qreal width, qreal height);
+qreal heightForWidth(const QTextDocument& text, qreal width);
+qreal widthForHeight(const QTextDocument& text, qreal height);
+
+QSizeF sizeForWidthHeightAttributes(const QString& text, qreal width, qreal height,
+                                    const QTextCharFormat& attributes);
+qreal heightForWidthAttributes(const QString& text, qreal width, const QTextCharFormat& attributes);
+qreal widthForHeightAttributes(const QString& text, qreal height,
+                               const QTextCharFormat& attributes);
+
+QSizeF sizeForWidthHeightFont(const QString& text, qreal width, qreal height, const QFont& font);
+qreal heightForWidthFont(const QString& text, qreal width, const QFont& font);
+qreal widthForHeightFont(const QString& text, qreal height, const QFont& font);
+
+// The length of the longest prefix of the caption narrower than width, found by bisection;
+// always shorter than the caption.
+qsizetype getMaximumLengthOfFirstLineWithFontCaptionWidth(const QFont& font, const QString& caption,
+                                                          qreal width);
+// The text unchanged when it fits one line, else two lines: the first broken after its last
+// character that is not a letter or digit, the second shortened in the middle with "…"
+// when it does not fit.
+QString stringByWrappingAndTruncatingWithFontWidth(const QString& text, const QFont& font,
+                                                   qreal width);
+// Shortens the second line of a two-line caption in the middle when it does not fit.
+QString middleTruncatedCaptionWithFontWidth(const QString& caption, const QFont& font, qreal width);
+
+// Draws the text with the attributes into rect, its glyphs filled with the gradient running
+// from the rectangle's bottom (its top when flipped) to the other edge.
+void drawInRectWithAttributesAndGradientFlipped(QPainter& painter, const QString& text,
+                                                const QRectF& rect,
+                                                const QTextCharFormat& attributes,
+                                                const QGradient& gradient, bool flipped);
+
+} // namespace kx

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+class QImage;
+
+// The text rules of the application's files and exchange formats (project XML, vCard,
+// iCalendar, CSV, file names), new identifiers, temporary paths and the picture of a
+// participant without a photo. All but makeDefaultImage() may run on any thread.
+namespace kx {
+
+// A new UUID as 36 uppercase hexadecimal digits in groups of 8-4-4-4-12.
+QString createNewGUID();
+
+// Character data and attribute values of XML: the five special characters become
+// entities; control characters below U+0020 (line breaks included), U+FFFE, U+FFFF and
+// unpaired surrogates, which XML forbids, are dropped.
+QString encodeStringForXML(const QString& text);
+// A vCard property value: comma, semicolon and backslash escaped with a backslash,
+// control characters below U+0020 dropped.
+QString encodeStringForVCard(const QString& text);
+// An iCalendar property value: carriage returns removed, line feeds and tabs made blanks,
+// then folded into lines of 75 units joined by CR LF and one blank.
+QString encodeStringForVCalendar(const QString& text);
+// One CSV field: quoted when it holds the separator, a double quote, a tab or a line break.
+QString encodeStringForCSV(const QString& text, const QString& separator);
+
+// A 70 x 70 picture of the initials of a person (or of the company) on a grey circle.
+QImage makeDefaultImage(const QString& firstName, const QString& lastName, const QString& company);
+
+// A path "<prefix>-<UUID><extension>" in a folder of the temporary location that only
+// this user can read (made once per process and kept); empty when that folder cannot be
+// made. The extension includes its dot.
+QString pathForTemporaryFile(const QString& prefix, const QString& extension);
+
+// The name without / \ ? % * | " < >; "Attachment" when nothing but white space, ".",
+// or ".." is left.
+QString makeValidFilename(const QString& fileName);
+// fileName when the folder has no entry of that name, else the first free
+// "<base> <n>.<extension>" for n = 2 ... 100000; a null string when all are taken.
+QString getUniqueFilename(const QString& folderPath, const QString& fileName);
+
+} // namespace kx

@@ -1,0 +1,88 @@
+#include "model/filesystem.h"
+
+#include "kit/kxerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString FileSystem::errorDomain = u"VLFileErrorDomain"_s;
+
+bool FileSystem::fileExists(const QString& path) {
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool FileSystem::isSameFile(const QString& first, const QString& second) {
+    const QString canonical = QFileInfo(first).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(second).canonicalFilePath();
+}
+
+bool FileSystem::makeFolder(const QString& path, KXError* error) {
+    if (QDir().mkpath(path))
+        return true;
+    KXError::report(error,
+                    FileSystem::error(CannotCreateFolder, u"Cannot create the folder"_s, path));
+    return false;
+}
+
+bool FileSystem::removeFile(const QString& path, KXError* error) {
+    QFile file(path);
+    if (file.remove())
+        return true;
+    KXError::report(error, FileSystem::error(CannotRemove, file.errorString(), path));
+    return false;
+}
+
+bool FileSystem::copyFile(const QString& from, const QString& to, KXError* error) {
+    if (!QFileInfo(from).isFile()) {
+        KXError::report(error, FileSystem::error(NoSuchFile, u"No such file"_s, from));
+        return false;
+    }
+    if (fileExists(to)) {
+        KXError::report(error, FileSystem::error(Exists, u"The file exists already"_s, to));
+        return false;
+    }
+    QFile file(from);
+    if (file.copy(to))
+        return true;
+    KXError::report(error, FileSystem::error(CannotCopy, file.errorString(), to));
+    return false;
+}
+
+QString FileSystem::makePrivateTemporaryFolder() {
+    QTemporaryDir folder(QDir::tempPath() + u"/velmora-XXXXXX"_s);
+    if (!folder.isValid())
+        return {};
+    folder.setAutoRemove(false);
+    return folder.path();
+}
+
+QString FileSystem::pathExtension(const QString& path) {
+    const QString name = path.section(u'/', -1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? name.mid(dot + 1) : u""_s;
+}
+
+QString FileSystem::deletingPathExtension(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 && !name.mid(dot).contains(u'/') ? name.left(dot) : name;
+}
+
+bool FileSystem::isSingleComponentName(const QString& name) {
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return false;
+    for (const QChar ch : name) {
+        if (ch == u'/' || ch == u'\\' || ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+KXError FileSystem::error(ErrorCode code, const QString& description, const QString& path) {
+    QVariantMap userInfo;
+    userInfo.insert(KXError::localizedDescriptionKey, QString(description + u": "_s + path));
+    return KXError(errorDomain, code, userInfo);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+class KXError;
+
+// The file operations of records, each reporting a failure as a KXError of errorDomain
+// with the path in its description.
+class FileSystem {
+public:
+    static const QString errorDomain;
+    enum ErrorCode : int {
+        NoSuchFile = 1,
+        Exists = 2,
+        CannotCreateFolder = 3,
+        CannotRemove = 4,
+        CannotCopy = 5,
+        CannotWrite = 6,
+        CannotRead = 7,
+    };
+
+    static bool fileExists(const QString& path);
+    // True when both paths name one existing file.
+    static bool isSameFile(const QString& first, const QString& second);
+    // Creates the folder with its intermediate folders; true when it exists afterwards.
+    static bool makeFolder(const QString& path, KXError* error);
+    static bool removeFile(const QString& path, KXError* error);
+    // Copies a regular file; the destination must not exist.
+    static bool copyFile(const QString& from, const QString& to, KXError* error);
+    // A new folder that only this user can read, in the temporary location; empty on
+    // failure. It is left in place for the programs that open files from it.
+    static QString makePrivateTemporaryFolder();
+
+    // The extension of the last path component, without its dot; "" when it has none (a
+    // leading dot starts a name, not an extension).
+    static QString pathExtension(const QString& path);
+    // The name without its extension and the dot before it.
+    static QString deletingPathExtension(const QString& name);
+    // True for a name that stays inside its folder: not empty, not "." or "..", and without
+    // "/", "\", NUL or other control characters.
+    static bool isSingleComponentName(const QString& name);
+
+    static KXError error(ErrorCode code, const QString& description, const QString& path);
+};

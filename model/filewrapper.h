@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class KXError;
+
+// A file or folder of a document package as the document holds it: a regular file whose
+// contents are in memory or read from a path when needed, or a folder of children known by
+// single-component names. Writing it out makes the file or the folder tree at a path.
+class FileWrapper {
+public:
+    static std::shared_ptr<FileWrapper> regularFileWithPath(const QString& path);
+    static std::shared_ptr<FileWrapper> regularFileWithContents(const QByteArray& contents);
+    static std::shared_ptr<FileWrapper> directory();
+
+    bool isDirectory() const { return m_isDirectory; }
+    bool isRegularFile() const { return !m_isDirectory; }
+
+    QString preferredFilename() const { return m_preferredFilename; }
+    void setPreferredFilename(const QString& name) { m_preferredFilename = name; }
+
+    // A regular file's source path; empty for contents held in memory.
+    QString path() const { return m_path; }
+    // A regular file's contents; nullopt when its source cannot be read.
+    std::optional<QByteArray> regularFileContents() const;
+
+    // A folder's child of that name, or null.
+    std::shared_ptr<FileWrapper> child(const QString& name) const;
+    QStringList childNames() const { return m_children.keys(); }
+    // Adds the child under its preferred name, replacing a child of that name. Refuses (false)
+    // a name that is not a single path component.
+    bool addChild(std::shared_ptr<FileWrapper> child);
+    void removeChild(const QString& name) { m_children.remove(name); }
+
+    // Writes the file, or the folder and everything in it, at the path.
+    bool writeToPath(const QString& path, KXError* error) const;
+
+private:
+    bool m_isDirectory = false;
+    QString m_preferredFilename;
+    QString m_path;
+    QByteArray m_contents;
+    QMap<QString, std::shared_ptr<FileWrapper>> m_children;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class VLDataObject;
+class VLProjectServices;
+
+// Event-driven reader of record XML. The delegate may be replaced at any event; every later
+// event goes to the record that is the delegate at that moment. Namespace processing is off.
+class VL_XMLParser {
+public:
+    explicit VL_XMLParser(const QByteArray& data);
+
+    VLDataObject* delegate() const { return m_delegate; }
+    void setDelegate(VLDataObject* delegate) { m_delegate = delegate; }
+
+    // The record that gets the parser back when the current child record's element ends.
+    VLDataObject* lastDelegate() const { return m_lastDelegate; }
+    void setLastDelegate(VLDataObject* record) { m_lastDelegate = record; }
+
+    // The project being read; set by whoever starts the parse.
+    VLProjectServices* project() const { return m_project; }
+    void setProject(VLProjectServices* project) { m_project = project; }
+
+    // Reads the whole document synchronously; true when it was read without error.
+    bool parse();
+
+    // After a failed parse: what went wrong and where.
+    QString errorString() const { return m_errorString; }
+    qint64 errorLine() const { return m_errorLine; }
+    qint64 errorColumn() const { return m_errorColumn; }
+
+private:
+    QByteArray m_data;
+    VLDataObject* m_delegate = nullptr;
+    VLDataObject* m_lastDelegate = nullptr;
+    VLProjectServices* m_project = nullptr;
+    QString m_errorString;
+    qint64 m_errorLine = 0;
+    qint64 m_errorColumn = 0;
+};

@@ -1,0 +1,392 @@
+#include "model/vlattachmentitem.h"
+
+#include "kit/kxerror.h"
+#include "kit/kxstring.h"
+#include "kit/vlcommon.h"
+#include "model/filesystem.h"
+#include "model/filewrapper.h"
+#include "model/vlattachmentitemparent.h"
+#include "model/vlkeytable.h"
+#include "model/vlprojectservices.h"
+#include "model/vlxmlelementwriter.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QPainter>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString VLAttachmentItem::elementName = u"Attachment15"_s;
+
+namespace {
+
+using A = VLAttachmentItem;
+
+std::function<bool(const QUrl&)>& urlOpener() {
+    static std::function<bool(const QUrl&)> opener;
+    return opener;
+}
+
+bool openUrl(const QUrl& url) {
+    if (urlOpener())
+        return urlOpener()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+const VLKeyTable<VLAttachmentItem>& keyTable() {
+    static const VLKeyTable<A> table{
+        {u"uid"_s, [](const A& a) { return QVariant(a.uid()); },
+         [](A& a, const QVariant& v) {
+             a.setUid(v.toULongLong());
+         }},
+        {u"state"_s, [](const A& a) { return QVariant(a.state()); },
+         [](A& a, const QVariant& v) {
+             a.setState(v.toInt());
+         }},
+        {u"type"_s, [](const A& a) { return QVariant(a.type()); },
+         [](A& a, const QVariant& v) {
+             a.setType(v.toInt());
+         }},
+        {u"includeInEmails"_s, [](const A& a) { return QVariant(a.includeInEmails()); },
+         [](A& a, const QVariant& v) {
+             a.setIncludeInEmails(v.toBool());
+         }},
+        {u"changeCount"_s, [](const A& a) { return QVariant(a.changeCount()); },
+         [](A& a, const QVariant& v) {
+             a.setChangeCount(v.toULongLong());
+         }},
+        {u"title"_s, [](const A& a) { return QVariant(a.title()); },
+         [](A& a, const QVariant& v) {
+             a.setTitle(v.toString());
+         }},
+        {u"editTitle"_s, [](const A& a) { return QVariant(a.editTitle()); },
+         [](A& a, const QVariant& v) {
+             a.setEditTitle(v.toString());
+         }},
+        {u"notes"_s, [](const A& a) { return QVariant(a.notes()); },
+         [](A& a, const QVariant& v) {
+             a.setNotes(v.toString());
+         }},
+        {u"fileExtension"_s, [](const A& a) { return QVariant(a.fileExtension()); },
+         [](A& a, const QVariant& v) {
+             a.setFileExtension(v.toString());
+         }},
+        {u"fileType"_s, [](const A& a) { return QVariant(a.fileType()); },
+         [](A& a, const QVariant& v) {
+             a.setFileType(v.toString());
+         }},
+        {u"fileSize"_s, [](const A& a) { return QVariant(a.fileSize()); },
+         [](A& a, const QVariant& v) {
+             a.setFileSize(v.toLongLong());
+         }},
+        {u"fileLastChange"_s, [](const A& a) { return QVariant(a.fileLastChange()); },
+         [](A& a, const QVariant& v) {
+             a.setFileLastChange(v.toDateTime());
+         }},
+        {u"fileName"_s,
+         [](const A& a) {
+             return QVariant(a.fileName());
+         }},
+        {u"fileSizeString"_s,
+         [](const A& a) {
+             return QVariant(a.fileSizeString());
+         }},
+    };
+    return table;
+}
+
+QString trimmed(const QString& text) {
+    return kx::stringByRemovingSurroundingWhitespace(text);
+}
+
+} // namespace
+
+VLAttachmentItem::VLAttachmentItem(VLAttachmentItemParent* parent)
+    : m_parent(parent)
+    , m_project(parent ? parent->project() : nullptr) {
+    setChanged(true);
+}
+
+std::shared_ptr<VLAttachmentItem> VLAttachmentItem::create(VLAttachmentItemParent* parent,
+                                                           quint64 uid, const QUrl& url,
+                                                           KXError* error) {
+    auto attachment = std::make_shared<VLAttachmentItem>(parent);
+    attachment->setUid(uid);
+    return attachment->assignFileAtURL(url, error) ? attachment : nullptr;
+}
+
+std::shared_ptr<VLAttachmentItem> VLAttachmentItem::create(VLAttachmentItemParent* parent,
+                                                           quint64 uid, const QUrl& url,
+                                                           const QString& title, KXError* error) {
+    auto attachment = std::make_shared<VLAttachmentItem>(parent);
+    attachment->setUid(uid);
+    return attachment->assignFileAtURL(url, title, error) ? attachment : nullptr;
+}
+
+bool VLAttachmentItem::assignFileAtURL(const QUrl& url, KXError* error) {
+    const QString proposed = QFileInfo(url.toLocalFile()).fileName();
+    const QString title =
+        m_parent ? m_parent->getValidAttachmentFilenameExclude(proposed, this) : proposed;
+    return assignFileAtURL(url, title, error);
+}
+
+bool VLAttachmentItem::assignFileAtURL(const QUrl& url, const QString& title, KXError* error) {
+    const QString source = url.toLocalFile();
+    m_title = title;
+    setFileExtension(FileSystem::pathExtension(source));
+    m_fileIcon = iconForExtension();
+    if (!QFileInfo(source).isFile() || !m_project)
+        return false;
+
+    const QString folder = m_project->attachmentsFolder();
+    if (!FileSystem::makeFolder(folder, error))
+        return false;
+    const QString copyPath = folder + u'/' + fileName();
+    if (FileSystem::fileExists(copyPath) && !FileSystem::removeFile(copyPath, error))
+        return false;
+    if (!FileSystem::copyFile(source, copyPath, error))
+        return false;
+
+    const QFileInfo copy(copyPath);
+    if (!copy.exists()) {
+        KXError::report(error,
+                        FileSystem::error(FileSystem::CannotRead, u"Cannot read"_s, copyPath));
+        return false;
+    }
+    m_fileLastChange = copy.lastModified().toUTC();
+    m_fileSize = copy.size();
+    setChanged(true);
+    m_fileChanged = true;
+    m_fileType = QMimeDatabase().mimeTypeForFile(copy).comment();
+
+    if (VLDocumentServices* document = m_project->document())
+        document->attachmentsFileWrapper().removeChild(fileName());
+    m_fileWrapper = FileWrapper::regularFileWithPath(copyPath);
+    m_fileWrapper->setPreferredFilename(fileName());
+    return true;
+}
+
+std::shared_ptr<VLAttachmentItem> VLAttachmentItem::copy() const {
+    auto attachment = std::make_shared<VLAttachmentItem>(m_parent);
+    attachment->updateValues(*this);
+    return attachment;
+}
+
+void VLAttachmentItem::updateValues(const VLAttachmentItem& other) {
+    m_uid = other.m_uid;
+    m_editTitle = other.m_editTitle;
+    m_title = other.m_title;
+    m_notes = other.m_notes;
+    m_fileWrapper = other.m_fileWrapper;
+    m_fileExtension = other.m_fileExtension;
+    m_fileType = other.m_fileType;
+    m_fileSize = other.m_fileSize;
+    m_fileLastChange = other.m_fileLastChange;
+    m_fileIcon = other.m_fileIcon;
+    m_changeCount = other.m_changeCount;
+}
+
+std::shared_ptr<VLAttachmentItem>
+VLAttachmentItem::makeCopyWithParent(VLAttachmentItemParent* parent, KXError* error) const {
+    return makeDuplicateWithParent(parent, error);
+}
+
+std::shared_ptr<VLAttachmentItem>
+VLAttachmentItem::makeArchiveWithParent(VLAttachmentItemParent* parent, KXError* error) const {
+    auto archive = makeDuplicateWithParent(parent, error);
+    if (archive)
+        archive->setState(Archived);
+    return archive;
+}
+
+std::shared_ptr<VLAttachmentItem>
+VLAttachmentItem::makeDuplicateWithParent(VLAttachmentItemParent* parent, KXError* error) const {
+    auto duplicate = std::make_shared<VLAttachmentItem>(parent);
+    duplicate->updateValues(*this);
+    VLProjectServices* project = duplicate->project();
+    if (!project)
+        return nullptr;
+    duplicate->setUid(project->nextAttachmentId());
+    duplicate->setChanged(true);
+    duplicate->setFileChanged(true);
+
+    const QString folder = project->attachmentsFolder();
+    const QString copyPath = folder + u'/' + duplicate->fileName();
+    if (!FileSystem::makeFolder(folder, error) ||
+        (FileSystem::fileExists(copyPath) && !FileSystem::removeFile(copyPath, error)) ||
+        !FileSystem::copyFile(filePath(), copyPath, error))
+        return nullptr;
+    auto wrapper = FileWrapper::regularFileWithPath(copyPath);
+    wrapper->setPreferredFilename(duplicate->fileName());
+    duplicate->setFileWrapper(std::move(wrapper));
+    return duplicate;
+}
+
+QString VLAttachmentItem::fileName() const {
+    return identifier() + u'.' + m_fileExtension;
+}
+
+QString VLAttachmentItem::filePath() const {
+    if (!m_project)
+        return {};
+    VLDocumentServices* document = m_project->document();
+    const QString folder =
+        m_fileChanged || !document ? m_project->attachmentsFolder() : document->attachmentsDir();
+    return folder + u'/' + fileName();
+}
+
+QString VLAttachmentItem::identifier() const {
+    return u"Attachment"_s + QString::number(m_uid);
+}
+
+bool VLAttachmentItem::ensureFile() const {
+    return QFileInfo(filePath()).isFile();
+}
+
+bool VLAttachmentItem::openFile() const {
+    if (!ensureFile())
+        return false;
+    // A fresh folder each time: two attachments may share a title.
+    const QString folder = FileSystem::makePrivateTemporaryFolder();
+    if (folder.isEmpty())
+        return false;
+    const QUrl copy = QUrl::fromLocalFile(folder + u'/' + kx::makeValidFilename(m_title));
+    return saveFileToURL(copy, nullptr) && openUrl(copy);
+}
+
+bool VLAttachmentItem::saveFileToURL(const QUrl& url, KXError* error) const {
+    const QString source = filePath();
+    if (!ensureFile()) {
+        KXError::report(error,
+                        FileSystem::error(FileSystem::NoSuchFile, u"No such file"_s, source));
+        return false;
+    }
+    const QString destination = url.toLocalFile();
+    FileSystem::makeFolder(QFileInfo(destination).absolutePath(), nullptr);
+    if (FileSystem::isSameFile(source, destination))
+        return true;
+    return FileSystem::copyFile(source, destination, error);
+}
+
+QString VLAttachmentItem::saveFileToSessionDir(const QString& folder) const {
+    return saveFileToSessionDirFileName(folder, m_title);
+}
+
+QString VLAttachmentItem::saveFileToSessionDirFileName(const QString& folder,
+                                                       const QString& name) const {
+    const QString uniqueName = kx::getUniqueFilename(folder, kx::makeValidFilename(name));
+    if (uniqueName.isNull())
+        return {};
+    const QString path = folder + u'/' + uniqueName;
+    return saveFileToURL(QUrl::fromLocalFile(path), nullptr) ? path : QString();
+}
+
+QUrl VLAttachmentItem::promisedFileURL(KXError* error) const {
+    const QString folder = FileSystem::makePrivateTemporaryFolder();
+    if (folder.isEmpty()) {
+        KXError::report(error, FileSystem::error(FileSystem::CannotCreateFolder,
+                                                 u"Cannot create a temporary folder"_s, {}));
+        return {};
+    }
+    const QUrl url = QUrl::fromLocalFile(folder + u'/' + fileName());
+    return saveFileToURL(url, error) ? url : QUrl();
+}
+
+QString VLAttachmentItem::fileSizeString() const {
+    return QLocale().formattedDataSize(m_fileSize, 1, QLocale::DataSizeSIFormat);
+}
+
+QImage VLAttachmentItem::dragImage() const {
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(11);
+    const QSizeF titleSize = QFontMetricsF(font).size(Qt::TextSingleLine, m_title);
+    const int width = int(std::ceil(titleSize.width())) + 28;
+    const int height = std::max(16, int(std::ceil(titleSize.height()))) + 2;
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    if (!m_fileIcon.isNull())
+        painter.drawImage(QRectF(4, 1, 16, 16), m_fileIcon);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(QPointF(23, 1), titleSize), Qt::TextSingleLine, m_title);
+    return image;
+}
+
+void VLAttachmentItem::setUrlOpener(std::function<bool(const QUrl&)> opener) {
+    urlOpener() = std::move(opener);
+}
+
+void VLAttachmentItem::setFileWrapper(std::shared_ptr<FileWrapper> fileWrapper) {
+    m_fileWrapper = std::move(fileWrapper);
+}
+
+void VLAttachmentItem::setFileExtension(const QString& fileExtension) {
+    const bool safe = fileExtension.isEmpty() || FileSystem::isSingleComponentName(fileExtension);
+    m_fileExtension = safe ? fileExtension : QString();
+}
+
+QImage VLAttachmentItem::iconForExtension() const {
+    return m_project ? m_project->imageForFileType(m_fileExtension) : QImage();
+}
+
+QVariant VLAttachmentItem::valueForKey(const QString& key) const {
+    return keyTable().value(*this, key);
+}
+
+void VLAttachmentItem::setValueForKey(const QVariant& value, const QString& key) {
+    keyTable().setValue(*this, value, key);
+}
+
+QString VLAttachmentItem::xmlRepresentationWithIndentation(const QString& indentation) const {
+    VLXMLElementWriter writer(indentation, elementName);
+    writer.writeUnsigned(u"UID", m_uid);
+    writer.writeUnsigned(u"State", quint32(m_state));
+    writer.writeUnsigned(u"Type", quint32(m_type));
+    writer.writeUnsigned(u"ChangeCount", m_changeCount);
+    writer.writeUnsigned(u"Size", quint64(m_fileSize));
+    writer.writeFlag(u"IncludeInMails", m_includeInEmails);
+    writer.writeOptionalDate(u"LastChange", m_fileLastChange);
+    writer.writeOptionalCData(u"Title", m_title);
+    writer.writeOptionalCData(u"Description", m_notes);
+    writer.writeOptionalText(u"FileDesc", m_fileType);
+    writer.writeOptionalText(u"FileExtension", m_fileExtension);
+    return writer.finish();
+}
+
+void VLAttachmentItem::xmlParserDidEndElement(const QString& name) {
+    if (isElement(name, u"UID")) {
+        m_uid = quint64(integerValue());
+    } else if (isElement(name, u"State")) {
+        m_state = int32Value();
+    } else if (isElement(name, u"Type")) {
+        m_type = int32Value();
+    } else if (isElement(name, u"ChangeCount")) {
+        m_changeCount = quint64(integerValue());
+    } else if (isElement(name, u"Size")) {
+        m_fileSize = integerValue();
+    } else if (isElement(name, u"IncludeInMails")) {
+        m_includeInEmails = flagValue();
+    } else if (isElement(name, u"LastChange")) {
+        m_fileLastChange = dateValue();
+    } else if (isElement(name, u"Title")) {
+        m_title = textValue();
+    } else if (isElement(name, u"Description")) {
+        m_notes = textValue();
+    } else if (isElement(name, u"FileDesc")) {
+        m_fileType = trimmed(textValue());
+    } else if (isElement(name, u"FileExtension")) {
+        setFileExtension(trimmed(textValue()));
+    } else if (isElement(name, elementName)) {
+        m_fileIcon = iconForExtension();
+        setChanged(false);
+        m_fileChanged = false;
+        handParserBack(name);
+    }
+}

@@ -1,0 +1,109 @@
+#include "model/vldataobject.h"
+
+#include "kit/kxdatepattern.h"
+#include "model/vl_xmlparser.h"
+#include "model/vlxmlvalues.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+QString VLDataObject::xmlRepresentationWithIndentation(const QString&) const {
+    return {};
+}
+
+QString VLDataObject::xmlString() const {
+    return u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"_s +
+           xmlRepresentationWithIndentation({});
+}
+
+QByteArray VLDataObject::xmlData() const {
+    return xmlString().toUtf8();
+}
+
+void VLDataObject::parserDidStartElement(VL_XMLParser& parser, const QString& elementName) {
+    clearBuffers();
+    m_xmlParser = &parser;
+    xmlParserDidStartElement(elementName);
+}
+
+void VLDataObject::parserFoundCharacters(VL_XMLParser&, QStringView text) {
+    m_currentStringValue = m_currentStringValue.value_or(QString()) + text;
+}
+
+void VLDataObject::parserFoundCDATA(VL_XMLParser&, QStringView text) {
+    m_currentCData = m_currentCData.value_or(QString()) + text;
+}
+
+void VLDataObject::parserDidEndElement(VL_XMLParser& parser, const QString& elementName) {
+    m_xmlParser = &parser;
+    xmlParserDidEndElement(elementName);
+    clearBuffers();
+}
+
+void VLDataObject::parserParseErrorOccurred(VL_XMLParser&) {
+    clearBuffers();
+}
+
+void VLDataObject::xmlParserDidStartElement(const QString&) {}
+
+void VLDataObject::xmlParserDidEndElement(const QString&) {}
+
+QString VLDataObject::currentXmlStringValue() const {
+    if (!m_currentStringValue)
+        return u""_s;
+    return m_currentStringValue->trimmed();
+}
+
+QByteArray VLDataObject::currentXmlCDataValue() const {
+    if (!m_currentCData)
+        return {};
+    return m_currentCData->toUtf8();
+}
+
+QString VLDataObject::currentXmlCDataStringValue() const {
+    if (m_currentCData)
+        return m_currentCData->isNull() ? u""_s : *m_currentCData;
+    if (m_currentStringValue)
+        return m_currentStringValue->isNull() ? u""_s : *m_currentStringValue;
+    return {};
+}
+
+void VLDataObject::handParserToChild(VLDataObject& child) {
+    m_lastDelegate = m_xmlParser->lastDelegate();
+    m_xmlParser->setLastDelegate(this);
+    m_xmlParser->setDelegate(&child);
+}
+
+void VLDataObject::restoreParserLastDelegate() {
+    m_xmlParser->setLastDelegate(m_lastDelegate);
+    m_lastDelegate = nullptr;
+}
+
+void VLDataObject::handParserBack(const QString& elementName) {
+    VLDataObject* const container = m_xmlParser->lastDelegate();
+    if (!container)
+        return;
+    m_xmlParser->setDelegate(container);
+    m_xmlParser->setLastDelegate(nullptr);
+    container->xmlParserDidEndElement(elementName);
+}
+
+qint64 VLDataObject::integerValue() const {
+    return vlxml::integerFromText(currentXmlStringValue());
+}
+
+int VLDataObject::int32Value() const {
+    return vlxml::int32FromText(currentXmlStringValue());
+}
+
+bool VLDataObject::flagValue() const {
+    return vlxml::flagFromText(currentXmlStringValue());
+}
+
+QDateTime VLDataObject::dateValue() const {
+    return kx::nsDateFromXMLString(currentXmlStringValue());
+}
+
+void VLDataObject::clearBuffers() {
+    m_currentStringValue.reset();
+    m_currentCData.reset();
+}

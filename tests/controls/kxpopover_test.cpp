@@ -1,0 +1,235 @@
+#include "controls/kxerrorpopover.h"
+#include "controls/kxpopover.h"
+#include "controls/kxpopoverbackgroundview.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+using Edge = KXPopoverBackgroundView::Edge;
+
+namespace {
+
+const QRectF screen(0, 0, 1000, 800); // bottom-up
+
+QWidget* contentOfSize(int width, int height)
+{
+    auto* content = new QWidget;
+    content->resize(width, height);
+    return content;
+}
+
+// A window with a focused field, on which popovers are shown.
+class PopoverFixture : public ::testing::Test
+{
+protected:
+    PopoverFixture()
+    {
+        m_window->setGeometry(100, 100, 400, 300);
+        auto* column = new QVBoxLayout(m_window.get());
+        m_field = new QLineEdit;
+        column->addWidget(m_field);
+        column->addStretch();
+    }
+
+    void showWindow()
+    {
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        m_field->setFocus();
+        ASSERT_TRUE(m_field->hasFocus());
+    }
+
+    std::unique_ptr<QWidget> m_window = std::make_unique<QWidget>();
+    QLineEdit* m_field = nullptr;
+};
+
+struct RecordingDelegate : KXPopoverDelegate
+{
+    bool popoverShouldClose(KXPopover*) override { return mayClose; }
+    void popoverDidClose(KXPopover*) override { ++closed; }
+    bool mayClose = true;
+    int closed = 0;
+};
+
+} // namespace
+
+TEST(KXPopoverPlacement, TestsTheEdgesInTheirOrder)
+{
+    const QList<QList<unsigned>> orders{{0, 2, 3, 1, 3}, {1, 3, 2, 0, 2}, {2, 0, 3, 1, 3}, {3, 1, 2, 0, 2}};
+    for (unsigned preferred = 0; preferred < 4; ++preferred) {
+        QList<unsigned> tested{preferred};
+        while (tested.size() < 5)
+            tested << KXPopover::nextEdgeForEdgePreferredEdge(tested.last(), preferred);
+        EXPECT_EQ(tested, orders[preferred]) << "preferred " << preferred;
+    }
+    EXPECT_EQ(KXPopover::nextEdgeForEdgePreferredEdge(7, 1), 7u);
+}
+
+TEST(KXPopoverPlacement, StandsCentredBelowTheAnchor)
+{
+    unsigned edge = 99;
+    const QRectF anchor(400, 500, 80, 20);
+    const QRectF frame = KXPopover::popoverRectForContentSizeScreenPositioningRectPreferredEdgePopoverEdge(
+        {100, 40}, anchor, Edge::MinYEdge, &edge, screen);
+    EXPECT_EQ(edge, 1u);
+    EXPECT_EQ(frame, QRectF(440 - 53, 500 - 58, 107, 58));
+    EXPECT_EQ(KXPopoverBackgroundView::contentViewFrameForContentFramePopoverEdge({0, 0, 100, 40}, 1),
+              QRectF(5, 5, 100, 40));
+}
+
+TEST(KXPopoverPlacement, TooTallAboveGoesRightOrLeft)
+{
+    unsigned edge = 99;
+    const QRectF anchor(100, 300, 50, 20);
+    KXPopover::popoverRectForContentSizeScreenPositioningRectPreferredEdgePopoverEdge(
+        {200, 790}, anchor, Edge::MaxYEdge, &edge, screen);
+    EXPECT_EQ(edge, 2u);
+    KXPopover::popoverRectForContentSizeScreenPositioningRectPreferredEdgePopoverEdge(
+        {990, 790}, anchor, Edge::MaxYEdge, &edge, screen);
+    EXPECT_EQ(edge, 3u); // fits nowhere: the preferred edge, fitted into the screen
+}
+
+TEST(KXPopoverPlacement, NearTheLeftEdgeTheArrowStillPointsAtTheAnchor)
+{
+    const QRectF anchor(2, 500, 10, 20);
+    unsigned edge = 0;
+    const QRectF frame = KXPopover::popoverRectForContentSizeScreenPositioningRectPreferredEdgePopoverEdge(
+        {100, 40}, anchor, Edge::MinYEdge, &edge, screen);
+    EXPECT_EQ(frame.x(), 0);
+
+    // Body (5, 5)-(105, 45) of the background, anchor middle at x 7: lo = -4, so the base
+    // starts at 5 and ends at 26 - 2 * 9 = 8.
+    const QPainterPath path = KXPopoverBackgroundView::popoverPath({5, 5, 100, 40}, Edge::MaxYEdge, {7, 60});
+    QList<QPointF> vertices;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        if (path.elementAt(i).isLineTo())
+            vertices << QPointF(path.elementAt(i));
+    }
+    EXPECT_TRUE(vertices.contains(QPointF(5, 45)));
+    EXPECT_TRUE(vertices.contains(QPointF(7, 56)));
+    EXPECT_TRUE(vertices.contains(QPointF(8, 45)));
+    EXPECT_EQ(path.boundingRect(), QRectF(5, 5, 100, 51));
+}
+
+TEST(KXErrorDisplayView, HasAMinimumSizeAndWrapsAt200)
+{
+    KXErrorDisplayView view;
+    view.setErrorString(u"No"_s);
+    EXPECT_EQ(view.width(), 70);
+    EXPECT_GE(view.height(), 23);
+    const int oneLine = view.height();
+    view.setErrorString(u"This date lies after the end of the meeting, which is not allowed here at all."_s);
+    EXPECT_LE(view.width(), 210);
+    EXPECT_GT(view.height(), oneLine);
+}
+
+TEST_F(PopoverFixture, ShowsBesideAFieldWithoutTakingItsFocus)
+{
+    showWindow();
+    KXPopover popover(contentOfSize(100, 40));
+    popover.setAnimates(false);
+    popover.showRelativeToRectOfViewPreferredEdge({}, m_field, Edge::MinYEdge);
+    ASSERT_TRUE(popover.isShown());
+    QTest::qWait(50);
+    EXPECT_TRUE(m_field->hasFocus());
+    EXPECT_TRUE(m_window->isActiveWindow());
+    EXPECT_EQ(popover.popoverWindow()->size(), QSize(107, 58));
+    EXPECT_EQ(popover.contentView()->pos(), QPoint(5, 13));
+    // The arrow's tip, in the window's top-down coordinates, is straight below the field's
+    // middle: the window is centred on it.
+    const QPoint fieldMiddle = m_field->mapToGlobal(m_field->rect().center());
+    EXPECT_NEAR(popover.popoverWindow()->geometry().center().x(), fieldMiddle.x(), 1);
+    EXPECT_EQ(popover.popoverWindow()->y(), m_field->mapToGlobal(QPoint(0, m_field->height())).y());
+    popover.close();
+    EXPECT_FALSE(popover.isShown());
+    EXPECT_EQ(popover.contentView()->size(), QSize(100, 40));
+}
+
+TEST_F(PopoverFixture, DelegateMayKeepItOpenAndOwnerOnlyClosesVLPopover)
+{
+    showWindow();
+    RecordingDelegate delegate;
+    KXPopover popover(contentOfSize(80, 30));
+    popover.setAnimates(false);
+    popover.setDelegate(&delegate);
+    popover.showRelativeToRectOfViewPreferredEdge({}, m_field, Edge::MinYEdge);
+    delegate.mayClose = false;
+    popover.close();
+    EXPECT_TRUE(popover.isShown());
+    delegate.mayClose = true;
+    popover.performClose();
+    EXPECT_FALSE(popover.isShown());
+    EXPECT_EQ(delegate.closed, 1);
+
+    VLPopover owned(contentOfSize(80, 30));
+    owned.setAnimates(false);
+    owned.showRelativeToRectOfViewPreferredEdge({}, m_field, Edge::MinYEdge);
+    owned.performClose();
+    EXPECT_TRUE(owned.isShown());
+    owned.close();
+    EXPECT_FALSE(owned.isShown());
+}
+
+TEST_F(PopoverFixture, TransientClosesOnAPressOutside)
+{
+    showWindow();
+    KXPopover popover(contentOfSize(80, 30));
+    popover.setAnimates(false);
+    popover.setBehavior(KXPopover::Transient);
+    popover.showRelativeToRectOfViewPreferredEdge({}, m_field, Edge::MinYEdge);
+    QTest::mousePress(popover.popoverWindow()->windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(popover.isShown());
+    QTest::mousePress(m_window->windowHandle(), Qt::LeftButton, {}, QPoint(200, 250));
+    EXPECT_FALSE(popover.isShown());
+}
+
+TEST_F(PopoverFixture, FadesInAndOut)
+{
+    showWindow();
+    KXPopover popover(contentOfSize(80, 30));
+    popover.setFadeDuration(0.05);
+    popover.showRelativeToRectOfViewPreferredEdge({}, m_field, Edge::MinYEdge);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popover.popoverWindow()->windowOpacity() == 1.0; }));
+    popover.close();
+    EXPECT_TRUE(popover.isShown()); // until the fade ends
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popover.isShown(); }));
+}
+
+TEST_F(PopoverFixture, ErrorPopoverRestartsItsTimeAndClosesAfterIt)
+{
+    showWindow();
+    KXErrorPopover::showRelativeToRectOfViewErrorString({}, m_field, u"Invalid date"_s);
+    KXErrorPopover* popover = KXErrorPopover::sharedPopover();
+    ASSERT_TRUE(popover->isShown());
+    EXPECT_EQ(popover->errorView()->errorString(), u"Invalid date"_s);
+    QTest::qWait(300);
+    KXErrorPopover::showRelativeToRectOfViewErrorString({}, m_field, u"Still invalid"_s);
+    EXPECT_GT(popover->remainingTime(), 4800);
+    EXPECT_TRUE(m_field->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popover->isShown(); }, 6000));
+    EXPECT_EQ(popover->remainingTime(), -1);
+}
+
+TEST_F(PopoverFixture, ErrorPopoverClosesWithItsAnchorAndOutlivesTheWindow)
+{
+    showWindow();
+    KXErrorPopover::showRelativeToRectOfViewErrorString({}, m_field, u"Invalid date"_s);
+    QPointer<KXErrorPopover> popover = KXErrorPopover::sharedPopover();
+    ASSERT_TRUE(popover->isShown());
+    m_window.reset();
+    ASSERT_FALSE(popover.isNull());
+    EXPECT_FALSE(popover->isShown());
+
+    QWidget other;
+    other.show();
+    KXErrorPopover::showRelativeToRectOfViewErrorString({}, &other, u"Again"_s);
+    EXPECT_TRUE(popover->isShown());
+    KXErrorPopover::closePopover();
+}

@@ -1,0 +1,199 @@
+#include "kit/kxzlib.h"
+
+#include "kit/kxerror.h"
+
+#include <QRandomGenerator>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QByteArray randomBytes(qsizetype length) {
+    QByteArray bytes(length, '\0');
+    QRandomGenerator generator(42);
+    for (char& byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
+
+QByteArray xmlText(qsizetype length) {
+    QByteArray text;
+    for (int i = 0; text.size() < length; ++i)
+        text += "<Entry><Uid>" + QByteArray::number(i) + "</Uid><Title>Item</Title></Entry>\r\n";
+    text.truncate(length);
+    return text;
+}
+
+QByteArray compressedByZlib(const QByteArray& data) {
+    uLongf length = compressBound(uLong(data.size()));
+    QByteArray stream(qsizetype(length), '\0');
+    compress2(reinterpret_cast<Bytef*>(stream.data()), &length,
+              reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()), 9);
+    stream.truncate(qsizetype(length));
+    return stream;
+}
+
+QByteArray vintrelBuffer(const QByteArray& stream, qint32 size) {
+    char sizeField[4];
+    qToLittleEndian(size, sizeField);
+    return stream + QByteArray(sizeField, 4);
+}
+
+// The output of a stream and the sizes of the pieces it came in.
+struct Pieces {
+    QList<qsizetype> sizes;
+    QByteArray bytes;
+
+    kx::DataChunkHandler handler() {
+        return [this](QByteArrayView chunk) {
+            sizes.append(chunk.size());
+            bytes.append(chunk);
+        };
+    }
+};
+
+struct InflateResult {
+    bool ok = false;
+    KXError error;
+};
+
+InflateResult inflateAll(const QByteArray& stream) {
+    InflateResult result;
+    result.ok = kx::inflate(
+        stream, [](QByteArrayView) {}, &result.error);
+    return result;
+}
+
+void expectInflateError(const InflateResult& result, int zlibCode) {
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error.domain(), u"falkenrod.ZlibErrorDomain"_s);
+    EXPECT_EQ(result.error.code(), 2);
+    EXPECT_EQ(result.error.userInfo().value(u"vlerror"_s).toInt(), zlibCode);
+}
+
+} // namespace
+
+TEST(KXZlib, EmptyDataStaysEmpty) {
+    EXPECT_EQ(kx::zlibCompressed(QByteArray()), QByteArray());
+    EXPECT_EQ(kx::zlibDecompressed(QByteArray()), QByteArray());
+}
+
+TEST(KXZlib, RoundTripsAcrossChunkBoundaries) {
+    for (const qsizetype length : {1, 65535, 65536, 65537, 3 * 65536, 200000}) {
+        for (const QByteArray& data : {randomBytes(length), xmlText(length)}) {
+            const std::optional<QByteArray> stream = kx::zlibCompressed(data);
+            ASSERT_TRUE(stream.has_value()) << length;
+            EXPECT_EQ(kx::zlibDecompressed(*stream), data) << length;
+        }
+    }
+}
+
+TEST(KXZlib, StreamsAreZlibsOwnFormat) {
+    const QByteArray data = xmlText(150000);
+    const QByteArray stream = *kx::zlibCompressed(data);
+    EXPECT_EQ(stream.left(2), QByteArray("\x78\xda")) << "zlib header of level 9";
+    QByteArray inflated(data.size(), '\0');
+    uLongf length = uLongf(inflated.size());
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(inflated.data()), &length,
+                         reinterpret_cast<const Bytef*>(stream.constData()), uLong(stream.size())),
+              Z_OK);
+    EXPECT_EQ(inflated, data);
+    EXPECT_EQ(kx::zlibDecompressed(compressedByZlib(data)), data);
+}
+
+TEST(KXZlib, OutputComesInPiecesOfAtMost64KiB) {
+    const QByteArray data = randomBytes(200000);
+    Pieces deflated;
+    ASSERT_TRUE(kx::deflate(data, deflated.handler(), nullptr));
+    Pieces inflated;
+    ASSERT_TRUE(kx::inflate(deflated.bytes, inflated.handler(), nullptr));
+    EXPECT_EQ(inflated.bytes, data);
+    for (const Pieces* pieces : {&deflated, &inflated}) {
+        EXPECT_GE(pieces->sizes.size(), 4);
+        for (const qsizetype size : pieces->sizes)
+            EXPECT_LE(size, 65536);
+    }
+}
+
+TEST(KXZlib, DeflateOfNothingIsACompleteStream) {
+    Pieces stream;
+    ASSERT_TRUE(kx::deflate(QByteArray(), stream.handler(), nullptr));
+    EXPECT_FALSE(stream.bytes.isEmpty());
+    Pieces output;
+    EXPECT_TRUE(kx::inflate(stream.bytes, output.handler(), nullptr));
+    EXPECT_TRUE(output.bytes.isEmpty());
+}
+
+TEST(KXZlib, BytesAfterTheStreamAreIgnored) {
+    const QByteArray data = xmlText(70000);
+    EXPECT_EQ(kx::zlibDecompressed(QByteArray(*kx::zlibCompressed(data) + "trailing bytes")), data);
+}
+
+TEST(KXZlib, CorruptStreamFailsWithItsZlibCode) {
+    QByteArray stream = *kx::zlibCompressed(xmlText(100000));
+    for (qsizetype i = stream.size() / 2; i < stream.size() / 2 + 16; ++i)
+        stream[i] = char(~stream[i]);
+    expectInflateError(inflateAll(stream), Z_DATA_ERROR);
+    EXPECT_FALSE(kx::zlibDecompressed(stream).has_value());
+    expectInflateError(inflateAll("not a zlib stream"), Z_DATA_ERROR);
+}
+
+TEST(KXZlib, StreamNeedingADictionaryFails) {
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    const QByteArray dictionary = "Entry Title Uid";
+    deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.constData()),
+                         uInt(dictionary.size()));
+    QByteArray input = "Entry Title", output(256, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(input.data());
+    stream.avail_in = uInt(input.size());
+    stream.next_out = reinterpret_cast<Bytef*>(output.data());
+    stream.avail_out = uInt(output.size());
+    ASSERT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    output.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    expectInflateError(inflateAll(output), Z_NEED_DICT);
+}
+
+TEST(KXZlib, TruncatedStreamIsAnErrorNotAPartialSuccess) {
+    const QByteArray data = randomBytes(200000);
+    const QByteArray stream = *kx::zlibCompressed(data);
+    for (const qsizetype cut : {qsizetype(1), stream.size() / 2, stream.size() - 1}) {
+        const QByteArray truncated = stream.left(cut);
+        expectInflateError(inflateAll(truncated), Z_BUF_ERROR);
+        EXPECT_FALSE(kx::zlibDecompressed(truncated).has_value()) << cut;
+    }
+    expectInflateError(inflateAll(QByteArray()), Z_BUF_ERROR);
+}
+
+TEST(KXZlib, VintrelBufferOfTheStatedSize) {
+    const QByteArray data = xmlText(80000);
+    const QByteArray stream = compressedByZlib(data);
+    EXPECT_EQ(kx::zlibDecompressedVintrel(vintrelBuffer(stream, qint32(data.size()))), data);
+    // A stream that inflates to less keeps the stated size, zero-filled.
+    const QByteArray padded = *kx::zlibDecompressedVintrel(vintrelBuffer(stream, 80100));
+    EXPECT_EQ(padded, data + QByteArray(100, '\0'));
+    EXPECT_EQ(kx::zlibDecompressedVintrel(vintrelBuffer(compressedByZlib(""), 0)), QByteArray());
+}
+
+TEST(KXZlib, VintrelBufferRefusals) {
+    const QByteArray hello = compressedByZlib("hello");
+    QByteArray damaged = compressedByZlib(xmlText(5000));
+    damaged[damaged.size() / 2] = char(~damaged[damaged.size() / 2]);
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"inflates to more than stated", vintrelBuffer(hello, 4)},
+        {"negative size", vintrelBuffer(hello, -1)},
+        {"size beyond any zlib ratio", vintrelBuffer(hello, 10'000'000)},
+        {"largest size", vintrelBuffer(hello, std::numeric_limits<qint32>::max())},
+        {"damaged stream", vintrelBuffer(damaged, 5000)},
+        {"truncated stream", vintrelBuffer(hello.left(hello.size() - 3), 5)},
+        {"too short for the size", QByteArray("\x05\x00\x00", 3)},
+        {"empty", QByteArray()},
+    };
+    for (const auto& [name, buffer] : cases)
+        EXPECT_FALSE(kx::zlibDecompressedVintrel(buffer).has_value()) << name;
+}

@@ -1,0 +1,145 @@
+#include "kit/textmeasuring.h"
+
+#include "kit/attributedstring.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTextCharFormat>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QFont testFont() {
+    return QFont(u"DejaVu Sans"_s, 12);
+}
+
+qreal lineHeight() {
+    const QFontMetricsF metrics(testFont());
+    return metrics.ascent() + metrics.descent();
+}
+
+qreal widthOf(const QString& text) {
+    return kx::widthForHeightFont(text, lineHeight(), testFont());
+}
+
+} // namespace
+
+TEST(TextMeasuring, SizesFollowLinesAndIgnoreATrailingLineBreak) {
+    const QFont font = testFont();
+    EXPECT_EQ(kx::sizeForWidthHeightFont(u""_s, 100, 100, font), QSizeF());
+
+    const qreal one = kx::heightForWidthFont(u"word"_s, 500, font);
+    EXPECT_GT(one, 0);
+    EXPECT_DOUBLE_EQ(kx::heightForWidthFont(u"word\n"_s, 500, font), one);
+    EXPECT_NEAR(kx::heightForWidthFont(u"word\nword"_s, 500, font), 2 * one, 1.0);
+
+    // Wrapping in a narrow box adds lines; the box's height limits the lines counted.
+    const QString sentence = u"one two three four five six seven eight"_s;
+    const qreal wide = kx::widthForHeightFont(sentence, kx::unboundedLength, font);
+    EXPECT_GT(kx::heightForWidthFont(sentence, wide / 3, font), 2 * one);
+    EXPECT_LE(kx::sizeForWidthHeightFont(sentence, wide / 3, one * 1.5, font).height(), one * 1.5);
+    EXPECT_LE(kx::sizeForWidthHeightFont(sentence, wide / 3, kx::unboundedLength, font).width(),
+              wide / 3);
+    // A second paragraph beyond the height does not count towards the width.
+    EXPECT_DOUBLE_EQ(kx::widthForHeightFont(u"ab\n" + sentence, one, font),
+                     kx::widthForHeightFont(u"ab"_s, one, font));
+}
+
+TEST(TextMeasuring, AttributesAndAttributedTextMeasureAlike) {
+    QTextCharFormat attributes;
+    attributes.setFont(QFont(u"DejaVu Sans"_s, 24));
+    const QString text = u"Measured text"_s;
+    const QSizeF plain = kx::sizeForWidthHeightAttributes(text, 1000, 1000, attributes);
+    const auto document = kx::attributedStringWithStringAttributes(text, attributes);
+    EXPECT_EQ(kx::sizeForWidthHeight(*document, 1000, 1000), plain);
+    EXPECT_GT(plain.width(), kx::widthForHeightFont(text, 1000, testFont()));
+    EXPECT_DOUBLE_EQ(kx::heightForWidth(*document, 1000), plain.height());
+    EXPECT_DOUBLE_EQ(kx::widthForHeight(*document, 1000), plain.width());
+}
+
+TEST(TextMeasuring, LongestFittingPrefixIsNarrowerThanTheWidth) {
+    const QString caption = u"Quarterly planning meeting"_s;
+    const qreal width = widthOf(u"Quarterly plan"_s) + 0.5;
+    const qsizetype length =
+        kx::getMaximumLengthOfFirstLineWithFontCaptionWidth(testFont(), caption, width);
+    EXPECT_LT(widthOf(caption.left(length)), width);
+    EXPECT_GE(widthOf(caption.left(length + 1)), width);
+    EXPECT_EQ(kx::getMaximumLengthOfFirstLineWithFontCaptionWidth(testFont(), u""_s, 10), 0);
+}
+
+TEST(TextMeasuring, WrappingBreaksAfterTheLastNonAlphanumericCharacter) {
+    const QFont font = testFont();
+    const QString fits = u"Short"_s;
+    EXPECT_EQ(kx::stringByWrappingAndTruncatingWithFontWidth(fits, font, widthOf(fits)), fits);
+
+    const qreal width = widthOf(u"Budget review-"_s) + 2;
+    EXPECT_EQ(
+        kx::stringByWrappingAndTruncatingWithFontWidth(u"Budget review-minutes"_s, font, width),
+        u"Budget review-\nminutes"_s);
+    EXPECT_EQ(
+        kx::stringByWrappingAndTruncatingWithFontWidth(u"Budget review minutes"_s, font, width),
+        u"Budget review\nminutes"_s);
+}
+
+TEST(TextMeasuring, ALongSecondLineIsShortenedInTheMiddle) {
+    const QFont font = testFont();
+    const qreal width = widthOf(u"Annual report "_s) + 1;
+    const QString wrapped = kx::stringByWrappingAndTruncatingWithFontWidth(
+        u"Annual report of the extraordinarily long committee"_s, font, width);
+    const QStringList lines = wrapped.split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], u"Annual report"_s);
+    EXPECT_TRUE(lines[1].contains(u'\u2026'));
+    EXPECT_TRUE(lines[1].startsWith(u"of"_s));
+    EXPECT_TRUE(lines[1].endsWith(u"committee"_s.right(2)));
+    EXPECT_LE(widthOf(lines[1]), width);
+
+    EXPECT_EQ(kx::middleTruncatedCaptionWithFontWidth(u"First\n"_s + lines[1], font, width),
+              u"First\n"_s + lines[1]);
+    const QString shortened = kx::middleTruncatedCaptionWithFontWidth(
+        u"First\nof the extraordinarily long committee"_s, font, width);
+    EXPECT_TRUE(shortened.startsWith(u"First\nof"_s));
+    EXPECT_TRUE(shortened.contains(u'\u2026'));
+    EXPECT_EQ(kx::middleTruncatedCaptionWithFontWidth(u"First\nWW"_s, font, 1), u"First\nWW"_s);
+    // When no shortening fits, the line stays as it was.
+    EXPECT_EQ(kx::middleTruncatedCaptionWithFontWidth(u"First\nWWWW"_s, font, 1), u"First\nWWWW"_s);
+}
+
+TEST(TextMeasuring, GradientTextPaintsOnlyTheGlyphs) {
+    QImage image(120, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QLinearGradient gradient;
+    gradient.setColorAt(0, Qt::red);
+    gradient.setColorAt(1, Qt::blue);
+    QTextCharFormat attributes;
+    attributes.setFont(QFont(u"DejaVu Sans"_s, 24, QFont::Bold));
+    {
+        QPainter painter(&image);
+        kx::drawInRectWithAttributesAndGradientFlipped(painter, u"IIII"_s, QRectF(10, 0, 100, 40),
+                                                       attributes, gradient, false);
+    }
+    int painted = 0;
+    int redder = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) == 255) {
+                ++painted;
+                redder += y > 20 && qRed(pixel) > qBlue(pixel) ? 1 : 0;
+                redder -= y <= 20 && qRed(pixel) > qBlue(pixel) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(painted, 50);
+    EXPECT_LT(painted, 100 * 40 / 2);
+    EXPECT_EQ(qAlpha(image.pixel(5, 20)), 0);
+    // Not flipped, the gradient starts at the bottom.
+    EXPECT_GT(redder, 0);
+}

@@ -1,0 +1,230 @@
+#include "model/vl_xmlparser.h"
+#include "model/vldataobject.h"
+#include "model/vlxmlelementwriter.h"
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Trace of the parser's delegate and lastDelegate as the records see them.
+struct Trace {
+    QStringList lines;
+    void add(const QString& event, const VL_XMLParser& parser, const QString& who) {
+        lines.append(event + u" by "_s + who + u": last="_s + nameOf(parser.lastDelegate()));
+    }
+    static QString nameOf(const VLDataObject* record);
+};
+
+class TracedRecord : public VLDataObject {
+public:
+    TracedRecord(QString name, Trace& trace)
+        : m_name(std::move(name))
+        , m_trace(trace) {}
+    const QString& name() const { return m_name; }
+
+protected:
+    QString m_name;
+    Trace& m_trace;
+};
+
+QString Trace::nameOf(const VLDataObject* record) {
+    const auto* traced = dynamic_cast<const TracedRecord*>(record);
+    return traced ? traced->name() : u"null"_s;
+}
+
+// The workspace's "Plan" layout: one value element.
+class PlanConfig : public TracedRecord {
+public:
+    using TracedRecord::TracedRecord;
+    qint64 leftPanelWidth = 0;
+
+    void xmlParserDidEndElement(const QString& name) override {
+        if (isElement(name, u"LeftPanelWidth")) {
+            leftPanelWidth = integerValue();
+        } else if (isElement(name, u"Plan")) {
+            handParserBack(name);
+            m_trace.add(u"plan handed back"_s, *xmlParser(), m_name);
+        }
+    }
+};
+
+// "DisplayConfig": a container of one "Plan".
+class DisplayConfig : public TracedRecord {
+public:
+    using TracedRecord::TracedRecord;
+    std::shared_ptr<PlanConfig> reading;
+    std::shared_ptr<PlanConfig> plan;
+
+    void xmlParserDidStartElement(const QString& name) override {
+        if (isElement(name, u"Plan")) {
+            reading = std::make_shared<PlanConfig>(u"plan"_s, m_trace);
+            handParserToChild(*reading);
+            m_trace.add(u"start Plan"_s, *xmlParser(), m_name);
+        }
+    }
+    void xmlParserDidEndElement(const QString& name) override {
+        if (isElement(name, u"Plan")) {
+            restoreParserLastDelegate();
+            plan = std::move(reading);
+            m_trace.add(u"end Plan"_s, *xmlParser(), m_name);
+        } else if (isElement(name, u"DisplayConfig")) {
+            handParserBack(name);
+        }
+    }
+};
+
+// The top of the parse, as the project root behaves.
+class Top : public TracedRecord {
+public:
+    using TracedRecord::TracedRecord;
+    std::shared_ptr<DisplayConfig> config;
+
+    void xmlParserDidStartElement(const QString& name) override {
+        xmlParser()->setLastDelegate(this);
+        if (isElement(name, u"DisplayConfig")) {
+            config = std::make_shared<DisplayConfig>(u"config"_s, m_trace);
+            xmlParser()->setDelegate(config.get());
+        }
+    }
+    void xmlParserDidEndElement(const QString& name) override {
+        if (isElement(name, u"DisplayConfig"))
+            m_trace.add(u"end DisplayConfig"_s, *xmlParser(), m_name);
+    }
+};
+
+// A record with one value of each kind, for the reading rules.
+class ValueRecord : public VLDataObject {
+public:
+    qint64 number = -1;
+    bool flag = false;
+    QString text = u"unset"_s;
+    QDateTime date;
+    int endTags = 0;
+
+    void xmlParserDidEndElement(const QString& name) override {
+        if (isElement(name, u"UID"))
+            number = integerValue();
+        else if (isElement(name, u"Flag"))
+            flag = flagValue();
+        else if (isElement(name, u"Text"))
+            text = textValue();
+        else if (isElement(name, u"Date"))
+            date = dateValue();
+        else if (isElement(name, u"Value"))
+            ++endTags;
+    }
+    QString xmlRepresentationWithIndentation(const QString& indentation) const override {
+        VLXMLElementWriter writer(indentation, u"Value"_s);
+        writer.writeInteger(u"UID", number);
+        writer.writeFlag(u"Flag", flag);
+        writer.writeOptionalCData(u"Text", text);
+        writer.writeOptionalDate(u"Date", date);
+        return writer.finish();
+    }
+};
+
+ValueRecord readValues(const QByteArray& xml) {
+    ValueRecord record;
+    VL_XMLParser parser(xml);
+    parser.setDelegate(&record);
+    EXPECT_TRUE(parser.parse()) << parser.errorString().toStdString();
+    return record;
+}
+
+} // namespace
+
+TEST(VLDataObjectHandOff, GrandchildHandsBackWithoutSkippingALevel) {
+    Trace trace;
+    Top project(u"project"_s, trace);
+    VL_XMLParser parser("<Project><DisplayConfig><Plan><LeftPanelWidth>240</LeftPanelWidth>"
+                        "</Plan><Other>x</Other></DisplayConfig></Project>");
+    parser.setDelegate(&project);
+
+    ASSERT_TRUE(parser.parse());
+
+    EXPECT_EQ(trace.lines, QStringList({
+                               u"start Plan by config: last=config"_s,
+                               u"end Plan by config: last=project"_s,
+                               u"plan handed back by plan: last=project"_s,
+                               u"end DisplayConfig by project: last=null"_s,
+                           }));
+    ASSERT_TRUE(project.config && project.config->plan);
+    EXPECT_EQ(project.config->plan->leftPanelWidth, 240);
+    EXPECT_EQ(parser.delegate(), &project);
+}
+
+TEST(VLDataObjectReading, NamesIgnoreCaseAndNumbersAreTrimmedAndLenient) {
+    EXPECT_EQ(readValues("<Value><uid> 12 </uid></Value>").number, 12);
+    EXPECT_EQ(readValues("<Value><UID>\n\t-7abc</UID></Value>").number, -7);
+    EXPECT_EQ(readValues("<Value><UID>abc</UID></Value>").number, 0);
+    EXPECT_TRUE(readValues("<Value><FLAG> 01 </FLAG></Value>").flag);
+    EXPECT_FALSE(readValues("<Value><Flag>no</Flag></Value>").flag);
+}
+
+TEST(VLDataObjectReading, TextsAreUntrimmedJoinedAndPreferCData) {
+    EXPECT_EQ(readValues("<Value><Text>  a b  </Text></Value>").text, u"  a b  "_s);
+    EXPECT_TRUE(readValues("<Value><Text></Text></Value>").text.isNull());
+    EXPECT_EQ(readValues("<Value><Text>x &amp; y &lt;z&gt;</Text></Value>").text, u"x & y <z>"_s);
+    EXPECT_EQ(readValues("<Value><Text>plain<![CDATA[cdata]]>more</Text></Value>").text,
+              u"cdata"_s);
+    // An empty CDATA section is an empty text, not a missing one.
+    const QString empty = readValues("<Value><Text><![CDATA[]]></Text></Value>").text;
+    EXPECT_TRUE(empty.isEmpty() && !empty.isNull());
+}
+
+TEST(VLDataObjectReading, WhiteSpaceAndUnknownElementsNeverReachAValue) {
+    const ValueRecord record = readValues(
+        "<Value>\r\n  <Unknown>99</Unknown>\r\n  <Text>t</Text>\r\n  <UID>5</UID>\r\n</Value>");
+    EXPECT_EQ(record.number, 5);
+    EXPECT_EQ(record.text, u"t"_s);
+    EXPECT_EQ(record.endTags, 1);
+}
+
+TEST(VLDataObjectReading, BadDateReadsNullAndMalformedDocumentFails) {
+    EXPECT_FALSE(readValues("<Value><Date>2024-02-30T10:00:00</Date></Value>").date.isValid());
+
+    ValueRecord record;
+    VL_XMLParser parser("<Value><UID>3</UID><Text>open");
+    parser.setDelegate(&record);
+    EXPECT_FALSE(parser.parse());
+    EXPECT_EQ(record.number, 3);
+    EXPECT_FALSE(parser.errorString().isEmpty());
+}
+
+TEST(VLDataObjectWriting, WritesTheDeclarationAndOneLinePerElementWithCrLf) {
+    ValueRecord record;
+    record.number = -4;
+    record.flag = true;
+    record.text = u"a\nb"_s;
+    record.date = QDateTime(QDate(2024, 3, 5), QTime(14, 7), QTimeZone::utc());
+
+    EXPECT_EQ(record.xmlData(),
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                         "<Value>\r\n"
+                         "  <UID>-4</UID>\r\n"
+                         "  <Flag>1</Flag>\r\n"
+                         "  <Text><![CDATA[a\nb]]></Text>\r\n"
+                         "  <Date>2024-03-05T14:07:00</Date>\r\n"
+                         "</Value>\r\n"));
+
+    record.text = u" \t\r\n"_s;
+    record.date = {};
+    EXPECT_EQ(record.xmlRepresentationWithIndentation(u"    "_s),
+              u"    <Value>\r\n      <UID>-4</UID>\r\n      <Flag>1</Flag>\r\n    </Value>\r\n"_s);
+}
+
+TEST(VLDataObjectWriting, CDataWithSectionEndAndForbiddenCharactersReadsBack) {
+    ValueRecord record;
+    record.text = u"a]]>b]]]>c\u000B\u000C\u0001d\uFFFE e\U0001F600"_s;
+    record.text.append(QChar(0xD800)); // an unpaired surrogate
+
+    const ValueRecord read = readValues(record.xmlData());
+
+    EXPECT_EQ(read.text, u"a]]>b]]]>cd e\U0001F600"_s);
+}
