@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "kit/fileeventstore.h"
 #include "kit/processglobals.h"
 
 #include <QApplication>
@@ -9,7 +10,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-    kx::initProcessGlobals();
+    kx::initProcessGlobals(std::make_unique<FileEventStore>());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Prepare, run and record the meetings of a project."));

@@ -6,8 +6,7 @@
 // A delegate held without ownership. Delegates are interfaces whose optional methods have
 // default implementations that report "not handled"; when the delegate is also a QObject, the
 // pointer reads as null once that object is destroyed.
-template <class Interface>
-class DelegatePointer
+template <class Interface> class DelegatePointer
 {
 public:
     DelegatePointer& operator=(Interface* delegate)

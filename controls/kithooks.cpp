@@ -7,12 +7,6 @@
 namespace kx {
 namespace {
 
-std::function<void()>& beepHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
 std::function<bool(const QUrl&)>& openUrlHook()
 {
     static std::function<bool(const QUrl&)> hook;
@@ -21,14 +15,6 @@ std::function<bool(const QUrl&)>& openUrlHook()
 
 } // namespace
 
-void beep()
-{
-    if (beepHook())
-        beepHook()();
-    else
-        QApplication::beep();
-}
-
 bool openUrl(const QUrl& url)
 {
     if (openUrlHook())
@@ -36,14 +22,18 @@ bool openUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
-void setBeepHook(std::function<void()> hook)
-{
-    beepHook() = std::move(hook);
-}
-
 void setOpenUrlHook(std::function<bool(const QUrl&)> hook)
 {
     openUrlHook() = std::move(hook);
+}
+
+void installSystemBeep()
+{
+    static const bool installed = [] {
+        setSystemBeep([] { QApplication::beep(); });
+        return true;
+    }();
+    Q_UNUSED(installed);
 }
 
 } // namespace kx

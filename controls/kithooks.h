@@ -1,17 +1,21 @@
 #pragma once
 
+#include "kit/kxbeep.h"
+
 #include <functional>
 
 class QUrl;
 
 namespace kx {
 
-// The system beep and the opening of URLs, behind hooks that tests replace.
-void beep();
+// The system beep (kx::beep and kx::setBeepHook, declared in kit/kxbeep.h) and the opening of
+// URLs, behind hooks that tests replace.
 bool openUrl(const QUrl& url);
 
-// An empty function restores the system's behaviour.
-void setBeepHook(std::function<void()> hook);
 void setOpenUrlHook(std::function<bool(const QUrl&)> hook);
+
+// Makes kx::beep sound the application's beep; the controls that beep call it, and calling it
+// again does nothing more.
+void installSystemBeep();
 
 } // namespace kx

@@ -61,8 +61,7 @@ bool isInAnimationContext()
 
 KXAnimator::KXAnimator(QObject* target)
     : m_target(target)
-{
-}
+{}
 
 QPropertyAnimation* KXAnimator::setProperty(const char* name, const QVariant& value)
 {

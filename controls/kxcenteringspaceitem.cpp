@@ -1,5 +1,7 @@
 #include "controls/kxcenteringspaceitem.h"
 
+#include "controls/kxcenteringspaceview.h"
+
 #include "controls/kxtoolbarstatusview.h"
 #include "kit/strings.h"
 
@@ -49,8 +51,8 @@ double KXCenteringSpaceItem::centeringWidth(double toolbarWidth, double ownX, bo
 {
     if (!hasFollowing)
         return 0;
-    const double width = followingIsStatusView ? std::max(followingWidth, statusViewMinimumWidth)
-                                               : followingWidth;
+    const double width =
+        followingIsStatusView ? std::max(followingWidth, statusViewMinimumWidth) : followingWidth;
     return std::max(0.0, (toolbarWidth - width) / 2 - ownX - spacing);
 }
 
@@ -62,37 +64,10 @@ void KXCenteringSpaceItem::updateWidth()
     const qsizetype index = actions.indexOf(this);
     if (index < 0 || space->x() <= 0)
         return;
-    QWidget* following = index + 1 < actions.size() ? toolbar->widgetForAction(actions[index + 1])
-                                                    : nullptr;
-    const double width = centeringWidth(
-        toolbar->width(), space->x(), following != nullptr, following ? following->width() : 0,
-        qobject_cast<KXToolbarStatusView*>(following) != nullptr);
+    QWidget* following =
+        index + 1 < actions.size() ? toolbar->widgetForAction(actions[index + 1]) : nullptr;
+    const double width = centeringWidth(toolbar->width(), space->x(), following != nullptr,
+                                        following ? following->width() : 0,
+                                        qobject_cast<KXToolbarStatusView*>(following) != nullptr);
     space->setFixedWidth(qRound(width));
-}
-
-KXCenteringSpaceView::KXCenteringSpaceView(KXCenteringSpaceItem* item)
-    : m_item(item)
-{
-    setFixedSize(1, 1);
-}
-
-// Each time it comes into a window, the view follows that window's resizing.
-bool KXCenteringSpaceView::event(QEvent* event)
-{
-    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) {
-        if (m_window)
-            m_window->removeEventFilter(this);
-        m_window = window();
-        m_window->installEventFilter(this);
-        if (m_item)
-            m_item->updateWidth();
-    }
-    return QWidget::event(event);
-}
-
-bool KXCenteringSpaceView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_window && event->type() == QEvent::Resize && m_item)
-        m_item->updateWidth();
-    return false;
 }

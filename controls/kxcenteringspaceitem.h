@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
 #include <QWidgetAction>
 
 class KXCenteringSpaceView;
@@ -26,22 +24,4 @@ public:
     // view) in a toolbar of toolbarWidth, when the space starts at ownX; 0 without one.
     static double centeringWidth(double toolbarWidth, double ownX, bool hasFollowing,
                                  double followingWidth, bool followingIsStatusView);
-};
-
-// The view of a centering space: it follows the resizing of its window.
-class KXCenteringSpaceView : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit KXCenteringSpaceView(KXCenteringSpaceItem* item);
-    KXCenteringSpaceItem* centeringSpaceItem() const { return m_item; }
-
-protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QPointer<KXCenteringSpaceItem> m_item;
-    QPointer<QWidget> m_window;
 };

@@ -31,8 +31,7 @@ QRect toTopDown(const QRectF& rect)
 KXPopover::KXPopover(QWidget* contentView, QObject* parent)
     : QObject(parent)
     , m_contentView(contentView)
-{
-}
+{}
 
 KXPopover::~KXPopover()
 {
@@ -54,8 +53,10 @@ void KXPopover::showRelativeToRectOfViewPreferredEdge(const QRect& rect, QWidget
     const QRect anchorRect = rect.isEmpty() ? view->rect() : rect;
     QScreen* screen = view->window()->screen();
     m_screenVisibleRect = screen ? toBottomUp(screen->availableGeometry()) : QRectF();
-    const QRectF anchor = toBottomUp(QRectF(view->mapToGlobal(anchorRect.topLeft()), anchorRect.size()));
-    const QSizeF contentSize = m_contentSize.isEmpty() ? QSizeF(m_contentView->size()) : m_contentSize;
+    const QRectF anchor =
+        toBottomUp(QRectF(view->mapToGlobal(anchorRect.topLeft()), anchorRect.size()));
+    const QSizeF contentSize =
+        m_contentSize.isEmpty() ? QSizeF(m_contentView->size()) : m_contentSize;
     unsigned edge = preferredEdge;
     const QRectF frame = popoverRectForContentSizeScreenPositioningRectPreferredEdgePopoverEdge(
         contentSize, anchor, preferredEdge, &edge, m_screenVisibleRect);
@@ -169,10 +170,12 @@ QRectF KXPopover::popoverRectForEdgeScreenPositioningRectProposedRect(unsigned e
         origin = {anchor.x() + anchor.width() / 2 - std::floor(w / 2), anchor.y() - h};
         break;
     case Edge::MaxXEdge:
-        origin = {anchor.x() + anchor.width(), anchor.y() + anchor.height() / 2 - std::floor(h / 2)};
+        origin = {anchor.x() + anchor.width(),
+                  anchor.y() + anchor.height() / 2 - std::floor(h / 2)};
         break;
     case Edge::MaxYEdge:
-        origin = {anchor.x() + anchor.width() / 2 - std::floor(w / 2), anchor.y() + anchor.height()};
+        origin = {anchor.x() + anchor.width() / 2 - std::floor(w / 2),
+                  anchor.y() + anchor.height()};
         break;
     default:
         return {};
@@ -217,8 +220,8 @@ QRectF KXPopover::popoverRectForContentSizeScreenPositioningRectPreferredEdgePop
         taken = preferredEdge;
     if (edge)
         *edge = taken;
-    const QSizeF size =
-        KXPopoverBackgroundView::sizeForBackgroundViewWithContentSizePopoverEdge(contentSize, taken);
+    const QSizeF size = KXPopoverBackgroundView::sizeForBackgroundViewWithContentSizePopoverEdge(
+        contentSize, taken);
     const QRectF rect = popoverRectForEdgeScreenPositioningRectProposedRect(
         taken, anchor, QRectF(QPointF(), size), screen);
     return fits ? rect : fitRectToScreenRect(rect, screen);
@@ -229,7 +232,8 @@ bool KXPopover::eventFilter(QObject* watched, QEvent* event)
     // Presses and releases reach a window once, before its widgets.
     if (!watched->isWindowType())
         return false;
-    const bool transientPress = m_behavior == Transient && event->type() == QEvent::MouseButtonPress;
+    const bool transientPress =
+        m_behavior == Transient && event->type() == QEvent::MouseButtonPress;
     const bool semiTransientRelease =
         m_behavior == SemiTransient && event->type() == QEvent::MouseButtonRelease;
     if (transientPress || semiTransientRelease) {
@@ -321,20 +325,4 @@ void KXPopover::watchAnchor(QWidget* view)
         else if (isShown())
             beginClose(false);
     });
-}
-
-KXPopoverWindow::KXPopoverWindow(bool canBeKey)
-    : QWidget(nullptr, Qt::FramelessWindowHint | (canBeKey ? Qt::Tool : Qt::ToolTip))
-    , m_canBeKey(canBeKey)
-{
-    setAttribute(Qt::WA_TranslucentBackground);
-    if (!canBeKey)
-        setAttribute(Qt::WA_ShowWithoutActivating);
-}
-
-void KXPopoverWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (QWidget* background = findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        background->setGeometry(rect());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/delegatepointer.h"
+#include "controls/kxpopoverwindow.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,8 +10,6 @@
 
 class KXPopover;
 class KXPopoverBackgroundView;
-class KXPopoverWindow;
-#include <QWidget>
 
 // Told of a popover's showing and closing; every method is optional.
 class KXPopoverDelegate
@@ -111,30 +110,4 @@ private:
     bool m_monitoring = false;
     bool m_closing = false;
     int m_closeGeneration = 0;
-};
-
-// The window of a shown popover: frameless, and outside the focus unless it can be key.
-class KXPopoverWindow : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit KXPopoverWindow(bool canBeKey);
-    bool canBeKey() const { return m_canBeKey; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    bool m_canBeKey;
-};
-
-// A popover that only its owner closes, through close().
-class VLPopover : public KXPopover
-{
-    Q_OBJECT
-
-public:
-    using KXPopover::KXPopover;
-    void performClose() override {}
 };

@@ -52,19 +52,21 @@ void clockwiseQuarter(QPainterPath& path, const QPointF& centre, double startDeg
 
 } // namespace
 
-QSizeF KXPopoverBackgroundView::sizeForBackgroundViewWithContentSizePopoverEdge(
-    const QSizeF& contentSize, unsigned edge)
+QSizeF
+KXPopoverBackgroundView::sizeForBackgroundViewWithContentSizePopoverEdge(const QSizeF& contentSize,
+                                                                         unsigned edge)
 {
     const bool sideways = edge == MinXEdge || edge == MaxXEdge;
     return sideways ? QSizeF(contentSize.width() + 18, contentSize.height() + 7)
                     : QSizeF(contentSize.width() + 7, contentSize.height() + 18);
 }
 
-QRectF KXPopoverBackgroundView::contentViewFrameForContentFramePopoverEdge(
-    const QRectF& contentFrame, unsigned edge)
+QRectF
+KXPopoverBackgroundView::contentViewFrameForContentFramePopoverEdge(const QRectF& contentFrame,
+                                                                    unsigned edge)
 {
     Q_ASSERT_X(edge <= MaxYEdge, "KXPopoverBackgroundView", "Failed to pass in a valid CGRectEdge");
-    const QPointF origin = edge == MaxXEdge ? QPointF(16, 5)
+    const QPointF origin = edge == MaxXEdge   ? QPointF(16, 5)
                            : edge == MaxYEdge ? QPointF(5, 16)
                                               : QPointF(5, 5);
     return {origin, contentFrame.size()};
@@ -90,9 +92,11 @@ QPainterPath KXPopoverBackgroundView::popoverPath(const QRectF& body, unsigned a
     const double l = body.left(), b = body.top(), r = body.right(), t = body.bottom();
     const double cx = anchorCentre.x(), cy = anchorCentre.y();
     const bool topOrBottom = arrowEdge == MinYEdge || arrowEdge == MaxYEdge;
-    const ArrowBase base = topOrBottom ? arrowBaseFor(cx, r - 5, true)
-                                       : arrowBaseFor(cy, t - 5, false);
-    auto corner = [](double x, double y) { return QPointF(std::floor(x), std::floor(y)); };
+    const ArrowBase base =
+        topOrBottom ? arrowBaseFor(cx, r - 5, true) : arrowBaseFor(cy, t - 5, false);
+    auto corner = [](double x, double y) {
+        return QPointF(std::floor(x), std::floor(y));
+    };
 
     QPainterPath path;
     path.moveTo(l, b + cornerRadius);
@@ -154,11 +158,9 @@ void KXPopoverBackgroundView::setPopoverAppearance(unsigned appearance)
 QPainterPath KXPopoverBackgroundView::popoverPathForEdge(unsigned edge) const
 {
     const QWidget* content = findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    const QRectF body =
-        content ? kx::flippedRect(content->geometry(), height()) : QRectF(rect());
+    const QRectF body = content ? kx::flippedRect(content->geometry(), height()) : QRectF(rect());
     // The anchor from the screen into this view; screen rectangles are flipped about 0.
-    const QPointF anchorTopDown =
-        mapFromGlobal(kx::flippedRect(m_screenOriginRect, 0).center());
+    const QPointF anchorTopDown = mapFromGlobal(kx::flippedRect(m_screenOriginRect, 0).center());
     const QPointF centre = kx::flippedPoint(anchorTopDown, height());
     return popoverPath(body.toAlignedRect(), arrowEdgeForPopoverEdge(edge),
                        QPointF(std::floor(centre.x()), std::floor(centre.y())));
@@ -186,7 +188,7 @@ void KXPopoverBackgroundView::placeContent()
     QWidget* content = findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     if (!content || m_popoverEdge > MaxYEdge)
         return;
-    const QRectF frame =
-        contentViewFrameForContentFramePopoverEdge(QRectF(QPointF(), content->size()), m_popoverEdge);
+    const QRectF frame = contentViewFrameForContentFramePopoverEdge(
+        QRectF(QPointF(), content->size()), m_popoverEdge);
     content->move(kx::flippedRect(frame, height()).topLeft().toPoint());
 }

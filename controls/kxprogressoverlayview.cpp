@@ -6,8 +6,7 @@
 
 KXProgressOverlayView::KXProgressOverlayView(QWidget* parent)
     : QWidget(parent)
-{
-}
+{}
 
 void KXProgressOverlayView::paintEvent(QPaintEvent*)
 {

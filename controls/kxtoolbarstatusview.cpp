@@ -72,15 +72,6 @@ QImage darkened(const QImage& image)
 
 } // namespace
 
-void KXToolbarStatusCell::drawBezel(QPainter& painter, const QRectF& rect, const QWidget* view) const
-{
-    QStyleOptionButton option;
-    option.initFrom(view);
-    option.rect = rect.toRect();
-    option.state &= ~QStyle::State_HasFocus;
-    view->style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &painter, view);
-}
-
 KXToolbarStatusView::KXToolbarStatusView(QWidget* parent)
     : QWidget(parent)
     , m_numberFont(kx::smallSystemFont())
@@ -199,7 +190,8 @@ void KXToolbarStatusView::layOut()
 {
     const double h = height();
     QRectF free(2, 1, width() - 4, h - 4); // inset by 2, one point lower
-    const QRectF errors = m_numberOfErrors ? cutCounter(free, m_numberOfErrors, m_errorImage) : QRectF();
+    const QRectF errors =
+        m_numberOfErrors ? cutCounter(free, m_numberOfErrors, m_errorImage) : QRectF();
     const QRectF warnings =
         m_numberOfWarnings ? cutCounter(free, m_numberOfWarnings, m_warningImage) : QRectF();
     QRectF text(free.x() + 7, free.y() - 4, free.width() - 7, free.height());
@@ -221,8 +213,9 @@ QRectF KXToolbarStatusView::cutCounter(QRectF& free, unsigned count, const QImag
 
 QColor KXToolbarStatusView::textColor() const
 {
-    const bool active = isEnabled() && QGuiApplication::applicationState() == Qt::ApplicationActive
-                        && window()->isActiveWindow();
+    const bool active = isEnabled() &&
+                        QGuiApplication::applicationState() == Qt::ApplicationActive &&
+                        window()->isActiveWindow();
     return active ? m_lastColor : m_disabledColor;
 }
 
@@ -240,7 +233,7 @@ void KXToolbarStatusView::paintEvent(QPaintEvent*)
         drawCounter(painter, m_warningRect, m_numberOfWarnings,
                     m_warningsButtonDown ? m_altWarningImage : m_warningImage);
     painter.setFont(font());
-    painter.drawText(m_statusTextRect, Qt::AlignLeft | Qt::AlignVCenter, m_statusString);
+    painter.drawText(m_statusTextRect, Qt::AlignLeft | Qt::AlignTop, m_statusString);
 }
 
 // The image stands 5 pt above the counter's bottom; the number follows it, 4 pt lower than

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/kxtoolbarstatuscell.h"
+
 #include <QColor>
 #include <QImage>
 #include <QRectF>
@@ -7,21 +9,6 @@
 
 class QTextDocument;
 class KXProgressSpinner;
-
-// The bezel of the toolbar status view, as wide as the view; it takes no clicks itself.
-class KXToolbarStatusCell
-{
-public:
-    static constexpr int cellHeight = 25;
-
-    double currentWidth() const { return m_currentWidth; }
-    void setCurrentWidth(double width) { m_currentWidth = width; }
-    QSizeF cellSize() const { return {m_currentWidth, double(cellHeight)}; }
-    void drawBezel(QPainter& painter, const QRectF& rect, const QWidget* view) const;
-
-private:
-    double m_currentWidth = 500;
-};
 
 // A toolbar status field: a text, error and warning counters that can be clicked (both send
 // action()), and a spinning progress indicator.

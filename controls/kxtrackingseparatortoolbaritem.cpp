@@ -83,9 +83,9 @@ void KXTrackingSeparatorToolbarItem::invalidateSizes()
 
 bool KXTrackingSeparatorToolbarItem::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_observedPane
-        && (event->type() == QEvent::Resize || event->type() == QEvent::Show
-            || event->type() == QEvent::Hide)) {
+    if (watched == m_observedPane &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+         event->type() == QEvent::Hide)) {
         splitViewDidResizeSubviews();
     }
     return false;

@@ -2,8 +2,7 @@
 
 RWCollapseableClipView::RWCollapseableClipView(QWidget* parent)
     : QWidget(parent)
-{
-}
+{}
 
 void RWCollapseableClipView::willCollapse(bool right)
 {

@@ -1,5 +1,6 @@
 #include "controls/rwhorizontalsplitviewcontroller.h"
 
+#include "controls/rwdividerview.h"
 #include "controls/rwsplitview.h"
 #include "kit/notificationcenter.h"
 
@@ -408,7 +409,8 @@ bool RWHorizontalSplitViewController::trackDragEvent(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseMove:
-        trackMouseMove(m_view->mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition()).x());
+        trackMouseMove(
+            m_view->mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition()).x());
         return true;
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
@@ -429,8 +431,8 @@ bool RWHorizontalSplitViewController::handleApplicationPress(QObject* watched, Q
 {
     auto* mouse = static_cast<QMouseEvent*>(event);
     auto* widget = static_cast<QWidget*>(watched);
-    if (mouse->button() != Qt::LeftButton || !m_isViewVisible
-        || widget->window() != m_view->window() || !m_view->window()->isActiveWindow()) {
+    if (mouse->button() != Qt::LeftButton || !m_isViewVisible ||
+        widget->window() != m_view->window() || !m_view->window()->isActiveWindow()) {
         return false;
     }
     return mouseDown(m_view->mapFromGlobal(mouse->globalPosition()));
@@ -488,8 +490,7 @@ void RWHorizontalSplitViewController::placeRightPaneBesideContent()
 
 void RWHorizontalSplitViewController::setWidthOfPane(double width, QWidget* pane)
 {
-    double& divider =
-        pane == m_leftPane ? m_geometry.leftDividerPos : m_geometry.rightDividerPos;
+    double& divider = pane == m_leftPane ? m_geometry.leftDividerPos : m_geometry.rightDividerPos;
     const double position = pane == m_leftPane ? width : viewWidth() - width - 1;
     if (position == divider)
         return;
@@ -520,8 +521,8 @@ void RWHorizontalSplitViewController::startAnimation(QWidget* pane, double initi
 
 void RWHorizontalSplitViewController::animateToProgress(double progress)
 {
-    while (m_curAnimatedPane && m_nextMark <= animationMarks
-           && m_nextMark <= progress * animationMarks + 1e-9) {
+    while (m_curAnimatedPane && m_nextMark <= animationMarks &&
+           m_nextMark <= progress * animationMarks + 1e-9) {
         applyAnimationMark(double(m_nextMark++) / animationMarks);
     }
 }

@@ -2,23 +2,20 @@
 
 #include "controls/kitcolors.h"
 #include "controls/kitgeometry.h"
+#include "controls/rwminitoolbarbutton.h"
+#include "controls/rwminitoolbarseparator.h"
 #include "controls/texteditingmonitor.h"
 
-#include <QMenu>
-#include <QMetaMethod>
-#include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 
 #include <cmath>
 
 namespace {
 
-constexpr int buttonWidth = 28;
-constexpr int buttonHeight = 22;
 constexpr int separatorWidth = 4;
 constexpr int separatorHeight = 13;
 constexpr int leftMargin = 2;
-constexpr int buttonMenuOffset = 26;
 
 // Centred in the bar, one point below the middle, counted from the bottom.
 double bottomYFor(int itemHeight)
@@ -54,12 +51,11 @@ RWMiniToolbarButton* RWMiniToolbarView::addButtonWithImageToolTipMenu(const QIco
                                                                       QMenu* menu)
 {
     auto* button = new RWMiniToolbarButton;
-    button->resize(buttonWidth, buttonHeight);
     button->setIcon(image);
     button->setToolTip(toolTip);
     button->setToolbarView(this);
     button->setPopupMenu(menu);
-    addItem(button, leftMargin, bottomYFor(buttonHeight));
+    addItem(button, leftMargin, bottomYFor(RWMiniToolbarButton::buttonHeight));
     return button;
 }
 
@@ -189,85 +185,4 @@ void RWMiniToolbarView::textDidEndEditing()
         if (auto* button = qobject_cast<RWMiniToolbarButton*>(item.view))
             button->setEnabled(button->wasEnabled());
     }
-}
-
-RWMiniToolbarButton::RWMiniToolbarButton(QWidget* parent)
-    : QToolButton(parent)
-{
-    setAutoRaise(true);
-    setToolButtonStyle(Qt::ToolButtonIconOnly);
-    setIconSize(QSize(buttonWidth - 6, buttonHeight - 6));
-    setFocusPolicy(Qt::NoFocus);
-    m_menuTimer.setSingleShot(true);
-    m_menuTimer.setInterval(menuDelayMilliseconds);
-    connect(&m_menuTimer, &QTimer::timeout, this, [this] { showMenu(menuPosition()); });
-}
-
-void RWMiniToolbarButton::setPopupMenu(QMenu* menu)
-{
-    m_popupMenu = menu;
-}
-
-QMenu* RWMiniToolbarButton::popupMenu() const
-{
-    return m_popupMenu;
-}
-
-QPoint RWMiniToolbarButton::menuPosition() const
-{
-    return QPointF(1, height() + 5.5).toPoint();
-}
-
-void RWMiniToolbarButton::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && m_popupMenu && !hasAction()) {
-        showMenu(QPoint(0, buttonMenuOffset));
-        return;
-    }
-    QToolButton::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && m_popupMenu)
-        m_menuTimer.start();
-}
-
-void RWMiniToolbarButton::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_menuTimer.isActive())
-        m_menuTimer.start();
-    QToolButton::mouseMoveEvent(event);
-}
-
-// After the held menu opened, the release sends no click.
-void RWMiniToolbarButton::mouseReleaseEvent(QMouseEvent* event)
-{
-    m_menuTimer.stop();
-    if (m_menuShown) {
-        m_menuShown = false;
-        setDown(false);
-        return;
-    }
-    QToolButton::mouseReleaseEvent(event);
-}
-
-bool RWMiniToolbarButton::hasAction() const
-{
-    return isSignalConnected(QMetaMethod::fromSignal(&QAbstractButton::clicked));
-}
-
-void RWMiniToolbarButton::showMenu(const QPoint& localPosition)
-{
-    if (!m_popupMenu)
-        return;
-    m_menuShown = isDown();
-    setDown(false);
-    m_popupMenu->popup(mapToGlobal(localPosition));
-}
-
-RWMiniToolbarSeparator::RWMiniToolbarSeparator(QWidget* parent)
-    : QWidget(parent)
-{
-}
-
-void RWMiniToolbarSeparator::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(0, 0, 1, height(), KitColors::grid());
 }

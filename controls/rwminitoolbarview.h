@@ -2,9 +2,6 @@
 
 #include <QColor>
 #include <QList>
-#include <QPointer>
-#include <QTimer>
-#include <QToolButton>
 #include <QWidget>
 
 class QMenu;
@@ -65,51 +62,4 @@ private:
     bool m_drawTopBorder = true;
     bool m_drawBottomBorder = true;
     QColor m_backgroundColor;
-};
-
-// A 28 x 22 image button of the mini toolbar. With a menu and no connected action a press
-// opens the menu at once; with both, holding the mouse still opens it and sends no click.
-class RWMiniToolbarButton : public QToolButton
-{
-    Q_OBJECT
-
-public:
-    static constexpr int menuDelayMilliseconds = 600;
-
-    explicit RWMiniToolbarButton(QWidget* parent = nullptr);
-
-    void setToolbarView(RWMiniToolbarView* view) { m_toolbarView = view; }
-    void setPopupMenu(QMenu* menu);
-    QMenu* popupMenu() const;
-    bool wasEnabled() const { return m_wasEnabled; }
-    void setWasEnabled(bool enabled) { m_wasEnabled = enabled; }
-    // Where the held menu opens: 1 pt right of the button's corner, 5.5 pt below it.
-    QPoint menuPosition() const;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    bool hasAction() const;
-    void showMenu(const QPoint& localPosition);
-
-    QPointer<RWMiniToolbarView> m_toolbarView;
-    QPointer<QMenu> m_popupMenu;
-    QTimer m_menuTimer;
-    bool m_wasEnabled = true;
-    bool m_menuShown = false;
-};
-
-// A separator of the mini toolbar: a 1-pt line in the grid colour.
-class RWMiniToolbarSeparator : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit RWMiniToolbarSeparator(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };

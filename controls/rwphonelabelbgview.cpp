@@ -77,9 +77,9 @@ void RWPhoneLabelBgView::paintEvent(QPaintEvent*)
     int textCorners = kx::MaxXMinYCorner | kx::MaxXMaxYCorner;
     if (m_textRect.height() > m_labelRect.height())
         textCorners |= kx::MinXMaxYCorner;
-    painter.fillPath(kx::bezierPathWithRoundedRectCornerRadiusInCorners(m_textRect, radius,
-                                                                        textCorners),
-                     KitColors::windowBackground());
+    painter.fillPath(
+        kx::bezierPathWithRoundedRectCornerRadiusInCorners(m_textRect, radius, textCorners),
+        KitColors::windowBackground());
 }
 
 // The label's rectangle ends 4 pt after its text; the number's starts 4 pt before its own.
@@ -89,8 +89,8 @@ void RWPhoneLabelBgView::updateRects()
         return;
     const QRect label = m_label->geometry();
     const double labelWidth = m_label->sizeHint().width();
-    m_labelRect = QRectF(label.x() + label.width() - labelWidth - 7, label.y() + 1,
-                         labelWidth + 11, label.height());
+    m_labelRect = QRectF(label.x() + label.width() - labelWidth - 7, label.y() + 1, labelWidth + 11,
+                         label.height());
     const QRect text = m_text->geometry();
     m_textRect = QRectF(text.x() - 4, m_labelRect.y(), m_text->sizeHint().width() + 11,
                         std::max<double>(text.height(), m_labelRect.height()));

@@ -1,15 +1,12 @@
 #include "controls/rwsplitview.h"
 
-#include "controls/kitcolors.h"
 #include "controls/rwhorizontalsplitviewcontroller.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 
 RWSplitView::RWSplitView(QWidget* parent)
     : QWidget(parent)
-{
-}
+{}
 
 void RWSplitView::setController(RWHorizontalSplitViewController* controller)
 {
@@ -18,8 +15,8 @@ void RWSplitView::setController(RWHorizontalSplitViewController* controller)
 
 void RWSplitView::mousePressEvent(QMouseEvent* event)
 {
-    if (!m_controller || event->button() != Qt::LeftButton
-        || !m_controller->mouseDown(event->position())) {
+    if (!m_controller || event->button() != Qt::LeftButton ||
+        !m_controller->mouseDown(event->position())) {
         QWidget::mousePressEvent(event);
     }
 }
@@ -43,15 +40,4 @@ void RWSplitView::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (m_controller)
         m_controller->setViewVisible(false);
-}
-
-RWDividerView::RWDividerView(QWidget* parent)
-    : QWidget(parent)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void RWDividerView::paintEvent(QPaintEvent* event)
-{
-    QPainter(this).fillRect(event->rect(), KitColors::grid());
 }

@@ -26,11 +26,14 @@ void TextEditingMonitor::focusChanged(QWidget*, QWidget* now)
     }
     m_editor = now;
     if (auto* line = qobject_cast<QLineEdit*>(now))
-        m_textConnection = connect(line, &QLineEdit::textEdited, this, &TextEditingMonitor::textChanged);
+        m_textConnection =
+            connect(line, &QLineEdit::textEdited, this, &TextEditingMonitor::textChanged);
     else if (auto* text = qobject_cast<QTextEdit*>(now))
-        m_textConnection = connect(text, &QTextEdit::textChanged, this, &TextEditingMonitor::textChanged);
+        m_textConnection =
+            connect(text, &QTextEdit::textChanged, this, &TextEditingMonitor::textChanged);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(now))
-        m_textConnection = connect(plain, &QPlainTextEdit::textChanged, this, &TextEditingMonitor::textChanged);
+        m_textConnection =
+            connect(plain, &QPlainTextEdit::textChanged, this, &TextEditingMonitor::textChanged);
 }
 
 void TextEditingMonitor::textChanged()

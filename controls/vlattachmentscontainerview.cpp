@@ -6,8 +6,7 @@
 
 VLAttachmentsContainerView::VLAttachmentsContainerView(QWidget* parent)
     : RWFlippedView(parent)
-{
-}
+{}
 
 void VLAttachmentsContainerView::setAcceptedPBoardType(const QString& type)
 {
@@ -46,8 +45,8 @@ void VLAttachmentsContainerView::dropEvent(QDropEvent* event)
 
 unsigned VLAttachmentsContainerView::operationFor(const QDropEvent* event) const
 {
-    const bool link = event->modifiers().testFlag(Qt::AltModifier)
-                      || event->proposedAction() == Qt::LinkAction;
+    const bool link =
+        event->modifiers().testFlag(Qt::AltModifier) || event->proposedAction() == Qt::LinkAction;
     return link ? Link : Copy;
 }
 

@@ -40,7 +40,10 @@ public:
     void setAcceptedPBoardType(const QString& type);
     QList<QUrl> draggedUrls() const { return m_draggedUrls; }
     unsigned operation() const { return m_operation; }
-    VLAttachmentsContainerViewDelegate* draggingDelegate() const { return m_draggingDelegate.get(); }
+    VLAttachmentsContainerViewDelegate* draggingDelegate() const
+    {
+        return m_draggingDelegate.get();
+    }
     void setDraggingDelegate(VLAttachmentsContainerViewDelegate* delegate)
     {
         m_draggingDelegate = delegate;

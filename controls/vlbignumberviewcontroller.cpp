@@ -1,9 +1,10 @@
 #include "controls/vlbignumberviewcontroller.h"
 
+#include "controls/vlbignumberview.h"
+#include "controls/vlbignumberwindow.h"
+
 #include <QApplication>
-#include <QCloseEvent>
-#include <QPainter>
-#include <QPaintEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -79,35 +80,9 @@ void VLBigNumberViewController::viewDidLoad()
     QFont font = QApplication::font();
     const QSizeF natural = QFontMetricsF(font).size(Qt::TextSingleLine, m_numberString);
     QScreen* screen = mainWindowScreen();
-    const Layout layout =
-        layoutForScreen(screen ? QRectF(screen->geometry()) : QRectF(0, 0, 600, 285), natural,
-                        font.pointSizeF());
+    const Layout layout = layoutForScreen(
+        screen ? QRectF(screen->geometry()) : QRectF(0, 0, 600, 285), natural, font.pointSizeF());
     m_contentRect = layout.contentRect;
     font.setPointSizeF(layout.pointSize);
     m_lblNumber->setFont(font);
-}
-
-VLBigNumberWindow::VLBigNumberWindow()
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                           | Qt::WindowDoesNotAcceptFocus)
-{
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    resize(600, 285);
-}
-
-void VLBigNumberWindow::mousePressEvent(QMouseEvent*)
-{
-    close();
-}
-
-void VLBigNumberWindow::closeEvent(QCloseEvent* event)
-{
-    QWidget::closeEvent(event);
-    Q_EMIT closed();
-}
-
-void VLBigNumberView::paintEvent(QPaintEvent* event)
-{
-    QPainter(this).fillRect(event->rect(), QColor::fromRgbF(1, 1, 1, 0.4f));
 }

@@ -2,9 +2,7 @@
 
 #include <QLabel>
 #include <QObject>
-#include <QPointer>
 #include <QRectF>
-#include <QWidget>
 
 #include <memory>
 
@@ -48,33 +46,4 @@ private:
     QLabel* m_lblNumber = nullptr;
     QString m_numberString;
     QRectF m_contentRect;
-};
-
-// The borderless window of the large type: above other windows, never focused; a press
-// anywhere closes it.
-class VLBigNumberWindow : public QWidget
-{
-    Q_OBJECT
-
-public:
-    VLBigNumberWindow();
-
-Q_SIGNALS:
-    void closed();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-};
-
-// The translucent white ground under the number.
-class VLBigNumberView : public QWidget
-{
-    Q_OBJECT
-
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };

@@ -14,10 +14,14 @@ using namespace Qt::Literals::StringLiterals;
 VLDisclosureViewController::VLDisclosureViewController(VLDocument* document, QObject* parent)
     : QObject(parent)
     , m_document(document)
-{
-}
+{}
 
-VLDisclosureViewController::~VLDisclosureViewController() = default;
+// The panel's view goes with it unless an owner took it into its own widgets.
+VLDisclosureViewController::~VLDisclosureViewController()
+{
+    if (m_view && !m_view->parent())
+        delete m_view;
+}
 
 void VLDisclosureViewController::loadView(QWidget* content)
 {
@@ -128,8 +132,8 @@ void VLDisclosureViewController::toggleDisclosure()
         kx::defaultAnimationDuration,
         [&] {
             m_inAnimation = true;
-            m_heightAnimation = kx::kxAnimator(this).setProperty("closingHeight",
-                                                                 open ? m_contentHeight : 0.0);
+            m_heightAnimation =
+                kx::kxAnimator(this).setProperty("closingHeight", open ? m_contentHeight : 0.0);
             m_disclosureButton->setChecked(open);
         },
         [self = QPointer(this), generation, open] {
@@ -142,8 +146,7 @@ void VLDisclosureViewController::toggleDisclosure()
 }
 
 void VLDisclosureViewController::reloadData()
-{
-}
+{}
 
 QVariantMap VLDisclosureViewController::viewState() const
 {

@@ -24,10 +24,10 @@ constexpr double plateHeight = 26;
 
 VLPDFPreviewView::VLPDFPreviewView(QWidget* parent)
     : QWidget(parent)
-    , m_pageLabelFormat(Strings::text(u"VLPrintPreviewViewStrings"_s, u"PageFromPagesLabelFormat"_s))
+    , m_pageLabelFormat(
+          Strings::text(u"VLPrintPreviewViewStrings"_s, u"PageFromPagesLabelFormat"_s))
     , m_pageSize(defaultPageSize)
-{
-}
+{}
 
 VLPDFPreviewView::~VLPDFPreviewView() = default;
 
@@ -35,12 +35,13 @@ void VLPDFPreviewView::setDocumentURL(const QUrl& url)
 {
     m_renderedPages.clear();
     auto document = std::make_unique<QPdfDocument>();
-    const bool loaded = url.isLocalFile()
-                        && document->load(url.toLocalFile()) == QPdfDocument::Error::None;
+    const bool loaded =
+        url.isLocalFile() && document->load(url.toLocalFile()) == QPdfDocument::Error::None;
     m_document = loaded ? std::move(document) : nullptr;
     m_pageCount = m_document ? m_document->pageCount() : 0;
     updateBounds();
-    if (auto* area = qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr))
+    if (auto* area =
+            qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr))
         area->verticalScrollBar()->setValue(0);
 }
 

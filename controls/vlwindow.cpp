@@ -20,8 +20,8 @@ VLWindow::VLWindow(QWidget* parent)
 
 bool VLWindow::makeFirstResponder(QWidget* responder)
 {
-    if (responder && (responder->window() != this || responder->focusPolicy() == Qt::NoFocus
-                      || !responder->isEnabled())) {
+    if (responder && (responder->window() != this || responder->focusPolicy() == Qt::NoFocus ||
+                      !responder->isEnabled())) {
         return false;
     }
     QWidget* old = m_firstResponder;

@@ -41,7 +41,8 @@ public:
     // Asks for access to the events; the completion receives whether it was granted.
     virtual void requestAccess(std::function<void(bool granted)> completion) = 0;
 
-    virtual std::optional<EventStoreCalendar> calendarWithIdentifier(const QString& identifier) const = 0;
+    virtual std::optional<EventStoreCalendar>
+    calendarWithIdentifier(const QString& identifier) const = 0;
     // A new calendar with a new identifier, not yet saved.
     virtual EventStoreCalendar newCalendar(const QString& title) = 0;
     // Stores the calendar, replacing one with the same identifier.

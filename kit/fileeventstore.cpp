@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
+#include <QTimeZone>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,9 +23,10 @@ const QString datePattern = u"yyyyMMdd"_s;
 // Identifiers become file names: only letters, digits and hyphens.
 bool isSafeIdentifier(const QString& identifier)
 {
-    return !identifier.isEmpty() && std::all_of(identifier.cbegin(), identifier.cend(), [](QChar c) {
-        return (c.unicode() < 128 && c.isLetterOrNumber()) || c == u'-';
-    });
+    return !identifier.isEmpty() &&
+           std::all_of(identifier.cbegin(), identifier.cend(), [](QChar c) {
+               return (c.unicode() < 128 && c.isLetterOrNumber()) || c == u'-';
+           });
 }
 
 QString escapeText(const QString& text)
@@ -38,8 +40,14 @@ QString escapeText(const QString& text)
         else if (c != u'\r')
             escaped += c;
     }
-    // Folding only: no line breaks are left to change.
-    return kx::encodeStringForVCalendar(escaped);
+    return escaped;
+}
+
+// A content line with a text value, folded at 75 units; no line breaks are left in the
+// escaped value, so the encoder only folds.
+QString textLine(const QString& name, const QString& text)
+{
+    return kx::encodeStringForVCalendar(name + u':' + escapeText(text));
 }
 
 QString unescapeText(QStringView text)
@@ -85,8 +93,7 @@ FileEventStore::FileEventStore() = default;
 
 FileEventStore::FileEventStore(QString folder)
     : m_folder(std::move(folder))
-{
-}
+{}
 
 void FileEventStore::requestAccess(std::function<void(bool granted)> completion)
 {
@@ -95,7 +102,8 @@ void FileEventStore::requestAccess(std::function<void(bool granted)> completion)
         Qt::QueuedConnection);
 }
 
-std::optional<EventStoreCalendar> FileEventStore::calendarWithIdentifier(const QString& identifier) const
+std::optional<EventStoreCalendar>
+FileEventStore::calendarWithIdentifier(const QString& identifier) const
 {
     load();
     const auto it = m_calendars.constFind(identifier);
@@ -181,20 +189,19 @@ bool FileEventStore::removeEvent(const QString& identifier, KXError* error)
 QString FileEventStore::calendarText(const EventStoreCalendar& calendar,
                                      const QList<EventStoreEvent>& events)
 {
-    QStringList lines{u"BEGIN:VCALENDAR"_s, u"VERSION:2.0"_s,
-                      u"PRODID:-//Falkenrod//Velmora//EN"_s,
-                      u"X-WR-RELCALID:"_s + escapeText(calendar.identifier),
-                      u"X-WR-CALNAME:"_s + escapeText(calendar.title)};
+    QStringList lines{u"BEGIN:VCALENDAR"_s, u"VERSION:2.0"_s, u"PRODID:-//Falkenrod//Velmora//EN"_s,
+                      textLine(u"X-WR-RELCALID"_s, calendar.identifier),
+                      textLine(u"X-WR-CALNAME"_s, calendar.title)};
     for (const EventStoreEvent& event : events) {
         lines.append(u"BEGIN:VEVENT"_s);
-        lines.append(u"UID:"_s + escapeText(event.identifier));
+        lines.append(textLine(u"UID"_s, event.identifier));
         if (event.start.isValid())
             lines.append(dateLine(u"DTSTART"_s, event.start, event.allDay));
         if (event.end.isValid())
             lines.append(dateLine(u"DTEND"_s, event.end, event.allDay));
-        lines.append(u"SUMMARY:"_s + escapeText(event.title));
+        lines.append(textLine(u"SUMMARY"_s, event.title));
         if (!event.location.isEmpty())
-            lines.append(u"LOCATION:"_s + escapeText(event.location));
+            lines.append(textLine(u"LOCATION"_s, event.location));
         lines.append(u"END:VEVENT"_s);
     }
     lines.append(u"END:VCALENDAR"_s);
@@ -258,9 +265,9 @@ void FileEventStore::load() const
         QFile file(dir.filePath(name));
         EventStoreCalendar calendar;
         QList<EventStoreEvent> events;
-        if (!file.open(QIODevice::ReadOnly)
-            || !readCalendarText(QString::fromUtf8(file.readAll()), calendar, events)
-            || name != calendar.identifier + fileExtension) {
+        if (!file.open(QIODevice::ReadOnly) ||
+            !readCalendarText(QString::fromUtf8(file.readAll()), calendar, events) ||
+            name != calendar.identifier + fileExtension) {
             qWarning().noquote() << "Calendar file not read:" << file.fileName();
             continue;
         }
@@ -282,9 +289,9 @@ bool FileEventStore::writeCalendar(const QString& identifier, KXError* error) co
             events.append(event);
     }
     QSaveFile file(folder() + u'/' + identifier + fileExtension);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(calendarText(m_calendars.value(identifier), events).toUtf8()) < 0
-        || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(calendarText(m_calendars.value(identifier), events).toUtf8()) < 0 ||
+        !file.commit()) {
         reportError(error, CannotWrite, file.errorString());
         return false;
     }

@@ -16,7 +16,8 @@ public:
 
     void requestAccess(std::function<void(bool granted)> completion) override;
 
-    std::optional<EventStoreCalendar> calendarWithIdentifier(const QString& identifier) const override;
+    std::optional<EventStoreCalendar>
+    calendarWithIdentifier(const QString& identifier) const override;
     EventStoreCalendar newCalendar(const QString& title) override;
     bool saveCalendar(const EventStoreCalendar& calendar, KXError* error) override;
 

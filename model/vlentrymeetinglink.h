@@ -2,6 +2,8 @@
 
 #include "model/vldataobject.h"
 
+#include <QImage>
+
 #include <limits>
 #include <memory>
 
@@ -10,10 +12,11 @@ class VLMeetingAgendaItem;
 class VLMeetingEntry;
 
 // Ties a minutes entry to a meeting that dealt with it and, optionally, to the agenda item
-// under which it was dealt with.
+// under which it was dealt with. Shown as a token in the entry inspector.
 class VLEntryMeetingLink : public VLDataObject
 {
 public:
+    static const QString elementName;
     // The agenda item uid while none has been read.
     static constexpr quint64 noAgendaItemIndex = std::numeric_limits<qint64>::max();
 
@@ -22,6 +25,16 @@ public:
 
     // Same meeting, agenda item and entry.
     std::shared_ptr<VLEntryMeetingLink> copy() const;
+
+    // The meeting's display name, followed by the agenda item in parentheses when there is one.
+    QString displayString() const;
+    QString tokenTitle() const { return displayString(); }
+    QImage tokenImage() const { return {}; }
+    // By the meetings' uids: -1, 0 or 1.
+    int compareUid(const VLEntryMeetingLink& other) const;
+
+    QString xmlRepresentationWithIndentation(const QString& indentation) const override;
+    void xmlParserDidEndElement(const QString& elementName) override;
 
     quint64 agendaItemIndex() const { return m_agendaItemIndex; }
     void setAgendaItemIndex(quint64 index) { m_agendaItemIndex = index; }

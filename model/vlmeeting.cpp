@@ -87,48 +87,88 @@ const VLKeyTable<VLMeeting>& keyTable()
     using M = VLMeeting;
     static const VLKeyTable<M> table{
         {u"uid"_s, [](const M& m) { return QVariant(m.uid()); },
-         [](M& m, const QVariant& v) { m.setUid(v.toULongLong()); }},
+         [](M& m, const QVariant& v) {
+             m.setUid(v.toULongLong());
+         }},
         {u"state"_s, [](const M& m) { return QVariant(m.state()); },
-         [](M& m, const QVariant& v) { m.setState(v.toInt()); }},
+         [](M& m, const QVariant& v) {
+             m.setState(v.toInt());
+         }},
         {u"name"_s, [](const M& m) { return QVariant(m.name()); },
-         [](M& m, const QVariant& v) { m.setName(v.toString()); }},
+         [](M& m, const QVariant& v) {
+             m.setName(v.toString());
+         }},
         {u"location"_s, [](const M& m) { return QVariant(m.location()); },
-         [](M& m, const QVariant& v) { m.setLocation(v.toString()); }},
+         [](M& m, const QVariant& v) {
+             m.setLocation(v.toString());
+         }},
         {u"agendaNotes"_s, [](const M& m) { return QVariant(m.agendaNotes()); },
-         [](M& m, const QVariant& v) { m.setAgendaNotes(v.toString()); }},
+         [](M& m, const QVariant& v) {
+             m.setAgendaNotes(v.toString());
+         }},
         {u"start"_s, [](const M& m) { return QVariant(m.start()); },
-         [](M& m, const QVariant& v) { m.setStart(v.toDateTime()); }},
+         [](M& m, const QVariant& v) {
+             m.setStart(v.toDateTime());
+         }},
         {u"finish"_s, [](const M& m) { return QVariant(m.finish()); },
-         [](M& m, const QVariant& v) { m.setFinish(v.toDateTime()); }},
+         [](M& m, const QVariant& v) {
+             m.setFinish(v.toDateTime());
+         }},
         {u"displayName"_s, [](const M& m) { return QVariant(m.displayName()); },
-         [](M& m, const QVariant& v) { m.setDisplayName(v.toString()); }},
+         [](M& m, const QVariant& v) {
+             m.setDisplayName(v.toString());
+         }},
         {u"created"_s, [](const M& m) { return QVariant(m.created()); },
-         [](M& m, const QVariant& v) { m.setCreated(v.toDateTime()); }},
+         [](M& m, const QVariant& v) {
+             m.setCreated(v.toDateTime());
+         }},
         {u"invitationDate"_s, [](const M& m) { return QVariant(m.invitationDate()); },
-         [](M& m, const QVariant& v) { m.setInvitationDate(v.toDateTime()); }},
+         [](M& m, const QVariant& v) {
+             m.setInvitationDate(v.toDateTime());
+         }},
         {u"minutedDate"_s, [](const M& m) { return QVariant(m.minutedDate()); },
-         [](M& m, const QVariant& v) { m.setMinutedDate(v.toDateTime()); }},
+         [](M& m, const QVariant& v) {
+             m.setMinutedDate(v.toDateTime());
+         }},
         {u"archivationDate"_s, [](const M& m) { return QVariant(m.archivationDate()); },
-         [](M& m, const QVariant& v) { m.setArchivationDate(v.toDateTime()); }},
+         [](M& m, const QVariant& v) {
+             m.setArchivationDate(v.toDateTime());
+         }},
         {u"icalCalendarIdentifier"_s,
          [](const M& m) { return QVariant(m.icalCalendarIdentifier()); },
-         [](M& m, const QVariant& v) { m.setIcalCalendarIdentifier(v.toString()); }},
+         [](M& m, const QVariant& v) {
+             m.setIcalCalendarIdentifier(v.toString());
+         }},
         {u"outlookCalendarIdentifier"_s,
          [](const M& m) { return QVariant(m.outlookCalendarIdentifier()); },
-         [](M& m, const QVariant& v) { m.setOutlookCalendarIdentifier(v.toString()); }},
-        {u"invitationChangeCount"_s,
-         [](const M& m) { return QVariant(m.invitationChangeCount()); },
-         [](M& m, const QVariant& v) { m.setInvitationChangeCount(v.toULongLong()); }},
+         [](M& m, const QVariant& v) {
+             m.setOutlookCalendarIdentifier(v.toString());
+         }},
+        {u"invitationChangeCount"_s, [](const M& m) { return QVariant(m.invitationChangeCount()); },
+         [](M& m, const QVariant& v) {
+             m.setInvitationChangeCount(v.toULongLong());
+         }},
         {u"meetingMinutesChangeCount"_s,
          [](const M& m) { return QVariant(m.meetingMinutesChangeCount()); },
-         [](M& m, const QVariant& v) { m.setMeetingMinutesChangeCount(v.toULongLong()); }},
+         [](M& m, const QVariant& v) {
+             m.setMeetingMinutesChangeCount(v.toULongLong());
+         }},
         {u"meetingType"_s, [](const M& m) { return QVariant::fromValue(m.meetingType()); },
          [](M& m, const QVariant& v) {
              m.setMeetingType(v.value<std::shared_ptr<VLMeetingType>>());
          }},
-        {u"duration"_s, [](const M& m) { return QVariant(m.duration()); }},
-        {u"durationString"_s, [](const M& m) { return QVariant(m.durationString()); }},
-        {u"localizedStateString"_s, [](const M& m) { return QVariant(m.localizedStateString()); }},
+        {u"duration"_s,
+         [](const M& m) {
+             return QVariant(m.duration());
+         }},
+        {u"durationString"_s,
+         [](const M& m) {
+             return QVariant(m.durationString());
+         }},
+        {u"localizedStateString"_s,
+         [](const M& m) {
+             return QVariant(m.localizedStateString());
+         }},
     };
     return table;
 }
@@ -202,8 +242,8 @@ QString VLMeeting::durationStringForSeconds(double seconds)
     if (s < 3600)
         return minutePart;
     const qint64 hours = s / 3600;
-    QString text = QString::number(hours) + u' '
-                   + Strings::text(localizeableStrings, hours == 1 ? u"Hour"_s : u"Hours"_s);
+    QString text = QString::number(hours) + u' ' +
+                   Strings::text(localizeableStrings, hours == 1 ? u"Hour"_s : u"Hours"_s);
     if (minutes != 0)
         text += u' ' + minutePart;
     return text;
@@ -249,10 +289,9 @@ VLMeeting::meetingParticipantWithParticipant(const VLParticipant* participant) c
 
 bool VLMeeting::hasParticipant(const VLParticipant* participant) const
 {
-    return meetingParticipantWithParticipant(participant)
-           || std::any_of(m_agendaItems.cbegin(), m_agendaItems.cend(), [&](const auto& item) {
-                  return item->responsible().get() == participant;
-              });
+    return meetingParticipantWithParticipant(participant) ||
+           std::any_of(m_agendaItems.cbegin(), m_agendaItems.cend(),
+                       [&](const auto& item) { return item->responsible().get() == participant; });
 }
 
 std::shared_ptr<VLParticipant> VLMeeting::participantWithUID(quint64 uid) const
@@ -292,6 +331,13 @@ std::shared_ptr<VLMeetingAgendaItem> VLMeeting::meetingAgendaItemWithUid(quint64
             return item;
     }
     return nullptr;
+}
+
+qsizetype VLMeeting::indexOfAgendaItem(const VLMeetingAgendaItem& item) const
+{
+    const auto it = std::find_if(m_agendaItems.cbegin(), m_agendaItems.cend(),
+                                 [&item](const auto& each) { return each.get() == &item; });
+    return it == m_agendaItems.cend() ? -1 : it - m_agendaItems.cbegin();
 }
 
 quint64 VLMeeting::nextAgendaItemId()
@@ -388,13 +434,19 @@ void VLMeeting::updateValues(const VLMeeting& other)
     setChanged(true);
 }
 
-std::shared_ptr<VLMeeting> VLMeeting::makeCopy() const
+std::shared_ptr<VLMeeting> VLMeeting::makeDerivedMeeting(int state) const
 {
     auto meeting = std::make_shared<VLMeeting>();
     meeting->m_project = m_project;
     meeting->m_uid = m_project ? m_project->nextMeetingId() : 0;
     meeting->updateValues(*this);
-    meeting->m_state = Active;
+    meeting->m_state = state;
+    return meeting;
+}
+
+std::shared_ptr<VLMeeting> VLMeeting::makeCopy() const
+{
+    auto meeting = makeDerivedMeeting(Active);
     meeting->makeDisplayName();
     meeting->setChanged(true);
     return meeting;
@@ -402,11 +454,7 @@ std::shared_ptr<VLMeeting> VLMeeting::makeCopy() const
 
 std::shared_ptr<VLMeeting> VLMeeting::makeTemplate() const
 {
-    auto meeting = std::make_shared<VLMeeting>();
-    meeting->m_project = m_project;
-    meeting->m_uid = m_project ? m_project->nextMeetingId() : 0;
-    meeting->updateValues(*this);
-    meeting->m_state = Template;
+    auto meeting = makeDerivedMeeting(Template);
     meeting->m_invitationDate = QDateTime();
     meeting->m_minutedDate = QDateTime();
     meeting->m_name = m_name + Strings::text(planViewStrings, templateNameSuffixKey);
@@ -420,13 +468,8 @@ std::shared_ptr<VLMeeting> VLMeeting::makeTemplate() const
 
 std::shared_ptr<VLMeeting> VLMeeting::makeMeeting() const
 {
-    auto meeting = std::make_shared<VLMeeting>();
-    meeting->m_project = m_project;
-    meeting->m_uid = m_project ? m_project->nextMeetingId() : 0;
-    meeting->updateValues(*this);
-    meeting->m_state = Active;
-    meeting->m_name =
-        QString(m_name).remove(Strings::text(planViewStrings, templateNameSuffixKey));
+    auto meeting = makeDerivedMeeting(Active);
+    meeting->m_name = QString(m_name).remove(Strings::text(planViewStrings, templateNameSuffixKey));
     meeting->makeDisplayName();
     meeting->setChanged(true);
     meeting->m_start = KXDateExtensions::todayWithHourMinutesSeconds(8, 0, 0);
@@ -572,22 +615,19 @@ void VLMeeting::finishDidChange()
 
 void VLMeeting::finishOfAgendaItemDidChange(VLMeetingAgendaItem& item)
 {
-    const auto it = std::find_if(m_agendaItems.cbegin(), m_agendaItems.cend(),
-                                 [&item](const auto& each) { return each.get() == &item; });
-    if (it != m_agendaItems.cend())
-        chainAgendaItemsAfter(it - m_agendaItems.cbegin());
+    const qsizetype index = indexOfAgendaItem(item);
+    if (index >= 0)
+        chainAgendaItemsAfter(index);
     updateEvent();
 }
 
 void VLMeeting::startOfAgendaItemDidChange(VLMeetingAgendaItem& item)
 {
-    const auto it = std::find_if(m_agendaItems.cbegin(), m_agendaItems.cend(),
-                                 [&item](const auto& each) { return each.get() == &item; });
-    if (it == m_agendaItems.cend()) {
+    const qsizetype index = indexOfAgendaItem(item);
+    if (index < 0) {
         updateEvent();
         return;
     }
-    const qsizetype index = it - m_agendaItems.cbegin();
     const double delay = item.delay();
     item.setFinish(addSeconds(item.start(), item.duration()));
     QDateTime c = item.start();
@@ -784,10 +824,11 @@ QUrl VLMeeting::iCalRepresentation(KXError* error) const
     const QString path =
         folder + u"/Invitation ("_s + kx::makeValidFilename(m_displayName) + u").ics"_s;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(iCalendarText(instantFromWallClock(kx::Clock::now())).toUtf8()) < 0
-        || !file.commit()) {
-        KXError::report(error, FileSystem::error(FileSystem::CannotWrite, file.errorString(), path));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(iCalendarText(instantFromWallClock(kx::Clock::now())).toUtf8()) < 0 ||
+        !file.commit()) {
+        KXError::report(error,
+                        FileSystem::error(FileSystem::CannotWrite, file.errorString(), path));
         return {};
     }
     return QUrl::fromLocalFile(path);
@@ -807,8 +848,8 @@ std::shared_ptr<VLAttachmentItem> VLMeeting::renderDocument(VLMeetingReportRende
     }
     // The date is a wall-clock time already, so it is shown as it is, not moved to the
     // system time zone.
-    const QString dateText = kx::makeValidFilename(
-        stringFromDate(date, VLDocumentServices::DateFormatter::ShortDate));
+    const QString dateText =
+        kx::makeValidFilename(stringFromDate(date, VLDocumentServices::DateFormatter::ShortDate));
     const QString name = getValidAttachmentFilenameExclude(
         renderer->documentTitle(report, *this) + u' ' + dateText + u".pdf"_s, replaced);
     const QString folder = FileSystem::makePrivateTemporaryFolder();
@@ -849,7 +890,8 @@ void VLMeeting::dropDocument(std::shared_ptr<VLAttachmentItem>& slot)
 
 bool VLMeeting::makeInvitation(const QDateTime& date, KXError* error)
 {
-    auto document = renderDocument(VLMeetingReportRenderer::Report::Invitation, nullptr, date, error);
+    auto document =
+        renderDocument(VLMeetingReportRenderer::Report::Invitation, nullptr, date, error);
     if (!document)
         return false;
     removeInvitation();

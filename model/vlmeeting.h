@@ -18,7 +18,9 @@ class KXError;
 class VLAttachmentItem;
 class VLEntryMeetingLink;
 class VLMeetingAgendaItem;
+class VLMeetingAttachmentItem;
 class VLMeetingEntry;
+class VLMeetingMinutesItem;
 class VLMeetingObjective;
 class VLMeetingParticipant;
 class VLMeetingType;
@@ -35,6 +37,7 @@ class VLMeeting : public VLDataObject,
 {
 public:
     enum State : int { Template = 0, Active = 1, Archived = 2 };
+    static const QString elementName;
 
     // The times of the meeting and of every agenda item, as one undo value.
     struct DateChangeUndo
@@ -90,10 +93,15 @@ public:
     // An archived meeting's snapshot, else the project's participant.
     std::shared_ptr<VLParticipant> participantWithUID(quint64 uid) const;
     // The snapshot stored under the participant's uid, made from it when there is none.
-    std::shared_ptr<VLParticipant> addParticipantToArchive(const std::shared_ptr<VLParticipant>& participant);
-    QList<std::shared_ptr<VLMeetingObjective>> meetingObjectivesAtIndexes(QList<qsizetype> indexes) const;
-    QList<std::shared_ptr<VLMeetingAgendaItem>> meetingAgendaItemsAtIndexes(QList<qsizetype> indexes) const;
+    std::shared_ptr<VLParticipant>
+    addParticipantToArchive(const std::shared_ptr<VLParticipant>& participant);
+    QList<std::shared_ptr<VLMeetingObjective>>
+    meetingObjectivesAtIndexes(QList<qsizetype> indexes) const;
+    QList<std::shared_ptr<VLMeetingAgendaItem>>
+    meetingAgendaItemsAtIndexes(QList<qsizetype> indexes) const;
     std::shared_ptr<VLMeetingAgendaItem> meetingAgendaItemWithUid(quint64 uid) const;
+    // The item's position in the agenda, by identity; -1 when it is not there.
+    qsizetype indexOfAgendaItem(const VLMeetingAgendaItem& item) const;
     // Returns the agenda item counter and counts on.
     quint64 nextAgendaItemId();
     // In the user's participants sort order.
@@ -159,6 +167,12 @@ public:
     void incMeetingMinutesChangeCount();
     void decMeetingMinutesChangeCount();
 
+    // The "Meeting" element, and its reading with the upgrades of older project files
+    // (vlmeetingelement.cpp).
+    QString xmlRepresentationWithIndentation(const QString& indentation) const override;
+    void xmlParserDidStartElement(const QString& elementName) override;
+    void xmlParserDidEndElement(const QString& elementName) override;
+
     bool changed() const override { return VLDataObject::changed(); }
     void setChanged(bool changed) override { VLDataObject::setChanged(changed); }
     quint64 uid() const override { return m_uid; }
@@ -171,7 +185,10 @@ public:
         return m_attachments;
     }
     QList<std::shared_ptr<VLAttachmentItem>>& attachments() { return m_attachments; }
-    const QList<std::shared_ptr<VLMeetingParticipant>>& participants() const { return m_participants; }
+    const QList<std::shared_ptr<VLMeetingParticipant>>& participants() const
+    {
+        return m_participants;
+    }
     QList<std::shared_ptr<VLMeetingParticipant>>& participants() { return m_participants; }
     const QList<std::shared_ptr<VLMeetingObjective>>& objectives() const { return m_objectives; }
     QList<std::shared_ptr<VLMeetingObjective>>& objectives() { return m_objectives; }
@@ -183,6 +200,11 @@ public:
     const std::map<quint64, std::shared_ptr<VLParticipant>>& archivedParticipants() const
     {
         return m_archivedParticipants;
+    }
+    // Minutes documents described by old project files; read, never written.
+    const QList<std::shared_ptr<VLMeetingMinutesItem>>& meetingMinutes() const
+    {
+        return m_meetingMinutes;
     }
 
     quint64 lastAgendaItemId() const { return m_lastAgendaItemId; }
@@ -213,7 +235,10 @@ public:
     void setMeetingMinutesChangeCount(quint64 count) { m_meetingMinutesChangeCount = count; }
     const std::shared_ptr<VLAttachmentItem>& lastInvitation() const { return m_lastInvitation; }
     void setLastInvitation(std::shared_ptr<VLAttachmentItem> item);
-    const std::shared_ptr<VLAttachmentItem>& lastMeetingMinutes() const { return m_lastMeetingMinutes; }
+    const std::shared_ptr<VLAttachmentItem>& lastMeetingMinutes() const
+    {
+        return m_lastMeetingMinutes;
+    }
     void setLastMeetingMinutes(std::shared_ptr<VLAttachmentItem> item);
     const std::shared_ptr<VLMeetingType>& meetingType() const { return m_meetingType; }
     void setMeetingType(std::shared_ptr<VLMeetingType> type);
@@ -238,12 +263,22 @@ private:
     void createEventInLinkedCalendar();
     void updateEventFromMeeting();
     void chainAgendaItemsAfter(qsizetype index);
+    // A new meeting of the project with the next uid and this meeting's values.
+    std::shared_ptr<VLMeeting> makeDerivedMeeting(int state) const;
     std::shared_ptr<VLAttachmentItem> renderDocument(VLMeetingReportRenderer::Report report,
                                                      const VLAttachmentItem* replaced,
                                                      const QDateTime& date, KXError* error);
     void adoptDocument(std::shared_ptr<VLAttachmentItem>& slot,
                        std::shared_ptr<VLAttachmentItem> document);
     void dropDocument(std::shared_ptr<VLAttachmentItem>& slot);
+    // Reading of the element (vlmeetingelement.cpp).
+    void readValue(const QString& elementName);
+    int stateForStoredValue(qint64 stored) const;
+    void adoptChildRecord(const QString& elementName);
+    void adoptAgendaItem(const std::shared_ptr<VLMeetingAgendaItem>& item);
+    void adoptAttachment(const std::shared_ptr<VLAttachmentItem>& attachment);
+    void adoptLegacyAttachment(const VLMeetingAttachmentItem& legacy);
+    void finishReading(const QString& elementName);
 
     quint64 m_lastAgendaItemId = 0;
     quint64 m_saveVersion = 0;
@@ -277,4 +312,7 @@ private:
     QList<std::shared_ptr<VLAttachmentItem>> m_attachments;
     QList<std::shared_ptr<VLMeetingEntry>> m_entries;
     std::map<quint64, std::shared_ptr<VLParticipant>> m_archivedParticipants;
+    QList<std::shared_ptr<VLMeetingMinutesItem>> m_meetingMinutes;
+    // The child record being read.
+    std::shared_ptr<VLDataObject> m_xmlChild;
 };

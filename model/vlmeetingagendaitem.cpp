@@ -28,30 +28,57 @@ const VLKeyTable<VLMeetingAgendaItem>& keyTable()
     using A = VLMeetingAgendaItem;
     static const VLKeyTable<A> table{
         {u"uid"_s, [](const A& a) { return QVariant(a.uid()); },
-         [](A& a, const QVariant& v) { a.setUid(v.toULongLong()); }},
+         [](A& a, const QVariant& v) {
+             a.setUid(v.toULongLong());
+         }},
         {u"title"_s, [](const A& a) { return QVariant(a.title()); },
-         [](A& a, const QVariant& v) { a.setTitle(v.toString()); }},
+         [](A& a, const QVariant& v) {
+             a.setTitle(v.toString());
+         }},
         {u"editTitle"_s, [](const A& a) { return QVariant(a.editTitle()); },
-         [](A& a, const QVariant& v) { a.setEditTitle(v.toString()); }},
+         [](A& a, const QVariant& v) {
+             a.setEditTitle(v.toString());
+         }},
         {u"notes"_s, [](const A& a) { return QVariant(a.notes()); },
-         [](A& a, const QVariant& v) { a.setNotes(v.toString()); }},
+         [](A& a, const QVariant& v) {
+             a.setNotes(v.toString());
+         }},
         {u"editNotes"_s, [](const A& a) { return QVariant(a.editNotes()); },
-         [](A& a, const QVariant& v) { a.setEditNotes(v.toString()); }},
+         [](A& a, const QVariant& v) {
+             a.setEditNotes(v.toString());
+         }},
         {u"start"_s, [](const A& a) { return QVariant(a.start()); },
-         [](A& a, const QVariant& v) { a.setStart(v.toDateTime()); }},
+         [](A& a, const QVariant& v) {
+             a.setStart(v.toDateTime());
+         }},
         {u"finish"_s, [](const A& a) { return QVariant(a.finish()); },
-         [](A& a, const QVariant& v) { a.setFinish(v.toDateTime()); }},
+         [](A& a, const QVariant& v) {
+             a.setFinish(v.toDateTime());
+         }},
         {u"delay"_s, [](const A& a) { return QVariant(a.delay()); },
-         [](A& a, const QVariant& v) { a.setDelay(v.toDouble()); }},
+         [](A& a, const QVariant& v) {
+             a.setDelay(v.toDouble());
+         }},
         {u"duration"_s, [](const A& a) { return QVariant(a.duration()); },
-         [](A& a, const QVariant& v) { a.setDuration(v.toDouble()); }},
+         [](A& a, const QVariant& v) {
+             a.setDuration(v.toDouble());
+         }},
         {u"responsible"_s, [](const A& a) { return QVariant::fromValue(a.responsible()); },
          [](A& a, const QVariant& v) {
              a.setResponsible(v.value<std::shared_ptr<VLParticipant>>());
          }},
-        {u"durationString"_s, [](const A& a) { return QVariant(a.durationString()); }},
-        {u"normalizedTitle"_s, [](const A& a) { return QVariant(a.normalizedTitle()); }},
-        {u"displayName"_s, [](const A& a) { return QVariant(a.displayName()); }},
+        {u"durationString"_s,
+         [](const A& a) {
+             return QVariant(a.durationString());
+         }},
+        {u"normalizedTitle"_s,
+         [](const A& a) {
+             return QVariant(a.normalizedTitle());
+         }},
+        {u"displayName"_s,
+         [](const A& a) {
+             return QVariant(a.displayName());
+         }},
     };
     return table;
 }
@@ -124,18 +151,12 @@ QString VLMeetingAgendaItem::displayName() const
                          : QString();
     };
     return u"%1 %2 - %3, %4"_s.arg(normalizedTitle(), time(m_start), time(m_finish),
-                                    durationString());
+                                   durationString());
 }
 
 QString VLMeetingAgendaItem::displayNameWithIndex() const
 {
-    qsizetype position = 0;
-    if (m_meeting) {
-        const auto& items = m_meeting->agendaItems();
-        const auto it = std::find_if(items.cbegin(), items.cend(),
-                                     [this](const auto& item) { return item.get() == this; });
-        position = it - items.cbegin() + 1;
-    }
+    const qsizetype position = m_meeting ? m_meeting->indexOfAgendaItem(*this) + 1 : 0;
     return QString::number(position) + u' ' + displayName();
 }
 
@@ -197,8 +218,8 @@ void VLMeetingAgendaItem::xmlParserDidEndElement(const QString& name)
         m_responsible = project ? project->participantWithUID(quint64(integerValue())) : nullptr;
     } else if (isElement(name, elementName)) {
         if (project && project->saveVersion() <= lastLocalTimeSaveVersion) {
-            const int offset = kx::Clock::systemTimeZone().offsetFromUtc(
-                QDateTime::currentDateTimeUtc());
+            const int offset =
+                kx::Clock::systemTimeZone().offsetFromUtc(QDateTime::currentDateTimeUtc());
             m_start = vlmeetingtime::addSeconds(m_start, offset);
             m_finish = vlmeetingtime::addSeconds(m_finish, offset);
             setChanged(true);

@@ -47,23 +47,53 @@ const VLKeyTable<VLMeetingParticipant>& keyTable()
     using P = VLMeetingParticipant;
     static const VLKeyTable<P> table{
         {u"state"_s, [](const P& p) { return QVariant(p.state()); },
-         [](P& p, const QVariant& v) { p.setState(v.toInt()); }},
+         [](P& p, const QVariant& v) {
+             p.setState(v.toInt());
+         }},
         {u"notes"_s, [](const P& p) { return QVariant(p.notes()); },
-         [](P& p, const QVariant& v) { p.setNotes(v.toString()); }},
+         [](P& p, const QVariant& v) {
+             p.setNotes(v.toString());
+         }},
         {u"editNotes"_s, [](const P& p) { return QVariant(p.editNotes()); },
-         [](P& p, const QVariant& v) { p.setEditNotes(v.toString()); }},
+         [](P& p, const QVariant& v) {
+             p.setEditNotes(v.toString());
+         }},
         {u"rowHeight"_s, [](const P& p) { return QVariant(p.rowHeight()); },
-         [](P& p, const QVariant& v) { p.setRowHeight(v.toDouble()); }},
+         [](P& p, const QVariant& v) {
+             p.setRowHeight(v.toDouble());
+         }},
         {u"rowIndex"_s, [](const P& p) { return QVariant(p.rowIndex()); },
-         [](P& p, const QVariant& v) { p.setRowIndex(v.toULongLong()); }},
+         [](P& p, const QVariant& v) {
+             p.setRowIndex(v.toULongLong());
+         }},
         {u"displayName"_s, [](const P& p) { return QVariant(p.displayName()); },
-         [](P& p, const QVariant& v) { p.setDisplayName(v.toString()); }},
-        {u"stateString"_s, [](const P& p) { return QVariant(p.stateString()); }},
-        {u"localizedStateString"_s, [](const P& p) { return QVariant(p.localizedStateString()); }},
-        {u"lastFirstName"_s, [](const P& p) { return QVariant(p.lastFirstName()); }},
-        {u"firstLastName"_s, [](const P& p) { return QVariant(p.firstLastName()); }},
-        {u"companyLastFirstName"_s, [](const P& p) { return QVariant(p.companyLastFirstName()); }},
-        {u"companyFirstLastName"_s, [](const P& p) { return QVariant(p.companyFirstLastName()); }},
+         [](P& p, const QVariant& v) {
+             p.setDisplayName(v.toString());
+         }},
+        {u"stateString"_s,
+         [](const P& p) {
+             return QVariant(p.stateString());
+         }},
+        {u"localizedStateString"_s,
+         [](const P& p) {
+             return QVariant(p.localizedStateString());
+         }},
+        {u"lastFirstName"_s,
+         [](const P& p) {
+             return QVariant(p.lastFirstName());
+         }},
+        {u"firstLastName"_s,
+         [](const P& p) {
+             return QVariant(p.firstLastName());
+         }},
+        {u"companyLastFirstName"_s,
+         [](const P& p) {
+             return QVariant(p.companyLastFirstName());
+         }},
+        {u"companyFirstLastName"_s,
+         [](const P& p) {
+             return QVariant(p.companyFirstLastName());
+         }},
     };
     return table;
 }

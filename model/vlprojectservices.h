@@ -9,6 +9,7 @@ class FileWrapper;
 class QDateTime;
 class VLAttachmentItem;
 class VLDocumentServices;
+class VLMeeting;
 class VLMeetingEntry;
 class VLMeetingType;
 class VLParticipant;
@@ -48,6 +49,14 @@ public:
     virtual QString eventCalendarIdentifier() const = 0;
     // The project's live minutes entry with that uid, or null.
     virtual std::shared_ptr<VLMeetingEntry> entryWithUID(quint64 uid) const = 0;
+    // The next uid for a new minutes entry: the highest live entry uid plus one.
+    virtual quint64 nextEntryId() const = 0;
+    // The proposed title, made unique among the entries other than the excluded one.
+    virtual QString getValidEntryNameExclude(const QString& proposedName,
+                                             const VLMeetingEntry* exclude) const = 0;
+    // The project's meeting (of any state) or meeting type with that uid, or null.
+    virtual std::shared_ptr<VLMeeting> meetingWithUID(quint64 uid) const = 0;
+    virtual std::shared_ptr<VLMeetingType> meetingTypeWithUID(quint64 uid) const = 0;
     // The project's working attachments folder (files not yet in the saved package).
     virtual QString attachmentsFolder() const = 0;
     // The icon of a file type given by its extension; a leading "." is ignored.
@@ -67,6 +76,8 @@ public:
     virtual QString attachmentsDir() const = 0;
     // The "attachments" directory wrapper of the package, made when missing.
     virtual FileWrapper& attachmentsFileWrapper() = 0;
+    // Counts one more done change, so the document shows as edited.
+    virtual void updateChangeCountDone() = 0;
 
     // The document's shared date formatters: the date in the medium style and the time in
     // the short style.

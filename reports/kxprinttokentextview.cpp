@@ -1,8 +1,8 @@
 #include "reports/kxprinttokentextview.h"
 
 #include "kit/attributedstring.h"
-#include "reports/kxprintinfo.h"
-#include "reports/kxprinttokenattachmentcell.h"
+#include "reports/settings/kxprintinfo.h"
+#include "reports/settings/kxprinttokenattachmentcell.h"
 
 #include <QMimeData>
 #include <QTextCursor>
@@ -17,8 +17,7 @@ const QString KXPrintTokenTextView::tokenTextMimeType = u"application/x-velmora-
 
 KXPrintTokenTextView::KXPrintTokenTextView(QWidget* parent)
     : QTextEdit(parent)
-{
-}
+{}
 
 void KXPrintTokenTextView::insertToken(const QString& fieldName)
 {

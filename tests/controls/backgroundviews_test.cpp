@@ -56,6 +56,21 @@ TEST(RWColoredContentView, OpaqueOnlyWithAnOpaqueColourAndReturnInsertsAfter)
     EXPECT_EQ(delegate.senders, (QList<QObject*>{&view, &view}));
 }
 
+TEST(RWColoredContentView, ForgetsADelegateThatIsGone)
+{
+    struct ObjectDelegate : QObject, RWColoredContentViewDelegate
+    {
+        bool insertAfter(QObject*) override { return true; }
+    };
+    RWColoredContentView view;
+    auto* delegate = new ObjectDelegate;
+    view.setDelegate(delegate);
+    EXPECT_EQ(view.delegate(), delegate);
+    delete delegate;
+    EXPECT_EQ(view.delegate(), nullptr);
+    QTest::keyClick(&view, Qt::Key_Return);
+}
+
 TEST(RWFooterView, WithoutBackgroundOrFooterDrawsNothing)
 {
     RWFooterView footer;
@@ -102,7 +117,8 @@ TEST(VLAttachmentsContainerView, DropsFilesAsCopyOrLinkAfterTheDrop)
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(u"/tmp/a.pdf"_s), QUrl(u"https://example.org/b"_s)});
 
-    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, {});
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton,
+                            {});
     QApplication::sendEvent(&view, &refused);
     EXPECT_FALSE(refused.isAccepted()); // dragging not enabled
 
@@ -114,11 +130,13 @@ TEST(VLAttachmentsContainerView, DropsFilesAsCopyOrLinkAfterTheDrop)
     };
     for (const Case& c : {Case{Qt::NoModifier, VLAttachmentsContainerView::Copy},
                           Case{Qt::AltModifier, VLAttachmentsContainerView::Link}}) {
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, c.modifiers);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction | Qt::LinkAction, &data,
+                              Qt::LeftButton, c.modifiers);
         QApplication::sendEvent(&view, &enter);
         EXPECT_TRUE(enter.isAccepted());
         const int callsBefore = delegate.calls;
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, c.modifiers);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton,
+                        c.modifiers);
         QApplication::sendEvent(&view, &drop);
         EXPECT_TRUE(drop.isAccepted());
         EXPECT_EQ(delegate.calls, callsBefore);

@@ -1,6 +1,8 @@
+#include "controls/kxerrordisplayview.h"
 #include "controls/kxerrorpopover.h"
 #include "controls/kxpopover.h"
 #include "controls/kxpopoverbackgroundview.h"
+#include "controls/vlpopover.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -62,7 +64,8 @@ struct RecordingDelegate : KXPopoverDelegate
 
 TEST(KXPopoverPlacement, TestsTheEdgesInTheirOrder)
 {
-    const QList<QList<unsigned>> orders{{0, 2, 3, 1, 3}, {1, 3, 2, 0, 2}, {2, 0, 3, 1, 3}, {3, 1, 2, 0, 2}};
+    const QList<QList<unsigned>> orders{
+        {0, 2, 3, 1, 3}, {1, 3, 2, 0, 2}, {2, 0, 3, 1, 3}, {3, 1, 2, 0, 2}};
     for (unsigned preferred = 0; preferred < 4; ++preferred) {
         QList<unsigned> tested{preferred};
         while (tested.size() < 5)
@@ -76,12 +79,14 @@ TEST(KXPopoverPlacement, StandsCentredBelowTheAnchor)
 {
     unsigned edge = 99;
     const QRectF anchor(400, 500, 80, 20);
-    const QRectF frame = KXPopover::popoverRectForContentSizeScreenPositioningRectPreferredEdgePopoverEdge(
-        {100, 40}, anchor, Edge::MinYEdge, &edge, screen);
+    const QRectF frame =
+        KXPopover::popoverRectForContentSizeScreenPositioningRectPreferredEdgePopoverEdge(
+            {100, 40}, anchor, Edge::MinYEdge, &edge, screen);
     EXPECT_EQ(edge, 1u);
     EXPECT_EQ(frame, QRectF(440 - 53, 500 - 58, 107, 58));
-    EXPECT_EQ(KXPopoverBackgroundView::contentViewFrameForContentFramePopoverEdge({0, 0, 100, 40}, 1),
-              QRectF(5, 5, 100, 40));
+    EXPECT_EQ(
+        KXPopoverBackgroundView::contentViewFrameForContentFramePopoverEdge({0, 0, 100, 40}, 1),
+        QRectF(5, 5, 100, 40));
 }
 
 TEST(KXPopoverPlacement, TooTallAboveGoesRightOrLeft)
@@ -100,13 +105,15 @@ TEST(KXPopoverPlacement, NearTheLeftEdgeTheArrowStillPointsAtTheAnchor)
 {
     const QRectF anchor(2, 500, 10, 20);
     unsigned edge = 0;
-    const QRectF frame = KXPopover::popoverRectForContentSizeScreenPositioningRectPreferredEdgePopoverEdge(
-        {100, 40}, anchor, Edge::MinYEdge, &edge, screen);
+    const QRectF frame =
+        KXPopover::popoverRectForContentSizeScreenPositioningRectPreferredEdgePopoverEdge(
+            {100, 40}, anchor, Edge::MinYEdge, &edge, screen);
     EXPECT_EQ(frame.x(), 0);
 
     // Body (5, 5)-(105, 45) of the background, anchor middle at x 7: lo = -4, so the base
     // starts at 5 and ends at 26 - 2 * 9 = 8.
-    const QPainterPath path = KXPopoverBackgroundView::popoverPath({5, 5, 100, 40}, Edge::MaxYEdge, {7, 60});
+    const QPainterPath path =
+        KXPopoverBackgroundView::popoverPath({5, 5, 100, 40}, Edge::MaxYEdge, {7, 60});
     QList<QPointF> vertices;
     for (int i = 0; i < path.elementCount(); ++i) {
         if (path.elementAt(i).isLineTo())
@@ -125,7 +132,8 @@ TEST(KXErrorDisplayView, HasAMinimumSizeAndWrapsAt200)
     EXPECT_EQ(view.width(), 70);
     EXPECT_GE(view.height(), 23);
     const int oneLine = view.height();
-    view.setErrorString(u"This date lies after the end of the meeting, which is not allowed here at all."_s);
+    view.setErrorString(
+        u"This date lies after the end of the meeting, which is not allowed here at all."_s);
     EXPECT_LE(view.width(), 210);
     EXPECT_GT(view.height(), oneLine);
 }

@@ -11,8 +11,7 @@ public:
     explicit NotificationRecorder(const void* sender)
         : m_token(NotificationCenter::defaultCenter().addObserver(
               {}, sender, [this](const Notification& n) { m_names << n.name; }))
-    {
-    }
+    {}
 
     QStringList names() const { return m_names; }
     void clear() { m_names.clear(); }

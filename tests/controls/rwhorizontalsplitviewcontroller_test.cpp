@@ -148,10 +148,9 @@ TEST_F(SplitFixture, DraggingTheLeftDividerCollapsesExpandsAndClamps)
     using enum Split::Cursor;
     // Widths follow the mouse in whole points from the press at 252, within 200..350; at or
     // below x 200 the width stays.
-    for (const Step& step :
-         {Step{300, 298, ResizeLeftRight}, Step{420, 350, ResizeLeft},
-          Step{210, 208, ResizeLeftRight}, Step{201, 200, ResizeRight},
-          Step{190, 200, ResizeLeftRight}}) {
+    for (const Step& step : {Step{300, 298, ResizeLeftRight}, Step{420, 350, ResizeLeft},
+                             Step{210, 208, ResizeLeftRight}, Step{201, 200, ResizeRight},
+                             Step{190, 200, ResizeLeftRight}}) {
         QTest::mouseMove(m_view.get(), QPoint(step.x, 100));
         EXPECT_EQ(m_split->leftPaneWidth(), step.width) << "x " << step.x;
         EXPECT_EQ(m_split->cursor(), step.cursor) << "x " << step.x;

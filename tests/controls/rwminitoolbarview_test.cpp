@@ -1,3 +1,4 @@
+#include "controls/rwminitoolbarbutton.h"
 #include "controls/rwminitoolbarview.h"
 
 #include <QLineEdit>

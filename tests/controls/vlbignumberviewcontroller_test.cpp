@@ -1,4 +1,5 @@
 #include "controls/vlbignumberviewcontroller.h"
+#include "controls/vlbignumberwindow.h"
 
 #include <QTest>
 

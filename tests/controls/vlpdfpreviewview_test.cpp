@@ -1,9 +1,9 @@
 #include "controls/vlpdfpreviewview.h"
 
 #include <QPainter>
-#include <QScrollBar>
 #include <QPdfWriter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>

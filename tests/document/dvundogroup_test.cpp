@@ -1,7 +1,7 @@
-#include "document/dvconcreteundotask.h"
-#include "document/dvundogroup.h"
-#include "document/dvundomanager.h"
-#include "document/undoinconsistency.h"
+#include "document/undo/dvconcreteundotask.h"
+#include "document/undo/dvundogroup.h"
+#include "document/undo/dvundomanager.h"
+#include "document/undo/undoinconsistency.h"
 
 #include <gtest/gtest.h>
 

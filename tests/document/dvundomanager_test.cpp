@@ -1,6 +1,6 @@
-#include "document/dvundogroup.h"
-#include "document/dvundomanager.h"
-#include "document/undoinconsistency.h"
+#include "document/undo/dvundogroup.h"
+#include "document/undo/dvundomanager.h"
+#include "document/undo/undoinconsistency.h"
 #include "undotestsupport.h"
 
 #include <gtest/gtest.h>

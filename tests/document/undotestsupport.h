@@ -1,8 +1,8 @@
 #pragma once
 
-#include "document/dvconcreteundotask.h"
-#include "document/dvundomanager.h"
-#include "document/dvundomanagerdelegate.h"
+#include "document/undo/dvconcreteundotask.h"
+#include "document/undo/dvundomanager.h"
+#include "document/undo/dvundomanagerdelegate.h"
 #include "kit/notificationcenter.h"
 
 #include <QCoreApplication>

@@ -4,6 +4,7 @@
 #include "model/vl_xmlparser.h"
 #include "model/vlattachmentitem.h"
 #include "model/vlattachmentitemparent.h"
+#include "model/vlmeeting.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingtype.h"
 #include "model/vlparticipant.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QList>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -30,6 +33,8 @@ public:
     quint64 fileSaveVersion = 30;
     QString calendarIdentifier;
     QList<std::shared_ptr<VLMeetingEntry>> entries;
+    QList<std::shared_ptr<VLMeeting>> meetings;
+    int doneChanges = 0;
     std::shared_ptr<FileWrapper> attachmentsWrapper = FileWrapper::directory();
 
     QString workingFolder() const { return m_folder.path() + QStringLiteral("/working"); }
@@ -82,6 +87,40 @@ public:
         }
         return nullptr;
     }
+    quint64 nextEntryId() const override
+    {
+        quint64 next = 0;
+        for (const auto& entry : entries)
+            next = std::max(next, entry->uid() + 1);
+        return next;
+    }
+    QString getValidEntryNameExclude(const QString& proposedName,
+                                     const VLMeetingEntry* exclude) const override
+    {
+        QString name = proposedName;
+        for (int number = 2; std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
+                 return entry.get() != exclude && entry->title() == name;
+             });
+             ++number)
+            name = proposedName + u' ' + QString::number(number);
+        return name;
+    }
+    std::shared_ptr<VLMeeting> meetingWithUID(quint64 uid) const override
+    {
+        for (const auto& meeting : meetings) {
+            if (meeting->uid() == uid)
+                return meeting;
+        }
+        return nullptr;
+    }
+    std::shared_ptr<VLMeetingType> meetingTypeWithUID(quint64 uid) const override
+    {
+        for (const auto& type : meetingTypes) {
+            if (type->uid() == uid)
+                return type;
+        }
+        return nullptr;
+    }
     QString attachmentsFolder() const override { return workingFolder(); }
     QImage imageForFileType(const QString& fileExtension) const override {
         QImage icon(16, 16, QImage::Format_ARGB32);
@@ -94,6 +133,7 @@ public:
 
     QString attachmentsDir() const override { return packageFolder(); }
     FileWrapper& attachmentsFileWrapper() override { return *attachmentsWrapper; }
+    void updateChangeCountDone() override { ++doneChanges; }
     // Fixed forms, so tests do not depend on the locale's date styles.
     QString stringFromDate(const QDateTime& date, DateFormatter formatter) const override
     {

@@ -63,10 +63,14 @@ TEST_F(VLMeetingTest, DisplayNameJoinsNameAndShortStartDate)
 TEST_F(VLMeetingTest, DurationTexts)
 {
     const std::pair<double, QString> cases[] = {
-        {0, u"0 Minutes"_s},          {30, u"0 Minutes"_s},
-        {89.5, u"1 Minute"_s},        {3600, u"1 Hour"_s},
-        {61 * 60, u"1 Hour 1 Minute"_s}, {7260, u"2 Hours 1 Minute"_s},
-        {125 * 60, u"2 Hours 5 Minutes"_s}, {120 * 60, u"2 Hours"_s},
+        {0, u"0 Minutes"_s},
+        {30, u"0 Minutes"_s},
+        {89.5, u"1 Minute"_s},
+        {3600, u"1 Hour"_s},
+        {61 * 60, u"1 Hour 1 Minute"_s},
+        {7260, u"2 Hours 1 Minute"_s},
+        {125 * 60, u"2 Hours 5 Minutes"_s},
+        {120 * 60, u"2 Hours"_s},
         {-600, u"0 Minutes"_s},
     };
     for (const auto& [seconds, text] : cases)

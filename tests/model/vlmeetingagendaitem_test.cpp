@@ -20,13 +20,14 @@ protected:
     {
         QStringList result;
         for (const auto& item : meeting->agendaItems())
-            result.append(item->start().toString(u"HH:mm"_s) + u'-'
-                          + item->finish().toString(u"HH:mm"_s));
+            result.append(item->start().toString(u"HH:mm"_s) + u'-' +
+                          item->finish().toString(u"HH:mm"_s));
         return result;
     }
     QString meetingTimes() const
     {
-        return meeting->start().toString(u"HH:mm"_s) + u'-' + meeting->finish().toString(u"HH:mm"_s);
+        return meeting->start().toString(u"HH:mm"_s) + u'-' +
+               meeting->finish().toString(u"HH:mm"_s);
     }
 
     std::shared_ptr<VLMeeting> meeting;

@@ -157,8 +157,8 @@ TEST_F(VLMeetingCalendarTest, ICalendarTextInUtcWithEachDatesOwnOffset)
     const QString text = meeting->iCalendarText(stamp);
     EXPECT_TRUE(text.contains(u"\r\nDTSTART:20260328T233000Z\r\nDTEND:20260329T070000Z\r\n"
                               "LOCATION:Hall\r\n"_s));
-    EXPECT_TRUE(text.contains(u"\r\nSUMMARY:"_s + QString(75, u'x') + u"\r\n "_s
-                              + QString(25, u'x') + u"\r\n"_s));
+    EXPECT_TRUE(text.contains(u"\r\nSUMMARY:"_s + QString(75, u'x') + u"\r\n "_s +
+                              QString(25, u'x') + u"\r\n"_s));
 }
 
 TEST_F(VLMeetingCalendarTest, WrittenFileIsReadByAnotherCalendarProgram)
@@ -174,14 +174,16 @@ TEST_F(VLMeetingCalendarTest, WrittenFileIsReadByAnotherCalendarProgram)
 
     QProcess python;
     python.start(u"/usr/bin/python3"_s,
-                 {u"-c"_s, u"import sys, icalendar\n"
-                           "cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
-                           "e = cal.walk('VEVENT')[0]\n"
-                           "print(e['SUMMARY'], e.decoded('DTSTART').isoformat(), "
-                           "e.decoded('DTEND').isoformat(), e['LOCATION'], sep='|')\n"_s,
+                 {u"-c"_s,
+                  u"import sys, icalendar\n"
+                  "cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
+                  "e = cal.walk('VEVENT')[0]\n"
+                  "print(e['SUMMARY'], e.decoded('DTSTART').isoformat(), "
+                  "e.decoded('DTEND').isoformat(), e['LOCATION'], sep='|')\n"_s,
                   url.toLocalFile()});
     ASSERT_TRUE(python.waitForFinished(30000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
-              u"Plan / Budget|2026-06-16T07:00:00+00:00|2026-06-16T08:00:00+00:00|Room 4, floor 2"_s);
+    EXPECT_EQ(
+        QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
+        u"Plan / Budget|2026-06-16T07:00:00+00:00|2026-06-16T08:00:00+00:00|Room 4, floor 2"_s);
 }

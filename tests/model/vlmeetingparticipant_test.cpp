@@ -3,8 +3,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 class VLMeetingParticipantTest : public MeetingTest
-{
-};
+{};
 
 TEST_F(VLMeetingParticipantTest, PresenceStatesHaveTheirNamesTextsAndImages)
 {
@@ -57,8 +56,9 @@ TEST_F(VLMeetingParticipantTest, ElementRoundTripAndArchivedMeetingsReadTheirSna
     participant->setState(VLMeetingParticipant::AbsentUnexcused);
     participant->setNotes(u"Late ]]> again"_s);
     const QString xml = participant->xmlRepresentationWithIndentation(u"  "_s);
-    EXPECT_TRUE(xml.startsWith(u"  <MeetingParticipant>\r\n    <ParticipantUID>2</ParticipantUID>\r\n"
-                               "    <State>2</State>\r\n    <Notes><![CDATA[Late ]]"_s));
+    EXPECT_TRUE(
+        xml.startsWith(u"  <MeetingParticipant>\r\n    <ParticipantUID>2</ParticipantUID>\r\n"
+                       "    <State>2</State>\r\n    <Notes><![CDATA[Late ]]"_s));
 
     VLMeetingParticipant live;
     live.setMeeting(meeting.get());

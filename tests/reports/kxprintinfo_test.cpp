@@ -1,8 +1,8 @@
 #include "printinfotestsupport.h"
 
 #include "kit/strings.h"
-#include "reports/kxprintinfo.h"
-#include "reports/kxprinttokenattachmentcell.h"
+#include "reports/settings/kxprintinfo.h"
+#include "reports/settings/kxprinttokenattachmentcell.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -24,11 +24,7 @@ class KXPrintInfoTest : public ::testing::Test
 protected:
     void SetUp() override { info->undoManager().setGroupsByEvent(false); }
 
-    template <typename Change>
-    void step(Change change)
-    {
-        asOneStep(info->undoManager(), change);
-    }
+    template <typename Change> void step(Change change) { asOneStep(info->undoManager(), change); }
 
     FakePrintInfoDocument document;
     std::shared_ptr<KXPrintInfo> info = document.store(VLReportInvitation);
@@ -64,16 +60,16 @@ TEST_F(KXPrintInfoTest, EachReportKindGetsItsTitleAndSwitches)
     EXPECT_EQ(minutes->title(), docsText(u"MeetingMinutes"_s));
     EXPECT_TRUE(minutes->drawsParticipantsPresence());
     EXPECT_FALSE(minutes->drawsAgendaResponsible());
-    EXPECT_TRUE(minutes->hasEntries() && minutes->canGroupEntries() && minutes->drawsEntries()
-                && minutes->drawsEntriesIds());
+    EXPECT_TRUE(minutes->hasEntries() && minutes->canGroupEntries() && minutes->drawsEntries() &&
+                minutes->drawsEntriesIds());
     EXPECT_TRUE(minutes->hasAgenda() && minutes->drawsAgenda());
 
     const auto entries = KXPrintInfo::newForReport(&document, VLReportMeetingEntries);
     EXPECT_EQ(entries->title(), docsText(u"MeetingEntries"_s));
-    EXPECT_FALSE(entries->hasParticipants() || entries->drawsParticipants()
-                 || entries->hasObjectives() || entries->hasAgenda()
-                 || entries->drawsAgendaAppointments() || entries->hasAttachments()
-                 || entries->drawsAttachments() || entries->canGroupEntries());
+    EXPECT_FALSE(entries->hasParticipants() || entries->drawsParticipants() ||
+                 entries->hasObjectives() || entries->hasAgenda() ||
+                 entries->drawsAgendaAppointments() || entries->hasAttachments() ||
+                 entries->drawsAttachments() || entries->canGroupEntries());
     EXPECT_TRUE(entries->hasEntries() && entries->drawsEntries() && entries->drawsEntriesIds());
 
     EXPECT_EQ(info->title(), docsText(u"Invitation"_s));
@@ -99,8 +95,7 @@ void PrintTo(const SetterCase& setterCase, std::ostream* out)
 
 class KXPrintInfoSetterTest : public KXPrintInfoTest,
                               public ::testing::WithParamInterface<SetterCase>
-{
-};
+{};
 
 TEST_P(KXPrintInfoSetterTest, ChangeIsOneNamedUndoStepAndAnEqualValueDoesNothing)
 {
@@ -136,12 +131,15 @@ const SetterCase setterCases[] = {
     {"PrinterName", [](KXPrintInfo& i) { i.setPrinterName(u"Office"_s); },
      [](const KXPrintInfo& i) { return QVariant(i.printerName()); }, u"UndoPrintInfoChange"_s,
      std::nullopt},
-    {"PaperSize", [](KXPrintInfo& i) { i.setPaperSize({612, 792}); },
+    {"PaperSize",
+     [](KXPrintInfo& i) {
+         i.setPaperSize({612, 792});
+     },
      [](const KXPrintInfo& i) { return QVariant(i.paperSize()); },
      u"KXUndoActionSetPrintInfoPaperSize"_s, true},
     {"Title", [](KXPrintInfo& i) { i.setTitle(u"Agenda"_s); },
-     [](const KXPrintInfo& i) { return QVariant(i.title()); },
-     u"KXUndoActionSetPrintInfoTitle"_s, true},
+     [](const KXPrintInfo& i) { return QVariant(i.title()); }, u"KXUndoActionSetPrintInfoTitle"_s,
+     true},
     {"MarginBottom", [](KXPrintInfo& i) { i.setMarginBottom(40); },
      [](const KXPrintInfo& i) { return QVariant(i.marginBottom()); },
      u"KXUndoActionSetPrintInfoMarginBottom"_s, true},
@@ -157,7 +155,8 @@ const SetterCase setterCases[] = {
     {"HeaderColumns", [](KXPrintInfo& i) { i.setHeaderColumns(2); },
      [](const KXPrintInfo& i) { return QVariant(i.headerColumns()); },
      u"KXUndoActionSetPrintInfoHeaderColumnsCount"_s, false},
-    {"FooterImage", [](KXPrintInfo& i) {
+    {"FooterImage",
+     [](KXPrintInfo& i) {
          static const QImage image = [] {
              QImage made(10, 10, QImage::Format_ARGB32);
              made.fill(Qt::red);
@@ -337,7 +336,8 @@ TEST_F(KXPrintInfoTest, FontFamilyMovesRunsThatHaveAFont)
     EXPECT_EQ(runs[1].fontPointSize(), 14);
 
     step([&] { info->setFontFamily(u"No Such Family Here"_s); });
-    const QTextCharFormat fallback = (++info->headerLeftText().begin().begin()).fragment().charFormat();
+    const QTextCharFormat fallback =
+        (++info->headerLeftText().begin().begin()).fragment().charFormat();
     EXPECT_EQ(fallback.fontFamilies().toStringList(), QStringList{u"No Such Family Here"_s});
     EXPECT_EQ(fallback.fontWeight(), QFont::Normal);
     EXPECT_EQ(fallback.fontPointSize(), 8);
@@ -363,8 +363,7 @@ TEST_F(KXPrintInfoTest, CopyIsIndependentAndKeepsTokens)
     EXPECT_TRUE(copy->registerUndo() && copy->notify());
     EXPECT_NE(&copy->footerRightText(), &info->footerRightText());
     EXPECT_NE(&copy->undoManager(), &info->undoManager());
-    const QTextCharFormat token =
-        (copy->footerRightText().begin().begin()).fragment().charFormat();
+    const QTextCharFormat token = (copy->footerRightText().begin().begin()).fragment().charFormat();
     EXPECT_EQ(KXPrintTokenAttachmentCell::fieldName(token), u"KXPrintPageNumber"_s);
 
     copy->setMarginTop(10);

@@ -5,8 +5,8 @@
 #include "kit/strings.h"
 #include "model/vl_xmlparser.h"
 #include "model/vldataobject.h"
-#include "reports/kxprintinfo.h"
-#include "reports/kxprinttokenattachmentcell.h"
+#include "reports/settings/kxprintinfo.h"
+#include "reports/settings/kxprinttokenattachmentcell.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -128,7 +128,8 @@ TEST_F(KXPrintInfoExchangeTest, ElementStandsAtTheIndentationWithoutImages)
     EXPECT_TRUE(element.endsWith(
         u"      <EntriesGroupingMode>0</EntriesGroupingMode>\r\n    </ReportConfig>\r\n"_s));
     EXPECT_FALSE(element.contains(u"ImageData"_s));
-    EXPECT_TRUE(QString::fromUtf8(info->settingsFileData()).contains(u"<HeaderImageData><![CDATA["_s));
+    EXPECT_TRUE(
+        QString::fromUtf8(info->settingsFileData()).contains(u"<HeaderImageData><![CDATA["_s));
 }
 
 TEST_F(KXPrintInfoExchangeTest, UnsetTextsAreLeftOutAndTheMinutesTitleComesBack)
@@ -157,8 +158,8 @@ TEST_F(KXPrintInfoExchangeTest, TitleIsEscapedAndLosesItsTab)
 TEST_F(KXPrintInfoExchangeTest, OnlyOneReadsAsTrue)
 {
     const std::pair<QByteArray, bool> cases[] = {
-        {"1", true}, {" 1\r\n ", true}, {"0", false}, {"true", false},
-        {"yes", false}, {"01", false}, {"", false},
+        {"1", true},    {" 1\r\n ", true}, {"0", false}, {"true", false},
+        {"yes", false}, {"01", false},     {"", false},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text.toStdString());
@@ -170,7 +171,8 @@ TEST_F(KXPrintInfoExchangeTest, OnlyOneReadsAsTrue)
 
 TEST_F(KXPrintInfoExchangeTest, KindFlagsComeFromTheReportName)
 {
-    const QByteArray minutesXml = defaultWith("ReportName", "<ReportName>VLReportMeetingMinutes</ReportName>");
+    const QByteArray minutesXml =
+        defaultWith("ReportName", "<ReportName>VLReportMeetingMinutes</ReportName>");
     const auto readMinutes = readSettings(document, minutesXml);
     EXPECT_TRUE(readMinutes->drawsParticipantsPresence());
     EXPECT_TRUE(readMinutes->hasEntries() && readMinutes->canGroupEntries());
@@ -184,8 +186,8 @@ TEST_F(KXPrintInfoExchangeTest, KindFlagsComeFromTheReportName)
     // The title in the element wins over the kind's.
     EXPECT_EQ(readEntries->title(), docsText(u"Invitation"_s));
 
-    const auto readOther = readSettings(
-        document, defaultWith("ReportName", "<ReportName>Custom</ReportName>"));
+    const auto readOther =
+        readSettings(document, defaultWith("ReportName", "<ReportName>Custom</ReportName>"));
     EXPECT_TRUE(readOther->hasParticipants());
     EXPECT_FALSE(readOther->hasEntries());
 }
@@ -225,8 +227,7 @@ TEST_F(KXPrintInfoExchangeTest, BracketedFieldNamesComeBackAsTokens)
     QStringList fields;
     QString shown;
     for (auto run = read->headerLeftText().begin().begin(); !run.atEnd(); ++run) {
-        const QString field =
-            KXPrintTokenAttachmentCell::fieldName(run.fragment().charFormat());
+        const QString field = KXPrintTokenAttachmentCell::fieldName(run.fragment().charFormat());
         fields << field;
         shown += field.isEmpty() ? run.fragment().text() : u"#"_s;
     }
@@ -237,7 +238,8 @@ TEST_F(KXPrintInfoExchangeTest, BracketedFieldNamesComeBackAsTokens)
     // A token is written as its bracketed name again.
     const auto rtf = kx::attributedStringWithRTFString(kx::rtfString(read->headerLeftText()));
     ASSERT_TRUE(rtf);
-    EXPECT_EQ(rtf->toPlainText(), u"[KXPrintPageNumber] of [KXPrintPageCount] [kxprintpagecount]"_s);
+    EXPECT_EQ(rtf->toPlainText(),
+              u"[KXPrintPageNumber] of [KXPrintPageCount] [kxprintpagecount]"_s);
 }
 
 TEST_F(KXPrintInfoExchangeTest, TypedCDataEndInATextKeepsTheFileReadable)
@@ -280,8 +282,8 @@ TEST_F(KXPrintInfoExchangeTest, MalformedValuesKeepTheDefaults)
 
 TEST_F(KXPrintInfoExchangeTest, UnknownElementsAreSkipped)
 {
-    const auto read = readSettings(
-        document, defaultWith("Unknown", "<Unknown><Nested>1</Nested></Unknown>"));
+    const auto read =
+        readSettings(document, defaultWith("Unknown", "<Unknown><Nested>1</Nested></Unknown>"));
     EXPECT_EQ(read->settingsFileData(), goldenFile(u"invitation-default.xml"_s));
 }
 
@@ -291,14 +293,13 @@ class SettingsContainer : public VLDataObject
 public:
     explicit SettingsContainer(FakePrintInfoDocument& document)
         : m_document(document)
-    {
-    }
+    {}
     std::shared_ptr<KXPrintInfo> settings;
     QStringList endTags;
 
     void xmlParserDidStartElement(const QString& elementName) override
     {
-        if (!isElement(elementName, u"ReportConfig")) 
+        if (!isElement(elementName, u"ReportConfig"))
             return;
         settings = std::make_shared<KXPrintInfo>(&m_document);
         settings->xmlParserDidStartElement(elementName);
@@ -317,9 +318,9 @@ private:
 
 TEST_F(KXPrintInfoExchangeTest, ProjectGetsTheParserBackAtTheEndTag)
 {
-    const QByteArray xml = "<Project>\r\n<ReportConfigs>\r\n"
-                           + minutes->xmlRepresentationWithIndentation(u"    "_s).toUtf8()
-                           + "<After>1</After></ReportConfigs></Project>";
+    const QByteArray xml = "<Project>\r\n<ReportConfigs>\r\n" +
+                           minutes->xmlRepresentationWithIndentation(u"    "_s).toUtf8() +
+                           "<After>1</After></ReportConfigs></Project>";
     SettingsContainer container(document);
     VL_XMLParser parser(xml);
     parser.setDelegate(&container);
@@ -425,7 +426,10 @@ TEST_F(KXPrintInfoExchangeTest, ForeignPasteboardContentChangesNothing)
     QByteArray wrongVersion = minutes->archivedData();
     wrongVersion[7] = 9;
     const QByteArray contents[] = {
-        "", "garbage", minutes->archivedData().left(20), wrongVersion,
+        "",
+        "garbage",
+        minutes->archivedData().left(20),
+        wrongVersion,
     };
     for (const QByteArray& data : contents) {
         auto* mimeData = new QMimeData;

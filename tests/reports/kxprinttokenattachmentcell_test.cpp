@@ -1,6 +1,6 @@
 #include "kit/strings.h"
-#include "reports/kxprintinfo.h"
-#include "reports/kxprinttokenattachmentcell.h"
+#include "reports/settings/kxprintinfo.h"
+#include "reports/settings/kxprinttokenattachmentcell.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -22,7 +22,8 @@ std::pair<QStringList, QString> tokensOf(const QTextDocument& text)
     QString shown;
     for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
         for (auto run = block.begin(); !run.atEnd(); ++run) {
-            const QString field = KXPrintTokenAttachmentCell::fieldName(run.fragment().charFormat());
+            const QString field =
+                KXPrintTokenAttachmentCell::fieldName(run.fragment().charFormat());
             if (!field.isEmpty()) {
                 // Adjacent tokens of one field share a run.
                 for (qsizetype count = 0; count < run.fragment().length(); ++count) {
@@ -76,8 +77,7 @@ TEST(KXPrintFieldsTest, EveryOccurrenceOfAFieldIsReplaced)
 {
     QTextDocument text(u"[KXPrintAuthor][KXPrintAuthor]\n[KXPrintCreated]"_s);
     const auto [fields, shown] = tokensOf(*KXPrintInfo::tokenizedText(text));
-    EXPECT_EQ(fields,
-              (QStringList{u"KXPrintAuthor"_s, u"KXPrintAuthor"_s, u"KXPrintCreated"_s}));
+    EXPECT_EQ(fields, (QStringList{u"KXPrintAuthor"_s, u"KXPrintAuthor"_s, u"KXPrintCreated"_s}));
     EXPECT_EQ(shown, u"###"_s);
 }
 
@@ -103,8 +103,7 @@ TEST(KXPrintTokenAttachmentCellTest, LabelIsTheCaptionWithItsMarginsOrNothing)
               Strings::text(u"VLPrintPreviewViewStrings"_s, u"KXPrintPageNumberCaption"_s));
     EXPECT_NE(caption, u"KXPrintPageNumberCaption"_s);
 
-    const QSizeF captionSize =
-        QFontMetricsF(token.font()).size(Qt::TextSingleLine, caption);
+    const QSizeF captionSize = QFontMetricsF(token.font()).size(Qt::TextSingleLine, caption);
     EXPECT_EQ(KXPrintTokenAttachmentCell::cellSize(token),
               QSizeF(captionSize.width() + 6, captionSize.height() - 2));
     EXPECT_EQ(KXPrintTokenAttachmentCell::cellSize(
@@ -129,14 +128,15 @@ TEST(KXPrintTokenAttachmentCellTest, TokensOfARegisteredDocumentAreDrawnAsLabels
     QPainter painter(&page);
     text.drawContents(&painter);
     painter.end();
-    const QColor highlight = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
-    const QPoint inside(int(text.documentMargin()) + 3,
-                        int(text.documentMargin())
-                            + int(KXPrintTokenAttachmentCell::cellSize(
-                                      KXPrintTokenAttachmentCell::tokenFormat(
-                                          u"KXPrintPageCount"_s, {}))
-                                      .height())
-                            - 2);
+    const QColor highlight =
+        QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    const QPoint inside(
+        int(text.documentMargin()) + 3,
+        int(text.documentMargin()) +
+            int(KXPrintTokenAttachmentCell::cellSize(
+                    KXPrintTokenAttachmentCell::tokenFormat(u"KXPrintPageCount"_s, {}))
+                    .height()) -
+            2);
     EXPECT_EQ(page.pixelColor(inside), highlight);
 }
 

@@ -1,4 +1,4 @@
-#include "reports/kxprinttokenattachmentcell.h"
+#include "reports/settings/kxprinttokenattachmentcell.h"
 #include "reports/kxprinttokentextview.h"
 
 #include <QApplication>
@@ -72,8 +72,8 @@ TEST(KXPrintTokenTextViewTest, CopiedTokensArePastedAsWorkingTokens)
     view.insertToken(u"KXPrintPageCount"_s);
     view.selectAll();
     view.copy();
-    ASSERT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(
-        KXPrintTokenTextView::tokenTextMimeType));
+    ASSERT_TRUE(
+        QApplication::clipboard()->mimeData()->hasFormat(KXPrintTokenTextView::tokenTextMimeType));
 
     KXPrintTokenTextView target;
     target.insertPlainText(u"x"_s);
@@ -81,8 +81,8 @@ TEST(KXPrintTokenTextViewTest, CopiedTokensArePastedAsWorkingTokens)
     QStringList fields = fieldsOf(*target.document());
     fields.removeAll(QString());
     EXPECT_EQ(fields, (QStringList{u"KXPrintPageNumber"_s, u"KXPrintPageCount"_s}));
-    EXPECT_EQ(target.toPlainText(), u"xPage "_s + QChar::ObjectReplacementCharacter + u" of "_s
-                                        + QChar::ObjectReplacementCharacter);
+    EXPECT_EQ(target.toPlainText(), u"xPage "_s + QChar::ObjectReplacementCharacter + u" of "_s +
+                                        QChar::ObjectReplacementCharacter);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "document/dvundomanager.h"
-#include "document/printinfodocument.h"
+#include "document/undo/dvundomanager.h"
+#include "reports/settings/printinfodocument.h"
 #include "kit/notificationcenter.h"
-#include "reports/kxprintinfo.h"
+#include "reports/settings/kxprintinfo.h"
 
 #include <QCoreApplication>
 #include <QPageSize>
@@ -47,8 +47,7 @@ public:
                            const QString& name = KXPrintInfoDidChangeNotification)
         : m_token(NotificationCenter::defaultCenter().addObserver(
               name, &info, [this](const Notification&) { ++count; }))
-    {
-    }
+    {}
     int count = 0;
 
 private:
@@ -56,8 +55,7 @@ private:
 };
 
 // Runs one change as its own undo group on the manager.
-template <typename Change>
-void asOneStep(DVUndoManager& undoManager, Change change)
+template <typename Change> void asOneStep(DVUndoManager& undoManager, Change change)
 {
     undoManager.setGroupsByEvent(false);
     undoManager.beginUndoGrouping();

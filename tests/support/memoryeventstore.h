@@ -26,7 +26,8 @@ public:
             Qt::QueuedConnection);
     }
 
-    std::optional<EventStoreCalendar> calendarWithIdentifier(const QString& identifier) const override
+    std::optional<EventStoreCalendar>
+    calendarWithIdentifier(const QString& identifier) const override
     {
         const auto it = calendars.constFind(identifier);
         return it == calendars.cend() ? std::nullopt : std::optional(*it);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "controls/delegatepointer.h"
+#include "controls/rwtablekeydelegate.h"
+
+#include <QTableView>
+
+// A table that turns Alt-Return, Return, the delete keys and Escape into its key delegate's
+// actions; Return on a row whose delegate does not take it edits the row's first column.
+class RWDeleteKeyEnabledTableView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit RWDeleteKeyEnabledTableView(QWidget* parent = nullptr);
+
+    void setKeyDelegate(RWTableKeyDelegate* delegate) { m_keyDelegate = delegate; }
+    RWTableKeyDelegate* keyDelegate() const { return m_keyDelegate.get(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    DelegatePointer<RWTableKeyDelegate> m_keyDelegate;
+};
+
+// The sidebar list: a key-enabled table that never takes the keyboard focus.
+class VLSidebarTableView : public RWDeleteKeyEnabledTableView
+{
+    Q_OBJECT
+
+public:
+    explicit VLSidebarTableView(QWidget* parent = nullptr);
+};

@@ -1,0 +1,177 @@
+#include "controls/vltablecellview.h"
+
+#include "controls/kitcolors.h"
+#include "kit/kximage.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QPainter>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int padding = 3;
+
+int textFlags(bool wraps)
+{
+    return Qt::AlignLeft | Qt::AlignTop | (wraps ? Qt::TextWordWrap : Qt::TextSingleLine);
+}
+
+QColor textColor(const QStyleOptionViewItem& option, const QVariant& modelColor)
+{
+    if (VLTableCellView::isEmphasized(option))
+        return option.palette.color(QPalette::Active, QPalette::HighlightedText);
+    return modelColor.canConvert<QColor>() ? modelColor.value<QColor>()
+                                           : option.palette.color(QPalette::Text);
+}
+
+} // namespace
+
+struct VLTableCellView::Layout
+{
+    QRect image, index, title, text2, number;
+};
+
+VLTableCellView::VLTableCellView(QObject* parent)
+    : VLTableCellView(Wrapping::None, parent)
+{
+}
+
+VLTableCellView::VLTableCellView(Wrapping wrapping, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_wrapping(wrapping)
+{
+}
+
+bool VLTableCellView::isEmphasized(const QStyleOptionViewItem& option)
+{
+    const bool active = !option.widget || option.widget->isActiveWindow();
+    return (option.state & QStyle::State_Selected) && active;
+}
+
+QImage VLTableCellView::imageForRow(const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    const QVariant decoration = index.data(Qt::DecorationRole);
+    if (decoration.canConvert<QImage>())
+        return decoration.value<QImage>();
+    if (decoration.canConvert<QIcon>())
+        return decoration.value<QIcon>().pixmap(16).toImage();
+    return {};
+}
+
+VLTableCellView::Layout VLTableCellView::layout(const QStyleOptionViewItem& option,
+                                                const QModelIndex& index) const
+{
+    Layout result;
+    const QFontMetrics metrics(option.font);
+    QRect free = option.rect.adjusted(padding, 0, 0, 0);
+    const QString indexText = index.data(IndexRole).toString();
+    if (!indexText.isEmpty()) {
+        result.index = QRect(free.left(), free.top(), metrics.horizontalAdvance(indexText) + padding,
+                             metrics.height());
+        free.setLeft(result.index.right() + 1);
+    }
+    if (!imageForRow(option, index).isNull()) {
+        const int side = qMin(16, option.rect.height());
+        result.image = QRect(free.left(), free.top() + (option.rect.height() - side) / 2, side, side);
+        free.setLeft(result.image.right() + 1 + padding);
+    }
+    const QString number = index.data(NumberRole).toString();
+    if (!number.isEmpty()) {
+        const int width = metrics.horizontalAdvance(number) + padding;
+        result.number = QRect(option.rect.right() - numberFieldRightMargin - width + 1, free.top(),
+                              width, metrics.height());
+        free.setRight(result.number.left() - padding);
+    }
+    const bool wraps = m_wrapping == Wrapping::Words;
+    const auto textHeight = [&](const QString& text) {
+        return metrics.boundingRect(QRect(0, 0, qMax(1, free.width()), 100000), textFlags(wraps), text)
+            .height();
+    };
+    result.title = QRect(free.left(), free.top(), free.width(),
+                         textHeight(index.data(Qt::DisplayRole).toString()));
+    const QString text2 = index.data(Text2Role).toString();
+    if (!text2.isEmpty())
+        result.text2 = QRect(free.left(), result.title.bottom() + 1, free.width(), textHeight(text2));
+    return result;
+}
+
+void VLTableCellView::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
+
+    const Layout parts = layout(opt, index);
+    const bool wraps = m_wrapping == Wrapping::Words;
+    painter->save();
+    painter->setFont(opt.font);
+    if (!parts.image.isNull())
+        painter->drawImage(parts.image, imageForRow(opt, index));
+    const auto drawText = [&](const QRect& rect, const QString& text, const QVariant& color,
+                              int flags) {
+        if (rect.isNull() || text.isEmpty())
+            return;
+        painter->setPen(textColor(opt, color));
+        painter->drawText(rect, flags, text);
+    };
+    drawText(parts.index, index.data(IndexRole).toString(), index.data(IndexColorRole),
+             textFlags(false));
+    drawText(parts.title, index.data(Qt::DisplayRole).toString(),
+             index.data(Qt::ForegroundRole), textFlags(wraps));
+    drawText(parts.text2, index.data(Text2Role).toString(), index.data(Text2ColorRole),
+             textFlags(wraps));
+    drawText(parts.number, index.data(NumberRole).toString(), index.data(Qt::ForegroundRole),
+             Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine);
+    painter->restore();
+}
+
+QSize VLTableCellView::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(opt.widget);
+        view && m_wrapping == Wrapping::Words)
+        opt.rect.setWidth(view->visualRect(index).width());
+    const QSize base = QStyledItemDelegate::sizeHint(option, index);
+    if (m_wrapping == Wrapping::None)
+        return base;
+    const Layout parts = layout(opt, index);
+    const int textBottom = (parts.text2.isNull() ? parts.title : parts.text2).bottom();
+    return {base.width(), qMax(base.height(), textBottom - opt.rect.top() + 1 + padding)};
+}
+
+QImage VLAlternatingTableCellView::imageForRow(const QStyleOptionViewItem& option,
+                                               const QModelIndex& index) const
+{
+    const QString name = index.data(ImageNameRole).toString();
+    if (name.isEmpty())
+        return VLTableCellView::imageForRow(option, index);
+    const QImage normal = kx::imageNamed(name);
+    const QImage selected = kx::imageNamed(name + u"Selected"_s);
+    if (normal.isNull() || selected.isNull())
+        return normal;
+    return isEmphasized(option) ? selected : normal;
+}
+
+VLMeetingDetailsTableCellView::VLMeetingDetailsTableCellView(QObject* parent)
+    : VLTableCellView(Wrapping::Words, parent)
+{
+}
+
+void VLSimpleTableGroupCell::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    painter->fillRect(option.rect, KitColors::controlBackground());
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    painter->save();
+    painter->setFont(opt.font);
+    painter->setPen(opt.palette.color(QPalette::Text));
+    painter->drawText(opt.rect.adjusted(padding, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      opt.text);
+    painter->restore();
+}

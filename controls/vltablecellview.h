@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// The common cell of the workspaces' lists: an optional index at the left, the title
+// (DisplayRole) with an optional second text below it and an optional number at the right,
+// 17 points from the edge. The texts take the model's foreground colours, and the selected
+// text colour while their row is selected in an active list; deselecting brings the model's
+// colours back.
+class VLTableCellView : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        Text2Role = Qt::UserRole + 100, // QString, the second text
+        Text2ColorRole,                 // QColor of the second text
+        NumberRole,                     // QString shown at the right
+        IndexRole,                      // QString shown at the left
+        IndexColorRole,                 // QColor of the index
+        ImageNameRole,                  // QString, for the alternating cell
+    };
+
+    static constexpr int numberFieldRightMargin = 17;
+
+    explicit VLTableCellView(QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // A selected row of a list that has the focus (the emphasised style).
+    static bool isEmphasized(const QStyleOptionViewItem& option);
+
+protected:
+    enum class Wrapping { None, Words };
+    VLTableCellView(Wrapping wrapping, QObject* parent);
+
+    // The image at the left of the title; the model's decoration unless a subclass chooses.
+    virtual QImage imageForRow(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+private:
+    struct Layout;
+    Layout layout(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+    Wrapping m_wrapping = Wrapping::None;
+};
+
+// A cell whose image has a variant for selected rows: the image named by ImageNameRole, and
+// the one named with "Selected" appended while the row is emphasised.
+class VLAlternatingTableCellView : public VLTableCellView
+{
+    Q_OBJECT
+
+public:
+    using VLTableCellView::VLTableCellView;
+
+protected:
+    QImage imageForRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// The cell of the meeting details: its texts wrap within the column, and the row grows with them.
+class VLMeetingDetailsTableCellView : public VLTableCellView
+{
+    Q_OBJECT
+
+public:
+    explicit VLMeetingDetailsTableCellView(QObject* parent = nullptr);
+};
+
+// The title of a group row on the control background.
+class VLSimpleTableGroupCell : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+};

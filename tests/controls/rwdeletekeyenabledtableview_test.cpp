@@ -1,0 +1,202 @@
+#include "controls/rwdeletekeyenabledoutlineview.h"
+#include "controls/rwdeletekeyenabledtableview.h"
+#include "controls/vlentriestable.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Records the actions it receives; `implements` false answers like an owner without them.
+class RecordingKeyDelegate : public RWTableKeyDelegate
+{
+public:
+    explicit RecordingKeyDelegate(bool implements)
+        : m_implements(implements)
+    {
+    }
+    bool insertAfter(QAbstractItemView*) override { return record(u"insertAfter"_s); }
+    bool insertBefore(QAbstractItemView*) override { return record(u"insertBefore"_s); }
+    bool performEnter(QAbstractItemView*) override { return record(u"performEnter"_s); }
+    bool deleteSelection(QAbstractItemView*) override { return record(u"delete"_s); }
+    bool cancelOperation(QAbstractItemView*) override { return record(u"cancelOperation"_s); }
+
+    QStringList actions;
+
+private:
+    bool record(const QString& action)
+    {
+        if (m_implements)
+            actions << action;
+        return m_implements;
+    }
+    bool m_implements;
+};
+
+QStandardItemModel* makeModel(QObject* parent)
+{
+    auto* model = new QStandardItemModel(3, 2, parent);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 2; ++column)
+            model->setItem(row, column, new QStandardItem(u"r%1c%2"_s.arg(row).arg(column)));
+    return model;
+}
+
+struct KeyCase
+{
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool rowSelected;
+    QString expectedAction; // empty: nothing reaches the delegate
+};
+
+class TableKeyRouting : public ::testing::TestWithParam<KeyCase>
+{
+};
+
+} // namespace
+
+TEST_P(TableKeyRouting, ReachesTheDelegate)
+{
+    const KeyCase& key = GetParam();
+    RWDeleteKeyEnabledTableView table;
+    table.setModel(makeModel(&table));
+    table.setSelectionBehavior(QAbstractItemView::SelectRows);
+    RecordingKeyDelegate delegate(true);
+    table.setKeyDelegate(&delegate);
+    table.show();
+    // Selected through the model: selectRow() would read the keyboard state left by other tests.
+    if (key.rowSelected)
+        table.selectionModel()->select(table.model()->index(1, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(&table, key.key, key.modifiers);
+    EXPECT_EQ(delegate.actions, key.expectedAction.isEmpty() ? QStringList()
+                                                             : QStringList{key.expectedAction});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TableKeyRouting,
+    ::testing::Values(
+        KeyCase{"AltReturnNoSelection", Qt::Key_Return, Qt::AltModifier, false, u"insertAfter"_s},
+        KeyCase{"AltEnterSelection", Qt::Key_Enter, Qt::AltModifier, true, u"insertAfter"_s},
+        KeyCase{"AltShiftReturnSelection", Qt::Key_Return, Qt::AltModifier | Qt::ShiftModifier,
+                true, u"insertBefore"_s},
+        KeyCase{"AltShiftReturnNoSelection", Qt::Key_Return, Qt::AltModifier | Qt::ShiftModifier,
+                false, u"insertAfter"_s},
+        KeyCase{"ReturnSelection", Qt::Key_Return, Qt::NoModifier, true, u"performEnter"_s},
+        KeyCase{"ReturnNoSelection", Qt::Key_Return, Qt::NoModifier, false, {}},
+        KeyCase{"BackspaceSelection", Qt::Key_Backspace, Qt::NoModifier, true, u"delete"_s},
+        KeyCase{"DeleteSelection", Qt::Key_Delete, Qt::NoModifier, true, u"delete"_s},
+        KeyCase{"DeleteNoSelection", Qt::Key_Delete, Qt::NoModifier, false, {}},
+        KeyCase{"Escape", Qt::Key_Escape, Qt::NoModifier, true, u"cancelOperation"_s}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RWDeleteKeyEnabledTableView, ReturnWithoutPerformEnterEditsTheFirstColumn)
+{
+    RWDeleteKeyEnabledTableView table;
+    table.setModel(makeModel(&table));
+    table.setSelectionBehavior(QAbstractItemView::SelectRows);
+    RecordingKeyDelegate delegate(false);
+    table.setKeyDelegate(&delegate);
+    table.show();
+    table.selectRow(2);
+    table.setCurrentIndex(table.model()->index(2, 1));
+    table.selectRow(2);
+    QTest::keyClick(&table, Qt::Key_Return);
+    EXPECT_EQ(table.currentIndex(), table.model()->index(2, 0));
+    auto* editor = qobject_cast<QLineEdit*>(table.indexWidget(table.model()->index(2, 0)));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->selectedText(), u"r2c0"_s);
+}
+
+TEST(RWDeleteKeyEnabledTableView, EscapeWithoutCancelOperationDoesNothing)
+{
+    RWDeleteKeyEnabledTableView table;
+    table.setModel(makeModel(&table));
+    RecordingKeyDelegate delegate(false);
+    table.setKeyDelegate(&delegate);
+    table.show();
+    table.selectRow(0);
+    QTest::keyClick(&table, Qt::Key_Escape);
+    EXPECT_TRUE(table.selectionModel()->isRowSelected(0, {}));
+    EXPECT_EQ(table.findChild<QLineEdit*>(), nullptr);
+}
+
+TEST(RWDeleteKeyEnabledTableView, DeleteWithoutSelectionFallsThroughToTheTable)
+{
+    // The inherited handling still moves the cursor with the arrow keys after a refused delete.
+    RWDeleteKeyEnabledTableView table;
+    table.setModel(makeModel(&table));
+    RecordingKeyDelegate delegate(true);
+    table.setKeyDelegate(&delegate);
+    table.show();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    press.setAccepted(false);
+    QApplication::sendEvent(&table, &press);
+    EXPECT_TRUE(delegate.actions.isEmpty());
+    EXPECT_FALSE(press.isAccepted());
+}
+
+TEST(VLEntriesTable, ReturnRunsTheDoubleActionAndDeleteReachesTheDelegate)
+{
+    VLEntriesTable table;
+    table.setModel(makeModel(&table));
+    table.setSelectionBehavior(QAbstractItemView::SelectRows);
+    RecordingKeyDelegate delegate(true);
+    table.setKeyDelegate(&delegate);
+    QSignalSpy doubleAction(&table, &VLEntriesTable::doubleAction);
+    table.show();
+    QTest::keyClick(&table, Qt::Key_Return);
+    EXPECT_EQ(doubleAction.count(), 0);
+    table.selectRow(1);
+    QTest::keyClick(&table, Qt::Key_Return);
+    EXPECT_EQ(doubleAction.count(), 1);
+    EXPECT_TRUE(delegate.actions.isEmpty());
+    QTest::keyClick(&table, Qt::Key_Backspace);
+    EXPECT_EQ(delegate.actions, QStringList{u"delete"_s});
+}
+
+TEST(VLEntriesTable, AClickGoesStraightIntoAnEditableCell)
+{
+    VLEntriesTable table;
+    auto* model = makeModel(&table);
+    model->item(0, 1)->setEditable(false);
+    table.setModel(model);
+    table.show();
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {},
+                      table.visualRect(model->index(0, 1)).center());
+    EXPECT_EQ(table.indexWidget(model->index(0, 1)), nullptr);
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {},
+                      table.visualRect(model->index(1, 0)).center());
+    EXPECT_NE(table.indexWidget(model->index(1, 0)), nullptr);
+}
+
+TEST(RWDeleteKeyEnabledOutlineView, HiddenOutlineCellLeavesExpansionToTheOwner)
+{
+    RWDeleteKeyEnabledOutlineView outline;
+    QStandardItemModel model;
+    auto* parent = new QStandardItem(u"meeting"_s);
+    parent->appendRow(new QStandardItem(u"child"_s));
+    model.appendRow(parent);
+    outline.setModel(&model);
+    outline.setHideOutlineCell(true);
+    RecordingKeyDelegate delegate(true);
+    outline.setKeyDelegate(&delegate);
+    outline.show();
+    const QModelIndex meeting = model.index(0, 0);
+    QTest::mouseDClick(outline.viewport(), Qt::LeftButton, {}, outline.visualRect(meeting).center());
+    EXPECT_FALSE(outline.isExpanded(meeting));
+    outline.expand(meeting);
+    EXPECT_TRUE(outline.isExpanded(meeting));
+    outline.setCurrentIndex(meeting);
+    QTest::keyClick(&outline, Qt::Key_Return, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(delegate.actions, QStringList{u"insertBefore"_s});
+}

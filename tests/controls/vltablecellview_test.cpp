@@ -1,0 +1,136 @@
+#include "controls/vlicontableheadercell.h"
+#include "controls/vlmeetingsrowview.h"
+#include "controls/vltablecellview.h"
+#include "controls/vltabledataitem.h"
+
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Whether any pixel of the rectangle has exactly that colour.
+bool containsColor(const QImage& image, const QRect& rect, const QColor& color)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (image.pixelColor(x, y) == color)
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST(VLTableCellView, SelectedRowsSwapTheTextColourAndDeselectionRestoresIt)
+{
+    QStandardItemModel model(2, 1);
+    auto* item = new QStandardItem(u"██████"_s);
+    item->setForeground(QColor(200, 0, 0));
+    model.setItem(0, item);
+    model.setItem(1, new QStandardItem(u"other"_s));
+    QTableView table;
+    table.setModel(&model);
+    table.setItemDelegate(new VLTableCellView(&table));
+    table.setSelectionBehavior(QAbstractItemView::SelectRows);
+    QPalette palette = table.palette();
+    palette.setColor(QPalette::HighlightedText, QColor(0, 200, 0));
+    table.setPalette(palette);
+    table.resize(300, 200);
+    table.show();
+    table.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&table));
+    const auto cell = [&] {
+        return table.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QRect rect = table.visualRect(model.index(0, 0));
+    EXPECT_TRUE(containsColor(cell(), rect, QColor(200, 0, 0)));
+    table.selectRow(0);
+    EXPECT_TRUE(containsColor(cell(), rect, QColor(0, 200, 0)));
+    EXPECT_FALSE(containsColor(cell(), rect, QColor(200, 0, 0)));
+    table.selectRow(1);
+    EXPECT_TRUE(containsColor(cell(), rect, QColor(200, 0, 0)));
+}
+
+TEST(VLMeetingDetailsTableCellView, WrappedTextsMakeTheRowTaller)
+{
+    QStandardItemModel model(2, 1);
+    model.setItem(0, new QStandardItem(u"short"_s));
+    auto* longItem = new QStandardItem(u"a rather long note that must wrap over several lines "
+                                       u"in a narrow column of the meeting details"_s);
+    longItem->setData(u"notes below the title"_s, VLTableCellView::Text2Role);
+    model.setItem(1, longItem);
+    QTableView table;
+    table.setModel(&model);
+    auto* delegate = new VLMeetingDetailsTableCellView(&table);
+    table.setItemDelegate(delegate);
+    table.setColumnWidth(0, 120);
+    table.show();
+    QStyleOptionViewItem option;
+    option.initFrom(&table);
+    option.widget = &table;
+    const int shortHeight = delegate->sizeHint(option, model.index(0, 0)).height();
+    const int longHeight = delegate->sizeHint(option, model.index(1, 0)).height();
+    EXPECT_GT(longHeight, 3 * QFontMetrics(table.font()).height());
+    EXPECT_LT(shortHeight, 2 * QFontMetrics(table.font()).height() + 8);
+}
+
+TEST(VLMeetingsRowView, ExpandedMeetingLooksSelectedWhileItsChildIsTheFirstSelectedRow)
+{
+    QStandardItemModel model;
+    auto* first = new QStandardItem(u"first meeting"_s);
+    first->appendRow(new QStandardItem(u"agenda"_s));
+    auto* second = new QStandardItem(u"second meeting"_s);
+    second->appendRow(new QStandardItem(u"entry"_s));
+    model.appendRow(first);
+    model.appendRow(second);
+    QTreeView outline;
+    outline.setModel(&model);
+    outline.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    outline.show();
+    const QModelIndex meeting = model.index(0, 0);
+    const QModelIndex child = model.index(0, 0, meeting);
+    outline.selectionModel()->select(child, QItemSelectionModel::Select);
+    EXPECT_FALSE(VLMeetingsRowView::isRowSelected(outline, meeting)) << "collapsed";
+    outline.expand(meeting);
+    EXPECT_TRUE(VLMeetingsRowView::isRowSelected(outline, meeting));
+    EXPECT_FALSE(VLMeetingsRowView::isRowSelected(outline, model.index(1, 0)));
+    // The first selected row decides: another meeting's child above does not count.
+    outline.expand(model.index(1, 0));
+    outline.selectionModel()->clearSelection();
+    outline.selectionModel()->select(model.index(0, 0, model.index(1, 0)), QItemSelectionModel::Select);
+    EXPECT_FALSE(VLMeetingsRowView::isRowSelected(outline, meeting));
+    EXPECT_TRUE(VLMeetingsRowView::isRowSelected(outline, model.index(1, 0)));
+}
+
+TEST(VLIconTableHeaderCell, NarrowSectionShowsOnlyTheCentredImage)
+{
+    const auto narrow = VLIconTableHeaderCell::layoutForFrame(QRectF(40, 0, 20, 18), true);
+    EXPECT_EQ(narrow.image, QRectF(40 + (20 - 16) / 2.0, 1, 16, 16));
+    EXPECT_FALSE(narrow.drawsTitle);
+
+    const auto wide = VLIconTableHeaderCell::layoutForFrame(QRectF(40, 0, 100, 18), true);
+    EXPECT_EQ(wide.image, QRectF(43, 1, 16, 16));
+    EXPECT_EQ(wide.text.left(), 40 + 16 + 3);
+    EXPECT_TRUE(wide.drawsTitle);
+
+    const auto first = VLIconTableHeaderCell::layoutForFrame(QRectF(0, 0, 100, 18), true);
+    EXPECT_TRUE(first.image.isEmpty());
+    EXPECT_EQ(first.text, QRectF(0, 0, 100, 18));
+}
+
+TEST(VLTableDataItem, RowsDoNotKeepTheirRecordsAlive)
+{
+    auto record = std::make_shared<QString>(u"participant"_s);
+    VLTableDataItem row;
+    row.representedObject = record;
+    VLMeetingTableDataItem detail{VLMeetingTableDataItem::Objective, {}, record, {}};
+    ASSERT_EQ(*row.represented<QString>(), u"participant"_s);
+    record.reset();
+    EXPECT_EQ(row.represented<QString>(), nullptr);
+    EXPECT_EQ(detail.represented<QString>(), nullptr);
+}
