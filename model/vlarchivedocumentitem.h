@@ -4,7 +4,8 @@
 #include <QUrl>
 
 // An archive document: where it lies and the name the user sees for it.
-class VLArchiveDocumentItem {
+class VLArchiveDocumentItem
+{
 public:
     QUrl url() const { return m_url; }
     void setUrl(const QUrl& url) { m_url = url; }

@@ -14,8 +14,7 @@ const QString VLEntryMeetingLink::elementName = u"MeetingLink"_s;
 VLEntryMeetingLink::VLEntryMeetingLink(VLMeeting* meeting, VLMeetingAgendaItem* agendaItem)
     : m_meeting(meeting)
     , m_agendaItem(agendaItem)
-{
-}
+{}
 
 std::shared_ptr<VLEntryMeetingLink> VLEntryMeetingLink::copy() const
 {
@@ -51,8 +50,8 @@ QString VLEntryMeetingLink::xmlRepresentationWithIndentation(const QString& inde
 void VLEntryMeetingLink::xmlParserDidEndElement(const QString& name)
 {
     if (isElement(name, u"MeetingUID")) {
-        VLProjectServices* const project = m_entry && m_entry->project() ? m_entry->project()
-                                                                          : xmlParser()->project();
+        VLProjectServices* const project =
+            m_entry && m_entry->project() ? m_entry->project() : xmlParser()->project();
         // Only meetings being held keep links; an archived meeting holds its own copies.
         const auto meeting = project ? project->meetingWithUID(quint64(integerValue())) : nullptr;
         m_meeting = meeting && meeting->state() == VLMeeting::Active ? meeting.get() : nullptr;

@@ -194,7 +194,8 @@ void VLMeeting::readValue(const QString& name)
     } else if (isElement(name, u"Type")) {
         m_meetingTypeUid = integerValue();
         if (m_meetingTypeUid > 0)
-            m_meetingType = project ? project->meetingTypeWithUID(quint64(m_meetingTypeUid)) : nullptr;
+            m_meetingType =
+                project ? project->meetingTypeWithUID(quint64(m_meetingTypeUid)) : nullptr;
     }
 }
 
@@ -276,8 +277,8 @@ void VLMeeting::adoptLegacyAttachment(const VLMeetingAttachmentItem& legacy)
 {
     VLProjectServices* const project = m_project ? m_project : xmlParser()->project();
     if (legacy.fileEmbedded() || !project) {
-        qCInfo(upgradeLog).noquote() << "Older embedded attachment not converted:"
-                                     << legacy.fileName();
+        qCInfo(upgradeLog).noquote()
+            << "Older embedded attachment not converted:" << legacy.fileName();
         return;
     }
     const QFileInfo source(legacy.filePath());
@@ -289,9 +290,8 @@ void VLMeeting::adoptLegacyAttachment(const VLMeetingAttachmentItem& legacy)
     if (!legacy.fileExtension().isEmpty())
         title += u'.' + legacy.fileExtension();
     title = getValidAttachmentFilenameExclude(title, nullptr);
-    auto attachment = VLAttachmentItem::create(this, project->nextAttachmentId(),
-                                               QUrl::fromLocalFile(source.absoluteFilePath()),
-                                               title);
+    auto attachment = VLAttachmentItem::create(
+        this, project->nextAttachmentId(), QUrl::fromLocalFile(source.absoluteFilePath()), title);
     if (!attachment) {
         qCInfo(upgradeLog).noquote() << "Older linked attachment not copied:" << legacy.filePath();
         return;
@@ -317,8 +317,8 @@ void VLMeeting::finishReading(const QString& name)
     VLProjectServices* const project = m_project ? m_project : xmlParser()->project();
     if (project && vllegacydates::storesLocalTimes(project->saveVersion())) {
         const int offset = vllegacydates::currentSystemOffset();
-        for (QDateTime* date : {&m_created, &m_start, &m_finish, &m_invitationDate,
-                                &m_minutedDate, &m_archivationDate}) {
+        for (QDateTime* date : {&m_created, &m_start, &m_finish, &m_invitationDate, &m_minutedDate,
+                                &m_archivationDate}) {
             if (date->isValid())
                 *date = date->addSecs(offset);
         }

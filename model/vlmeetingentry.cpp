@@ -35,13 +35,15 @@ namespace {
 const QString localizeableStrings = u"LocalizeableStrings"_s;
 
 // The name, localisation key and image of one enumeration value.
-struct EnumerationValue {
+struct EnumerationValue
+{
     QString name;
     QString localizationKey;
     QString imageName;
 };
 
-const std::array<EnumerationValue, 4>& entryTypes() {
+const std::array<EnumerationValue, 4>& entryTypes()
+{
     static const std::array<EnumerationValue, 4> values{{
         {u"Issue"_s, u"EntryTypeIssue"_s, u"VLMeetingTypeIssueTemplate"_s},
         {u"Decision"_s, u"EntryTypeDecision"_s, u"VLMeetingTypeDecisionTemplate"_s},
@@ -51,7 +53,8 @@ const std::array<EnumerationValue, 4>& entryTypes() {
     return values;
 }
 
-const std::array<EnumerationValue, 5>& entryStates() {
+const std::array<EnumerationValue, 5>& entryStates()
+{
     static const std::array<EnumerationValue, 5> values{{
         {u"Waiting"_s, u"EntryStateWaiting"_s, u"VLStatusWaitingTemplate"_s},
         {u"ToDo"_s, u"EntryStateOpen"_s, u"VLStatusToDoTemplate"_s},
@@ -62,7 +65,8 @@ const std::array<EnumerationValue, 5>& entryStates() {
     return values;
 }
 
-const std::array<EnumerationValue, 4>& entryPriorities() {
+const std::array<EnumerationValue, 4>& entryPriorities()
+{
     static const std::array<EnumerationValue, 4> values{{
         {u"None"_s, {}, {}},
         {u"Low"_s, u"EntryPriorityLow"_s, u"VLPriorityLow"_s},
@@ -74,80 +78,129 @@ const std::array<EnumerationValue, 4>& entryPriorities() {
 
 // The value's entry, or null outside the enumeration.
 template <std::size_t N>
-const EnumerationValue* enumerationValue(const std::array<EnumerationValue, N>& values, int value) {
+const EnumerationValue* enumerationValue(const std::array<EnumerationValue, N>& values, int value)
+{
     return value >= 0 && std::size_t(value) < N ? &values[std::size_t(value)] : nullptr;
 }
 
 template <std::size_t N>
-QString localizedName(const std::array<EnumerationValue, N>& values, int value) {
+QString localizedName(const std::array<EnumerationValue, N>& values, int value)
+{
     const EnumerationValue* const entry = enumerationValue(values, value);
     return entry && !entry->localizationKey.isEmpty()
                ? Strings::text(localizeableStrings, entry->localizationKey)
                : u""_s;
 }
 
-template <std::size_t N>
-QString name(const std::array<EnumerationValue, N>& values, int value) {
+template <std::size_t N> QString name(const std::array<EnumerationValue, N>& values, int value)
+{
     const EnumerationValue* const entry = enumerationValue(values, value);
     return entry ? entry->name : u""_s;
 }
 
-QVariant dateVariant(const QDateTime& date) {
+QVariant dateVariant(const QDateTime& date)
+{
     return date.isValid() ? QVariant(date) : QVariant();
 }
 
-QString xmlDateText(const QDateTime& date) {
+QString xmlDateText(const QDateTime& date)
+{
     return date.isValid() ? kx::formatNSDateForXML(date) : u""_s;
 }
 
-const VLKeyTable<VLMeetingEntry>& keyTable() {
+const VLKeyTable<VLMeetingEntry>& keyTable()
+{
     using E = VLMeetingEntry;
     static const VLKeyTable<E> table{
         {u"uid"_s, [](const E& e) { return QVariant(e.uid()); },
-         [](E& e, const QVariant& v) { e.setUid(v.toULongLong()); }},
+         [](E& e, const QVariant& v) {
+             e.setUid(v.toULongLong());
+         }},
         {u"refCount"_s, [](const E& e) { return QVariant(e.refCount()); },
-         [](E& e, const QVariant& v) { e.setRefCount(v.toLongLong()); }},
+         [](E& e, const QVariant& v) {
+             e.setRefCount(v.toLongLong());
+         }},
         {u"archived"_s, [](const E& e) { return QVariant(e.archived()); },
-         [](E& e, const QVariant& v) { e.setArchived(v.toBool()); }},
+         [](E& e, const QVariant& v) {
+             e.setArchived(v.toBool());
+         }},
         {u"created"_s, [](const E& e) { return dateVariant(e.created()); },
-         [](E& e, const QVariant& v) { e.setCreated(v.toDateTime()); }},
+         [](E& e, const QVariant& v) {
+             e.setCreated(v.toDateTime());
+         }},
         {u"title"_s, [](const E& e) { return QVariant(e.title()); },
-         [](E& e, const QVariant& v) { e.setTitle(v.toString()); }},
+         [](E& e, const QVariant& v) {
+             e.setTitle(v.toString());
+         }},
         {u"notes"_s, [](const E& e) { return QVariant(e.notes()); },
-         [](E& e, const QVariant& v) { e.setNotes(v.toString()); }},
+         [](E& e, const QVariant& v) {
+             e.setNotes(v.toString());
+         }},
         {u"type"_s, [](const E& e) { return QVariant(e.type()); },
-         [](E& e, const QVariant& v) { e.setType(v.toInt()); }},
+         [](E& e, const QVariant& v) {
+             e.setType(v.toInt());
+         }},
         {u"state"_s, [](const E& e) { return QVariant(e.state()); },
-         [](E& e, const QVariant& v) { e.setState(v.toInt()); }},
+         [](E& e, const QVariant& v) {
+             e.setState(v.toInt());
+         }},
         {u"priority"_s, [](const E& e) { return QVariant(e.priority()); },
-         [](E& e, const QVariant& v) { e.setPriority(v.toInt()); }},
+         [](E& e, const QVariant& v) {
+             e.setPriority(v.toInt());
+         }},
         {u"responsible"_s, [](const E& e) { return QVariant::fromValue(e.responsible()); },
          [](E& e, const QVariant& v) {
              e.setResponsible(v.value<std::shared_ptr<VLParticipant>>());
          }},
         {u"startDate"_s, [](const E& e) { return dateVariant(e.startDate()); },
-         [](E& e, const QVariant& v) { e.setStartDate(v.toDateTime()); }},
+         [](E& e, const QVariant& v) {
+             e.setStartDate(v.toDateTime());
+         }},
         {u"dueDate"_s, [](const E& e) { return dateVariant(e.dueDate()); },
-         [](E& e, const QVariant& v) { e.setDueDate(v.toDateTime()); }},
+         [](E& e, const QVariant& v) {
+             e.setDueDate(v.toDateTime());
+         }},
         {u"gtdGroupId"_s,
          [](const E& e) { return e.gtdGroupId() ? QVariant(*e.gtdGroupId()) : QVariant(); },
          [](E& e, const QVariant& v) {
              e.setGtdGroupId(v.isNull() ? std::nullopt : std::optional<int>(v.toInt()));
          }},
         {u"rowHeight"_s, [](const E& e) { return QVariant(e.rowHeight()); },
-         [](E& e, const QVariant& v) { e.setRowHeight(v.toDouble()); }},
+         [](E& e, const QVariant& v) {
+             e.setRowHeight(v.toDouble());
+         }},
         {u"isGroupRow"_s, [](const E& e) { return QVariant(e.isGroupRow()); },
-         [](E& e, const QVariant& v) { e.setIsGroupRow(v.toBool()); }},
+         [](E& e, const QVariant& v) {
+             e.setIsGroupRow(v.toBool());
+         }},
         {u"groupRowId"_s, [](const E& e) { return QVariant(e.groupRowId()); },
-         [](E& e, const QVariant& v) { e.setGroupRowId(v.toULongLong()); }},
+         [](E& e, const QVariant& v) {
+             e.setGroupRowId(v.toULongLong());
+         }},
         {u"entryCount"_s, [](const E& e) { return QVariant(e.entryCount()); },
-         [](E& e, const QVariant& v) { e.setEntryCount(v.toULongLong()); }},
+         [](E& e, const QVariant& v) {
+             e.setEntryCount(v.toULongLong());
+         }},
         {u"hideBottomRow"_s, [](const E& e) { return QVariant(e.hideBottomRow()); },
-         [](E& e, const QVariant& v) { e.setHideBottomRow(v.toBool()); }},
-        {u"meetingNames"_s, [](const E& e) { return QVariant(e.meetingNames()); }},
-        {u"meetingName"_s, [](const E& e) { return QVariant(e.meetingNames()); }},
-        {u"meetingIds"_s, [](const E& e) { return QVariant(e.meetingIds()); }},
-        {u"meetingUid"_s, [](const E& e) { return QVariant(e.meetingUid()); }},
+         [](E& e, const QVariant& v) {
+             e.setHideBottomRow(v.toBool());
+         }},
+        {u"meetingNames"_s,
+         [](const E& e) {
+             return QVariant(e.meetingNames());
+         }},
+        {u"meetingName"_s,
+         [](const E& e) {
+             return QVariant(e.meetingNames());
+         }},
+        {u"meetingIds"_s,
+         [](const E& e) {
+             return QVariant(e.meetingIds());
+         }},
+        {u"meetingUid"_s,
+         [](const E& e) {
+             return QVariant(e.meetingUid());
+         }},
         {u"meetingUids"_s,
          [](const E& e) {
              QVariantList uids;
@@ -155,28 +208,70 @@ const VLKeyTable<VLMeetingEntry>& keyTable() {
                  uids.append(uid);
              return QVariant(uids);
          }},
-        {u"agendaItemId"_s, [](const E& e) { return QVariant(e.agendaItemId()); }},
-        {u"duration"_s, [](const E& e) { return QVariant(e.duration()); }},
-        {u"startDateForFilter"_s, [](const E& e) { return dateVariant(e.startDateForFilter()); }},
-        {u"dueDateForFilter"_s, [](const E& e) { return dateVariant(e.dueDateForFilter()); }},
-        {u"responsibleName"_s, [](const E& e) { return QVariant(e.responsibleName()); }},
-        {u"reponsibleName"_s, [](const E& e) { return QVariant(e.reponsibleName()); }},
+        {u"agendaItemId"_s,
+         [](const E& e) {
+             return QVariant(e.agendaItemId());
+         }},
+        {u"duration"_s,
+         [](const E& e) {
+             return QVariant(e.duration());
+         }},
+        {u"startDateForFilter"_s,
+         [](const E& e) {
+             return dateVariant(e.startDateForFilter());
+         }},
+        {u"dueDateForFilter"_s,
+         [](const E& e) {
+             return dateVariant(e.dueDateForFilter());
+         }},
+        {u"responsibleName"_s,
+         [](const E& e) {
+             return QVariant(e.responsibleName());
+         }},
+        {u"reponsibleName"_s,
+         [](const E& e) {
+             return QVariant(e.reponsibleName());
+         }},
         {u"responsibleDisplayName"_s,
-         [](const E& e) { return QVariant(e.responsibleDisplayName()); }},
-        {u"typeString"_s, [](const E& e) { return QVariant(e.typeString()); }},
-        {u"stateString"_s, [](const E& e) { return QVariant(e.stateString()); }},
-        {u"priorityString"_s, [](const E& e) { return QVariant(e.priorityString()); }},
-        {u"localizedTypeString"_s, [](const E& e) { return QVariant(e.localizedTypeString()); }},
+         [](const E& e) {
+             return QVariant(e.responsibleDisplayName());
+         }},
+        {u"typeString"_s,
+         [](const E& e) {
+             return QVariant(e.typeString());
+         }},
+        {u"stateString"_s,
+         [](const E& e) {
+             return QVariant(e.stateString());
+         }},
+        {u"priorityString"_s,
+         [](const E& e) {
+             return QVariant(e.priorityString());
+         }},
+        {u"localizedTypeString"_s,
+         [](const E& e) {
+             return QVariant(e.localizedTypeString());
+         }},
         {u"localizedStateString"_s,
-         [](const E& e) { return QVariant(e.localizedStateString()); }},
+         [](const E& e) {
+             return QVariant(e.localizedStateString());
+         }},
         {u"localizedPriorityString"_s,
-         [](const E& e) { return QVariant(e.localizedPriorityString()); }},
+         [](const E& e) {
+             return QVariant(e.localizedPriorityString());
+         }},
         {u"excludedParticipantsString"_s,
-         [](const E& e) { return QVariant(e.excludedParticipantsString()); }},
+         [](const E& e) {
+             return QVariant(e.excludedParticipantsString());
+         }},
         {u"excludedParticipantsMails"_s,
-         [](const E& e) { return QVariant(e.excludedParticipantsMails()); }},
+         [](const E& e) {
+             return QVariant(e.excludedParticipantsMails());
+         }},
         {u"excludedParticipantsUIds"_s,
-         [](const E& e) { return QVariant(e.excludedParticipantsUIds()); }},
+         [](const E& e) {
+             return QVariant(e.excludedParticipantsUIds());
+         }},
     };
     return table;
 }
@@ -184,89 +279,109 @@ const VLKeyTable<VLMeetingEntry>& keyTable() {
 } // namespace
 
 VLMeetingEntry::VLMeetingEntry()
-    : m_created(kx::Clock::now()) {}
+    : m_created(kx::Clock::now())
+{}
 
 VLMeetingEntry::~VLMeetingEntry() = default;
 
-int VLMeetingEntry::compareUid(const VLMeetingEntry& other) const {
+int VLMeetingEntry::compareUid(const VLMeetingEntry& other) const
+{
     return m_uid < other.m_uid ? -1 : (m_uid > other.m_uid ? 1 : 0);
 }
 
-QString VLMeetingEntry::fileName() const {
+QString VLMeetingEntry::fileName() const
+{
     return u"entry"_s + QString::number(m_uid);
 }
 
-QString VLMeetingEntry::folderName() const {
+QString VLMeetingEntry::folderName() const
+{
     return u"Entry_"_s + QString::number(m_uid);
 }
 
-QString VLMeetingEntry::attachmentsFolder() const {
+QString VLMeetingEntry::attachmentsFolder() const
+{
     if (m_archived && !m_meetings.empty() && m_meetings.begin()->second->meeting())
         return m_meetings.begin()->second->meeting()->attachmentsFolder() + u'/' + folderName();
     return m_project ? m_project->attachmentsFolder() + u'/' + folderName() : folderName();
 }
 
-QString VLMeetingEntry::typeStringForValue(int type) {
+QString VLMeetingEntry::typeStringForValue(int type)
+{
     return name(entryTypes(), type);
 }
 
-QString VLMeetingEntry::stateStringForValue(int state) {
+QString VLMeetingEntry::stateStringForValue(int state)
+{
     return name(entryStates(), state);
 }
 
-QString VLMeetingEntry::priorityStringForValue(int priority) {
+QString VLMeetingEntry::priorityStringForValue(int priority)
+{
     return name(entryPriorities(), priority);
 }
 
-QString VLMeetingEntry::localizedTypeString() const {
+QString VLMeetingEntry::localizedTypeString() const
+{
     return localizedName(entryTypes(), m_type);
 }
 
-QString VLMeetingEntry::localizedStateString() const {
+QString VLMeetingEntry::localizedStateString() const
+{
     return localizedName(entryStates(), m_state);
 }
 
-QString VLMeetingEntry::localizedPriorityString() const {
+QString VLMeetingEntry::localizedPriorityString() const
+{
     return localizedName(entryPriorities(), m_priority);
 }
 
-QString VLMeetingEntry::typeImageName() const {
+QString VLMeetingEntry::typeImageName() const
+{
     const EnumerationValue* const type = enumerationValue(entryTypes(), m_type);
     return (type ? type : &entryTypes()[Issue])->imageName;
 }
 
-QString VLMeetingEntry::stateImageName() const {
+QString VLMeetingEntry::stateImageName() const
+{
     const EnumerationValue* const state = enumerationValue(entryStates(), m_state);
     return (state ? state : &entryStates()[ToDo])->imageName;
 }
 
-QString VLMeetingEntry::priorityImageName() const {
+QString VLMeetingEntry::priorityImageName() const
+{
     const EnumerationValue* const priority = enumerationValue(entryPriorities(), m_priority);
     return priority ? priority->imageName : u""_s;
 }
 
-QImage VLMeetingEntry::typeImage() const {
+QImage VLMeetingEntry::typeImage() const
+{
     return kx::imageNamed(typeImageName());
 }
 
-QImage VLMeetingEntry::stateImage() const {
+QImage VLMeetingEntry::stateImage() const
+{
     return kx::imageNamed(stateImageName());
 }
 
-QImage VLMeetingEntry::priorityImage() const {
+QImage VLMeetingEntry::priorityImage() const
+{
     const QString name = priorityImageName();
     return name.isEmpty() ? QImage() : kx::imageNamed(name);
 }
 
-QString VLMeetingEntry::responsibleDisplayName() const {
+QString VLMeetingEntry::responsibleDisplayName() const
+{
     return m_responsible ? m_responsible->displayNameWithCompany() : u""_s;
 }
 
-QString VLMeetingEntry::responsibleName() const {
+QString VLMeetingEntry::responsibleName() const
+{
     return m_responsible ? m_responsible->sortNameNew() : u""_s;
 }
 
-quint64 VLMeetingEntry::meetingUid() const {
+quint64 VLMeetingEntry::meetingUid() const
+{
     if (m_currentMeeting)
         return m_currentMeeting->uid();
     if (!m_meetings.empty() && m_meetings.begin()->second->meeting())
@@ -274,14 +389,16 @@ quint64 VLMeetingEntry::meetingUid() const {
     return noUid;
 }
 
-QList<quint64> VLMeetingEntry::meetingUids() const {
+QList<quint64> VLMeetingEntry::meetingUids() const
+{
     QList<quint64> uids;
     for (const auto& [uid, link] : m_meetings)
         uids.append(uid);
     return uids;
 }
 
-quint64 VLMeetingEntry::agendaItemId() const {
+quint64 VLMeetingEntry::agendaItemId() const
+{
     const auto link = meetingLinkWithMeeting(m_currentMeeting);
     if (!link || !link->agendaItem())
         return noUid;
@@ -293,23 +410,27 @@ quint64 VLMeetingEntry::agendaItemId() const {
     return noUid;
 }
 
-double VLMeetingEntry::duration() const {
+double VLMeetingEntry::duration() const
+{
     if (!m_startDate.isValid() || !m_dueDate.isValid())
         return 0;
     return double(m_startDate.msecsTo(m_dueDate)) / 1000.0;
 }
 
-QDateTime VLMeetingEntry::startDateForFilter() const {
+QDateTime VLMeetingEntry::startDateForFilter() const
+{
     return m_startDate.isValid() ? m_startDate : m_dueDate;
 }
 
-void VLMeetingEntry::prepareGtdGroupId() {
+void VLMeetingEntry::prepareGtdGroupId()
+{
     const qint64 weekStartDay = kx::dateTimeFormats().value(kx::KXWeekStartDayKey).toLongLong();
     m_gtdGroupId = dateGroupForDate(startDateForFilter(), weekStartDay);
 }
 
 VLMeetingEntry::DateGroup VLMeetingEntry::dateGroupForDate(const QDateTime& date,
-                                                           qint64 weekStartDay) {
+                                                           qint64 weekStartDay)
+{
     if (!date.isValid())
         return Later;
     const KXDateTime day = kx::stripTime(kx::KXDateTimeFromDate(date));
@@ -327,7 +448,8 @@ VLMeetingEntry::DateGroup VLMeetingEntry::dateGroupForDate(const QDateTime& date
     return Later;
 }
 
-QList<std::shared_ptr<VLEntryMeetingLink>> VLMeetingEntry::meetingLinks() const {
+QList<std::shared_ptr<VLEntryMeetingLink>> VLMeetingEntry::meetingLinks() const
+{
     QList<std::shared_ptr<VLEntryMeetingLink>> links;
     for (const auto& [uid, link] : m_meetings)
         links.append(link);
@@ -335,36 +457,42 @@ QList<std::shared_ptr<VLEntryMeetingLink>> VLMeetingEntry::meetingLinks() const 
 }
 
 std::shared_ptr<VLEntryMeetingLink>
-VLMeetingEntry::meetingLinkWithMeeting(const VLMeeting* meeting) const {
+VLMeetingEntry::meetingLinkWithMeeting(const VLMeeting* meeting) const
+{
     if (!meeting)
         return nullptr;
     const auto it = m_meetings.find(meeting->uid());
     return it == m_meetings.end() ? nullptr : it->second;
 }
 
-bool VLMeetingEntry::hasMeeting(const VLMeeting* meeting) const {
+bool VLMeetingEntry::hasMeeting(const VLMeeting* meeting) const
+{
     return meetingLinkWithMeeting(meeting) != nullptr;
 }
 
-void VLMeetingEntry::addMeetingLink(const std::shared_ptr<VLEntryMeetingLink>& link) {
+void VLMeetingEntry::addMeetingLink(const std::shared_ptr<VLEntryMeetingLink>& link)
+{
     if (!link->meeting())
         return;
     m_meetings[link->meeting()->uid()] = link;
     rebuildMeetingNames();
 }
 
-void VLMeetingEntry::removeMeeting(const VLMeeting* meeting) {
+void VLMeetingEntry::removeMeeting(const VLMeeting* meeting)
+{
     if (!meeting)
         return;
     m_meetings.erase(meeting->uid());
     rebuildMeetingNames();
 }
 
-void VLMeetingEntry::removeMeetingLink(const VLEntryMeetingLink& link) {
+void VLMeetingEntry::removeMeetingLink(const VLEntryMeetingLink& link)
+{
     removeMeeting(link.meeting());
 }
 
-void VLMeetingEntry::setMeetingAgendaItem(VLMeeting* meeting, VLMeetingAgendaItem* agendaItem) {
+void VLMeetingEntry::setMeetingAgendaItem(VLMeeting* meeting, VLMeetingAgendaItem* agendaItem)
+{
     if (!meeting)
         return;
     if (const auto link = meetingLinkWithMeeting(meeting)) {
@@ -378,7 +506,8 @@ void VLMeetingEntry::setMeetingAgendaItem(VLMeeting* meeting, VLMeetingAgendaIte
 }
 
 void VLMeetingEntry::removeAgendaItemOfMeeting(const VLMeetingAgendaItem* agendaItem,
-                                               const VLMeeting* meeting) {
+                                               const VLMeeting* meeting)
+{
     const auto link = meetingLinkWithMeeting(meeting);
     if (link && link->agendaItem() == agendaItem) {
         link->setAgendaItem(nullptr);
@@ -386,7 +515,8 @@ void VLMeetingEntry::removeAgendaItemOfMeeting(const VLMeetingAgendaItem* agenda
     }
 }
 
-void VLMeetingEntry::rebuildMeetingNames() {
+void VLMeetingEntry::rebuildMeetingNames()
+{
     m_meetingNames.clear();
     m_meetingIds.clear();
     for (const auto& [uid, link] : m_meetings) {
@@ -397,18 +527,21 @@ void VLMeetingEntry::rebuildMeetingNames() {
     }
 }
 
-void VLMeetingEntry::incMeetingsChangeCount() {
+void VLMeetingEntry::incMeetingsChangeCount()
+{
     for (const auto& [uid, link] : m_meetings) {
         if (VLMeeting* const meeting = link->meeting())
             meeting->setMeetingMinutesChangeCount(meeting->meetingMinutesChangeCount() + 1);
     }
 }
 
-void VLMeetingEntry::decMeetingsChangeCount() {
+void VLMeetingEntry::decMeetingsChangeCount()
+{
     incMeetingsChangeCount();
 }
 
-void VLMeetingEntry::addChangeLogEntry(const QString& identifier, const QVariant& value) {
+void VLMeetingEntry::addChangeLogEntry(const QString& identifier, const QVariant& value)
+{
     auto record = std::make_shared<VLMeetingEntryChangeLogEntry>(this);
     record->setDateTime(kx::Clock::now());
     record->setIdentifier(identifier);
@@ -446,20 +579,24 @@ void VLMeetingEntry::addChangeLogEntry(const QString& identifier, const QVariant
     m_changeLog.append(std::move(record));
 }
 
-void VLMeetingEntry::addChangeLogEntry(const QString& identifier, const VLMeeting& meeting) {
+void VLMeetingEntry::addChangeLogEntry(const QString& identifier, const VLMeeting& meeting)
+{
     addChangeLogEntry(identifier, QVariant(meeting.displayName()));
 }
 
-bool VLMeetingEntry::saveChangeLog(const QString& path, KXError* error) const {
+bool VLMeetingEntry::saveChangeLog(const QString& path, KXError* error) const
+{
     if (m_changeLog.isEmpty())
         return true;
     const QString separator = u";"_s;
     QString text;
     for (const auto& record : m_changeLog) {
-        text += xmlDateText(record->dateTime()) + separator +
-                kx::encodeStringForCSV(record->localizedAction(), separator) + separator +
-                kx::encodeStringForCSV(record->localizedValueOld(), separator) + separator +
-                kx::encodeStringForCSV(record->localizedValueNew(), separator) + u"\n\r"_s;
+        const QDateTime moment = record->dateTime();
+        text +=
+            (moment.isValid() ? kx::formatDateTimeForXML(kx::KXDateTimeFromDate(moment)) : u""_s) +
+            separator + kx::encodeStringForCSV(record->localizedAction(), separator) + separator +
+            kx::encodeStringForCSV(record->localizedValueOld(), separator) + separator +
+            kx::encodeStringForCSV(record->localizedValueNew(), separator) + u"\n\r"_s;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
@@ -470,13 +607,15 @@ bool VLMeetingEntry::saveChangeLog(const QString& path, KXError* error) const {
     return true;
 }
 
-std::shared_ptr<VLMeetingEntry> VLMeetingEntry::copy() const {
+std::shared_ptr<VLMeetingEntry> VLMeetingEntry::copy() const
+{
     auto entry = std::make_shared<VLMeetingEntry>();
     entry->updateValues(*this);
     return entry;
 }
 
-void VLMeetingEntry::updateValues(const VLMeetingEntry& other) {
+void VLMeetingEntry::updateValues(const VLMeetingEntry& other)
+{
     m_project = other.m_project;
     m_uid = other.m_uid;
     m_created = other.m_created;
@@ -501,7 +640,8 @@ void VLMeetingEntry::updateValues(const VLMeetingEntry& other) {
     rebuildMeetingNames();
 }
 
-std::shared_ptr<VLMeetingEntry> VLMeetingEntry::makeCopy() const {
+std::shared_ptr<VLMeetingEntry> VLMeetingEntry::makeCopy() const
+{
     auto entry = copy();
     if (m_project) {
         entry->setUid(m_project->nextEntryId());
@@ -521,7 +661,8 @@ std::shared_ptr<VLMeetingEntry> VLMeetingEntry::makeCopy() const {
     return entry;
 }
 
-std::shared_ptr<VLMeetingEntry> VLMeetingEntry::makeArchiveWithMeeting(VLMeeting& meeting) {
+std::shared_ptr<VLMeetingEntry> VLMeetingEntry::makeArchiveWithMeeting(VLMeeting& meeting)
+{
     auto archive = copy();
     archive->m_archived = true;
     const auto link = archive->meetingLinkWithMeeting(&meeting);
@@ -545,7 +686,8 @@ std::shared_ptr<VLMeetingEntry> VLMeetingEntry::makeArchiveWithMeeting(VLMeeting
     return archive;
 }
 
-void VLMeetingEntry::removeArchive() {
+void VLMeetingEntry::removeArchive()
+{
     if (!m_project)
         return;
     for (const auto& attachment : std::as_const(m_attachments))
@@ -553,7 +695,8 @@ void VLMeetingEntry::removeArchive() {
 }
 
 void VLMeetingEntry::setExcludedParticipants(
-    const QList<std::shared_ptr<VLParticipant>>& participants) {
+    const QList<std::shared_ptr<VLParticipant>>& participants)
+{
     m_excludedParticipants = participants;
     m_excludedParticipantsString.clear();
     m_excludedParticipantsMails.clear();
@@ -574,11 +717,13 @@ void VLMeetingEntry::setExcludedParticipants(
     m_excludedParticipantsUIds = uids.join(u", "_s);
 }
 
-void VLMeetingEntry::setResponsible(std::shared_ptr<VLParticipant> responsible) {
+void VLMeetingEntry::setResponsible(std::shared_ptr<VLParticipant> responsible)
+{
     m_responsible = std::move(responsible);
 }
 
-QString VLMeetingEntry::stringValueForKey(const QString& key) const {
+QString VLMeetingEntry::stringValueForKey(const QString& key) const
+{
     const auto shortDate = [this](const QDateTime& date) {
         VLDocumentServices* const document = m_project ? m_project->document() : nullptr;
         return date.isValid() && document
@@ -609,7 +754,8 @@ QString VLMeetingEntry::stringValueForKey(const QString& key) const {
 }
 
 void VLMeetingEntry::writeCsv(QString& text, const QStringList& keys,
-                              const QString& separator) const {
+                              const QString& separator) const
+{
     for (qsizetype index = 0; index < keys.size(); ++index) {
         if (index > 0)
             text += separator;
@@ -617,15 +763,18 @@ void VLMeetingEntry::writeCsv(QString& text, const QStringList& keys,
     }
 }
 
-QVariant VLMeetingEntry::valueForKey(const QString& key) const {
+QVariant VLMeetingEntry::valueForKey(const QString& key) const
+{
     return keyTable().value(*this, key);
 }
 
-void VLMeetingEntry::setValueForKey(const QVariant& value, const QString& key) {
+void VLMeetingEntry::setValueForKey(const QVariant& value, const QString& key)
+{
     keyTable().setValue(*this, value, key);
 }
 
-QString VLMeetingEntry::xmlRepresentationWithIndentation(const QString& indentation) const {
+QString VLMeetingEntry::xmlRepresentationWithIndentation(const QString& indentation) const
+{
     VLXMLElementWriter writer(indentation, elementName);
     writer.writeInteger(u"UID", qint64(m_uid));
     writer.writeOptionalCData(u"Title", m_title);
@@ -652,7 +801,8 @@ QString VLMeetingEntry::xmlRepresentationWithIndentation(const QString& indentat
     return writer.finish();
 }
 
-void VLMeetingEntry::xmlParserDidStartElement(const QString& name) {
+void VLMeetingEntry::xmlParserDidStartElement(const QString& name)
+{
     if (isElement(name, VLMeetingEntryChangeLogEntry::elementName)) {
         m_xmlChild = std::make_shared<VLMeetingEntryChangeLogEntry>(this);
     } else if (isElement(name, VLEntryMeetingLink::elementName)) {
@@ -667,7 +817,8 @@ void VLMeetingEntry::xmlParserDidStartElement(const QString& name) {
     handParserToChild(*m_xmlChild);
 }
 
-void VLMeetingEntry::xmlParserDidEndElement(const QString& name) {
+void VLMeetingEntry::xmlParserDidEndElement(const QString& name)
+{
     if (m_xmlChild) {
         restoreParserLastDelegate();
         adoptChildRecord(name);
@@ -679,7 +830,8 @@ void VLMeetingEntry::xmlParserDidEndElement(const QString& name) {
     }
 }
 
-void VLMeetingEntry::adoptChildRecord(const QString& name) {
+void VLMeetingEntry::adoptChildRecord(const QString& name)
+{
     VLProjectServices* const project = m_project ? m_project : xmlParser()->project();
     if (isElement(name, VLEntryMeetingLink::elementName)) {
         const auto link = std::static_pointer_cast<VLEntryMeetingLink>(m_xmlChild);
@@ -698,13 +850,15 @@ void VLMeetingEntry::adoptChildRecord(const QString& name) {
 }
 
 // Stores a read link and puts this entry into its meeting's entries.
-void VLMeetingEntry::adoptMeetingLink(const std::shared_ptr<VLEntryMeetingLink>& link) {
+void VLMeetingEntry::adoptMeetingLink(const std::shared_ptr<VLEntryMeetingLink>& link)
+{
     m_meetings[link->meeting()->uid()] = link;
     if (auto self = weak_from_this().lock())
         link->meeting()->entries().append(self);
 }
 
-void VLMeetingEntry::readValue(const QString& name) {
+void VLMeetingEntry::readValue(const QString& name)
+{
     VLProjectServices* const project = m_project ? m_project : xmlParser()->project();
     if (isElement(name, u"UID")) {
         m_uid = quint64(integerValue());
@@ -730,7 +884,8 @@ void VLMeetingEntry::readValue(const QString& name) {
         if (!m_meetings.empty()) {
             const auto& link = m_meetings.begin()->second;
             if (VLMeeting* const meeting = link->meeting())
-                link->setAgendaItem(meeting->meetingAgendaItemWithUid(quint64(integerValue())).get());
+                link->setAgendaItem(
+                    meeting->meetingAgendaItemWithUid(quint64(integerValue())).get());
         }
     } else if (isElement(name, u"Meeting")) {
         // Old files named one meeting instead of links.
@@ -749,15 +904,15 @@ void VLMeetingEntry::readValue(const QString& name) {
     }
 }
 
-void VLMeetingEntry::finishReading() {
+void VLMeetingEntry::finishReading()
+{
     setChanged(false);
     VLProjectServices* const project = m_project ? m_project : xmlParser()->project();
     if (project && vllegacydates::storesLocalTimes(project->saveVersion())) {
         const int offset = vllegacydates::currentSystemOffset();
         const auto shiftedDay = [offset](const QDateTime& date) {
-            return date.isValid()
-                       ? KXDateExtensions::dateByStrippingTime(date.addSecs(offset))
-                       : date;
+            return date.isValid() ? KXDateExtensions::dateByStrippingTime(date.addSecs(offset))
+                                  : date;
         };
         if (m_created.isValid())
             m_created = m_created.addSecs(offset);

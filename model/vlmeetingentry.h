@@ -37,7 +37,13 @@ public:
     enum State : int { Waiting = 0, ToDo = 1, InProgress = 2, Done = 3, Obsolete = 4 };
     enum Priority : int { NoPriority = 0, Low = 1, Medium = 2, High = 3 };
     // The date groups of the entries list (VLEntryDateGroup).
-    enum DateGroup : int { TodayOrEarlier = 0, Tomorrow = 1, ThisWeek = 2, NextWeek = 3, Later = 4 };
+    enum DateGroup : int {
+        TodayOrEarlier = 0,
+        Tomorrow = 1,
+        ThisWeek = 2,
+        NextWeek = 3,
+        Later = 4
+    };
     // meetingUid() without any meeting, agendaItemId() without an agenda item.
     static constexpr quint64 noUid = std::numeric_limits<qint64>::max();
 

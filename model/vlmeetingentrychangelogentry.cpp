@@ -23,17 +23,19 @@ const QString performViewStrings = u"VLPerformViewStrings"_s;
 const QString localizeableStrings = u"LocalizeableStrings"_s;
 
 // Identifiers shown as "<field> changed"; the others are shown as their own text.
-bool isFieldChange(const QString& identifier) {
+bool isFieldChange(const QString& identifier)
+{
     static const QSet<QString> fields{
-        u"title"_s,    u"notes"_s,     u"description"_s, u"type"_s,
-        u"state"_s,    u"priority"_s,  u"responsible"_s, u"startDate"_s,
-        u"dueDate"_s,  u"meeting"_s,   u"excludedParticipants"_s, u"attachments"_s,
+        u"title"_s,   u"notes"_s,    u"description"_s,          u"type"_s,
+        u"state"_s,   u"priority"_s, u"responsible"_s,          u"startDate"_s,
+        u"dueDate"_s, u"meeting"_s,  u"excludedParticipants"_s, u"attachments"_s,
     };
     return fields.contains(identifier);
 }
 
 // The key of the localised name of a stored type, state or priority name.
-QString enumerationKeyPrefix(const QString& identifier) {
+QString enumerationKeyPrefix(const QString& identifier)
+{
     if (identifier == u"type")
         return u"EntryType"_s;
     if (identifier == u"state")
@@ -46,9 +48,11 @@ QString enumerationKeyPrefix(const QString& identifier) {
 } // namespace
 
 VLMeetingEntryChangeLogEntry::VLMeetingEntryChangeLogEntry(VLMeetingEntry* entry)
-    : m_entry(entry) {}
+    : m_entry(entry)
+{}
 
-QString VLMeetingEntryChangeLogEntry::localizedAction() const {
+QString VLMeetingEntryChangeLogEntry::localizedAction() const
+{
     if (!isFieldChange(m_identifier))
         return Strings::text(performViewStrings, m_identifier);
     const QString field = m_identifier == u"notes" ? u"description"_s : m_identifier;
@@ -56,15 +60,18 @@ QString VLMeetingEntryChangeLogEntry::localizedAction() const {
         .arg(Strings::text(performViewStrings, field));
 }
 
-QString VLMeetingEntryChangeLogEntry::localizedValueOld() const {
+QString VLMeetingEntryChangeLogEntry::localizedValueOld() const
+{
     return localizedValue(m_valueOld);
 }
 
-QString VLMeetingEntryChangeLogEntry::localizedValueNew() const {
+QString VLMeetingEntryChangeLogEntry::localizedValueNew() const
+{
     return localizedValue(m_valueNew);
 }
 
-QString VLMeetingEntryChangeLogEntry::localizedValue(const QString& value) const {
+QString VLMeetingEntryChangeLogEntry::localizedValue(const QString& value) const
+{
     if (value.isEmpty())
         return u""_s;
     if (const QString prefix = enumerationKeyPrefix(m_identifier); !prefix.isEmpty())
@@ -79,12 +86,14 @@ QString VLMeetingEntryChangeLogEntry::localizedValue(const QString& value) const
     return value;
 }
 
-QString VLMeetingEntryChangeLogEntry::searchString() const {
+QString VLMeetingEntryChangeLogEntry::searchString() const
+{
     return localizedAction() + u' ' + localizedValueNew() + u' ' + localizedValueOld();
 }
 
-QString VLMeetingEntryChangeLogEntry::xmlRepresentationWithIndentation(
-    const QString& indentation) const {
+QString
+VLMeetingEntryChangeLogEntry::xmlRepresentationWithIndentation(const QString& indentation) const
+{
     VLXMLElementWriter writer(indentation, elementName);
     writer.writeOptionalDate(u"ChangeDate", m_dateTime);
     writer.writeOptionalText(u"Identifier", m_identifier);
@@ -93,7 +102,8 @@ QString VLMeetingEntryChangeLogEntry::xmlRepresentationWithIndentation(
     return writer.finish();
 }
 
-void VLMeetingEntryChangeLogEntry::xmlParserDidEndElement(const QString& name) {
+void VLMeetingEntryChangeLogEntry::xmlParserDidEndElement(const QString& name)
+{
     if (isElement(name, u"ChangeDate")) {
         m_dateTime = dateValue();
     } else if (isElement(name, u"Identifier") || isElement(name, u"Field")) {

@@ -9,7 +9,8 @@ class VLMeetingEntry;
 
 // One change of a minutes entry: when it happened, what changed (a property key of the entry
 // or an action identifier such as "entryCreated") and the old and new value as text.
-class VLMeetingEntryChangeLogEntry : public VLDataObject {
+class VLMeetingEntryChangeLogEntry : public VLDataObject
+{
 public:
     static const QString elementName;
 

@@ -7,7 +7,8 @@ using namespace Qt::Literals::StringLiterals;
 
 const QString VLMeetingMinutesItem::elementName = u"MeetingMinute"_s;
 
-void VLMeetingMinutesItem::xmlParserDidEndElement(const QString& name) {
+void VLMeetingMinutesItem::xmlParserDidEndElement(const QString& name)
+{
     if (isElement(name, u"FileName")) {
         m_fileName = textValue();
     } else if (isElement(name, u"Identifier")) {
@@ -21,7 +22,8 @@ void VLMeetingMinutesItem::xmlParserDidEndElement(const QString& name) {
     }
 }
 
-void VLMeetingMinutesItem::rebuildTitle() {
+void VLMeetingMinutesItem::rebuildTitle()
+{
     const QString table = u"LocalizeableStrings"_s;
     const QString complete = u"MeetingMinutesTitleComplete"_s;
     if (m_titleIdentifier == complete)

@@ -8,7 +8,8 @@ class VLMeeting;
 
 // A minutes document that old versions of the program produced, as its meeting's element
 // described it ("MeetingMinute"). Read for the upgrade of old projects; never written.
-class VLMeetingMinutesItem : public VLDataObject {
+class VLMeetingMinutesItem : public VLDataObject
+{
 public:
     static const QString elementName;
 

@@ -48,11 +48,15 @@ TEST(VLTableCellView, SelectedRowsSwapTheTextColourAndDeselectionRestoresIt)
         return table.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     };
     const QRect rect = table.visualRect(model.index(0, 0));
+    const auto selectRow = [&](int row) {
+        table.selectionModel()->select(model.index(row, 0), QItemSelectionModel::ClearAndSelect
+                                                                | QItemSelectionModel::Rows);
+    };
     EXPECT_TRUE(containsColor(cell(), rect, QColor(200, 0, 0)));
-    table.selectRow(0);
+    selectRow(0);
     EXPECT_TRUE(containsColor(cell(), rect, QColor(0, 200, 0)));
     EXPECT_FALSE(containsColor(cell(), rect, QColor(200, 0, 0)));
-    table.selectRow(1);
+    selectRow(1);
     EXPECT_TRUE(containsColor(cell(), rect, QColor(200, 0, 0)));
 }
 

@@ -30,10 +30,10 @@ TEST_F(VLEntryMeetingLinkTest, OnlyMeetingsBeingHeldAreLinked)
     for (const int state : {VLMeeting::Template, VLMeeting::Archived}) {
         auto meeting = addMeeting(state);
         VLEntryMeetingLink read;
-        ASSERT_TRUE(parseRecord(u"<MeetingLink><MeetingUID>%1</MeetingUID></MeetingLink>"_s
-                                    .arg(meeting->uid())
-                                    .toUtf8(),
-                                read, &project));
+        ASSERT_TRUE(parseRecord(
+            u"<MeetingLink><MeetingUID>%1</MeetingUID></MeetingLink>"_s.arg(meeting->uid())
+                .toUtf8(),
+            read, &project));
         EXPECT_EQ(read.meeting(), nullptr) << state;
     }
 }

@@ -105,14 +105,13 @@ TEST_F(VLMeetingElementTest, StoredStateMeansWhatTheSaveVersionMeant)
         int state;
     };
     const Case cases[] = {
-        {14, 0, 0}, {14, 2, 1}, {14, -1, 1}, {14, 3, 2}, {15, 0, 0}, {15, 3, 1},
-        {16, -2, 1}, {15, 4, 2}, {17, 3, 3}, {30, 2, 2},
+        {14, 0, 0}, {14, 2, 1},  {14, -1, 1}, {14, 3, 2}, {15, 0, 0},
+        {15, 3, 1}, {16, -2, 1}, {15, 4, 2},  {17, 3, 3}, {30, 2, 2},
     };
     for (const Case& c : cases) {
         project.fileSaveVersion = c.saveVersion;
-        const auto meeting =
-            read(u"<Meeting><State>%1</State><Version>18</Version></Meeting>"_s.arg(c.stored)
-                     .toUtf8());
+        const auto meeting = read(
+            u"<Meeting><State>%1</State><Version>18</Version></Meeting>"_s.arg(c.stored).toUtf8());
         EXPECT_EQ(meeting->state(), c.state) << c.saveVersion << " " << c.stored;
         EXPECT_EQ(meeting->pre15State(), c.saveVersion <= 14 ? c.stored : 0);
     }
@@ -195,17 +194,17 @@ TEST_F(VLMeetingElementTest, OlderChildFormsAreReadAsTheirRecords)
 TEST_F(VLMeetingElementTest, OnlyExistingLinkedLegacyFilesBecomeAttachments)
 {
     const QString linked = writeFile(u"agenda.doc"_s);
-    const auto meeting = read(u"<Meeting><Version>18</Version>"
-                              "<Attachment><UID>1</UID><Title>Agenda</Title><File>%1</File>"
-                              "</Attachment>"
-                              "<Attachment><UID>2</UID><Title>Gone</Title>"
-                              "<File>/no/such/file.doc</File></Attachment>"
-                              "<Attachment><UID>3</UID><Title>Kept</Title>"
-                              "<File>kept.doc</File></Attachment>"
-                              "<Attachment><UID>4</UID><Title>Folder</Title><File>%2</File>"
-                              "</Attachment></Meeting>"_s
-                                  .arg(linked, QFileInfo(linked).absolutePath())
-                                  .toUtf8());
+    const auto meeting =
+        read(u"<Meeting><Version>18</Version>"
+             "<Attachment><UID>1</UID><Title>Agenda</Title><File>%1</File>"
+             "</Attachment>"
+             "<Attachment><UID>2</UID><Title>Gone</Title>"
+             "<File>/no/such/file.doc</File></Attachment>"
+             "<Attachment><UID>3</UID><Title>Kept</Title>"
+             "<File>kept.doc</File></Attachment>"
+             "<Attachment><UID>4</UID><Title>Folder</Title><File>%2</File>"
+             "</Attachment></Meeting>"_s.arg(linked, QFileInfo(linked).absolutePath())
+                 .toUtf8());
     ASSERT_EQ(meeting->attachments().size(), 1);
     const auto attachment = meeting->attachments().at(0);
     EXPECT_EQ(attachment->title(), u"Agenda.doc"_s);

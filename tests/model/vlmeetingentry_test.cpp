@@ -34,24 +34,24 @@ TEST_P(VLMeetingEntryDateGroupTest, FilesTheDateRelativeToToday)
 // 2026-06-15 is a Monday, 2026-06-21 a Sunday.
 INSTANTIATE_TEST_SUITE_P(
     Cases, VLMeetingEntryDateGroupTest,
-    ::testing::Values(
-        DateGroupCase{"NoDate", QDate(2026, 6, 15), 0, QDate(), VLMeetingEntry::Later},
-        DateGroupCase{"Yesterday", QDate(2026, 6, 15), 0, QDate(2026, 6, 14),
-                      VLMeetingEntry::TodayOrEarlier},
-        DateGroupCase{"TodayLater", QDate(2026, 6, 15), 0, QDate(2026, 6, 15),
-                      VLMeetingEntry::TodayOrEarlier},
-        DateGroupCase{"Tomorrow", QDate(2026, 6, 15), 0, QDate(2026, 6, 16),
-                      VLMeetingEntry::Tomorrow},
-        DateGroupCase{"ThisWeek", QDate(2026, 6, 15), 0, QDate(2026, 6, 20),
-                      VLMeetingEntry::ThisWeek},
-        DateGroupCase{"NextWeek", QDate(2026, 6, 15), 0, QDate(2026, 6, 27),
-                      VLMeetingEntry::NextWeek},
-        DateGroupCase{"AfterNextWeek", QDate(2026, 6, 15), 0, QDate(2026, 6, 28),
-                      VLMeetingEntry::Later},
-        DateGroupCase{"SundayOfMondayWeekTomorrow", QDate(2026, 6, 21), 1, QDate(2026, 6, 22),
-                      VLMeetingEntry::Tomorrow},
-        DateGroupCase{"SundayOfMondayWeekTuesday", QDate(2026, 6, 21), 1, QDate(2026, 6, 23),
-                      VLMeetingEntry::NextWeek}),
+    ::testing::Values(DateGroupCase{"NoDate", QDate(2026, 6, 15), 0, QDate(),
+                                    VLMeetingEntry::Later},
+                      DateGroupCase{"Yesterday", QDate(2026, 6, 15), 0, QDate(2026, 6, 14),
+                                    VLMeetingEntry::TodayOrEarlier},
+                      DateGroupCase{"TodayLater", QDate(2026, 6, 15), 0, QDate(2026, 6, 15),
+                                    VLMeetingEntry::TodayOrEarlier},
+                      DateGroupCase{"Tomorrow", QDate(2026, 6, 15), 0, QDate(2026, 6, 16),
+                                    VLMeetingEntry::Tomorrow},
+                      DateGroupCase{"ThisWeek", QDate(2026, 6, 15), 0, QDate(2026, 6, 20),
+                                    VLMeetingEntry::ThisWeek},
+                      DateGroupCase{"NextWeek", QDate(2026, 6, 15), 0, QDate(2026, 6, 27),
+                                    VLMeetingEntry::NextWeek},
+                      DateGroupCase{"AfterNextWeek", QDate(2026, 6, 15), 0, QDate(2026, 6, 28),
+                                    VLMeetingEntry::Later},
+                      DateGroupCase{"SundayOfMondayWeekTomorrow", QDate(2026, 6, 21), 1,
+                                    QDate(2026, 6, 22), VLMeetingEntry::Tomorrow},
+                      DateGroupCase{"SundayOfMondayWeekTuesday", QDate(2026, 6, 21), 1,
+                                    QDate(2026, 6, 23), VLMeetingEntry::NextWeek}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VLMeetingEntryTest, DateGroupUsesStartDateBeforeDueDate)
@@ -81,11 +81,12 @@ TEST_F(VLMeetingEntryTest, CsvColumnsShowTheUidPlusOneAndQuoteOnlyWhereNeeded)
     EXPECT_EQ(entry->stringValueForKey(u"somethingElse"_s), u""_s);
 
     QString line = u"x"_s;
-    entry->writeCsv(line, {u"uid"_s, u"title"_s, u"notes"_s, u"state"_s, u"dueDate"_s,
-                           u"priority"_s, u"meetingNames"_s},
+    entry->writeCsv(line,
+                    {u"uid"_s, u"title"_s, u"notes"_s, u"state"_s, u"dueDate"_s, u"priority"_s,
+                     u"meetingNames"_s},
                     u";"_s);
-    EXPECT_EQ(line, u"x1;\"Budget; final\";plain;Done;01/07/2026;;"_s + meeting->displayName() +
-                        u' ');
+    EXPECT_EQ(line,
+              u"x1;\"Budget; final\";plain;Done;01/07/2026;;"_s + meeting->displayName() + u' ');
 }
 
 TEST_F(VLMeetingEntryTest, EnumerationNamesAndImagesFallBackOutsideTheirRange)
@@ -93,8 +94,8 @@ TEST_F(VLMeetingEntryTest, EnumerationNamesAndImagesFallBackOutsideTheirRange)
     auto entry = addEntry();
     entry->setState(VLMeetingEntry::ToDo);
     EXPECT_EQ(entry->stateString(), u"ToDo"_s);
-    EXPECT_EQ(entry->localizedStateString(), Strings::text(u"LocalizeableStrings"_s,
-                                                           u"EntryStateOpen"_s));
+    EXPECT_EQ(entry->localizedStateString(),
+              Strings::text(u"LocalizeableStrings"_s, u"EntryStateOpen"_s));
     entry->setType(9);
     entry->setState(-1);
     entry->setPriority(VLMeetingEntry::NoPriority);
@@ -231,7 +232,8 @@ TEST_F(VLMeetingEntryTest, ArchivedEntryIgnoresMeetingLinkChildren)
     addAgenda(*archivedMeeting, {10});
     const QByteArray xml = u"<MeetingEntry><UID>4</UID><AgendaItem>0</AgendaItem>"
                            "<MeetingLink><MeetingUID>%1</MeetingUID></MeetingLink>"
-                           "</MeetingEntry>"_s.arg(active->uid()).toUtf8();
+                           "</MeetingEntry>"_s.arg(active->uid())
+                               .toUtf8();
 
     auto entry = std::make_shared<VLMeetingEntry>();
     entry->setProject(&project);
@@ -249,14 +251,14 @@ TEST_F(VLMeetingEntryTest, OldFilesLinkTheNamedMeetingAndShiftDatesToTheirDay)
     kx::Clock::setSystemTimeZone(QTimeZone(7200));
     auto meeting = addMeeting();
     auto archived = addMeeting(VLMeeting::Archived);
-    const QByteArray xml = u"<MeetingEntry><Meeting>%1</Meeting><Meeting>%2</Meeting>"
-                           "<ExcludedParticipant>1</ExcludedParticipant>"
-                           "<ExcludedParticipant>99</ExcludedParticipant>"
-                           "<CreationDate>2026-06-01T23:00:00</CreationDate>"
-                           "<DueDate>2026-06-10T23:00:00</DueDate></MeetingEntry>"_s
-                               .arg(meeting->uid())
-                               .arg(archived->uid())
-                               .toUtf8();
+    const QByteArray xml =
+        u"<MeetingEntry><Meeting>%1</Meeting><Meeting>%2</Meeting>"
+        "<ExcludedParticipant>1</ExcludedParticipant>"
+        "<ExcludedParticipant>99</ExcludedParticipant>"
+        "<CreationDate>2026-06-01T23:00:00</CreationDate>"
+        "<DueDate>2026-06-10T23:00:00</DueDate></MeetingEntry>"_s.arg(meeting->uid())
+            .arg(archived->uid())
+            .toUtf8();
     auto entry = std::make_shared<VLMeetingEntry>();
     entry->setProject(&project);
     ASSERT_TRUE(parseRecord(xml, *entry, &project));
@@ -278,4 +280,45 @@ TEST_F(VLMeetingEntryTest, ExcludedParticipantsTextsJoinNamesMailsAndUids)
     EXPECT_EQ(entry->excludedParticipantsUIds(), u"1, 2"_s);
     entry->setExcludedParticipants({});
     EXPECT_TRUE(entry->excludedParticipantsString().isEmpty());
+}
+
+TEST_F(VLMeetingEntryTest, ElementIsWrittenInItsFixedOrder)
+{
+    auto meeting = addMeeting();
+    addAgenda(*meeting, {10});
+    auto entry = addEntry(meeting.get(), &item(*meeting, 0));
+    entry->setUid(12);
+    entry->setTitle(u"A & B"_s);
+    entry->setState(VLMeetingEntry::Done);
+    entry->setPriority(VLMeetingEntry::Low);
+    entry->setDueDate(wallClock(2026, 6, 30, 0, 0));
+    entry->setResponsible(project.participantWithUID(1));
+    entry->addChangeLogEntry(u"entryCreated"_s, QVariant());
+
+    EXPECT_EQ(entry->xmlRepresentationWithIndentation(u""_s),
+              u"<MeetingEntry>\r\n"
+              "  <UID>12</UID>\r\n"
+              "  <Title><![CDATA[A & B]]></Title>\r\n"
+              "  <Type>0</Type>\r\n"
+              "  <State>3</State>\r\n"
+              "  <Priority>1</Priority>\r\n"
+              "  <CreationDate>2026-06-15T14:30:00</CreationDate>\r\n"
+              "  <DueDate>2026-06-30T00:00:00</DueDate>\r\n"
+              "  <Responsible>1</Responsible>\r\n"
+              "  <MeetingLink>\r\n"
+              "    <MeetingUID>%1</MeetingUID>\r\n"
+              "    <AgendaItem>0</AgendaItem>\r\n"
+              "  </MeetingLink>\r\n"
+              "  <ChangeLogEntry>\r\n"
+              "    <ChangeDate>2026-06-15T14:30:00</ChangeDate>\r\n"
+              "    <Identifier>entryCreated</Identifier>\r\n"
+              "  </ChangeLogEntry>\r\n"
+              "</MeetingEntry>\r\n"_s.arg(meeting->uid()));
+
+    const auto archive = entry->makeArchiveWithMeeting(*meeting);
+    const QString archived = archive->xmlRepresentationWithIndentation(u""_s);
+    EXPECT_TRUE(
+        archived.contains(u"  <Responsible>1</Responsible>\r\n  <AgendaItem>0</AgendaItem>\r\n"
+                          "  <ChangeLogEntry>"_s));
+    EXPECT_FALSE(archived.contains(u"MeetingLink"_s));
 }

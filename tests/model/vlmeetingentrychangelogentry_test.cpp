@@ -95,9 +95,9 @@ TEST_F(VLMeetingEntryChangeLogTest, RecordsEachIdentifierWithItsValueForms)
 
     entry->addChangeLogEntry(u"priority"_s, VLMeetingEntry::High);
     EXPECT_EQ(lastRecord(*entry).localizedValueOld(), localized(u"EntryPriorityNone"_s));
-    EXPECT_EQ(lastRecord(*entry).searchString(),
-              u"Priority changed "_s + localized(u"EntryPriorityHigh"_s) + u' ' +
-                  localized(u"EntryPriorityNone"_s));
+    EXPECT_EQ(lastRecord(*entry).searchString(), u"Priority changed "_s +
+                                                     localized(u"EntryPriorityHigh"_s) + u' ' +
+                                                     localized(u"EntryPriorityNone"_s));
 }
 
 TEST_F(VLMeetingEntryChangeLogTest, FileQuotesOnlyFieldsWithTheSeparator)

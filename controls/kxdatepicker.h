@@ -1,0 +1,73 @@
+#pragma once
+
+#include "controls/kxminicalendar.h"
+#include "controls/kxpickerlineedit.h"
+#include "kit/notificationcenter.h"
+
+class KXDateFormatter;
+class KXPopover;
+
+// The date field, with or without a time of day, edited part by part. A calendar button at
+// its right end opens the month calendar below the field (one calendar popover serves every
+// date field); picking a day there writes the date into the field.
+class KXDatePicker : public KXPickerLineEdit, public KXMiniCalendarDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit KXDatePicker(QWidget* parent = nullptr);
+    ~KXDatePicker() override;
+
+    // Where stepping and typing start in an empty field; today 00:00 by default.
+    QDateTime defaultDate() const { return m_defaultDate; }
+    void setDefaultDate(const QDateTime& date);
+    bool showsTime() const { return m_showsTime; }
+    void setShowsTime(bool showsTime);
+    bool drawsImage() const { return m_drawsImage; }
+    void setDrawsImage(bool drawsImage);
+
+    static QRect textRectForFrame(const QRect& frame);
+    static QRect buttonRectForFrame(const QRect& frame);
+
+    // The shared calendar popover is shown for this field.
+    bool isPopoverShown() const;
+    bool popoverWillShow() const { return m_popoverWillShow; }
+    void showPopover();
+    void closePopover();
+    void didClickWithinButton();
+
+    // The one calendar popover of all date fields, made on first use.
+    static KXPopover* sharedPopover();
+    static KXMiniCalendar* sharedCalendar();
+
+    void miniCaledarDidChangeYearMonth(KXMiniCalendar*, qint64, qint64) override {}
+    void miniCaledarDidGoToToday(KXMiniCalendar*, KXDateTime) override {}
+    void miniCaledarCurDateDidChange(KXMiniCalendar* calendar, KXDateTime value) override;
+
+protected:
+    QDateTime stepStartDate() const override { return m_defaultDate; }
+    void editorTextDidChange() override;
+    void cancelOperation() override;
+    bool shouldEndEditing() override;
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    KXDateFormatter* dateFormatter() const;
+    void currentLocaleDidChange();
+    QRect buttonRect() const { return buttonRectForFrame(rect()); }
+
+    bool m_buttonDown = false;
+    bool m_tracking = false;
+    bool m_showsTime = true;
+    bool m_popoverWillShow = false;
+    bool m_drawsImage = true;
+    QDateTime m_defaultDate;
+    qint64 m_minutes = 0;
+    ObserverToken m_localeObservation;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QLineEdit>
+
+class QTimer;
+
+// The small filter field above the lists: a magnifier at the left, a clear button at the
+// right while it holds text, and the filter action sent once the user paused typing for
+// 0.8 seconds, or at once when the field is cleared (the clear button or Escape).
+class RWFilterField : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    static constexpr int defaultTypingDelay = 800; // ms
+
+    explicit RWFilterField(QWidget* parent = nullptr);
+
+    // Sets the text from the program; a null, empty or blank text hides the clear button.
+    void setObjectValue(const QString& text);
+
+    bool isClearButtonVisible() const;
+    // The magnifier is "on" while the clear button shows.
+    bool isMagnifierOn() const;
+    QAction* magnifierAction() const { return m_magnifier; }
+    QAction* clearButtonAction() const { return m_clearButton; }
+
+    void setTypingDelay(int milliseconds);
+
+signals:
+    void filterAction(RWFilterField* sender);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void onClearButtonClicked();
+    void updateClearButton();
+
+    QAction* m_magnifier;
+    QAction* m_clearButton;
+    QTimer* m_typingTimer;
+};

@@ -1,0 +1,72 @@
+#include "document/packagewriter.h"
+
+#include "kit/kxerror.h"
+#include "model/filesystem.h"
+#include "model/filewrapper.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Exchanges two paths atomically; both must exist on one file system.
+bool exchangePaths(const QString& first, const QString& second) {
+    const QByteArray from = QFile::encodeName(first);
+    const QByteArray to = QFile::encodeName(second);
+#ifdef SYS_renameat2
+    constexpr unsigned int renameExchange = 2; // RENAME_EXCHANGE
+    return syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(),
+                   renameExchange) == 0;
+#else
+    Q_UNUSED(from);
+    Q_UNUSED(to);
+    errno = ENOSYS;
+    return false;
+#endif
+}
+
+bool renamePath(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+} // namespace
+
+bool PackageWriter::writePackage(const FileWrapper& root, const QString& path, KXError* error) {
+    const QFileInfo target(path);
+    QTemporaryDir staging(target.absolutePath() + u"/."_s + target.fileName() + u"-XXXXXX"_s);
+    if (!staging.isValid()) {
+        KXError::report(error, FileSystem::error(FileSystem::CannotCreateFolder,
+                                                 staging.errorString(), target.absolutePath()));
+        return false;
+    }
+    const QString written = staging.path() + u"/package"_s;
+    if (!root.writeToPath(written, error))
+        return false;
+    const QString absolute = target.absoluteFilePath();
+    if (!target.exists()) {
+        if (renamePath(written, absolute))
+            return true;
+    } else if (exchangePaths(written, absolute)) {
+        return true; // the previous package now sits in the staging folder, removed with it
+    } else {
+        // Without an atomic exchange: move the old package aside, then the new one in.
+        const QString aside = staging.path() + u"/previous"_s;
+        if (renamePath(absolute, aside)) {
+            if (renamePath(written, absolute))
+                return true;
+            renamePath(aside, absolute);
+        }
+    }
+    KXError::report(error, FileSystem::error(FileSystem::CannotWrite,
+                                             QString::fromLocal8Bit(std::strerror(errno)), absolute));
+    return false;
+}

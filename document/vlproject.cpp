@@ -1,0 +1,1074 @@
+#include "document/vlproject.h"
+
+#include "document/documentwindowcontroller.h"
+#include "document/vldataloaderhelper.h"
+#include "document/vleventcalendar.h"
+#include "kit/defaults.h"
+#include "kit/kxclock.h"
+#include "kit/kxdateextensions.h"
+#include "kit/kxdatepattern.h"
+#include "kit/kxerror.h"
+#include "kit/kxfileicons.h"
+#include "kit/kximage.h"
+#include "kit/kxzlib.h"
+#include "kit/processglobals.h"
+#include "kit/standarddefaults.h"
+#include "kit/strings.h"
+#include "kit/vlcommon.h"
+#include "model/filesystem.h"
+#include "model/filewrapper.h"
+#include "model/vl_xmlparser.h"
+#include "model/vldisplayconfig.h"
+#include "model/vlattachmentitem.h"
+#include "model/vldistributiongroup.h"
+#include "model/vlmeeting.h"
+#include "model/vlmeetingagendaitem.h"
+#include "model/vlmeetingminutesitem.h"
+#include "model/vlmeetingentry.h"
+#include "model/vlmeetingobjective.h"
+#include "model/vlmeetingtype.h"
+#include "model/vlparticipant.h"
+#include "reports/settings/kxprintinfo.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimeZone>
+#include <QUrl>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QUuid>
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString VLProject::packageType = u"falkenrod.velmora.project-package"_s;
+const QString VLProject::namespaceUri = u"urn:velmora:project-file"_s;
+const QString VLProject::projectDataFileName = u"project-data.velmoraf"_s;
+const QString VLProject::picturesFolderName = u"pictures"_s;
+const QString VLProject::attachmentsFolderName = u"attachments"_s;
+const QString VLProject::errorDomain = u"VelmoraErrorDomain"_s;
+const QStringList VLProject::csvKeys = {
+    u"uid"_s,   u"title"_s,    u"startDate"_s, u"dueDate"_s,         u"type"_s,
+    u"state"_s, u"priority"_s, u"notes"_s,     u"responsibleName"_s, u"meetingNames"_s};
+const QStringList VLProject::workspaceDefaultsKeys = {
+    u"VLInitialViewIndex"_s,
+    u"VLPrefsProjectPropsExpaned"_s,
+    u"VLPrefsParticipantsPropsExpanded"_s,
+    u"VLPrefsMeetingTypesExpanded"_s,
+    u"VLPrefsGroupPanelWidth"_s,
+    u"VLPrefsParticipantsPanelWidth"_s,
+    u"VLPlanMeetingPropsExpaned"_s,
+    u"VLPlanParticipantsExpaned"_s,
+    u"VLPlanObjectivesExpaned"_s,
+    u"VLPlanAgendaExpaned"_s,
+    u"VLPlanAttachmentsExpaned"_s,
+    u"VLPlanLeftPanelVisible"_s,
+    u"VLPlanLeftPanelWidth"_s,
+    u"VLPlanMeetingsPanelHeight"_s,
+    u"VLPerformLeftPanelVisible"_s,
+    u"VLPerformRightPanelVisible"_s,
+    u"VLPerformLeftPanelWidth"_s,
+    u"VLPerformRightPanelWidth"_s,
+    u"VLPerformFilterPanelHeight"_s,
+    u"VLPerformEntriesSortKey"_s,
+    u"VLPerformEntriesSortAscending"_s,
+    u"VLPerformEntriesShowWholeTitle"_s,
+    u"VLPerformEntriesShowDescription"_s,
+    u"VLPerformEntriesShowMeetings"_s,
+    u"VLPerformEntriesGroupByDate"_s,
+    u"VLPerformEntriesMaxMeetings"_s,
+    u"VLPerformEntriesMaxDescriptionLines"_s,
+    u"VLArchiveLeftPanelVisible"_s,
+    u"VLArchiveLeftPanelWidth"_s};
+
+namespace {
+
+const QString localizeableStrings = u"LocalizeableStrings"_s;
+
+QString localized(const QString& key) {
+    return Strings::text(localizeableStrings, key);
+}
+
+bool textMatches(const QString& text, const QString& wanted) {
+    return !text.isNull() && text.compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+// The working folder of one open project: a folder name from a well-formed GUID only, and
+// a suffix of its own so two open copies of one package never share it.
+QString workingAttachmentsFolder(const QString& guid) {
+    static const QRegularExpression wellFormed(u"^[0-9A-Fa-f-]{1,64}$"_s);
+    const QString base = wellFormed.match(guid).hasMatch()
+                             ? guid
+                             : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return kx::applicationSupportDir() + u"/Attachments/"_s + base + u'-' +
+           QUuid::createUuid().toString(QUuid::Id128).left(8);
+}
+
+bool isInsideFolder(const QString& path, const QString& folder) {
+    const QString canonicalFolder = QDir(folder).canonicalPath();
+    const QString canonicalPath = QDir(path).canonicalPath();
+    return !canonicalFolder.isEmpty() && !canonicalPath.isEmpty() &&
+           canonicalPath.startsWith(canonicalFolder + u'/');
+}
+
+struct TemplateSpec {
+    int number;
+    int typeIndex;
+    int attachmentLines;
+    int objectives;
+    int nonObjectives;
+    int agendaItems;
+};
+
+QString twoDigits(int number) {
+    return QString::number(number).rightJustified(2, u'0');
+}
+
+QString templateKey(int number, QStringView kind, int index) {
+    return u"Template"_s + twoDigits(number) + kind + twoDigits(index);
+}
+
+// A zlib stream starts with a header whose method is deflate and whose check bits hold.
+bool looksLikeZlibStream(const QByteArray& data) {
+    if (data.size() < 2)
+        return false;
+    const auto first = quint8(data[0]);
+    const auto second = quint8(data[1]);
+    return (first & 0x0F) == 8 && (first >> 4) <= 7 && (first * 256 + second) % 31 == 0;
+}
+
+KXError corruptFileError() {
+    return KXError(VLProject::errorDomain, VLProject::corruptFileErrorCode,
+                   {{KXError::localizedFailureReasonKey, localized(u"CorruptOrWrongFormatMessage"_s)}});
+}
+
+} // namespace
+
+VLProject::VLProject(VLDocumentServices* document, PrintInfoDocument* printInfoDocument)
+    : m_document(document)
+    , m_printInfoDocument(printInfoDocument)
+    , m_name(localized(u"DefaultNewProjectName"_s))
+    , m_created(kx::Clock::now())
+    , m_displayConfig(std::make_unique<VLDisplayConfig>()) {
+    setGuid(kx::createNewGUID());
+    initMeetingTypes();
+    initMeetingTemplates();
+    addDefaultReportConfigs();
+}
+
+VLProject::~VLProject() {
+    doCleanup();
+}
+
+void VLProject::doCleanup() {
+    cleanUpAttachments();
+    cleanUpSessions();
+}
+
+void VLProject::cleanUpAttachments() {
+    if (isInsideFolder(m_attachmentsFolder, kx::applicationSupportDir() + u"/Attachments"_s))
+        QDir(m_attachmentsFolder).removeRecursively();
+}
+
+void VLProject::cleanUpSessions() {
+    for (const QString& folder : std::as_const(m_sessionDirs))
+        QDir(folder).removeRecursively();
+}
+
+QString VLProject::createNewSessionDir(KXError* error) {
+    const QString folder = FileSystem::makePrivateTemporaryFolder();
+    if (folder.isEmpty()) {
+        KXError::report(error, FileSystem::error(FileSystem::CannotCreateFolder,
+                                                 u"Cannot create a temporary folder"_s,
+                                                 QDir::tempPath()));
+        return {};
+    }
+    m_sessionDirs.append(folder);
+    return folder;
+}
+
+void VLProject::removeSessionDir(const QString& path) {
+    if (m_sessionDirs.contains(path) && QDir(path).exists() && QDir(path).removeRecursively())
+        m_sessionDirs.removeAll(path);
+}
+
+quint64 VLProject::nextEntryId() const {
+    const quint64 next = m_entries.empty() ? 0 : m_entries.rbegin()->first + 1;
+    const_cast<VLProject*>(this)->m_lastEntryId = next + 1;
+    return next;
+}
+
+template <class T>
+std::shared_ptr<T> VLProject::firstMatching(const Records<T>& records, auto test) const {
+    for (const auto& [uid, record] : records) {
+        if (test(*record))
+            return record;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<VLParticipant> VLProject::participantWithUID(quint64 uid) const {
+    const auto it = m_participants.find(uid);
+    return it == m_participants.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<VLParticipant> VLProject::participantWithDisplayName(const QString& name) const {
+    return firstMatching(m_participants, [&](const VLParticipant& participant) {
+        return textMatches(participant.displayName(), name);
+    });
+}
+
+bool VLProject::participantWithDisplayNameExclude(const QString& displayName,
+                                                  const VLParticipant* exclude) const {
+    return firstMatching(m_participants, [&](const VLParticipant& participant) {
+               return &participant != exclude && textMatches(participant.displayName(), displayName);
+           }) != nullptr;
+}
+
+std::shared_ptr<VLMeetingType> VLProject::meetingTypeWithUID(quint64 uid) const {
+    for (const auto& type : m_meetingTypes) {
+        if (type->uid() == uid)
+            return type;
+    }
+    return nullptr;
+}
+
+bool VLProject::meetingTypeWithNameExclude(const QString& name, const VLMeetingType* exclude) const {
+    return std::any_of(m_meetingTypes.begin(), m_meetingTypes.end(), [&](const auto& type) {
+        return type.get() != exclude && textMatches(type->name(), name);
+    });
+}
+
+QList<std::shared_ptr<VLMeetingType>>
+VLProject::meetingTypesAtIndexes(QList<qsizetype> indexes) const {
+    std::sort(indexes.begin(), indexes.end());
+    QList<std::shared_ptr<VLMeetingType>> types;
+    for (qsizetype index : indexes) {
+        if (index >= 0 && index < m_meetingTypes.size())
+            types.append(m_meetingTypes[index]);
+    }
+    return types;
+}
+
+std::shared_ptr<VLMeeting> VLProject::meetingWithUID(quint64 uid) const {
+    const auto it = m_meetings.find(uid);
+    return it == m_meetings.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<VLMeeting> VLProject::meetingWithDisplayName(const QString& name) const {
+    return firstMatching(m_meetings, [&](const VLMeeting& meeting) {
+        return textMatches(meeting.displayName(), name);
+    });
+}
+
+bool VLProject::meetingWithDisplayNameExclude(const QString& name, const VLMeeting* exclude) const {
+    return firstMatching(m_meetings, [&](const VLMeeting& meeting) {
+               return &meeting != exclude && textMatches(meeting.displayName(), name);
+           }) != nullptr;
+}
+
+std::shared_ptr<VLMeeting> VLProject::activeMeetingWithNameExclude(const QString& name,
+                                                                   const VLMeeting* exclude) const {
+    return firstMatching(m_meetings, [&](const VLMeeting& meeting) {
+        return &meeting != exclude && meeting.state() == VLMeeting::Active &&
+               textMatches(meeting.name(), name);
+    });
+}
+
+QList<std::shared_ptr<VLMeeting>> VLProject::meetingsActive() const {
+    QList<std::shared_ptr<VLMeeting>> active;
+    for (const auto& [uid, meeting] : m_meetings) {
+        if (meeting->state() == VLMeeting::Active)
+            active.append(meeting);
+    }
+    return active;
+}
+
+qsizetype VLProject::templatesCount() const {
+    return std::count_if(m_meetings.begin(), m_meetings.end(), [](const auto& pair) {
+        return pair.second->state() == VLMeeting::Template;
+    });
+}
+
+qsizetype VLProject::meetingsCount() const {
+    return qsizetype(m_meetings.size()) - templatesCount();
+}
+
+QList<std::shared_ptr<VLMeetingEntry>> VLProject::entriesForMeeting(const VLMeeting& meeting) const {
+    QList<std::shared_ptr<VLMeetingEntry>> found;
+    for (const auto& [uid, entry] : m_entries) {
+        if (entry->meetingUid() == meeting.uid())
+            found.append(entry);
+    }
+    return found;
+}
+
+std::shared_ptr<VLMeetingEntry> VLProject::entryWithUID(quint64 uid) const {
+    const auto it = m_entries.find(uid);
+    return it == m_entries.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<VLMeetingEntry> VLProject::entryWithNameExclude(const QString& name,
+                                                                const VLMeetingEntry* exclude) const {
+    return firstMatching(m_entries, [&](const VLMeetingEntry& entry) {
+        return &entry != exclude && textMatches(entry.title(), name);
+    });
+}
+
+std::shared_ptr<VLAttachmentItem> VLProject::attachmentWithUid(quint64 uid) const {
+    const auto it = m_attachments.find(uid);
+    return it == m_attachments.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<VLAttachmentItem>
+VLProject::attachmentWithFileNameExclude(const QString& fileName,
+                                         const VLAttachmentItem* exclude) const {
+    return firstMatching(m_attachments, [&](const VLAttachmentItem& attachment) {
+        return &attachment != exclude && textMatches(attachment.fileName(), fileName);
+    });
+}
+
+bool VLProject::entryHasParticipant(const VLParticipant* participant) const {
+    return firstMatching(m_entries, [&](const VLMeetingEntry& entry) {
+               return entry.responsible().get() == participant ||
+                      std::any_of(entry.excludedParticipants().begin(),
+                                  entry.excludedParticipants().end(),
+                                  [&](const auto& excluded) { return excluded.get() == participant; });
+           }) != nullptr;
+}
+
+bool VLProject::isParticipantInUse(const VLParticipant& participant) const {
+    return entryHasParticipant(&participant) ||
+           firstMatching(m_meetings, [&](const VLMeeting& meeting) {
+               return meeting.hasParticipant(&participant);
+           }) != nullptr;
+}
+
+namespace {
+
+QString uniqueName(const QString& name, const auto& isTaken) {
+    if (name.isEmpty() || !isTaken(name))
+        return name;
+    for (int number = 2;; ++number) {
+        const QString candidate = name + u' ' + QString::number(number);
+        if (!isTaken(candidate))
+            return candidate;
+    }
+}
+
+} // namespace
+
+QString VLProject::getValidMeetingNameExclude(const QString& name, const VLMeeting* exclude) const {
+    return uniqueName(name, [&](const QString& candidate) {
+        return activeMeetingWithNameExclude(candidate, exclude) != nullptr;
+    });
+}
+
+QString VLProject::getValidEntryNameExclude(const QString& name,
+                                            const VLMeetingEntry* exclude) const {
+    return uniqueName(name, [&](const QString& candidate) {
+        return entryWithNameExclude(candidate, exclude) != nullptr;
+    });
+}
+
+void VLProject::addAttachment(const std::shared_ptr<VLAttachmentItem>& attachment) {
+    m_deletedAttachments.erase(attachment->uid());
+    m_attachments[attachment->uid()] = attachment;
+    if (!m_document)
+        return;
+    FileWrapper& folder = m_document->attachmentsFileWrapper();
+    const QString fileName = attachment->fileName();
+    if (const auto wrapper = attachment->fileWrapper()) {
+        folder.removeChild(fileName);
+        wrapper->setPreferredFilename(fileName);
+        folder.addChild(wrapper);
+        return;
+    }
+    if (const auto existing = folder.child(fileName)) {
+        attachment->setFileWrapper(existing);
+        return;
+    }
+    const QString path = attachment->filePath();
+    if (!FileSystem::fileExists(path))
+        return;
+    auto wrapper = FileWrapper::regularFileWithPath(path);
+    wrapper->setPreferredFilename(fileName);
+    attachment->setFileWrapper(wrapper);
+    folder.addChild(wrapper);
+}
+
+void VLProject::removeAttachment(const VLAttachmentItem& attachment) {
+    const auto it = m_attachments.find(attachment.uid());
+    if (it == m_attachments.end() || it->second.get() != &attachment)
+        return;
+    m_deletedAttachments[it->first] = it->second;
+    m_attachments.erase(it);
+    const auto wrapper = attachment.fileWrapper();
+    if (!m_document || !wrapper)
+        return;
+    const bool shared = firstMatching(m_attachments, [&](const VLAttachmentItem& other) {
+                            return other.fileWrapper() == wrapper;
+                        }) != nullptr;
+    FileWrapper& folder = m_document->attachmentsFileWrapper();
+    if (!shared && folder.child(wrapper->preferredFilename()) == wrapper)
+        folder.removeChild(wrapper->preferredFilename());
+}
+
+QImage VLProject::imageForFileType(const QString& fileType) const {
+    if (fileType.isNull())
+        return {};
+    const QString type = fileType.startsWith(u'.') ? fileType.mid(1) : fileType;
+    if (const auto it = m_fileIcons.constFind(type); it != m_fileIcons.cend())
+        return *it;
+    const QImage icon = kx::imageForFileType(type);
+    if (!icon.isNull())
+        m_fileIcons.insert(type, icon);
+    return icon;
+}
+
+void VLProject::setPrintInfoForReport(const KXPrintInfo& printInfo, const QString& reportName) {
+    m_reportConfigs[reportName] = printInfo.copy();
+}
+
+std::shared_ptr<KXPrintInfo> VLProject::printInfoForReport(const QString& reportName) const {
+    const auto it = m_reportConfigs.find(reportName);
+    return it == m_reportConfigs.end() ? nullptr : it->second;
+}
+
+void VLProject::addDefaultReportConfigs() {
+    for (const QString& report : {VLReportInvitation, VLReportMeetingMinutes, VLReportMeetingEntries}) {
+        auto info = KXPrintInfo::newForReport(m_printInfoDocument, report);
+        m_reportConfigs[info->reportName()] = info;
+    }
+}
+
+void VLProject::initMeetingTypes() {
+    for (const QString& key : {u"ProjectPlanning"_s, u"ProjectControlling"_s, u"ProjectClosing"_s,
+                               u"JourFix"_s, u"CustomerMeeting"_s}) {
+        auto type = std::make_shared<VLMeetingType>();
+        type->setUid(nextMeetingTypeId());
+        type->setProject(this);
+        type->setName(localized(key));
+        m_meetingTypes.append(type);
+    }
+}
+
+void VLProject::initMeetingTemplates() {
+    static constexpr TemplateSpec specs[] = {
+        {1, 0, 3, 1, 2, 7}, {2, 0, 5, 5, 1, 13}, {3, 1, 3, 5, 0, 12}, {4, 2, 3, 4, 0, 10}};
+    for (const TemplateSpec& spec : specs) {
+        auto meeting = std::make_shared<VLMeeting>();
+        meeting->setProject(this);
+        meeting->setUid(nextMeetingId());
+        meeting->setState(VLMeeting::Template);
+        meeting->setName(localized(u"Template"_s + twoDigits(spec.number) + u"Title"_s));
+        const QDateTime start = KXDateExtensions::todayWithHourMinutesSeconds(8, 0, 0);
+        meeting->setStart(start);
+        meeting->setFinish(start);
+        if (spec.typeIndex < m_meetingTypes.size())
+            meeting->setMeetingType(m_meetingTypes[spec.typeIndex]);
+        QString notes = localized(u"TypicalAttachments"_s);
+        for (int line = 1; line <= spec.attachmentLines; ++line)
+            notes += u'\n' + localized(templateKey(spec.number, u"Attachment", line));
+        meeting->setAgendaNotes(notes);
+        meeting->makeDisplayName();
+        const auto addObjective = [&](int type, QStringView kind, int index) {
+            auto objective = std::make_shared<VLMeetingObjective>();
+            objective->setMeeting(meeting.get());
+            objective->setType(type);
+            objective->setTitle(localized(templateKey(spec.number, kind, index)));
+            meeting->objectives().append(objective);
+        };
+        for (int index = 1; index <= spec.objectives; ++index)
+            addObjective(0, u"Objective", index);
+        for (int index = 1; index <= spec.nonObjectives; ++index)
+            addObjective(1, u"NonObjective", index);
+        for (int index = 1; index <= spec.agendaItems; ++index) {
+            auto item = std::make_shared<VLMeetingAgendaItem>();
+            item->setMeeting(meeting.get());
+            item->setUid(meeting->nextAgendaItemId());
+            item->setTitle(localized(templateKey(spec.number, u"Agenda", index)));
+            item->setStart(start);
+            item->setFinish(start);
+            meeting->agendaItems().append(item);
+        }
+        m_meetings[meeting->uid()] = meeting;
+    }
+}
+
+void VLProject::updateDisplayConfig() {
+    if (!m_windowController)
+        return;
+    const QVariantMap viewState = m_windowController->viewState();
+    const auto index = viewState.constFind(u"VLSelectedTabViewItemIndex"_s);
+    if (index != viewState.cend())
+        m_displayConfig->setCurrentViewIndex(index->toULongLong());
+    m_windowController->updateDisplayConfig();
+}
+
+void VLProject::saveWorkspace() {
+    updateDisplayConfig();
+    m_displayConfig->saveToPreferences();
+}
+
+void VLProject::resetWorkspace() {
+    const QVariantMap registered = kx::standardDefaults();
+    Defaults& defaults = Defaults::shared();
+    for (const QString& key : workspaceDefaultsKeys)
+        defaults.setValue(key, registered.value(key));
+    defaults.sync();
+    m_displayConfig = std::make_unique<VLDisplayConfig>();
+    if (m_windowController)
+        m_windowController->displayConfigDidChange();
+}
+
+bool VLProject::exportEntriesToCsv(const QList<std::shared_ptr<VLMeetingEntry>>& entries,
+                                   const QString& path, KXError* error) const {
+    const QString separator = QLocale().decimalPoint() == u","_s ? u";"_s : u","_s;
+    QStringList headers;
+    for (const QString& key : csvKeys)
+        headers.append(Strings::text(u"VLPerformViewStrings"_s, key));
+    QString text = headers.join(separator) + u"\r\n"_s;
+    for (const auto& entry : entries) {
+        entry->writeCsv(text, csvKeys, separator);
+        text += u"\r\n"_s;
+    }
+    QSaveFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    KXError::report(error, FileSystem::error(FileSystem::CannotWrite, file.errorString(), path));
+    return false;
+}
+
+void VLProject::setGuid(const QString& guid) {
+    if (!m_attachmentsFolder.isEmpty() && guid == m_guid)
+        return;
+    cleanUpAttachments();
+    m_guid = guid;
+    m_attachmentsFolder = workingAttachmentsFolder(guid);
+}
+
+void VLProject::setEventCalendar(std::unique_ptr<VLEventCalendar> calendar) {
+    m_eventCalendar = std::move(calendar);
+}
+
+QString VLProject::eventCalendarIdentifier() const {
+    return m_eventCalendar ? m_eventCalendar->identifier() : QString();
+}
+
+bool VLProject::alwaysPreviewDocuments() const {
+    return Defaults::shared().boolValue(u"KXDefaultAlwaysPreviewDocuments"_s);
+}
+
+bool VLProject::sendInvitations() const {
+    return Defaults::shared().boolValue(u"KXDefaultSendInvitations"_s);
+}
+
+bool VLProject::sendMeetingMinutes() const {
+    return Defaults::shared().boolValue(u"KXDefaultSendMeetingMinutes"_s);
+}
+
+// --- The project XML ----------------------------------------------------------------------
+
+namespace {
+
+template <class Map> void writeContainer(QString& text, QStringView name, const Map& records) {
+    if (records.empty())
+        return;
+    text += u"  <"_s + name + u">\r\n"_s;
+    for (const auto& [uid, record] : records)
+        text += record->xmlRepresentationWithIndentation(u"    "_s);
+    text += u"  </"_s + name + u">\r\n"_s;
+}
+
+} // namespace
+
+QString VLProject::xmlRepresentationWithIndentation(const QString&) const {
+    QString result;
+    result.reserve(1 << 16);
+    const auto value = [&result](QStringView name, const QString& text, QStringView indent = u"  ") {
+        result += indent + u'<' + name + u'>' + text + u"</"_s + name + u">\r\n"_s;
+    };
+    result += u"<Project xmlns=\""_s + namespaceUri + u"\">\r\n"_s;
+    value(u"SaveVersion", QString::number(currentSaveVersion));
+    if (!m_name.isEmpty())
+        value(u"Name", kx::encodeStringForXML(m_name));
+    if (m_eventCalendar) {
+        result += u"  <EventCalendar>\r\n"_s;
+        if (!m_eventCalendar->identifier().isEmpty())
+            value(u"Indentifier", kx::encodeStringForXML(m_eventCalendar->identifier()), u"    ");
+        value(u"IsAutoCal", m_eventCalendar->isAutoCal() ? u"1"_s : u"0"_s, u"    ");
+        result += u"  </EventCalendar>\r\n"_s;
+    }
+    if (m_created.isValid())
+        value(u"CreationDate", kx::formatNSDateForXML(m_created));
+    if (m_author)
+        value(u"Author", QString::number(qint64(m_author->uid())));
+    value(u"GUID", kx::encodeStringForXML(m_guid));
+    const std::pair<QStringView, quint64> counters[] = {
+        {u"LastParticipantUid", m_lastParticipantId}, {u"LastGroupUid", m_lastDistributionGroupId},
+        {u"LastMeetingUid", m_lastMeetingId},         {u"LastEntryUid", m_lastEntryId},
+        {u"LastAttachmentUid", m_lastAttachmentId},   {u"LastMeetingTypeUid", m_lastMeetingTypeId}};
+    for (const auto& [name, number] : counters)
+        value(name, QString::number(number));
+    if (!m_proposedFileName.isEmpty())
+        value(u"ProposedFileName", kx::encodeStringForXML(m_proposedFileName));
+    result += u"  <ReportConfigs>\r\n"_s;
+    for (const auto& [name, info] : m_reportConfigs)
+        result += info->xmlRepresentationWithIndentation(u"    "_s);
+    result += u"  </ReportConfigs>\r\n"_s;
+    result += m_displayConfig->xmlRepresentationWithIndentation(u"  "_s);
+    if (!m_meetingTypes.isEmpty()) {
+        result += u"  <MeetingTypes>\r\n"_s;
+        for (const auto& type : m_meetingTypes)
+            result += type->xmlRepresentationWithIndentation(u"    "_s);
+        result += u"  </MeetingTypes>\r\n"_s;
+    }
+    writeContainer(result, u"Participants", m_participants);
+    writeContainer(result, u"Groups", m_distributionGroups);
+    writeContainer(result, u"Meetings", m_meetings);
+    writeContainer(result, u"Entries", m_entries);
+    if (!m_fileIcons.isEmpty()) {
+        QStringList types = m_fileIcons.keys();
+        types.sort();
+        result += u"  <IconsUids>"_s + types.join(u',') + u"</IconsUids>\r\n"_s;
+    }
+    return result + u"</Project>\r\n"_s;
+}
+
+bool VLProject::loadXmlRepresentationFromData(const QByteArray& data, KXError* error) {
+    VL_XMLParser parser(data);
+    parser.setProject(this);
+    parser.setDelegate(this);
+    if (parser.parse())
+        return true;
+    KXError::report(error, corruptFileError());
+    return false;
+}
+
+void VLProject::xmlParserDidStartElement(const QString& name) {
+    xmlParser()->setLastDelegate(this);
+    std::shared_ptr<VLDataObject> child;
+    if (isElement(name, u"EventCalendar")) {
+        m_eventCalendar = std::make_unique<VLEventCalendar>();
+    } else if (isElement(name, u"ReportConfig")) {
+        auto info = std::make_shared<KXPrintInfo>(m_printInfoDocument);
+        info->parserDidStartElement(*xmlParser(), name);
+        child = info;
+    } else if (isElement(name, VLDisplayConfig::elementName)) {
+        handParserToChild(*m_displayConfig);
+    } else if (isElement(name, u"MeetingTypes")) {
+        m_meetingTypes.clear();
+    } else if (isElement(name, VLMeetingType::elementName)) {
+        auto type = std::make_shared<VLMeetingType>();
+        type->setProject(this);
+        child = type;
+    } else if (isElement(name, u"Participants") || isElement(name, u"Groups") ||
+               isElement(name, u"Meetings") || isElement(name, u"Entries")) {
+        m_biggestId = 0;
+        if (isElement(name, u"Participants"))
+            m_participants.clear();
+        else if (isElement(name, u"Groups"))
+            m_distributionGroups.clear();
+        else if (isElement(name, u"Meetings"))
+            m_meetings.clear();
+        else
+            m_entries.clear();
+    } else if (isElement(name, VLParticipant::elementName)) {
+        auto participant = std::make_shared<VLParticipant>();
+        participant->setProject(this);
+        child = participant;
+    } else if (isElement(name, VLDistributionGroup::elementName)) {
+        auto group = std::make_shared<VLDistributionGroup>();
+        group->setProject(this);
+        child = group;
+    } else if (isElement(name, VLMeeting::elementName)) {
+        auto meeting = std::make_shared<VLMeeting>();
+        meeting->setProject(this);
+        child = meeting;
+    } else if (isElement(name, VLMeetingEntry::elementName)) {
+        auto entry = std::make_shared<VLMeetingEntry>();
+        entry->setProject(this);
+        child = entry;
+    }
+    if (!child)
+        return;
+    m_currentRecord = child;
+    m_currentRecordElement = name;
+    handParserToChild(*child);
+}
+
+namespace {
+
+template <class T> quint64 storeRecord(std::map<quint64, std::shared_ptr<T>>& records,
+                                       const std::shared_ptr<VLDataObject>& record) {
+    auto typed = std::dynamic_pointer_cast<T>(record);
+    if (!typed)
+        return 0;
+    records[typed->uid()] = typed;
+    return typed->uid();
+}
+
+void appendPieces(QStringList& list, const QString& text) {
+    list.append(text.split(u','));
+}
+
+} // namespace
+
+void VLProject::xmlParserDidEndElement(const QString& name) {
+    if (m_currentRecord && isElement(name, m_currentRecordElement)) {
+        restoreParserLastDelegate();
+        readRecordEnd(name);
+        m_currentRecord.reset();
+        return;
+    }
+    if (isElement(name, VLDisplayConfig::elementName)) {
+        restoreParserLastDelegate();
+        return;
+    }
+    const QString text = currentXmlStringValue();
+    const auto number = [&] { return quint64(integerValue()); };
+    if (isElement(name, u"SaveVersion")) {
+        m_saveVersion = number();
+    } else if (isElement(name, u"GUID")) {
+        setGuid(text);
+    } else if (isElement(name, u"LastParticipantUid")) {
+        m_lastParticipantId = number();
+    } else if (isElement(name, u"LastGroupUid")) {
+        m_lastDistributionGroupId = number();
+    } else if (isElement(name, u"LastMeetingUid")) {
+        m_lastMeetingId = number();
+    } else if (isElement(name, u"LastEntryUid")) {
+        m_lastEntryId = number();
+    } else if (isElement(name, u"LastAttachmentUid")) {
+        m_lastAttachmentId = number();
+    } else if (isElement(name, u"LastMeetingTypeUid")) {
+        m_lastMeetingTypeId = number();
+    } else if (isElement(name, u"Name")) {
+        m_name = textValue();
+    } else if (isElement(name, u"Indentifier")) {
+        if (m_eventCalendar)
+            m_eventCalendar->setIdentifier(textValue());
+    } else if (isElement(name, u"IsAutoCal")) {
+        if (m_eventCalendar)
+            m_eventCalendar->setIsAutoCal(flagValue());
+    } else if (isElement(name, u"CreationDate")) {
+        m_created = dateValue();
+    } else if (isElement(name, u"Author")) {
+        m_authorUId = number();
+    } else if (isElement(name, u"EntriesSortKey")) {
+        m_displayConfig->configPerform().setEntriesSortKey(text);
+    } else if (isElement(name, u"EntriesSortAscending")) {
+        m_displayConfig->configPerform().setEntriesSortAscending(flagValue());
+    } else if (isElement(name, u"ProposedFileName")) {
+        m_proposedFileName = text;
+    } else if (isElement(name, u"MeetingTypes")) {
+        if (!m_meetingTypes.isEmpty())
+            ++m_lastMeetingTypeId;
+    } else if (isElement(name, u"ParticipantsUids")) {
+        appendPieces(m_participantUids, text);
+    } else if (isElement(name, u"GroupUids")) {
+        appendPieces(m_groupUids, text);
+    } else if (isElement(name, u"MeetingUids")) {
+        appendPieces(m_meetingUids, text);
+    } else if (isElement(name, u"EntriesUids")) {
+        appendPieces(m_entryUids, text);
+    } else if (isElement(name, u"AttachmentsUids")) {
+        appendPieces(m_attachmentUids, text);
+    } else if (isElement(name, u"IconsUids")) {
+        appendPieces(m_fileIconUids, text);
+    } else if (isElement(name, u"Participants")) {
+        restoreCounter(m_lastParticipantId, m_participants.empty());
+        if (m_authorUId != noAuthor)
+            m_author = participantWithUID(m_authorUId);
+    } else if (isElement(name, u"Groups")) {
+        restoreCounter(m_lastDistributionGroupId, m_distributionGroups.empty());
+    } else if (isElement(name, u"Meetings")) {
+        restoreCounter(m_lastMeetingId, m_meetings.empty());
+    } else if (isElement(name, u"Entries")) {
+        restoreCounter(m_lastEntryId, m_entries.empty());
+    }
+}
+
+void VLProject::readRecordEnd(const QString& name) {
+    if (auto info = std::dynamic_pointer_cast<KXPrintInfo>(m_currentRecord)) {
+        m_reportConfigs[info->reportName()] = info;
+    } else if (auto type = std::dynamic_pointer_cast<VLMeetingType>(m_currentRecord)) {
+        if (type->uid() == 0)
+            return;
+        while (meetingTypeWithUID(type->uid()))
+            type->setUid(nextMeetingTypeId());
+        m_meetingTypes.append(type);
+        m_lastMeetingTypeId = std::max(m_lastMeetingTypeId, type->uid());
+    } else {
+        quint64 uid = 0;
+        if (isElement(name, VLParticipant::elementName)) {
+            uid = storeRecord(m_participants, m_currentRecord);
+        } else if (isElement(name, VLDistributionGroup::elementName)) {
+            uid = storeRecord(m_distributionGroups, m_currentRecord);
+            m_hadGroups = true;
+        } else if (isElement(name, VLMeeting::elementName)) {
+            uid = storeRecord(m_meetings, m_currentRecord);
+        } else if (isElement(name, VLMeetingEntry::elementName)) {
+            uid = storeRecord(m_entries, m_currentRecord);
+            m_hadEntries = true;
+        }
+        m_biggestId = std::max(m_biggestId, uid);
+    }
+}
+
+void VLProject::restoreCounter(quint64& counter, bool empty) {
+    counter = empty ? 0 : std::max(counter, m_biggestId + 1);
+}
+
+// --- The package --------------------------------------------------------------------------
+
+bool VLProject::isRecognisedProjectText(const QByteArray& data) {
+    const QByteArray head = data.left(1000);
+    const QString attribute = (u"xmlns=\""_s + namespaceUri).toLower();
+    // A stateful decoder keeps a character cut at the end back instead of failing on it.
+    const auto contains = [&](QStringConverter::Encoding encoding) {
+        QStringDecoder decoder(encoding);
+        const QString text = decoder.decode(head);
+        return !decoder.hasError() && text.toLower().contains(attribute);
+    };
+    return contains(QStringConverter::Utf8) || contains(QStringConverter::Utf16);
+}
+
+void VLProject::resetForReading() {
+    m_authorUId = noAuthor;
+    m_author.reset();
+    m_lastEntryId = m_lastDistributionGroupId = m_lastParticipantId = 0;
+    m_lastMeetingTypeId = m_lastMeetingId = 0;
+    m_hadGroups = m_hadEntries = false;
+    m_participants.clear();
+    m_distributionGroups.clear();
+    m_meetingTypes.clear();
+    m_meetings.clear();
+    m_entries.clear();
+}
+
+bool VLProject::loadFromFileWrapper(const FileWrapper& root, KXError* error) {
+    const auto dataFile = root.child(projectDataFileName);
+    const auto stored = dataFile ? dataFile->regularFileContents() : std::nullopt;
+    if (!stored) {
+        KXError::report(error, corruptFileError());
+        return false;
+    }
+    QByteArray xml = *stored;
+    if (looksLikeZlibStream(*stored)) {
+        // A stream that is damaged or cut short is a corrupt file, never a partial project.
+        const auto inflated = kx::zlibDecompressed(*stored);
+        if (!inflated) {
+            KXError::report(error, corruptFileError());
+            return false;
+        }
+        xml = *inflated;
+    }
+    if (!isRecognisedProjectText(xml)) {
+        KXError::report(error, corruptFileError());
+        return false;
+    }
+    resetForReading();
+    if (!loadXmlRepresentationFromData(xml, error))
+        return false;
+    if (m_meetingTypes.isEmpty()) {
+        // A default type of uid 0 would be dropped by the next reading.
+        m_lastMeetingTypeId = std::max<quint64>(m_lastMeetingTypeId, 1);
+        initMeetingTypes();
+    }
+    if (m_saveVersion <= lastFolderLayoutSaveVersion)
+        return loadOlderPackage(root, xml);
+    if (const auto pictures = root.child(picturesFolderName); pictures && pictures->isDirectory())
+        takePictures(*pictures);
+    return true;
+}
+
+void VLProject::raiseDistributionGroupCounterTo(quint64 uid) {
+    m_lastDistributionGroupId = std::max(m_lastDistributionGroupId, uid);
+}
+
+void VLProject::raiseEntryCounterTo(quint64 uid) {
+    m_lastEntryId = std::max(m_lastEntryId, uid);
+}
+
+namespace {
+
+QByteArray inflatedOrPlain(const QByteArray& data) {
+    return kx::zlibDecompressed(data).value_or(data);
+}
+
+} // namespace
+
+template <class T>
+void VLProject::loadRecordFiles(const FileWrapper& folder, Records<T>& records,
+                                const FileWrapper* pictures) {
+    for (const QString& name : folder.childNames()) {
+        const auto file = folder.child(name);
+        if (FileSystem::pathExtension(name) != u"velmora_data"_s || !file->isRegularFile())
+            continue;
+        const auto contents = file->regularFileContents();
+        if (!contents || contents->isEmpty())
+            continue;
+        auto record = std::make_shared<T>();
+        record->setProject(this);
+        VL_XMLParser parser(inflatedOrPlain(*contents));
+        parser.setProject(this);
+        parser.setDelegate(record.get());
+        if (!parser.parse())
+            continue;
+        if constexpr (std::is_same_v<T, VLParticipant>) {
+            const auto picture = pictures ? pictures->child(record->imageFileName()) : nullptr;
+            const auto bytes = picture ? picture->regularFileContents() : std::nullopt;
+            if (bytes) {
+                record->setImage(QImage::fromData(*bytes));
+                record->setImageChanged(false);
+            }
+        }
+        records[record->uid()] = record;
+    }
+}
+
+bool VLProject::loadOlderPackage(const FileWrapper& root, const QByteArray& projectXml) {
+    const auto pictures = root.child(picturesFolderName);
+    if (const auto folder = root.child(u"participants"_s); folder && folder->isDirectory()) {
+        loadRecordFiles(*folder, m_participants, pictures.get());
+        if (!m_participants.empty())
+            ++m_lastParticipantId;
+        if (m_authorUId != noAuthor)
+            m_author = participantWithUID(m_authorUId);
+    }
+    const auto meetings = root.child(u"meetings"_s);
+    if (!meetings || !meetings->isDirectory())
+        return true;
+    loadRecordFiles(*meetings, m_meetings, nullptr);
+    if (!m_meetings.empty())
+        ++m_lastMeetingId;
+    if (m_hadEntries || m_hadGroups) {
+        VLDataLoaderHelper helper(this);
+        VL_XMLParser parser(projectXml);
+        parser.setProject(this);
+        parser.setDelegate(&helper);
+        parser.parse();
+    }
+    if (m_saveVersion <= lastPre15SaveVersion) {
+        for (const auto& [uid, meeting] : m_meetings)
+            upgradeVersion14Meeting(*meeting);
+    }
+    return true;
+}
+
+void VLProject::upgradeVersion14Meeting(VLMeeting& meeting) {
+    if (meeting.pre15State() >= 2 && meeting.invitationDate().isValid()) {
+        meeting.makeInvitation(meeting.invitationDate(), nullptr);
+        meeting.setChanged(false);
+    }
+    if (meeting.meetingMinutes().isEmpty())
+        return;
+    const QFileInfo minutesFile(meeting.meetingMinutes().constFirst()->filePath());
+    if (!minutesFile.exists())
+        return;
+    // The file's time as a wall-clock time, like every stored date.
+    const QDateTime local = minutesFile.lastModified().toUTC().toTimeZone(kx::Clock::systemTimeZone());
+    const QDateTime modified(local.date(), local.time(), QTimeZone::utc());
+    const QString date = m_document ? m_document->stringFromDate(
+                                          modified, VLDocumentServices::DateFormatter::ShortDate)
+                                    : QString();
+    const QString title = meeting.getValidAttachmentFilenameExclude(
+        kx::makeValidFilename(localized(u"DocumentTitleMeetingMinutes"_s) + u' ' + date +
+                              u".pdf"_s),
+        nullptr);
+    auto attachment = VLAttachmentItem::create(&meeting, nextAttachmentId(),
+                                               QUrl::fromLocalFile(minutesFile.filePath()));
+    if (!attachment)
+        return;
+    attachment->setType(2);
+    attachment->setState(0);
+    attachment->setTitle(title);
+    attachment->setChangeCount(meeting.meetingMinutesChangeCount());
+    meeting.setLastMeetingMinutes(attachment);
+    meeting.setMinutedDate(modified);
+    meeting.attachments().append(attachment);
+    m_attachments[attachment->uid()] = attachment;
+}
+
+void VLProject::takePictures(const FileWrapper& pictures) {
+    const auto imageNamed = [&pictures](const QString& name) -> QImage {
+        const auto file = pictures.child(name);
+        const auto bytes = file ? file->regularFileContents() : std::nullopt;
+        return bytes ? QImage::fromData(*bytes) : QImage();
+    };
+    for (const auto& [report, info] : m_reportConfigs) {
+        if (const QImage header = imageNamed(info->headerImageFileName()); !header.isNull()) {
+            info->setHeaderImage(header);
+            info->setHeaderImageChanged(false);
+        }
+        if (const QImage footer = imageNamed(info->footerImageFileName()); !footer.isNull()) {
+            info->setFooterImage(footer);
+            info->setFooterImageChanged(false);
+        }
+    }
+    for (const auto& [uid, participant] : m_participants) {
+        if (const QImage picture = imageNamed(participant->imageFileName()); !picture.isNull()) {
+            participant->setImage(picture);
+            participant->setImageChanged(false);
+        }
+    }
+}
+
+void VLProject::saveToFileWrapper(FileWrapper& root, bool complete) {
+    root.removeChild(projectDataFileName);
+    m_proposedFileName.clear();
+    updateDisplayConfig();
+    auto data = FileWrapper::regularFileWithContents(kx::zlibCompressed(xmlData()).value_or(QByteArray()));
+    data->setPreferredFilename(projectDataFileName);
+    root.addChild(data);
+    auto pictures = root.child(picturesFolderName);
+    if (!pictures || !pictures->isDirectory()) {
+        pictures = FileWrapper::directory();
+        pictures->setPreferredFilename(picturesFolderName);
+        root.addChild(pictures);
+    }
+    for (const auto& [uid, participant] : m_deletedParticipants)
+        pictures->removeChild(participant->imageFileName());
+    const auto replacePicture = [&pictures](const QString& name, const QByteArray& bytes) {
+        pictures->removeChild(name);
+        if (bytes.isEmpty())
+            return;
+        auto file = FileWrapper::regularFileWithContents(bytes);
+        file->setPreferredFilename(name);
+        pictures->addChild(file);
+    };
+    for (const auto& [report, info] : m_reportConfigs) {
+        if (info->headerImageChanged())
+            replacePicture(info->headerImageFileName(),
+                           info->headerImage().isNull() ? QByteArray() : kx::pngData(info->headerImage()));
+        if (info->footerImageChanged())
+            replacePicture(info->footerImageFileName(),
+                           info->footerImage().isNull() ? QByteArray() : kx::pngData(info->footerImage()));
+    }
+    for (const auto& [uid, participant] : m_participants) {
+        const QString name = participant->imageFileName();
+        // A picture missing from the package (a removal undone after a save) is written too.
+        const bool missing = !participant->image().isNull() && !pictures->child(name);
+        if (!complete && !participant->imageChanged() && !missing)
+            continue;
+        replacePicture(name, participant->image().isNull()
+                                 ? QByteArray()
+                                 : kx::jpgDataWithCompression(participant->image(), 0.85));
+    }
+}
+
+void VLProject::packageWasWritten() {
+    for (const auto& [uid, participant] : m_participants)
+        participant->setImageChanged(false);
+    for (const auto& [uid, attachment] : m_attachments) {
+        attachment->setFileChanged(false);
+        attachment->setChanged(false);
+    }
+    m_deletedParticipants.clear();
+    m_deletedAttachments.clear();
+    setChanged(false);
+}

@@ -1,0 +1,257 @@
+#pragma once
+
+#include "model/vldataobject.h"
+#include "model/vlprojectservices.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+class DocumentWindowController;
+class FileWrapper;
+class KXError;
+class KXPrintInfo;
+class PrintInfoDocument;
+class VLDisplayConfig;
+class VLDistributionGroup;
+class VLEventCalendar;
+
+// The root of one project's data: every record in collections keyed by uid, the identifier
+// counters, the lookups and unique names, the report settings, the calendar link and the
+// default content of a new project. It reads and writes the package's project data.
+class VLProject : public VLDataObject, public VLProjectServices {
+public:
+    static const QString packageType;
+    static const QString namespaceUri;
+    static const QString projectDataFileName;
+    static const QString picturesFolderName;
+    static const QString attachmentsFolderName;
+    static constexpr quint64 currentSaveVersion = 30;
+    // Packages up to these versions keep records in folders, or carry version 14 states.
+    static constexpr quint64 lastFolderLayoutSaveVersion = 29;
+    static constexpr quint64 lastPre15SaveVersion = 14;
+    static constexpr quint64 noAuthor = 9223372036854775807ULL;
+    static const QString errorDomain;
+    static constexpr int corruptFileErrorCode = 2;
+    // The column keys of the entries' CSV export, in order.
+    static const QStringList csvKeys;
+    // The user defaults that resetWorkspace() restores, in order.
+    static const QStringList workspaceDefaultsKeys;
+
+    template <class T> using Records = std::map<quint64, std::shared_ptr<T>>;
+
+    // A new project with the default meeting types, templates and report settings. The
+    // documents may be null for a project without a document.
+    VLProject(VLDocumentServices* document, PrintInfoDocument* printInfoDocument);
+    ~VLProject() override;
+    VLProject(const VLProject&) = delete;
+    VLProject& operator=(const VLProject&) = delete;
+
+    // Removes the working attachments folder and the session folders.
+    void doCleanup();
+    void cleanUpAttachments();
+    void cleanUpSessions();
+    // A new private folder for temporary files of this project; empty on failure.
+    QString createNewSessionDir(KXError* error);
+    void removeSessionDir(const QString& path);
+    const QStringList& sessionDirs() const { return m_sessionDirs; }
+
+    // Identifier counters: each returns the next identifier and counts on. nextEntryId()
+    // answers the highest live entry uid plus one (0 without entries).
+    quint64 nextParticipantId() { return m_lastParticipantId++; }
+    quint64 nextDistributionGroupId() { return m_lastDistributionGroupId++; }
+    quint64 nextMeetingTypeId() { return m_lastMeetingTypeId++; }
+    quint64 nextMeetingId() override { return m_lastMeetingId++; }
+    quint64 nextAttachmentId() override { return m_lastAttachmentId++; }
+    quint64 nextEntryId() const override;
+
+    quint64 lastParticipantId() const { return m_lastParticipantId; }
+    quint64 lastDistributionGroupId() const { return m_lastDistributionGroupId; }
+    quint64 lastMeetingTypeId() const { return m_lastMeetingTypeId; }
+    quint64 lastMeetingId() const { return m_lastMeetingId; }
+    quint64 lastAttachmentId() const { return m_lastAttachmentId; }
+    quint64 lastEntryId() const { return m_lastEntryId; }
+
+    // Reading older packages: a counter raised to at least the uid, or moved on by one.
+    void raiseDistributionGroupCounterTo(quint64 uid);
+    void raiseEntryCounterTo(quint64 uid);
+    void countOnDistributionGroupCounter() { ++m_lastDistributionGroupId; }
+    void countOnEntryCounter() { ++m_lastEntryId; }
+
+    // Collections; callers add and remove through them.
+    Records<VLParticipant>& participants() { return m_participants; }
+    Records<VLParticipant>& deletedParticipants() { return m_deletedParticipants; }
+    Records<VLDistributionGroup>& distributionGroups() { return m_distributionGroups; }
+    Records<VLDistributionGroup>& deletedDistributionGroups() { return m_deletedDistributionGroups; }
+    QList<std::shared_ptr<VLMeetingType>>& meetingTypes() { return m_meetingTypes; }
+    Records<VLMeeting>& meetings() { return m_meetings; }
+    Records<VLMeeting>& deletedMeetings() { return m_deletedMeetings; }
+    Records<VLMeetingEntry>& entries() { return m_entries; }
+    Records<VLMeetingEntry>& deletedEntries() { return m_deletedEntries; }
+    Records<VLAttachmentItem>& attachments() { return m_attachments; }
+    Records<VLAttachmentItem>& deletedAttachments() { return m_deletedAttachments; }
+    QHash<QString, QImage>& fileIcons() { return m_fileIcons; }
+
+    // Lookups; texts match without regard to case and a null text never matches.
+    std::shared_ptr<VLParticipant> participantWithUID(quint64 uid) const override;
+    std::shared_ptr<VLParticipant> participantWithDisplayName(const QString& name) const;
+    bool participantWithDisplayNameExclude(const QString& displayName,
+                                           const VLParticipant* exclude) const override;
+    std::shared_ptr<VLMeetingType> meetingTypeWithUID(quint64 uid) const override;
+    bool meetingTypeWithNameExclude(const QString& name,
+                                    const VLMeetingType* exclude) const override;
+    QList<std::shared_ptr<VLMeetingType>> meetingTypesAtIndexes(QList<qsizetype> indexes) const;
+    std::shared_ptr<VLMeeting> meetingWithUID(quint64 uid) const override;
+    std::shared_ptr<VLMeeting> meetingWithDisplayName(const QString& name) const;
+    bool meetingWithDisplayNameExclude(const QString& name, const VLMeeting* exclude) const;
+    std::shared_ptr<VLMeeting> activeMeetingWithNameExclude(const QString& name,
+                                                            const VLMeeting* exclude) const;
+    QList<std::shared_ptr<VLMeeting>> meetingsActive() const;
+    qsizetype meetingsCount() const;
+    qsizetype templatesCount() const;
+    QList<std::shared_ptr<VLMeetingEntry>> entriesForMeeting(const VLMeeting& meeting) const;
+    std::shared_ptr<VLMeetingEntry> entryWithUID(quint64 uid) const override;
+    std::shared_ptr<VLMeetingEntry> entryWithNameExclude(const QString& name,
+                                                         const VLMeetingEntry* exclude) const;
+    std::shared_ptr<VLAttachmentItem> attachmentWithUid(quint64 uid) const;
+    std::shared_ptr<VLAttachmentItem>
+    attachmentWithFileNameExclude(const QString& fileName, const VLAttachmentItem* exclude) const;
+    bool entryHasParticipant(const VLParticipant* participant) const;
+    bool isParticipantInUse(const VLParticipant& participant) const override;
+
+    // The name, or the name followed by " 2", " 3", ... that no other record has.
+    QString getValidMeetingNameExclude(const QString& name, const VLMeeting* exclude) const;
+    QString getValidEntryNameExclude(const QString& name,
+                                     const VLMeetingEntry* exclude) const override;
+
+    // The attachments registry, with the package's "attachments" wrapper of the document.
+    void addAttachment(const std::shared_ptr<VLAttachmentItem>& attachment) override;
+    void removeAttachment(const VLAttachmentItem& attachment) override;
+    // The cached icon of a file type; a leading "." is ignored.
+    QImage imageForFileType(const QString& fileType) const override;
+
+    // Report settings by report name.
+    void setPrintInfoForReport(const KXPrintInfo& printInfo, const QString& reportName);
+    std::shared_ptr<KXPrintInfo> printInfoForReport(const QString& reportName) const;
+    const std::map<QString, std::shared_ptr<KXPrintInfo>>& reportConfigs() const
+    {
+        return m_reportConfigs;
+    }
+
+    void initMeetingTypes();
+    void initMeetingTemplates();
+
+    // The window that shows the project's document; null while there is none.
+    void setWindowController(DocumentWindowController* controller) { m_windowController = controller; }
+    VLDisplayConfig& displayConfig() { return *m_displayConfig; }
+    // Takes the window's current workspace and layout into the display configuration.
+    void updateDisplayConfig();
+    // The window's layout becomes the user's default layout.
+    void saveWorkspace();
+    // Copies the registered values of the workspace layout keys into the user defaults and
+    // starts a display configuration from them.
+    void resetWorkspace();
+    // Writes the entries as CSV text to the path; false with the error when it fails.
+    bool exportEntriesToCsv(const QList<std::shared_ptr<VLMeetingEntry>>& entries,
+                            const QString& path, KXError* error) const;
+
+    // Plain properties.
+    VLDocumentServices* document() const override { return m_document; }
+    quint64 saveVersion() const override { return m_saveVersion; }
+    void setSaveVersion(quint64 version) { m_saveVersion = version; }
+    QString guid() const override { return m_guid; }
+    // Keeps the text; the working folder's name comes from it only when it is a valid GUID.
+    void setGuid(const QString& guid);
+    QString name() const override { return m_name; }
+    void setName(const QString& name) { m_name = name; }
+    QString proposedFileName() const { return m_proposedFileName; }
+    void setProposedFileName(const QString& name) { m_proposedFileName = name; }
+    VLEventCalendar* eventCalendar() const { return m_eventCalendar.get(); }
+    void setEventCalendar(std::unique_ptr<VLEventCalendar> calendar);
+    QString eventCalendarIdentifier() const override;
+    QDateTime created() const { return m_created; }
+    void setCreated(const QDateTime& created) { m_created = created; }
+    std::shared_ptr<VLParticipant> author() const { return m_author; }
+    void setAuthor(std::shared_ptr<VLParticipant> author) { m_author = std::move(author); }
+    quint64 authorUId() const { return m_authorUId; }
+    bool alwaysPreviewDocuments() const;
+    bool sendInvitations() const;
+    bool sendMeetingMinutes() const;
+    QString attachmentsFolder() const override { return m_attachmentsFolder; }
+    bool hadEntries() const { return m_hadEntries; }
+    bool hadGroups() const { return m_hadGroups; }
+    const QStringList& fileIconUids() const { return m_fileIconUids; }
+
+    // The project XML and its reading chain.
+    QString xmlRepresentationWithIndentation(const QString& indentation) const override;
+    bool loadXmlRepresentationFromData(const QByteArray& data, KXError* error);
+    void xmlParserDidStartElement(const QString& elementName) override;
+    void xmlParserDidEndElement(const QString& elementName) override;
+
+    // Puts the project data and the pictures into the package's root wrapper. Flags that
+    // say what still has to be written stay set until packageWasWritten().
+    void saveToFileWrapper(FileWrapper& root, bool complete);
+    // After the package has been written to disk: clears the pending-write flags and
+    // forgets the removed participants and attachments.
+    void packageWasWritten();
+    bool loadFromFileWrapper(const FileWrapper& root, KXError* error);
+
+    // True when the first 1000 bytes of the project text carry the project namespace.
+    static bool isRecognisedProjectText(const QByteArray& data);
+
+private:
+    void resetForReading();
+    void addDefaultReportConfigs();
+    void restoreCounter(quint64& counter, bool empty);
+    void readRecordEnd(const QString& elementName);
+    void takePictures(const FileWrapper& pictures);
+    bool loadOlderPackage(const FileWrapper& root, const QByteArray& projectXml);
+    template <class T>
+    void loadRecordFiles(const FileWrapper& folder, Records<T>& records, const FileWrapper* pictures);
+    void upgradeVersion14Meeting(VLMeeting& meeting);
+    template <class T> std::shared_ptr<T> firstMatching(const Records<T>& records, auto test) const;
+
+    VLDocumentServices* m_document = nullptr;
+    PrintInfoDocument* m_printInfoDocument = nullptr;
+    DocumentWindowController* m_windowController = nullptr;
+    quint64 m_authorUId = noAuthor;
+    bool m_hadEntries = false;
+    bool m_hadGroups = false;
+    QString m_proposedFileName;
+    QStringList m_participantUids, m_groupUids, m_meetingUids, m_entryUids, m_attachmentUids;
+    QStringList m_fileIconUids;
+    QStringList m_sessionDirs;
+    quint64 m_biggestId = 0;
+    quint64 m_lastEntryId = 0;
+    quint64 m_lastDistributionGroupId = 0;
+    quint64 m_lastParticipantId = 0;
+    quint64 m_lastMeetingTypeId = 1;
+    quint64 m_lastMeetingId = 0;
+    quint64 m_lastAttachmentId = 0;
+    quint64 m_saveVersion = 0;
+    QString m_guid;
+    QString m_name;
+    std::unique_ptr<VLEventCalendar> m_eventCalendar;
+    QDateTime m_created;
+    std::shared_ptr<VLParticipant> m_author;
+    QString m_attachmentsFolder;
+    std::unique_ptr<VLDisplayConfig> m_displayConfig;
+    mutable QHash<QString, QImage> m_fileIcons;
+    Records<VLParticipant> m_participants, m_deletedParticipants;
+    Records<VLDistributionGroup> m_distributionGroups, m_deletedDistributionGroups;
+    QList<std::shared_ptr<VLMeetingType>> m_meetingTypes;
+    Records<VLMeeting> m_meetings, m_deletedMeetings;
+    Records<VLMeetingEntry> m_entries, m_deletedEntries;
+    Records<VLAttachmentItem> m_attachments, m_deletedAttachments;
+    std::map<QString, std::shared_ptr<KXPrintInfo>> m_reportConfigs;
+
+    // The record being read and its element.
+    std::shared_ptr<VLDataObject> m_currentRecord;
+    QString m_currentRecordElement;
+};

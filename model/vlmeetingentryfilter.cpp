@@ -1,0 +1,108 @@
+#include "model/vlmeetingentryfilter.h"
+
+#include "model/vlentryfilterviewsettings.h"
+#include "model/vlkeytable.h"
+#include "model/vlxmlelementwriter.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString VLMeetingEntryFilter::elementName = u"FilterDefinition"_s;
+
+namespace {
+
+const VLKeyTable<VLMeetingEntryFilter>& keyTable()
+{
+    using F = VLMeetingEntryFilter;
+    static const VLKeyTable<F> table{
+        {u"isCustomFilter"_s, [](const F& f) { return QVariant(f.isCustomFilter()); },
+         [](F& f, const QVariant& v) { f.setIsCustomFilter(v.toBool()); }},
+        {u"filterName"_s, [](const F& f) { return QVariant(f.filterName()); },
+         [](F& f, const QVariant& v) { f.setFilterName(v.toString()); }},
+        {u"title"_s, [](const F& f) { return QVariant(f.title()); },
+         [](F& f, const QVariant& v) { f.setTitle(v.toString()); }},
+        {u"predicate"_s, [](const F& f) { return QVariant::fromValue(f.predicate()); },
+         [](F& f, const QVariant& v) { f.setPredicate(v.value<VLPredicate>()); }},
+        {u"customViewSettings"_s,
+         [](const F& f) {
+             return f.customViewSettings() ? QVariant::fromValue(f.customViewSettings())
+                                           : QVariant();
+         },
+         [](F& f, const QVariant& v) {
+             f.setCustomViewSettings(v.value<std::shared_ptr<VLEntryFilterViewSettings>>());
+         }},
+    };
+    return table;
+}
+
+} // namespace
+
+VLMeetingEntryFilter::VLMeetingEntryFilter() : m_predicate(newFilterPredicate()) {}
+
+VLMeetingEntryFilter::VLMeetingEntryFilter(VLProjectServices* project, const QString& filterName)
+    : m_project(project), m_filterName(filterName), m_predicate(newFilterPredicate())
+{
+}
+
+VLMeetingEntryFilter::~VLMeetingEntryFilter() = default;
+
+VLPredicate VLMeetingEntryFilter::newFilterPredicate()
+{
+    using P = VLPredicate;
+    return P::andPredicate({P::comparison(P::Expression::keyPath(u"title"_s),
+                                          P::Operator::BeginsWith,
+                                          P::Expression::constant(QString(u""_s)),
+                                          P::CaseInsensitive | P::DiacriticInsensitive)});
+}
+
+std::shared_ptr<VLEntryFilterViewSettings> VLMeetingEntryFilter::viewSettings()
+{
+    if (!m_customViewSettings)
+        m_customViewSettings = std::make_shared<VLEntryFilterViewSettings>();
+    return m_customViewSettings;
+}
+
+void VLMeetingEntryFilter::setCustomViewSettings(
+    std::shared_ptr<VLEntryFilterViewSettings> settings)
+{
+    m_customViewSettings = std::move(settings);
+}
+
+QVariant VLMeetingEntryFilter::valueForKey(const QString& key) const
+{
+    return keyTable().value(*this, key);
+}
+
+void VLMeetingEntryFilter::setValueForKey(const QVariant& value, const QString& key)
+{
+    keyTable().setValue(*this, value, key);
+}
+
+QString VLMeetingEntryFilter::xmlRepresentationWithIndentation(const QString& indentation) const
+{
+    VLXMLElementWriter writer(indentation, elementName);
+    writer.writeOptionalText(u"Title", m_title);
+    writer.writeText(u"Predicate", m_predicate.predicateFormat());
+    if (m_customViewSettings)
+        m_customViewSettings->writeFilterValues(writer);
+    return writer.finish();
+}
+
+void VLMeetingEntryFilter::readPredicate(const QString& text)
+{
+    const std::optional<VLPredicate> predicate = VLPredicate::fromFormat(text);
+    if (!predicate)
+        return;
+    m_predicate = predicate->isCompound() ? *predicate : VLPredicate::andPredicate({*predicate});
+}
+
+void VLMeetingEntryFilter::xmlParserDidEndElement(const QString& name)
+{
+    if (isElement(name, u"Title"))
+        m_title = textValue();
+    else if (isElement(name, u"Predicate"))
+        readPredicate(currentXmlCDataStringValue());
+    else if (VLEntryFilterViewSettings::isFilterValueElement(name))
+        viewSettings()->readFilterValue(name, currentXmlStringValue());
+    else if (isElement(name, elementName))
+        handParserBack(name);
+}

@@ -1,0 +1,305 @@
+#include "controls/kxdatepicker.h"
+#include "controls/kxpopover.h"
+#include "controls/kxpopoverbackgroundview.h"
+#include "controls/kxtimepicker.h"
+#include "kit/kxbeep.h"
+#include "kit/kxclock.h"
+#include "kit/kxdatearithmetic.h"
+#include "kit/kxlocaletable.h"
+#include "kit/notificationcenter.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+using Range = KXPickerLineEdit::Range;
+
+namespace {
+
+QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::utc());
+}
+
+Range selectionOf(const QLineEdit& field)
+{
+    return {field.selectionStart(), field.selectionLength()};
+}
+
+// A window with a date field, a time field and a plain field to move the focus to; today is
+// 9 October 2024, and beeps are counted.
+class PickerFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kx::Clock::setNowProvider([] { return utc(2024, 10, 9, 14, 0); });
+        kx::setBeepHook([this] { ++beeps; });
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        datePicker = new KXDatePicker;
+        datePicker->setDefaultDate(utc(2024, 10, 9));
+        timePicker = new KXTimePicker;
+        other = new QLineEdit;
+        layout->addWidget(datePicker);
+        layout->addWidget(timePicker);
+        layout->addWidget(other);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        kx::setBeepHook({});
+        kx::Clock::setNowProvider({});
+    }
+
+    // The date field edited with the day-month-year pattern and a 24-hour time.
+    void editEuropean(const QDateTime& value)
+    {
+        datePicker->formatter()->setEditingFormat(u"dd.MM.yyyy HH:mm"_s);
+        datePicker->formatter()->setPlaceHolderString(u"dd.mm.yyyy hh:mm"_s);
+        datePicker->setObjectValue(value);
+        datePicker->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(datePicker->hasFocus());
+    }
+
+    int beeps = 0;
+    std::unique_ptr<QWidget> window;
+    KXDatePicker* datePicker = nullptr;
+    KXTimePicker* timePicker = nullptr;
+    QLineEdit* other = nullptr;
+};
+
+} // namespace
+
+TEST_F(PickerFixture, ArrowKeysStepTheSelectedPartWithCarry)
+{
+    editEuropean(utc(2024, 1, 31, 10, 15));
+    EXPECT_EQ(datePicker->text(), u"31.01.2024 10:15"_s);
+    EXPECT_EQ(selectionOf(*datePicker), (Range{0, 2}));
+    QTest::keyClick(datePicker, Qt::Key_Right);
+    EXPECT_EQ(selectionOf(*datePicker), (Range{3, 2}));
+    QTest::keyClick(datePicker, Qt::Key_Up);
+    EXPECT_EQ(datePicker->text(), u"29.02.2024 10:15"_s);
+    EXPECT_EQ(selectionOf(*datePicker), (Range{3, 2}));
+    QTest::keyClick(datePicker, Qt::Key_Down);
+    QTest::keyClick(datePicker, Qt::Key_Down);
+    EXPECT_EQ(datePicker->text(), u"29.12.2023 10:15"_s);
+}
+
+TEST_F(PickerFixture, AmPmStepsTwelveHoursIntoTheNextDay)
+{
+    // The test locale's pattern is "MM/dd/yyyy hh:mm a".
+    datePicker->setObjectValue(utc(2024, 1, 31, 23, 0));
+    datePicker->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(datePicker->text(), u"01/31/2024 11:00 PM"_s);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(datePicker, Qt::Key_Right);
+    EXPECT_EQ(selectionOf(*datePicker), (Range{17, 2}));
+    QTest::keyClick(datePicker, Qt::Key_Right); // the last part stays selected
+    EXPECT_EQ(selectionOf(*datePicker), (Range{17, 2}));
+    QTest::keyClick(datePicker, Qt::Key_Up);
+    EXPECT_EQ(datePicker->text(), u"02/01/2024 11:00 AM"_s);
+}
+
+TEST_F(PickerFixture, TypingRunsAndSeparatorsMoveBetweenParts)
+{
+    editEuropean(utc(2024, 1, 5, 10, 15));
+    QTest::keyClick(datePicker, Qt::Key_Left); // nothing before the first part
+    EXPECT_EQ(selectionOf(*datePicker), (Range{0, 2}));
+    QTest::keyClicks(datePicker, u"12"_s);
+    EXPECT_EQ(datePicker->text(), u"12.01.2024 10:15"_s);
+    QTest::keyClick(datePicker, '.');
+    EXPECT_EQ(datePicker->text(), u"12.01.2024 10:15"_s);
+    EXPECT_EQ(selectionOf(*datePicker), (Range{3, 2}));
+    QTest::keyClick(datePicker, ' ');
+    EXPECT_EQ(selectionOf(*datePicker), (Range{6, 4}));
+    QTest::keyClick(datePicker, 'x');
+    EXPECT_EQ(datePicker->text(), u"12.01.2024 10:15"_s);
+    EXPECT_EQ(beeps, 1);
+
+    other->setFocus();
+    EXPECT_EQ(datePicker->objectValue(), utc(2024, 1, 12, 10, 15));
+}
+
+TEST_F(PickerFixture, DeleteEmptiesTheFieldAndCommitsNoValue)
+{
+    editEuropean(utc(2024, 1, 5, 10, 15));
+    QSignalSpy actions(datePicker, &KXPickerLineEdit::action);
+    QTest::keyClick(datePicker, Qt::Key_Backspace);
+    EXPECT_EQ(datePicker->text(), u"dd.mm.yyyy hh:mm"_s);
+    EXPECT_EQ(selectionOf(*datePicker), (Range{0, 2}));
+    EXPECT_NE(datePicker->palette().color(QPalette::Text),
+              other->palette().color(QPalette::Text));
+
+    other->setFocus();
+    EXPECT_FALSE(datePicker->objectValue().isValid());
+    EXPECT_EQ(actions.count(), 1);
+
+    // Stepping a field without a value starts from the default date.
+    datePicker->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(datePicker->text(), u"dd.mm.yyyy hh:mm"_s);
+    QTest::keyClick(datePicker, Qt::Key_Up);
+    EXPECT_EQ(datePicker->text(), u"10.10.2024 00:00"_s);
+}
+
+TEST_F(PickerFixture, ClipboardCommands)
+{
+    editEuropean(QDateTime());
+    QApplication::clipboard()->setText(u"unchanged"_s);
+    QTest::keyClick(datePicker, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"unchanged"_s); // no value, nothing copied
+    QTest::keyClick(datePicker, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(beeps, 1);
+    QApplication::clipboard()->setText(u"24.12.2025 18:00"_s);
+    QTest::keyClick(datePicker, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(datePicker->text(), u"24.12.2025 18:00"_s);
+    QTest::keyClick(datePicker, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(datePicker->text(), u"24.12.2025 18:00"_s);
+}
+
+TEST_F(PickerFixture, SteppingStopsAtTheLastYear)
+{
+    editEuropean(utc(9999, 6, 1, 8, 0));
+    QTest::keyClick(datePicker, ' ');
+    QTest::keyClick(datePicker, ' ');
+    QTest::keyClick(datePicker, Qt::Key_Up);
+    EXPECT_EQ(datePicker->text(), u"01.06.9999 08:00"_s);
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(PickerFixture, CalendarOpensWithoutTakingTheFocusAndTakesAPickedDay)
+{
+    editEuropean(utc(2024, 3, 15, 10, 30));
+    const QPoint button = KXDatePicker::buttonRectForFrame(datePicker->rect()).center();
+    QTest::mouseClick(datePicker, Qt::LeftButton, {}, button);
+    ASSERT_TRUE(datePicker->isPopoverShown());
+    EXPECT_TRUE(datePicker->hasFocus());
+    KXMiniCalendar* calendar = KXDatePicker::sharedCalendar();
+    EXPECT_EQ(calendar->selectedDay(), kx::makeDate(2024, 3, 15) + 630);
+
+    // Typing moves the calendar's selection along.
+    QTest::keyClicks(datePicker, u"20"_s);
+    EXPECT_EQ(calendar->selectedDay(), kx::makeDate(2024, 3, 20) + 630);
+
+    const QRect body = calendar->bodyRect();
+    // March 2024 from Monday 26 February in the test locale's Sunday weeks: 25 February first.
+    const QPoint the28th(body.x() + 4 * KXMiniCalendar::colWidth + 11,
+                         body.y() + 4 * KXMiniCalendar::rowHeight + 10);
+    QTest::mouseClick(calendar, Qt::LeftButton, {}, the28th);
+    EXPECT_EQ(datePicker->text(), u"28.03.2024 10:30"_s);
+    EXPECT_EQ(selectionOf(*datePicker), (Range{0, 2}));
+    EXPECT_FALSE(datePicker->isPopoverShown());
+    EXPECT_EQ(calendar->delegate(), nullptr);
+    other->setFocus();
+    EXPECT_EQ(datePicker->objectValue(), utc(2024, 3, 28, 10, 30));
+}
+
+TEST_F(PickerFixture, SecondButtonClickAndEscapeCloseTheCalendar)
+{
+    editEuropean(utc(2024, 3, 15, 10, 30));
+    const QPoint button = KXDatePicker::buttonRectForFrame(datePicker->rect()).center();
+    QTest::mouseClick(datePicker, Qt::LeftButton, {}, button);
+    ASSERT_TRUE(datePicker->isPopoverShown());
+    QTest::keyClick(datePicker, Qt::Key_Right);
+    QTest::mouseClick(datePicker, Qt::LeftButton, {}, button);
+    EXPECT_FALSE(datePicker->isPopoverShown());
+    EXPECT_EQ(selectionOf(*datePicker), (Range{0, 2}));
+
+    QTest::mouseClick(datePicker, Qt::LeftButton, {}, button);
+    QTest::keyClicks(datePicker, u"20"_s);
+    QTest::keyClick(datePicker, Qt::Key_Escape);
+    EXPECT_FALSE(datePicker->isPopoverShown());
+    EXPECT_EQ(datePicker->text(), u"15.03.2024 10:30"_s);
+    EXPECT_TRUE(datePicker->hasFocus());
+}
+
+TEST_F(PickerFixture, DestroyingTheFieldClosesItsCalendar)
+{
+    editEuropean(utc(2024, 3, 15, 10, 30));
+    QTest::mouseClick(datePicker, Qt::LeftButton, {},
+                      KXDatePicker::buttonRectForFrame(datePicker->rect()).center());
+    ASSERT_TRUE(datePicker->isPopoverShown());
+    delete datePicker;
+    datePicker = nullptr;
+    EXPECT_EQ(KXDatePicker::sharedCalendar()->delegate(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !KXDatePicker::sharedPopover()->isShown(); }, 3000));
+    // A click in the calendar reaches no field.
+    KXMiniCalendar* calendar = KXDatePicker::sharedCalendar();
+    QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->bodyRect().center());
+}
+
+TEST_F(PickerFixture, HidingTheFieldClosesItsCalendar)
+{
+    editEuropean(utc(2024, 3, 15, 10, 30));
+    QTest::mouseClick(datePicker, Qt::LeftButton, {},
+                      KXDatePicker::buttonRectForFrame(datePicker->rect()).center());
+    ASSERT_TRUE(datePicker->isPopoverShown());
+    datePicker->hide();
+    EXPECT_FALSE(datePicker->isPopoverShown());
+    EXPECT_EQ(KXDatePicker::sharedCalendar()->delegate(), nullptr);
+}
+
+TEST_F(PickerFixture, ButtonSquareWithoutImageStartsNoEditing)
+{
+    datePicker->setDrawsImage(false);
+    other->setFocus();
+    QTest::mouseClick(datePicker, Qt::LeftButton, {},
+                      KXDatePicker::buttonRectForFrame(datePicker->rect()).center());
+    EXPECT_FALSE(datePicker->hasFocus());
+    EXPECT_FALSE(datePicker->isPopoverShown());
+    QTest::mouseClick(datePicker, Qt::LeftButton, {}, QPoint(5, datePicker->height() / 2));
+    EXPECT_TRUE(datePicker->hasFocus());
+}
+
+TEST_F(PickerFixture, TimeFieldWithFixedFormat)
+{
+    timePicker->setEditFormat(u"HH:mm"_s);
+    timePicker->setHasFixedFormat(true);
+    timePicker->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(timePicker->text(), u"hh:mm"_s);
+    EXPECT_NE(timePicker->palette().color(QPalette::Text), other->palette().color(QPalette::Text));
+    QTest::keyClicks(timePicker, u"7"_s);
+    EXPECT_EQ(timePicker->text(), u"07:00"_s);
+
+    timePicker->setObjectValue(qint64(90));
+    EXPECT_EQ(timePicker->intValue(), 90);
+    EXPECT_EQ(timePicker->text(), u"01:30"_s);
+    timePicker->setObjectValue(QDateTime());
+    EXPECT_EQ(timePicker->intValue(), -1);
+
+    NotificationCenter::defaultCenter().post(kx::KXCurrentLocaleDidChangedNotification, nullptr);
+    EXPECT_EQ(timePicker->editFormat(), u"hh:mm"_s);
+    EXPECT_EQ(timePicker->formatter()->editingFormat(), u"HH:mm"_s);
+}
+
+TEST_F(PickerFixture, TimeFieldStepsAcrossMidnightAndFollowsTheLocale)
+{
+    timePicker->setEditFormat(u"HH:mm"_s);
+    timePicker->setObjectValue(utc(2024, 10, 9, 23, 30));
+    timePicker->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(timePicker, Qt::Key_Up);
+    EXPECT_EQ(timePicker->text(), u"00:30"_s);
+    QSignalSpy actions(timePicker, &KXPickerLineEdit::action);
+    QTest::keyClick(timePicker, Qt::Key_Return);
+    EXPECT_EQ(actions.count(), 1);
+    EXPECT_FALSE(timePicker->hasFocus());
+    // The text holds no date, so the value is the time on today's date.
+    EXPECT_EQ(timePicker->objectValue(), utc(2024, 10, 9, 0, 30));
+
+    // Without a fixed format the field takes the locale's time pattern again.
+    NotificationCenter::defaultCenter().post(kx::KXCurrentLocaleDidChangedNotification, nullptr);
+    EXPECT_EQ(timePicker->formatter()->editingFormat(),
+              kx::dateTimeFormats().value(kx::KXTimeFormatStringKey).toString());
+}

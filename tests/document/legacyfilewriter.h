@@ -1,0 +1,93 @@
+#pragma once
+
+#include "document/vlstucturedfile.h"
+
+#include <QUrl>
+
+#include <functional>
+#include <vector>
+
+// Writes a small project file of the older single-file format through the store's own
+// setters, then reads every value back through a fresh read-only store, so that a test never
+// relies on a value the database library failed to keep.
+class LegacyFileWriter {
+public:
+    void setProject(const QString& text) {
+        add([=](VLStucturedFile& store) { store.setDataForProject(text); },
+            [=](const VLStucturedFile& store) { return store.dataForProject() == text; });
+    }
+    void setDisplayConfig(const QString& text) {
+        add([=](VLStucturedFile& store) { store.setDataForDisplayConfig(text); },
+            [=](const VLStucturedFile& store) { return store.dataForDisplayConfig() == text; });
+    }
+    void setParticipant(quint64 uid, const QString& text) {
+        addRecord(&VLStucturedFile::setDataForParticipant, &VLStucturedFile::dataForParticipant,
+                  text, uid);
+    }
+    void setGroup(quint64 uid, const QString& text) {
+        addRecord(&VLStucturedFile::setDataForGroup, &VLStucturedFile::dataForGroup, text, uid);
+    }
+    void setMeeting(quint64 uid, const QString& text) {
+        addRecord(&VLStucturedFile::setDataForMeeting, &VLStucturedFile::dataForMeeting, text,
+                  uid);
+    }
+    void setEntry(quint64 uid, const QString& text) {
+        addRecord(&VLStucturedFile::setDataForEntry, &VLStucturedFile::dataForEntry, text, uid);
+    }
+    void setFileIcon(const QString& fileType, const QByteArray& data) {
+        addRecord(&VLStucturedFile::setDataForFileIcon, &VLStucturedFile::dataForFileIcon, data,
+                  fileType);
+    }
+    void setPicture(const QString& name, const QByteArray& data) {
+        addRecord(&VLStucturedFile::setDataForPicture, &VLStucturedFile::dataForPicture, data,
+                  name);
+    }
+    void setAttachment(quint64 uid, const QByteArray& data) {
+        add([=](VLStucturedFile& store) { store.setDataForAttachment(data, uid); },
+            [=](const VLStucturedFile& store) {
+                return store.getDataWithKey(u"Attachment_" + QString::number(uid)) == data;
+            });
+    }
+
+    // A new database at the path with the values; false when it cannot be written or a value
+    // does not read back.
+    [[nodiscard]] bool write(const QString& path) const {
+        const QUrl url = QUrl::fromLocalFile(path);
+        {
+            const std::unique_ptr<VLStucturedFile> store =
+                VLStucturedFile::initWithURL(url, true, nullptr);
+            if (!store)
+                return false;
+            for (const auto& write : m_writes)
+                write(*store);
+            store->commit();
+        }
+        const std::unique_ptr<VLStucturedFile> store =
+            VLStucturedFile::initWithURL(url, false, nullptr);
+        if (!store)
+            return false;
+        for (const auto& check : m_checks) {
+            if (!check(*store))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    void add(std::function<void(VLStucturedFile&)> write,
+             std::function<bool(const VLStucturedFile&)> check) {
+        m_writes.push_back(std::move(write));
+        m_checks.push_back(std::move(check));
+    }
+
+    template <class Value, class Key>
+    void addRecord(void (VLStucturedFile::*setter)(const Value&, Key),
+                   std::optional<Value> (VLStucturedFile::*getter)(Key) const, const Value& value,
+                   const std::decay_t<Key>& key) {
+        add([=](VLStucturedFile& store) { (store.*setter)(value, key); },
+            [=](const VLStucturedFile& store) { return (store.*getter)(key) == value; });
+    }
+
+    std::vector<std::function<void(VLStucturedFile&)>> m_writes;
+    std::vector<std::function<bool(const VLStucturedFile&)>> m_checks;
+};

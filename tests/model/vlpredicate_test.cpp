@@ -1,0 +1,178 @@
+#include "entryfixture.h"
+
+#include "model/vlpredicate.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Six entries: their titles, types, states, due dates, responsibles and a meeting link.
+class VLPredicateTest : public EntryTest
+{
+protected:
+    void SetUp() override
+    {
+        EntryTest::SetUp();
+        auto meeting = addMeeting();
+        add(u"Budget review"_s, 0, 1, {}, 1)->setMeetingAgendaItem(meeting.get(), nullptr);
+        add(u"Café opening"_s, 0, 1, wallClock(2026, 6, 15, 0, 0), 2);
+        add(u"budget Final"_s, 1, 2, wallClock(2026, 6, 20, 9, 0), 0);
+        add(u"Notes"_s, 2, 3, {}, 1);
+        add(u"Obsolete item"_s, 3, 4, wallClock(2026, 6, 1, 9, 0), 0);
+        add(u"Ångström check"_s, 0, 0, {}, 0);
+    }
+
+    std::shared_ptr<VLMeetingEntry> add(const QString& title, int type, int state,
+                                        const QDateTime& due, quint64 responsible)
+    {
+        auto entry = addEntry();
+        entry->setTitle(title);
+        entry->setType(type);
+        entry->setState(state);
+        entry->setDueDate(due);
+        if (responsible)
+            entry->setResponsible(project.participantWithUID(responsible));
+        m_titles.append(title);
+        return entry;
+    }
+
+    // The positions (1-6) of the entries that match.
+    std::set<int> matching(const VLPredicate& predicate) const
+    {
+        std::set<int> positions;
+        for (qsizetype i = 0; i < project.entries.size(); ++i) {
+            if (predicate.evaluateWithObject(*project.entries.at(i)))
+                positions.insert(int(i) + 1);
+        }
+        return positions;
+    }
+
+private:
+    QStringList m_titles;
+};
+
+struct Case
+{
+    const char16_t* text;
+    std::set<int> expected;
+};
+
+TEST_F(VLPredicateTest, CanonicalTextsParsePrintBackAndSelectTheirEntries)
+{
+    const Case cases[] = {
+        {u"state == 0", {6}},
+        {u"type > 1 AND state > 0 AND state < 4", {4}},
+        // An entry without a due date is never overdue.
+        {u"state > 0 AND state < 3 AND dueDate <= CAST(803174400.000000, \"NSDate\")", {2}},
+        {u"title BEGINSWITH[cd] \"budget\"", {1, 3}},
+        {u"title BEGINSWITH \"budget\"", {3}},
+        {u"title CONTAINS[cd] \"CAFE\"", {2}},
+        {u"title CONTAINS[c] \"cafe\"", {}},
+        {u"title ==[c] \"notes\"", {4}},
+        {u"title ENDSWITH[c] \"ITEM\"", {5}},
+        {u"title LIKE[c] \"b*t ?eview\"", {1}},
+        {u"title LIKE[cd] \"angstrom*\"", {6}},
+        {u"title LIKE \"*.*\"", {}},
+        {u"title MATCHES \".*[Ff]inal\"", {3}},
+        {u"state IN {0, 4}", {5, 6}},
+        {u"NOT (state IN {0, 4})", {1, 2, 3, 4}},
+        {u"title IN[c] {\"notes\", \"x\"}", {4}},
+        {u"responsibleName == \"Adler\"", {2}},
+        {u"responsibleName != \"\" AND responsibleName != \"Berger\"", {2}},
+        {u"ANY meetingUids == 1", {1}},
+        {u"meetingUids CONTAINS 1", {1}},
+        {u"dueDate BETWEEN {CAST(802742400.000000, \"NSDate\"), "
+         u"CAST(804470400.000000, \"NSDate\")}",
+         {2, 3}},
+        {u"dueDate == nil", {1, 4, 6}},
+        {u"dueDate != nil", {2, 3, 5}},
+        {u"dueDate != CAST(803174400.000000, \"NSDate\")", {3, 5}},
+        {u"priority == state", {6}},
+        {u"state == 0 OR (type == 1 AND state == 2)", {3, 6}},
+        {u"NOT state == 1", {3, 4, 5, 6}},
+        {u"TRUEPREDICATE", {1, 2, 3, 4, 5, 6}},
+        {u"FALSEPREDICATE", {}},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        QString error;
+        const auto predicate = VLPredicate::fromFormat(text, {}, &error);
+        ASSERT_TRUE(predicate) << qPrintable(text) << " " << qPrintable(error);
+        EXPECT_EQ(predicate->predicateFormat(), text);
+        EXPECT_EQ(matching(*predicate), c.expected) << qPrintable(text);
+    }
+}
+
+TEST_F(VLPredicateTest, OtherSpellingsReadAsTheCanonicalForm)
+{
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"state = 0", u"state == 0"},
+        {u"(type > 1) and (state>0) && (state < 4)", u"type > 1 AND state > 0 AND state < 4"},
+        {u"state <> 1 or state =< 1 || state => 2", u"state != 1 OR state <= 1 OR state >= 2"},
+        {u"!(state == 1 || state == 2)", u"NOT (state == 1 OR state == 2)"},
+        {u"(a == 1 and b == 2) or c == 3", u"(a == 1 AND b == 2) OR c == 3"},
+        {u"title beginswith[cd] 'it\\'s'", u"title BEGINSWITH[cd] \"it's\""},
+        {u"title == \"say \\\"hi\\\"\\n\\u00e9\"", u"title == \"say \\\"hi\\\"\\né\""},
+        {u"truepredicate", u"TRUEPREDICATE"},
+        {u"dueDate == NULL", u"dueDate == nil"},
+        {u"any meetingUids = 1", u"ANY meetingUids == 1"},
+        {u"title in {'a','b'}", u"title IN {\"a\", \"b\"}"},
+        {u"duration >= -2.5", u"duration >= -2.5"},
+        {u"archived == YES", u"archived == 1"},
+    };
+    for (const auto& [input, canonical] : cases) {
+        const auto predicate = VLPredicate::fromFormat(QString::fromUtf16(input));
+        ASSERT_TRUE(predicate) << qPrintable(QString::fromUtf16(input));
+        EXPECT_EQ(predicate->predicateFormat(), QString::fromUtf16(canonical));
+        const auto again = VLPredicate::fromFormat(predicate->predicateFormat());
+        ASSERT_TRUE(again);
+        EXPECT_EQ(*again, *predicate);
+    }
+}
+
+TEST_F(VLPredicateTest, TextsThatDoNotParseAreRejectedWithAReason)
+{
+    const char16_t* texts[] = {
+        u"",
+        u"state ==",
+        u"title BEGINSWITH",
+        u"(state == 1",
+        u"state == 1 garbage",
+        u"state == 1 AND",
+        u"%@ == 1",
+        u"title CONTAINS[x] \"a\"",
+        u"title == \"open",
+        u"dueDate < CAST(1, \"NSString\")",
+        u"state IN {1, 2",
+        u"AND == 1",
+    };
+    for (const char16_t* text : texts) {
+        QString error;
+        EXPECT_FALSE(VLPredicate::fromFormat(QString::fromUtf16(text), {}, &error))
+            << qPrintable(QString::fromUtf16(text));
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST_F(VLPredicateTest, PlaceholdersAreBoundWhenThePredicateIsBuilt)
+{
+    const auto overdue = VLPredicate::fromFormat(
+        u"(state > 0) and (state < 3) and (dueDate <= %@)"_s, {wallClock(2026, 6, 15, 0, 0)});
+    ASSERT_TRUE(overdue);
+    EXPECT_EQ(matching(*overdue), (std::set<int>{2}));
+    EXPECT_EQ(overdue->predicateFormat(),
+              u"state > 0 AND state < 3 AND dueDate <= CAST(803174400.000000, \"NSDate\")"_s);
+
+    const auto others = VLPredicate::fromFormat(
+        u"(type = 0) and (%K != '') and (responsibleName != %@) and (state < %lu)"_s,
+        {u"responsibleName"_s, u"Berger"_s, 3});
+    ASSERT_TRUE(others);
+    EXPECT_EQ(matching(*others), (std::set<int>{2}));
+    EXPECT_EQ(others->keyPaths(), (QStringList{u"type"_s, u"responsibleName"_s, u"state"_s}));
+}
+
+} // namespace
