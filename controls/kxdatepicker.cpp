@@ -84,11 +84,6 @@ KXDatePicker::~KXDatePicker()
     closePopover();
 }
 
-KXDateFormatter* KXDatePicker::dateFormatter() const
-{
-    return static_cast<KXDateFormatter*>(formatter());
-}
-
 void KXDatePicker::setDefaultDate(const QDateTime& date)
 {
     m_defaultDate = date;

@@ -4,7 +4,6 @@
 #include "controls/kxpickerlineedit.h"
 #include "kit/notificationcenter.h"
 
-class KXDateFormatter;
 class KXPopover;
 
 // The date field, with or without a time of day, edited part by part. A calendar button at
@@ -58,7 +57,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    KXDateFormatter* dateFormatter() const;
     void currentLocaleDidChange();
     QRect buttonRect() const { return buttonRectForFrame(rect()); }
 

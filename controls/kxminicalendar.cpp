@@ -285,10 +285,8 @@ void KXMiniCalendar::mousePressEvent(QMouseEvent* event)
     m_tracking = true;
     m_lastPosition = position;
     const KXDateTime day = hitDateWithLocation(position);
-    if (day != kx::nullDate && kx::monthOfYear(day) == m_curMonth) {
-        const qint64 minutes = m_minutes;
-        setSelectedDay(day + minutes);
-    }
+    if (day != kx::nullDate && kx::monthOfYear(day) == m_curMonth)
+        setSelectedDay(day + m_minutes);
 }
 
 void KXMiniCalendar::mouseMoveEvent(QMouseEvent* event)

@@ -1,6 +1,6 @@
 #include "model/vlmeetingagendaitem.h"
 
-#include "kit/kxclock.h"
+#include "model/vllegacydates.h"
 #include "kit/kxstring.h"
 #include "model/vl_xmlparser.h"
 #include "model/vlentrymeetinglink.h"
@@ -19,9 +19,6 @@ using namespace Qt::Literals::StringLiterals;
 const QString VLMeetingAgendaItem::elementName = u"AgendaItem"_s;
 
 namespace {
-
-// Projects of this save version and older stored local times.
-constexpr quint64 lastLocalTimeSaveVersion = 17;
 
 const VLKeyTable<VLMeetingAgendaItem>& keyTable()
 {
@@ -217,9 +214,8 @@ void VLMeetingAgendaItem::xmlParserDidEndElement(const QString& name)
     } else if (isElement(name, u"Responsible")) {
         m_responsible = project ? project->participantWithUID(quint64(integerValue())) : nullptr;
     } else if (isElement(name, elementName)) {
-        if (project && project->saveVersion() <= lastLocalTimeSaveVersion) {
-            const int offset =
-                kx::Clock::systemTimeZone().offsetFromUtc(QDateTime::currentDateTimeUtc());
+        if (project && vllegacydates::storesLocalTimes(project->saveVersion())) {
+            const int offset = vllegacydates::currentSystemOffset();
             m_start = vlmeetingtime::addSeconds(m_start, offset);
             m_finish = vlmeetingtime::addSeconds(m_finish, offset);
             setChanged(true);

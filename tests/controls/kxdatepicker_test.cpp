@@ -206,6 +206,18 @@ TEST_F(PickerFixture, CalendarOpensWithoutTakingTheFocusAndTakesAPickedDay)
     EXPECT_EQ(datePicker->objectValue(), utc(2024, 3, 28, 10, 30));
 }
 
+TEST_F(PickerFixture, CalendarOfAFieldWithoutValueShowsTodaysMonth)
+{
+    editEuropean(QDateTime());
+    KXMiniCalendar* calendar = KXDatePicker::sharedCalendar();
+    calendar->setVisibleMonth(kx::makeDate(2020, 5, 1));
+    QTest::mouseClick(datePicker, Qt::LeftButton, {},
+                      KXDatePicker::buttonRectForFrame(datePicker->rect()).center());
+    ASSERT_TRUE(datePicker->isPopoverShown());
+    EXPECT_EQ(calendar->selectedDay(), kx::nullDate);
+    EXPECT_EQ(calendar->visibleMonth(), kx::makeDate(2024, 10, 1));
+}
+
 TEST_F(PickerFixture, SecondButtonClickAndEscapeCloseTheCalendar)
 {
     editEuropean(utc(2024, 3, 15, 10, 30));
