@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -112,7 +113,9 @@ KXPickerLineEdit::KXPickerLineEdit(KXEditingDateFormatter* formatter, QWidget* p
 
 void KXPickerLineEdit::setObjectValue(const QDateTime& value)
 {
-    m_value = value.isValid() ? value.toUTC() : QDateTime();
+    // The fields are the wall-clock time whatever zone the date came in; nothing converts them.
+    m_value = value.isValid() ? QDateTime(value.date(), value.time(), QTimeZone::utc())
+                              : QDateTime();
     if (isEditing())
         showEditingText(m_value);
     else

@@ -73,8 +73,11 @@ QRectF RWTokenItem::imageRectForBounds(const QRectF& bounds) const
 
 QRectF RWTokenItem::buttonRectForBounds(const QRectF& bounds) const
 {
-    if (!m_hasMenu)
-        return {};
+    return m_hasMenu ? arrowRectForBounds(bounds) : QRectF();
+}
+
+QRectF RWTokenItem::arrowRectForBounds(const QRectF& bounds)
+{
     return QRectF(std::round(bounds.x() + bounds.width() - 14),
                   std::round(bounds.y() + (bounds.height() - 5) / 2), 6, 4);
 }

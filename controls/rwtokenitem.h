@@ -49,6 +49,8 @@ public:
     QRectF imageRectForBounds(const QRectF& bounds) const;
     QRectF buttonRectForBounds(const QRectF& bounds) const;
     static QPainterPath tokenPathForBounds(const QRectF& bounds);
+    // Where the menu arrow goes in a token of those bounds.
+    static QRectF arrowRectForBounds(const QRectF& bounds);
     static QColor tokenFillColorForDrawingMode(unsigned mode);
     static QColor tokenStrokeColorForDrawingMode(unsigned mode); // invalid: no stroke
     static QColor tokenTitleColorForDrawingMode(unsigned mode);

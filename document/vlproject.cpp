@@ -4,6 +4,8 @@
 #include "document/vldataloaderhelper.h"
 #include "document/vleventcalendar.h"
 #include "kit/defaults.h"
+#include "kit/errorpresenter.h"
+#include "kit/eventstore.h"
 #include "kit/kxclock.h"
 #include "kit/kxdateextensions.h"
 #include "kit/kxdatepattern.h"
@@ -21,12 +23,16 @@
 #include "model/vldisplayconfig.h"
 #include "model/vlattachmentitem.h"
 #include "model/vldistributiongroup.h"
+#include "model/vlentryfilterviewsettings.h"
 #include "model/vlmeeting.h"
 #include "model/vlmeetingagendaitem.h"
 #include "model/vlmeetingminutesitem.h"
 #include "model/vlmeetingentry.h"
+#include "model/vlmeetingentryfilter.h"
 #include "model/vlmeetingobjective.h"
+#include "model/vlmeetingparticipant.h"
 #include "model/vlmeetingtype.h"
+#include "model/vlkeytable.h"
 #include "model/vlparticipant.h"
 #include "reports/settings/kxprintinfo.h"
 
@@ -148,6 +154,7 @@ KXError corruptFileError() {
 VLProject::VLProject(VLDocumentServices* document, PrintInfoDocument* printInfoDocument)
     : m_document(document)
     , m_printInfoDocument(printInfoDocument)
+    , m_eventStore(kx::sharedEventStore())
     , m_name(localized(u"DefaultNewProjectName"_s))
     , m_created(kx::Clock::now())
     , m_displayConfig(std::make_unique<VLDisplayConfig>()) {
@@ -155,6 +162,7 @@ VLProject::VLProject(VLDocumentServices* document, PrintInfoDocument* printInfoD
     initMeetingTypes();
     initMeetingTemplates();
     addDefaultReportConfigs();
+    addDefaultFilterViewSettings();
 }
 
 VLProject::~VLProject() {
@@ -329,6 +337,21 @@ VLProject::attachmentWithFileNameExclude(const QString& fileName,
     });
 }
 
+std::shared_ptr<VLMeetingEntryFilter>
+VLProject::customFilterWithNameExclude(const QString& name, const VLMeetingEntryFilter* exclude) const {
+    for (const auto& filter : m_customFilter) {
+        if (filter.get() != exclude && textMatches(filter->title(), name))
+            return filter;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<VLEntryFilterViewSettings>
+VLProject::standardFilterViewSettings(const QString& filterName) const {
+    const auto it = m_standardFilterViewSettings.find(filterName);
+    return it == m_standardFilterViewSettings.end() ? nullptr : it->second;
+}
+
 bool VLProject::entryHasParticipant(const VLParticipant* participant) const {
     return firstMatching(m_entries, [&](const VLMeetingEntry& entry) {
                return entry.responsible().get() == participant ||
@@ -372,9 +395,18 @@ QString VLProject::getValidEntryNameExclude(const QString& name,
     });
 }
 
+QString VLProject::getValidFilterNameExclude(const QString& name,
+                                             const VLMeetingEntryFilter* exclude) const {
+    return uniqueName(name, [&](const QString& candidate) {
+        return customFilterWithNameExclude(candidate, exclude) != nullptr;
+    });
+}
+
 void VLProject::addAttachment(const std::shared_ptr<VLAttachmentItem>& attachment) {
     m_deletedAttachments.erase(attachment->uid());
     m_attachments[attachment->uid()] = attachment;
+    if (m_stucturedFile && !attachment->fileWrapper())
+        exportAttachmentFromStucturedFile(*attachment);
     if (!m_document)
         return;
     FileWrapper& folder = m_document->attachmentsFileWrapper();
@@ -441,6 +473,84 @@ void VLProject::addDefaultReportConfigs() {
         auto info = KXPrintInfo::newForReport(m_printInfoDocument, report);
         m_reportConfigs[info->reportName()] = info;
     }
+}
+
+void VLProject::addDefaultFilterViewSettings() {
+    const Defaults& defaults = Defaults::shared();
+    for (const QString& filterName : {u"SmartListAllOpenActivities"_s, u"SmartListOverdue"_s,
+                                      u"SmartListMyOpenActivities"_s, u"SmartListOtherOpenActivities"_s}) {
+        auto settings = std::make_shared<VLEntryFilterViewSettings>();
+        settings->setFilterName(filterName);
+        settings->setEntriesGroupByDate(true);
+        settings->setEntriesSortKey(defaults.value(u"VLPerformEntriesSortKey"_s).toString());
+        settings->setEntriesSortAscending(defaults.boolValue(u"VLPerformEntriesSortAscending"_s));
+        settings->setEntriesShowWholeTitle(defaults.boolValue(u"VLPerformEntriesShowWholeTitle"_s));
+        settings->setEntriesShowDescription(defaults.boolValue(u"VLPerformEntriesShowDescription"_s));
+        settings->setEntriesShowMeetings(defaults.boolValue(u"VLPerformEntriesShowMeetings"_s));
+        settings->setEntriesMaxMeetings(quint64(defaults.integerValue(u"VLPerformEntriesMaxMeetings"_s)));
+        settings->setEntriesMaxDescriptionLines(
+            quint64(defaults.integerValue(u"VLPerformEntriesMaxDescriptionLines"_s)));
+        m_standardFilterViewSettings[filterName] = settings;
+    }
+}
+
+std::shared_ptr<VLMeeting> VLProject::demoMeeting() {
+    auto meeting = std::make_shared<VLMeeting>();
+    meeting->setProject(this);
+    meeting->setUid(0);
+    meeting->setState(VLMeeting::Archived);
+    meeting->setName(u"Demo Meeting"_s);
+    meeting->setLocation(u"Company Headquarter"_s);
+    const QDateTime start = KXDateExtensions::todayWithHourMinutesSeconds(8, 0, 0);
+    meeting->setStart(start);
+    meeting->setFinish(start);
+    meeting->makeDisplayName();
+    constexpr int count = 5;
+    QList<std::shared_ptr<VLParticipant>> participants;
+    for (int index = 0; index < count; ++index) {
+        auto participant = std::make_shared<VLParticipant>();
+        participant->setProject(this);
+        participant->setFirstName(u"Participant "_s + QString::number(index));
+        participant->setCompany(u"Company"_s);
+        participant->setDisplayName(participant->firstName());
+        auto meetingParticipant = std::make_shared<VLMeetingParticipant>();
+        meetingParticipant->setMeeting(meeting.get());
+        meetingParticipant->setParticipant(participant);
+        meeting->participants().append(meetingParticipant);
+        participants.append(participant);
+    }
+    for (int index = 0; index < count; ++index) {
+        auto objective = std::make_shared<VLMeetingObjective>();
+        objective->setMeeting(meeting.get());
+        objective->setType(0);
+        objective->setTitle(u"Objective "_s + QString::number(index));
+        meeting->objectives().append(objective);
+    }
+    QDateTime itemStart = start;
+    for (int index = 0; index < count; ++index) {
+        auto item = std::make_shared<VLMeetingAgendaItem>();
+        item->setMeeting(meeting.get());
+        item->setUid(meeting->nextAgendaItemId());
+        item->setTitle(u"Item "_s + QString::number(index));
+        item->setStart(itemStart);
+        item->setFinish(itemStart.addSecs(1800));
+        item->setResponsible(participants[index]);
+        itemStart = item->finish();
+        meeting->agendaItems().append(item);
+        meeting->finishOfAgendaItemDidChange(*item);
+    }
+    auto attachment = std::make_shared<VLAttachmentItem>(meeting.get());
+    attachment->setTitle(u"Attachment"_s);
+    meeting->attachments().append(attachment);
+    for (int index = 0; index < count; ++index) {
+        auto entry = std::make_shared<VLMeetingEntry>();
+        entry->setProject(this);
+        entry->setTitle(u"Entry "_s + QString::number(index));
+        entry->setType(0);
+        entry->setMeetingAgendaItem(meeting.get(), nullptr);
+        meeting->entries().append(entry);
+    }
+    return meeting;
 }
 
 void VLProject::initMeetingTypes() {
@@ -558,6 +668,81 @@ QString VLProject::eventCalendarIdentifier() const {
     return m_eventCalendar ? m_eventCalendar->identifier() : QString();
 }
 
+namespace {
+
+const VLKeyTable<VLProject>& projectKeyTable() {
+    static const VLKeyTable<VLProject> table{
+        {u"name"_s, [](const VLProject& p) { return QVariant(p.name()); },
+         [](VLProject& p, const QVariant& v) { p.setName(v.toString()); }},
+        {u"created"_s, [](const VLProject& p) { return QVariant(p.created()); },
+         [](VLProject& p, const QVariant& v) { p.setCreated(v.toDateTime()); }},
+        {u"author"_s, [](const VLProject& p) { return QVariant::fromValue(p.author()); },
+         [](VLProject& p, const QVariant& v) {
+             p.setAuthor(v.value<std::shared_ptr<VLParticipant>>());
+         }},
+        {u"proposedFileName"_s, [](const VLProject& p) { return QVariant(p.proposedFileName()); },
+         [](VLProject& p, const QVariant& v) { p.setProposedFileName(v.toString()); }},
+    };
+    return table;
+}
+
+} // namespace
+
+QVariant VLProject::valueForKey(const QString& key) const {
+    return projectKeyTable().value(*this, key);
+}
+
+void VLProject::setValueForKey(const QVariant& value, const QString& key) {
+    projectKeyTable().setValue(*this, value, key);
+    if (key == u"name"_s)
+        updateCalendarName();
+}
+
+void VLProject::updateCalendarName() {
+    if (!m_eventCalendar || m_eventCalendar->identifier().isEmpty() || !m_eventCalendar->isAutoCal() ||
+        !m_eventStore)
+        return;
+    EventStore* const store = m_eventStore;
+    const QString identifier = m_eventCalendar->identifier();
+    store->requestAccess([this, store, identifier, alive = std::weak_ptr<bool>(m_alive)](bool granted) {
+        if (!granted || alive.expired())
+            return;
+        auto calendar = store->calendarWithIdentifier(identifier);
+        if (!calendar)
+            return;
+        calendar->title = m_name;
+        KXError error;
+        if (!store->saveCalendar(*calendar, &error))
+            kx::presentError(error);
+    });
+}
+
+void VLProject::checkEventCalendarLink() {
+    if (!m_eventCalendar || !m_eventStore)
+        return;
+    EventStore* const store = m_eventStore;
+    const QString identifier = m_eventCalendar->identifier();
+    store->requestAccess([this, store, identifier, alive = std::weak_ptr<bool>(m_alive)](bool granted) {
+        if (!granted || alive.expired() || !m_eventCalendar ||
+            m_eventCalendar->identifier() != identifier || store->calendarWithIdentifier(identifier))
+            return;
+        m_eventCalendar.reset();
+        if (m_document)
+            m_document->updateChangeCountDone();
+    });
+}
+
+void VLProject::participantsSortOrderDidChange() {
+    for (const auto& [uid, meeting] : m_meetings) {
+        meeting->sortParticipants();
+        meeting->incMeetingMinutesChangeCount();
+        meeting->incInvitationChangeCount();
+        meeting->setChanged(true);
+    }
+    if (m_document)
+        m_document->updateChangeCountDone();
+}
+
 bool VLProject::alwaysPreviewDocuments() const {
     return Defaults::shared().boolValue(u"KXDefaultAlwaysPreviewDocuments"_s);
 }
@@ -620,11 +805,23 @@ QString VLProject::xmlRepresentationWithIndentation(const QString&) const {
         result += info->xmlRepresentationWithIndentation(u"    "_s);
     result += u"  </ReportConfigs>\r\n"_s;
     result += m_displayConfig->xmlRepresentationWithIndentation(u"  "_s);
+    if (!m_standardFilterViewSettings.empty()) {
+        result += u"  <StandardFilterViewSettings>\r\n"_s;
+        for (const auto& [filterName, settings] : m_standardFilterViewSettings)
+            result += settings->xmlRepresentationWithIndentation(u"    "_s, filterName);
+        result += u"  </StandardFilterViewSettings>\r\n"_s;
+    }
     if (!m_meetingTypes.isEmpty()) {
         result += u"  <MeetingTypes>\r\n"_s;
         for (const auto& type : m_meetingTypes)
             result += type->xmlRepresentationWithIndentation(u"    "_s);
         result += u"  </MeetingTypes>\r\n"_s;
+    }
+    if (!m_customFilter.isEmpty()) {
+        result += u"  <CustomFilter>\r\n"_s;
+        for (const auto& filter : m_customFilter)
+            result += filter->xmlRepresentationWithIndentation(u"    "_s);
+        result += u"  </CustomFilter>\r\n"_s;
     }
     writeContainer(result, u"Participants", m_participants);
     writeContainer(result, u"Groups", m_distributionGroups);
@@ -665,6 +862,14 @@ void VLProject::xmlParserDidStartElement(const QString& name) {
         auto type = std::make_shared<VLMeetingType>();
         type->setProject(this);
         child = type;
+    } else if (isElement(name, u"StandardFilterViewSettings")) {
+        m_standardFilterViewSettings.clear();
+    } else if (isElement(name, VLEntryFilterViewSettings::elementName)) {
+        child = std::make_shared<VLEntryFilterViewSettings>();
+    } else if (isElement(name, VLMeetingEntryFilter::elementName)) {
+        auto filter = std::make_shared<VLMeetingEntryFilter>();
+        filter->setProject(this);
+        child = filter;
     } else if (isElement(name, u"Participants") || isElement(name, u"Groups") ||
                isElement(name, u"Meetings") || isElement(name, u"Entries")) {
         m_biggestId = 0;
@@ -795,6 +1000,11 @@ void VLProject::xmlParserDidEndElement(const QString& name) {
 void VLProject::readRecordEnd(const QString& name) {
     if (auto info = std::dynamic_pointer_cast<KXPrintInfo>(m_currentRecord)) {
         m_reportConfigs[info->reportName()] = info;
+    } else if (auto settings = std::dynamic_pointer_cast<VLEntryFilterViewSettings>(m_currentRecord)) {
+        if (!settings->filterName().isEmpty())
+            m_standardFilterViewSettings[settings->filterName()] = settings;
+    } else if (auto filter = std::dynamic_pointer_cast<VLMeetingEntryFilter>(m_currentRecord)) {
+        m_customFilter.append(filter);
     } else if (auto type = std::dynamic_pointer_cast<VLMeetingType>(m_currentRecord)) {
         if (type->uid() == 0)
             return;
@@ -848,6 +1058,7 @@ void VLProject::resetForReading() {
     m_meetingTypes.clear();
     m_meetings.clear();
     m_entries.clear();
+    m_customFilter.clear();
 }
 
 bool VLProject::loadFromFileWrapper(const FileWrapper& root, KXError* error) {
@@ -879,6 +1090,7 @@ bool VLProject::loadFromFileWrapper(const FileWrapper& root, KXError* error) {
         m_lastMeetingTypeId = std::max<quint64>(m_lastMeetingTypeId, 1);
         initMeetingTypes();
     }
+    checkEventCalendarLink();
     if (m_saveVersion <= lastFolderLayoutSaveVersion)
         return loadOlderPackage(root, xml);
     if (const auto pictures = root.child(picturesFolderName); pictures && pictures->isDirectory())

@@ -8,19 +8,24 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <map>
 #include <memory>
 #include <optional>
 
 class DocumentWindowController;
+class EventStore;
 class FileWrapper;
 class KXError;
 class KXPrintInfo;
 class PrintInfoDocument;
 class VLDisplayConfig;
 class VLDistributionGroup;
+class VLEntryFilterViewSettings;
 class VLEventCalendar;
+class VLMeetingEntryFilter;
+class VLStucturedFile;
 
 // The root of one project's data: every record in collections keyed by uid, the identifier
 // counters, the lookups and unique names, the report settings, the calendar link and the
@@ -97,6 +102,11 @@ public:
     Records<VLAttachmentItem>& attachments() { return m_attachments; }
     Records<VLAttachmentItem>& deletedAttachments() { return m_deletedAttachments; }
     QHash<QString, QImage>& fileIcons() { return m_fileIcons; }
+    QList<std::shared_ptr<VLMeetingEntryFilter>>& customFilter() { return m_customFilter; }
+    std::map<QString, std::shared_ptr<VLEntryFilterViewSettings>>& standardFilterViewSettings()
+    {
+        return m_standardFilterViewSettings;
+    }
 
     // Lookups; texts match without regard to case and a null text never matches.
     std::shared_ptr<VLParticipant> participantWithUID(quint64 uid) const override;
@@ -122,6 +132,10 @@ public:
     std::shared_ptr<VLAttachmentItem> attachmentWithUid(quint64 uid) const;
     std::shared_ptr<VLAttachmentItem>
     attachmentWithFileNameExclude(const QString& fileName, const VLAttachmentItem* exclude) const;
+    std::shared_ptr<VLMeetingEntryFilter>
+    customFilterWithNameExclude(const QString& name, const VLMeetingEntryFilter* exclude) const;
+    // The view settings of a standard smart list, or null.
+    std::shared_ptr<VLEntryFilterViewSettings> standardFilterViewSettings(const QString& filterName) const;
     bool entryHasParticipant(const VLParticipant* participant) const;
     bool isParticipantInUse(const VLParticipant& participant) const override;
 
@@ -129,6 +143,7 @@ public:
     QString getValidMeetingNameExclude(const QString& name, const VLMeeting* exclude) const;
     QString getValidEntryNameExclude(const QString& name,
                                      const VLMeetingEntry* exclude) const override;
+    QString getValidFilterNameExclude(const QString& name, const VLMeetingEntryFilter* exclude) const;
 
     // The attachments registry, with the package's "attachments" wrapper of the document.
     void addAttachment(const std::shared_ptr<VLAttachmentItem>& attachment) override;
@@ -144,8 +159,26 @@ public:
         return m_reportConfigs;
     }
 
+    // A sample archived meeting outside the project, for previewing report layouts.
+    std::shared_ptr<VLMeeting> demoMeeting();
+
     void initMeetingTypes();
     void initMeetingTemplates();
+
+    // Project properties by key ("name", "created", "author", "proposedFileName"); setting
+    // "name" renames a calendar that follows the project.
+    QVariant valueForKey(const QString& key) const;
+    void setValueForKey(const QVariant& value, const QString& key);
+
+    // The calendar store; the application's shared one unless replaced.
+    void setEventStore(EventStore* store) { m_eventStore = store; }
+    // Gives the linked calendar the project's name when it follows the project.
+    void updateCalendarName();
+    // Drops the calendar link when the store has no such calendar, and counts that as a change.
+    void checkEventCalendarLink();
+    // After the participants sort preference changed: every meeting re-sorts its participants
+    // and its documents go out of date.
+    void participantsSortOrderDidChange();
 
     // The window that shows the project's document; null while there is none.
     void setWindowController(DocumentWindowController* controller) { m_windowController = controller; }
@@ -205,9 +238,24 @@ public:
     // True when the first 1000 bytes of the project text carry the project namespace.
     static bool isRecognisedProjectText(const QByteArray& data);
 
+    // The import of a project file of the older single-file format (vlprojectlegacy.cpp):
+    // fills the project from the store, writes the attachment files into the working folder
+    // and closes the store; false with error 101 when it fails.
+    bool loadFromStucturedFile(VLStucturedFile& store, KXError* error);
+    // Reads the project text of such a file, repairing the report texts of versions 19 and
+    // older first. Throws VLSaveDataException when the text has no save version.
+    bool loadXmlRepresentationFromXmlString(QString text);
+    // The repair steps: the text of the first element of the tag at or after the offset is
+    // escaped, or wrapped as CDATA; each returns where the next step starts.
+    static qsizetype checkReportConfigText(QString& text, const QString& tag, qsizetype offset);
+    static qsizetype checkReportConfigCData(QString& text, const QString& tag, qsizetype offset);
+    // The store while an import runs; null otherwise.
+    VLStucturedFile* stucturedFile() const { return m_stucturedFile; }
+
 private:
     void resetForReading();
     void addDefaultReportConfigs();
+    void addDefaultFilterViewSettings();
     void restoreCounter(quint64& counter, bool empty);
     void readRecordEnd(const QString& elementName);
     void takePictures(const FileWrapper& pictures);
@@ -215,11 +263,17 @@ private:
     template <class T>
     void loadRecordFiles(const FileWrapper& folder, Records<T>& records, const FileWrapper* pictures);
     void upgradeVersion14Meeting(VLMeeting& meeting);
+    bool loadStucturedFileContents(VLStucturedFile& store);
+    void exportAttachmentFromStucturedFile(VLAttachmentItem& attachment);
     template <class T> std::shared_ptr<T> firstMatching(const Records<T>& records, auto test) const;
 
     VLDocumentServices* m_document = nullptr;
     PrintInfoDocument* m_printInfoDocument = nullptr;
     DocumentWindowController* m_windowController = nullptr;
+    EventStore* m_eventStore = nullptr;
+    // Lets store completions see whether the project still exists.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    VLStucturedFile* m_stucturedFile = nullptr;
     quint64 m_authorUId = noAuthor;
     bool m_hadEntries = false;
     bool m_hadGroups = false;
@@ -250,6 +304,8 @@ private:
     Records<VLMeetingEntry> m_entries, m_deletedEntries;
     Records<VLAttachmentItem> m_attachments, m_deletedAttachments;
     std::map<QString, std::shared_ptr<KXPrintInfo>> m_reportConfigs;
+    QList<std::shared_ptr<VLMeetingEntryFilter>> m_customFilter;
+    std::map<QString, std::shared_ptr<VLEntryFilterViewSettings>> m_standardFilterViewSettings;
 
     // The record being read and its element.
     std::shared_ptr<VLDataObject> m_currentRecord;

@@ -1,5 +1,6 @@
 #include "document/vlstucturedfile.h"
 
+#include "document/vlproject.h"
 #include "kit/kxerror.h"
 #include "kit/kxexception.h"
 #include "kit/strings.h"
@@ -19,7 +20,6 @@ extern "C" {
 using namespace Qt::Literals::StringLiterals;
 
 const QString VLStucturedFile::exceptionName = u"VLSaveDataException"_s;
-const QString VLStucturedFile::errorDomain = u"VelmoraErrorDomain"_s;
 const QString VLStucturedFile::journalSuffix = QString::fromLatin1(UNQLITE_JOURNAL_FILE_SUFFIX);
 
 namespace {
@@ -104,7 +104,7 @@ std::unique_ptr<VLStucturedFile> VLStucturedFile::initWithURL(const QUrl& url, b
                   : writeable    ? openWriteable(path)
                                  : openReadOnly(path, &privateCopy);
     if (!db) {
-        KXError::report(error, KXError(errorDomain, openErrorCode,
+        KXError::report(error, KXError(VLProject::errorDomain, openErrorCode,
                                        {{KXError::localizedDescriptionKey,
                                          u"Error with opening database!"_s}}));
         return nullptr;

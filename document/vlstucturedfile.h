@@ -18,7 +18,6 @@ struct unqlite;
 class VLStucturedFile {
 public:
     static const QString exceptionName;
-    static const QString errorDomain;
     static constexpr int openErrorCode = 101;
     // The database's journal is its file's path followed by this.
     static const QString journalSuffix;

@@ -13,8 +13,7 @@ const QString initialViewIndexKey = u"VLInitialViewIndex"_s;
 
 VLDisplayConfig::VLDisplayConfig()
     : m_currentViewIndex(quint64(Defaults::shared().integerValue(initialViewIndexKey)))
-{
-}
+{}
 
 void VLDisplayConfig::saveToPreferences() const
 {

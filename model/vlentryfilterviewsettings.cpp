@@ -52,7 +52,7 @@ void VLEntryFilterViewSettings::writeFilterValues(VLXMLElementWriter& writer) co
 }
 
 QString VLEntryFilterViewSettings::xmlRepresentationWithIndentation(const QString& indentation,
-                                                                   const QString& listName) const
+                                                                    const QString& listName) const
 {
     VLXMLElementWriter writer(indentation, elementName);
     writer.writeText(filterNameElement, listName);
@@ -64,8 +64,8 @@ QString VLEntryFilterViewSettings::xmlRepresentationWithIndentation(const QStrin
     return writer.finish();
 }
 
-QString VLEntryFilterViewSettings::xmlRepresentationWithIndentation(
-    const QString& indentation) const
+QString
+VLEntryFilterViewSettings::xmlRepresentationWithIndentation(const QString& indentation) const
 {
     return xmlRepresentationWithIndentation(indentation, m_filterName);
 }

@@ -15,13 +15,21 @@ const VLKeyTable<VLMeetingEntryFilter>& keyTable()
     using F = VLMeetingEntryFilter;
     static const VLKeyTable<F> table{
         {u"isCustomFilter"_s, [](const F& f) { return QVariant(f.isCustomFilter()); },
-         [](F& f, const QVariant& v) { f.setIsCustomFilter(v.toBool()); }},
+         [](F& f, const QVariant& v) {
+             f.setIsCustomFilter(v.toBool());
+         }},
         {u"filterName"_s, [](const F& f) { return QVariant(f.filterName()); },
-         [](F& f, const QVariant& v) { f.setFilterName(v.toString()); }},
+         [](F& f, const QVariant& v) {
+             f.setFilterName(v.toString());
+         }},
         {u"title"_s, [](const F& f) { return QVariant(f.title()); },
-         [](F& f, const QVariant& v) { f.setTitle(v.toString()); }},
+         [](F& f, const QVariant& v) {
+             f.setTitle(v.toString());
+         }},
         {u"predicate"_s, [](const F& f) { return QVariant::fromValue(f.predicate()); },
-         [](F& f, const QVariant& v) { f.setPredicate(v.value<VLPredicate>()); }},
+         [](F& f, const QVariant& v) {
+             f.setPredicate(v.value<VLPredicate>());
+         }},
         {u"customViewSettings"_s,
          [](const F& f) {
              return f.customViewSettings() ? QVariant::fromValue(f.customViewSettings())
@@ -36,22 +44,24 @@ const VLKeyTable<VLMeetingEntryFilter>& keyTable()
 
 } // namespace
 
-VLMeetingEntryFilter::VLMeetingEntryFilter() : m_predicate(newFilterPredicate()) {}
+VLMeetingEntryFilter::VLMeetingEntryFilter()
+    : m_predicate(newFilterPredicate())
+{}
 
 VLMeetingEntryFilter::VLMeetingEntryFilter(VLProjectServices* project, const QString& filterName)
-    : m_project(project), m_filterName(filterName), m_predicate(newFilterPredicate())
-{
-}
+    : m_project(project)
+    , m_filterName(filterName)
+    , m_predicate(newFilterPredicate())
+{}
 
 VLMeetingEntryFilter::~VLMeetingEntryFilter() = default;
 
 VLPredicate VLMeetingEntryFilter::newFilterPredicate()
 {
     using P = VLPredicate;
-    return P::andPredicate({P::comparison(P::Expression::keyPath(u"title"_s),
-                                          P::Operator::BeginsWith,
-                                          P::Expression::constant(QString(u""_s)),
-                                          P::CaseInsensitive | P::DiacriticInsensitive)});
+    return P::andPredicate({P::comparison(
+        P::Expression::keyPath(u"title"_s), P::Operator::BeginsWith,
+        P::Expression::constant(QString(u""_s)), P::CaseInsensitive | P::DiacriticInsensitive)});
 }
 
 std::shared_ptr<VLEntryFilterViewSettings> VLMeetingEntryFilter::viewSettings()

@@ -10,27 +10,30 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// Dates in the text form count seconds from the reference date 2001-01-01 00:00 GMT.
-const qint64 referenceDateOffset = 978307200;
-
-QString foldedText(const QString& text, int options)
+QString VLPredicate::foldedText(const QString& text, int options)
 {
-    QString folded = text;
-    if (options & VLPredicate::DiacriticInsensitive) {
-        const QString decomposed = text.normalized(QString::NormalizationForm_D);
-        folded.clear();
-        folded.reserve(decomposed.size());
-        for (const QChar c : decomposed) {
-            if (c.category() != QChar::Mark_NonSpacing)
-                folded.append(c);
-        }
+    // Case is compared case-insensitively instead of folded: the same simple case folding,
+    // without a copy of the text.
+    const bool ascii =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!(options & VLPredicate::DiacriticInsensitive) || ascii)
+        return text;
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString folded;
+    folded.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            folded.append(c);
     }
-    if (options & VLPredicate::CaseInsensitive)
-        folded = folded.toCaseFolded();
     return folded;
 }
+
+QString VLPredicate::Context::foldedText(const QString& keyPath, int options)
+{
+    return VLPredicate::foldedText(value(keyPath).toString(), options);
+}
+
+namespace {
 
 bool isText(const QVariant& value)
 {
@@ -79,12 +82,23 @@ QString quoted(const QString& text)
     QString result = u"\""_s;
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'"': result += u"\\\""_s; break;
-        case u'\\': result += u"\\\\"_s; break;
-        case u'\n': result += u"\\n"_s; break;
-        case u'\r': result += u"\\r"_s; break;
-        case u'\t': result += u"\\t"_s; break;
-        default: result += c;
+        case u'"':
+            result += u"\\\""_s;
+            break;
+        case u'\\':
+            result += u"\\\\"_s;
+            break;
+        case u'\n':
+            result += u"\\n"_s;
+            break;
+        case u'\r':
+            result += u"\\r"_s;
+            break;
+        case u'\t':
+            result += u"\\t"_s;
+            break;
+        default:
+            result += c;
         }
     }
     return result + u'"';
@@ -92,7 +106,7 @@ QString quoted(const QString& text)
 
 QString constantFormat(const QVariant& value)
 {
-    if (value.isNull() && value.typeId() != QMetaType::QString)
+    if (vl::isNullValue(value) && !isText(value))
         return u"nil"_s;
     switch (value.typeId()) {
     case QMetaType::QString:
@@ -103,8 +117,8 @@ QString constantFormat(const QVariant& value)
     case QMetaType::Float:
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::QDateTime: {
-        const double seconds =
-            double(value.toDateTime().toMSecsSinceEpoch()) / 1000.0 - double(referenceDateOffset);
+        const double seconds = double(value.toDateTime().toMSecsSinceEpoch()) / 1000.0 -
+                               double(VLPredicate::referenceDateOffset);
         return u"CAST(%1, \"NSDate\")"_s.arg(seconds, 0, 'f', 6);
     }
     default:
@@ -123,19 +137,32 @@ QString operatorFormat(VLPredicate::Operator op)
 {
     using O = VLPredicate::Operator;
     switch (op) {
-    case O::Less: return u"<"_s;
-    case O::LessOrEqual: return u"<="_s;
-    case O::Greater: return u">"_s;
-    case O::GreaterOrEqual: return u">="_s;
-    case O::Equal: return u"=="_s;
-    case O::NotEqual: return u"!="_s;
-    case O::Matches: return u"MATCHES"_s;
-    case O::Like: return u"LIKE"_s;
-    case O::BeginsWith: return u"BEGINSWITH"_s;
-    case O::EndsWith: return u"ENDSWITH"_s;
-    case O::In: return u"IN"_s;
-    case O::Contains: return u"CONTAINS"_s;
-    case O::Between: return u"BETWEEN"_s;
+    case O::Less:
+        return u"<"_s;
+    case O::LessOrEqual:
+        return u"<="_s;
+    case O::Greater:
+        return u">"_s;
+    case O::GreaterOrEqual:
+        return u">="_s;
+    case O::Equal:
+        return u"=="_s;
+    case O::NotEqual:
+        return u"!="_s;
+    case O::Matches:
+        return u"MATCHES"_s;
+    case O::Like:
+        return u"LIKE"_s;
+    case O::BeginsWith:
+        return u"BEGINSWITH"_s;
+    case O::EndsWith:
+        return u"ENDSWITH"_s;
+    case O::In:
+        return u"IN"_s;
+    case O::Contains:
+        return u"CONTAINS"_s;
+    case O::Between:
+        return u"BETWEEN"_s;
     }
     return {};
 }
@@ -171,19 +198,39 @@ struct VLPredicate::Node
     Operator op = Operator::Equal;
     int options = NoOptions;
     bool any = false;
-    // Prepared once: the folded text constant and the expression of LIKE and MATCHES.
+    // Prepared once: the folded text constant, the elements of a list constant and the
+    // expression of LIKE and MATCHES.
     QVariant foldedRight;
+    QVariantList constantList;
+    enum class ConstantKind { Other, Integer, Date } constantKind = ConstantKind::Other;
+    // An integer constant, or a date constant in milliseconds since 1970.
+    qint64 constantNumber = 0;
     std::optional<QRegularExpression> expression;
 
-    bool compare(const QVariant& value, const QVariant& other) const;
-    bool compareTexts(const QString& text, const QString& other) const;
+    // The order of an integer or date value against an integer or date constant without
+    // the general comparison; nothing when another path must decide.
+    std::optional<int> fastOrder(const QVariant& value) const;
+    // Whether the order operator holds for the order.
+    bool orders(int order) const;
+    // foldedValue, when given, is the value's text already folded for the options.
+    bool compare(const QVariant& value, const QVariant& other,
+                 const QString* foldedValue = nullptr) const;
+    bool compareTexts(const QString& folded, const QString& other) const;
+    Qt::CaseSensitivity caseSensitivity() const
+    {
+        return options & CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    }
     bool equals(const QVariant& value, const QVariant& other) const;
-    bool evaluate(const ValueForKeyPath& valueForKeyPath) const;
+    bool evaluate(Context& context) const;
 };
 
-VLPredicate::VLPredicate() : VLPredicate(truePredicate()) {}
+VLPredicate::VLPredicate()
+    : VLPredicate(truePredicate())
+{}
 
-VLPredicate::VLPredicate(std::shared_ptr<const Node> node) : m_node(std::move(node)) {}
+VLPredicate::VLPredicate(std::shared_ptr<const Node> node)
+    : m_node(std::move(node))
+{}
 
 VLPredicate VLPredicate::truePredicate()
 {
@@ -235,10 +282,28 @@ VLPredicate VLPredicate::comparison(const Expression& left, Operator op, const E
     if (!right.isKeyPath && isText(right.value)) {
         const QString folded = foldedText(right.value.toString(), options);
         node->foldedRight = folded;
-        if (op == Operator::Like || op == Operator::Matches)
-            node->expression = QRegularExpression(matchPattern(op, folded));
+        if (op == Operator::Like || op == Operator::Matches) {
+            node->expression = QRegularExpression(matchPattern(op, folded),
+                                                  options & CaseInsensitive
+                                                      ? QRegularExpression::CaseInsensitiveOption
+                                                      : QRegularExpression::NoPatternOption);
+        }
     } else if (!right.isKeyPath) {
         node->foldedRight = right.value;
+        if (isList(right.value)) {
+            for (const QVariant& element : listOf(right.value)) {
+                node->constantList.append(
+                    isText(element) ? QVariant(foldedText(element.toString(), options)) : element);
+            }
+        }
+        const int type = right.value.typeId();
+        if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt) {
+            node->constantKind = Node::ConstantKind::Integer;
+            node->constantNumber = right.value.toLongLong();
+        } else if (type == QMetaType::QDateTime && right.value.toDateTime().isValid()) {
+            node->constantKind = Node::ConstantKind::Date;
+            node->constantNumber = right.value.toDateTime().toMSecsSinceEpoch();
+        }
     }
     return VLPredicate(std::move(node));
 }
@@ -289,19 +354,6 @@ bool VLPredicate::isAny() const
     return m_node->any;
 }
 
-QStringList VLPredicate::keyPaths() const
-{
-    QStringList paths;
-    for (const VLPredicate& sub : m_node->subpredicates)
-        paths += sub.keyPaths();
-    for (const Expression* side : {&m_node->left, &m_node->right}) {
-        if (m_node->type == Type::Comparison && side->isKeyPath)
-            paths.append(side->path);
-    }
-    paths.removeDuplicates();
-    return paths;
-}
-
 bool VLPredicate::operator==(const VLPredicate& other) const
 {
     const Node& a = *m_node;
@@ -340,12 +392,12 @@ QString VLPredicate::predicateFormat() const
     return parts.join(node.type == Type::And ? u" AND "_s : u" OR "_s);
 }
 
-bool VLPredicate::evaluate(const ValueForKeyPath& valueForKeyPath) const
+bool VLPredicate::evaluate(Context& context) const
 {
-    return m_node->evaluate(valueForKeyPath);
+    return m_node->evaluate(context);
 }
 
-bool VLPredicate::Node::evaluate(const ValueForKeyPath& valueForKeyPath) const
+bool VLPredicate::Node::evaluate(Context& context) const
 {
     switch (type) {
     case Type::True:
@@ -354,17 +406,34 @@ bool VLPredicate::Node::evaluate(const ValueForKeyPath& valueForKeyPath) const
         return false;
     case Type::And:
         return std::all_of(subpredicates.cbegin(), subpredicates.cend(),
-                           [&](const VLPredicate& p) { return p.evaluate(valueForKeyPath); });
+                           [&](const VLPredicate& p) { return p.evaluate(context); });
     case Type::Or:
         return std::any_of(subpredicates.cbegin(), subpredicates.cend(),
-                           [&](const VLPredicate& p) { return p.evaluate(valueForKeyPath); });
+                           [&](const VLPredicate& p) { return p.evaluate(context); });
     case Type::Not:
-        return !subpredicates.value(0).evaluate(valueForKeyPath);
+        return !subpredicates.value(0).evaluate(context);
     case Type::Comparison:
         break;
     }
-    const QVariant value = left.isKeyPath ? valueForKeyPath(left.path) : left.value;
-    const QVariant other = right.isKeyPath ? valueForKeyPath(right.path) : foldedRight;
+    // The right side first: the left value is a reference into the context.
+    QVariant rightValue;
+    if (right.isKeyPath)
+        rightValue = context.value(right.path);
+    const QVariant& other = right.isKeyPath ? rightValue : foldedRight;
+    const QVariant& value = left.isKeyPath ? context.value(left.path) : left.value;
+    if (!any) {
+        if (const auto order = fastOrder(value))
+            return orders(*order);
+    }
+    if (!any && left.isKeyPath && isText(value) && isText(other)) {
+        // Every text begins with, ends with and contains the empty text.
+        const bool affix =
+            op == Operator::BeginsWith || op == Operator::EndsWith || op == Operator::Contains;
+        if (affix && !right.isKeyPath && foldedRight.toString().isEmpty())
+            return true;
+        const QString folded = context.foldedText(left.path, options);
+        return compare(value, other, &folded);
+    }
     if (!any)
         return compare(value, other);
     if (!isList(value))
@@ -374,43 +443,94 @@ bool VLPredicate::Node::evaluate(const ValueForKeyPath& valueForKeyPath) const
                        [&](const QVariant& element) { return compare(element, other); });
 }
 
-bool VLPredicate::Node::compareTexts(const QString& text, const QString& other) const
+std::optional<int> VLPredicate::Node::fastOrder(const QVariant& value) const
 {
-    const QString folded = foldedText(text, options);
-    const QString otherFolded = right.isKeyPath ? foldedText(other, options) : other;
+    // The first six operators are the orderings.
+    if (constantKind == ConstantKind::Other || op > Operator::NotEqual)
+        return std::nullopt;
+    qint64 number = 0;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+        if (constantKind != ConstantKind::Integer)
+            return std::nullopt;
+        number = *static_cast<const int*>(value.constData());
+        break;
+    case QMetaType::LongLong:
+        if (constantKind != ConstantKind::Integer)
+            return std::nullopt;
+        number = *static_cast<const qint64*>(value.constData());
+        break;
+    case QMetaType::QDateTime: {
+        const auto* date = static_cast<const QDateTime*>(value.constData());
+        if (constantKind != ConstantKind::Date || !date->isValid())
+            return std::nullopt;
+        number = date->toMSecsSinceEpoch();
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    return (number > constantNumber) - (number < constantNumber);
+}
+
+bool VLPredicate::Node::orders(int order) const
+{
     switch (op) {
-    case Operator::BeginsWith: return folded.startsWith(otherFolded);
-    case Operator::EndsWith: return folded.endsWith(otherFolded);
-    case Operator::Contains: return folded.contains(otherFolded);
-    case Operator::In: return otherFolded.contains(folded);
+    case Operator::Less:
+        return order < 0;
+    case Operator::LessOrEqual:
+        return order <= 0;
+    case Operator::Greater:
+        return order > 0;
+    case Operator::GreaterOrEqual:
+        return order >= 0;
+    case Operator::Equal:
+        return order == 0;
+    case Operator::NotEqual:
+        return order != 0;
+    default:
+        return false;
+    }
+}
+
+bool VLPredicate::Node::compareTexts(const QString& folded, const QString& other) const
+{
+    const QString otherFolded = right.isKeyPath ? foldedText(other, options) : other;
+    const Qt::CaseSensitivity cs = caseSensitivity();
+    switch (op) {
+    case Operator::BeginsWith:
+        return folded.startsWith(otherFolded, cs);
+    case Operator::EndsWith:
+        return folded.endsWith(otherFolded, cs);
+    case Operator::Contains:
+        return folded.contains(otherFolded, cs);
+    case Operator::In:
+        return otherFolded.contains(folded, cs);
     case Operator::Like:
-    case Operator::Matches:
+    case Operator::Matches: {
         if (expression)
             return expression->match(folded).hasMatch();
-        return QRegularExpression(matchPattern(op, otherFolded)).match(folded).hasMatch();
-    default: {
-        const int order = folded.compare(otherFolded);
-        switch (op) {
-        case Operator::Less: return order < 0;
-        case Operator::LessOrEqual: return order <= 0;
-        case Operator::Greater: return order > 0;
-        case Operator::GreaterOrEqual: return order >= 0;
-        case Operator::Equal: return order == 0;
-        case Operator::NotEqual: return order != 0;
-        default: return false;
-        }
+        const QRegularExpression dynamic(matchPattern(op, otherFolded),
+                                         cs == Qt::CaseInsensitive
+                                             ? QRegularExpression::CaseInsensitiveOption
+                                             : QRegularExpression::NoPatternOption);
+        return dynamic.match(folded).hasMatch();
     }
+    default:
+        return orders(folded.compare(otherFolded, cs));
     }
 }
 
 bool VLPredicate::Node::equals(const QVariant& value, const QVariant& other) const
 {
     if (isText(value) && isText(other))
-        return foldedText(value.toString(), options) == foldedText(other.toString(), options);
+        return foldedText(value.toString(), options)
+                   .compare(foldedText(other.toString(), options), caseSensitivity()) == 0;
     return vl::naturalOrder(value, other) == 0;
 }
 
-bool VLPredicate::Node::compare(const QVariant& value, const QVariant& other) const
+bool VLPredicate::Node::compare(const QVariant& value, const QVariant& other,
+                                const QString* foldedValue) const
 {
     // Only nil itself tests for a missing value.
     const bool testsNil = !right.isKeyPath && right.value.isNull() && !isText(right.value);
@@ -420,7 +540,7 @@ bool VLPredicate::Node::compare(const QVariant& value, const QVariant& other) co
         return false;
 
     if (op == Operator::In && isList(other)) {
-        const QVariantList elements = listOf(other);
+        const QVariantList elements = right.isKeyPath ? listOf(other) : constantList;
         return std::any_of(elements.cbegin(), elements.cend(),
                            [&](const QVariant& element) { return equals(value, element); });
     }
@@ -430,7 +550,8 @@ bool VLPredicate::Node::compare(const QVariant& value, const QVariant& other) co
                            [&](const QVariant& element) { return equals(element, other); });
     }
     if (op == Operator::Between) {
-        const QVariantList bounds = isList(other) ? listOf(other) : QVariantList();
+        const QVariantList bounds =
+            right.isKeyPath ? (isList(other) ? listOf(other) : QVariantList()) : constantList;
         if (bounds.size() != 2)
             return false;
         const auto low = vl::naturalOrder(value, bounds.at(0));
@@ -438,16 +559,12 @@ bool VLPredicate::Node::compare(const QVariant& value, const QVariant& other) co
         return low && high && *low >= 0 && *high <= 0;
     }
     if (isText(value) && isText(other))
-        return compareTexts(value.toString(), other.toString());
+        return compareTexts(foldedValue ? *foldedValue : foldedText(value.toString(), options),
+                            other.toString());
 
+    // Values of kinds that cannot be compared are unequal, and unordered.
     const std::optional<int> order = vl::naturalOrder(value, other);
-    switch (op) {
-    case Operator::Less: return order && *order < 0;
-    case Operator::LessOrEqual: return order && *order <= 0;
-    case Operator::Greater: return order && *order > 0;
-    case Operator::GreaterOrEqual: return order && *order >= 0;
-    case Operator::Equal: return order == 0;
-    case Operator::NotEqual: return order != 0;
-    default: return false;
-    }
+    if (!order)
+        return op == Operator::NotEqual;
+    return orders(*order);
 }

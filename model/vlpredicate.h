@@ -3,8 +3,8 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVarLengthArray>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +31,9 @@ public:
         Between
     };
     enum Option { NoOptions = 0, CaseInsensitive = 1, DiacriticInsensitive = 2 };
+    // Date constants in the text form count seconds from 2001-01-01 00:00 GMT; this is that
+    // moment in seconds since 1970.
+    static constexpr qint64 referenceDateOffset = 978307200;
 
     // One side of a comparison: a key path, or a constant (nil is a null QVariant, dates
     // are QDateTime, lists are QVariantList).
@@ -57,9 +60,8 @@ public:
 
     // Reads the predicate format; %@, %K and the integer and real placeholders take the
     // arguments in order. Nothing, with the reason in error, when the text does not parse.
-    static std::optional<VLPredicate> fromFormat(const QString& format,
-                                                 const QVariantList& arguments = {},
-                                                 QString* error = nullptr);
+    static std::optional<VLPredicate>
+    fromFormat(const QString& format, const QVariantList& arguments = {}, QString* error = nullptr);
     QString predicateFormat() const;
 
     Type type() const;
@@ -70,16 +72,24 @@ public:
     Expression rightExpression() const;
     int options() const;
     bool isAny() const;
-    // Every key path the predicate reads.
-    QStringList keyPaths() const;
+
+    // The values that a predicate reads from one record.
+    class Context
+    {
+    public:
+        virtual ~Context() = default;
+        // Stays valid until the next call of value().
+        virtual const QVariant& value(const QString& keyPath) = 0;
+        // The key path's text folded for the comparison options.
+        virtual QString foldedText(const QString& keyPath, int options);
+    };
+    // The text without its diacritics when the options ask for it. Case is not folded: texts
+    // compare case-insensitively instead.
+    static QString foldedText(const QString& text, int options);
 
     // A comparison with a null or missing value is false, except with nil itself.
-    using ValueForKeyPath = std::function<QVariant(const QString&)>;
-    bool evaluate(const ValueForKeyPath& valueForKeyPath) const;
-    template <class Record> bool evaluateWithObject(const Record& record) const
-    {
-        return evaluate([&record](const QString& key) { return record.valueForKey(key); });
-    }
+    bool evaluate(Context& context) const;
+    template <class Record> bool evaluateWithObject(const Record& record) const;
 
     bool operator==(const VLPredicate& other) const;
 
@@ -89,5 +99,52 @@ private:
 
     std::shared_ptr<const Node> m_node;
 };
+
+// Reads each key of one record once and folds each text once, for evaluating several
+// predicates against the same record.
+template <class Record> class VLRecordPredicateContext : public VLPredicate::Context
+{
+public:
+    explicit VLRecordPredicateContext(const Record& record)
+        : m_record(record)
+    {}
+
+    const QVariant& value(const QString& keyPath) override
+    {
+        for (const auto& [key, value] : m_values) {
+            if (key == keyPath)
+                return value;
+        }
+        m_values.append({keyPath, m_record.valueForKey(keyPath)});
+        return m_values.back().second;
+    }
+    QString foldedText(const QString& keyPath, int options) override
+    {
+        for (const Folded& folded : m_folded) {
+            if (folded.options == options && folded.keyPath == keyPath)
+                return folded.text;
+        }
+        m_folded.append(
+            {keyPath, options, VLPredicate::foldedText(value(keyPath).toString(), options)});
+        return m_folded.back().text;
+    }
+
+private:
+    struct Folded
+    {
+        QString keyPath;
+        int options;
+        QString text;
+    };
+    const Record& m_record;
+    QVarLengthArray<std::pair<QString, QVariant>, 8> m_values;
+    QVarLengthArray<Folded, 4> m_folded;
+};
+
+template <class Record> bool VLPredicate::evaluateWithObject(const Record& record) const
+{
+    VLRecordPredicateContext<Record> context(record);
+    return evaluate(context);
+}
 
 Q_DECLARE_METATYPE(VLPredicate)

@@ -9,26 +9,23 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Dates in the text form count seconds from the reference date 2001-01-01 00:00 GMT.
-const qint64 referenceDateOffset = 978307200;
-
 bool isIdentifierCharacter(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'$';
 }
 
-const QStringList reservedWords{u"AND"_s,        u"OR"_s,        u"NOT"_s,      u"IN"_s,
-                                u"BEGINSWITH"_s, u"ENDSWITH"_s,  u"CONTAINS"_s, u"LIKE"_s,
-                                u"MATCHES"_s,    u"BETWEEN"_s,   u"ANY"_s,      u"SOME"_s,
-                                u"ALL"_s,        u"NONE"_s,      u"TRUEPREDICATE"_s,
-                                u"FALSEPREDICATE"_s};
+const QStringList reservedWords{
+    u"AND"_s,        u"OR"_s,       u"NOT"_s,           u"IN"_s,
+    u"BEGINSWITH"_s, u"ENDSWITH"_s, u"CONTAINS"_s,      u"LIKE"_s,
+    u"MATCHES"_s,    u"BETWEEN"_s,  u"ANY"_s,           u"SOME"_s,
+    u"ALL"_s,        u"NONE"_s,     u"TRUEPREDICATE"_s, u"FALSEPREDICATE"_s};
 
 } // namespace
 
 VLPredicateParser::VLPredicateParser(const QString& text, const QVariantList& arguments)
-    : m_text(text), m_arguments(arguments)
-{
-}
+    : m_text(text)
+    , m_arguments(arguments)
+{}
 
 std::optional<VLPredicate> VLPredicateParser::parse(QString* error)
 {
@@ -69,8 +66,8 @@ std::optional<VLPredicate> VLPredicateParser::parseAnd()
 std::optional<VLPredicate> VLPredicateParser::parseNot()
 {
     skipBlanks();
-    const bool negated = consumeKeyword(u"NOT") ||
-                         (m_text.mid(m_position, 2) != u"!="_s && consume(u"!"));
+    const bool negated =
+        consumeKeyword(u"NOT") || (m_text.mid(m_position, 2) != u"!="_s && consume(u"!"));
     if (!negated)
         return parsePrimary();
     const auto operand = parseNot();
@@ -120,9 +117,9 @@ std::optional<VLPredicate::Operator> VLPredicateParser::parseOperator()
 {
     using O = VLPredicate::Operator;
     static const QList<std::pair<QString, O>> symbols{
-        {u"=="_s, O::Equal},          {u"=<"_s, O::LessOrEqual}, {u"=>"_s, O::GreaterOrEqual},
-        {u"<="_s, O::LessOrEqual},    {u">="_s, O::GreaterOrEqual}, {u"!="_s, O::NotEqual},
-        {u"<>"_s, O::NotEqual},       {u"="_s, O::Equal},        {u"<"_s, O::Less},
+        {u"=="_s, O::Equal},       {u"=<"_s, O::LessOrEqual},    {u"=>"_s, O::GreaterOrEqual},
+        {u"<="_s, O::LessOrEqual}, {u">="_s, O::GreaterOrEqual}, {u"!="_s, O::NotEqual},
+        {u"<>"_s, O::NotEqual},    {u"="_s, O::Equal},           {u"<"_s, O::Less},
         {u">"_s, O::Greater},
     };
     static const QList<std::pair<QString, O>> keywords{
@@ -198,9 +195,8 @@ std::optional<VLPredicate::Expression> VLPredicateParser::parseExpression()
 
 std::optional<VLPredicate::Expression> VLPredicateParser::parsePlaceholder()
 {
-    static const QStringList numberSpecifiers{u"%lld"_s, u"%llu"_s, u"%ld"_s, u"%li"_s,
-                                              u"%lu"_s,  u"%lf"_s,  u"%d"_s,  u"%i"_s,
-                                              u"%u"_s,   u"%f"_s};
+    static const QStringList numberSpecifiers{u"%lld"_s, u"%llu"_s, u"%ld"_s, u"%li"_s, u"%lu"_s,
+                                              u"%lf"_s,  u"%d"_s,   u"%i"_s,  u"%u"_s,  u"%f"_s};
     const bool keyPath = consume(u"%K");
     const bool object = !keyPath && consume(u"%@");
     bool number = false;
@@ -242,7 +238,8 @@ std::optional<QVariant> VLPredicateParser::parseKeywordConstant()
         fail(u"malformed CAST"_s);
         return std::nullopt;
     }
-    const auto msecs = qint64(std::llround((seconds->toDouble() + referenceDateOffset) * 1000.0));
+    const double sinceEpoch = seconds->toDouble() + double(VLPredicate::referenceDateOffset);
+    const auto msecs = qint64(std::llround(sinceEpoch * 1000.0));
     return QVariant(QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone::utc()));
 }
 

@@ -53,14 +53,17 @@ std::optional<int> vl::naturalOrder(const QVariant& left, const QVariant& right)
     if (isNullValue(left) || isNullValue(right))
         return std::nullopt;
     if (isNumber(left) && isNumber(right)) {
-        const bool integral = left.typeId() != QMetaType::Double && left.typeId() != QMetaType::Float &&
-                              right.typeId() != QMetaType::Double && right.typeId() != QMetaType::Float;
+        const bool integral =
+            left.typeId() != QMetaType::Double && left.typeId() != QMetaType::Float &&
+            right.typeId() != QMetaType::Double && right.typeId() != QMetaType::Float;
         if (!integral)
             return sign(left.toDouble() - right.toDouble());
         // Unsigned values such as "not found" exceed the signed range.
         if (left.typeId() == QMetaType::ULongLong || right.typeId() == QMetaType::ULongLong) {
-            const bool leftNegative = left.toLongLong() < 0 && left.typeId() != QMetaType::ULongLong;
-            const bool rightNegative = right.toLongLong() < 0 && right.typeId() != QMetaType::ULongLong;
+            const bool leftNegative =
+                left.toLongLong() < 0 && left.typeId() != QMetaType::ULongLong;
+            const bool rightNegative =
+                right.toLongLong() < 0 && right.typeId() != QMetaType::ULongLong;
             if (leftNegative != rightNegative)
                 return leftNegative ? -1 : 1;
             const quint64 l = left.toULongLong(), r = right.toULongLong();
@@ -79,10 +82,10 @@ std::optional<int> vl::naturalOrder(const QVariant& left, const QVariant& right)
 }
 
 VLSortDescriptor::VLSortDescriptor(const QString& key, bool ascending)
-    : m_key(key), m_ascending(ascending),
-      m_localized(key == u"title"_s || key == u"responsibleName"_s)
-{
-}
+    : m_key(key)
+    , m_ascending(ascending)
+    , m_localized(key == u"title"_s || key == u"responsibleName"_s)
+{}
 
 int VLSortDescriptor::compare(const QVariant& left, const QVariant& right) const
 {

@@ -19,7 +19,8 @@ template <class... Ts> struct Overloaded : Ts...
 
 } // namespace
 
-void VLViewConfigBase::saveToPreferences(bool) const {}
+void VLViewConfigBase::saveToPreferences(bool) const
+{}
 
 template <class Config>
 void VLViewConfigBase::readDefaults(const QList<VLViewConfigField<Config>>& fields)
@@ -45,9 +46,8 @@ void VLViewConfigBase::writeDefaults(const QList<VLViewConfigField<Config>>& fie
     Defaults& defaults = Defaults::shared();
     const auto& config = static_cast<const Config&>(*this);
     for (const auto& field : fields) {
-        const QVariant value =
-            std::visit([&](auto member) { return QVariant::fromValue(config.*member); },
-                       field.member);
+        const QVariant value = std::visit(
+            [&](auto member) { return QVariant::fromValue(config.*member); }, field.member);
         defaults.setValue(field.defaultKey, value);
     }
     if (synchronize)
@@ -61,15 +61,14 @@ QString VLViewConfigBase::fieldsXml(const QString& indentation, const QString& e
     const auto& config = static_cast<const Config&>(*this);
     VLXMLElementWriter writer(indentation, elementName);
     for (const auto& field : fields) {
-        std::visit(Overloaded{
-                       [&](bool Config::*m) { writer.writeFlag(field.element, config.*m); },
-                       [&](qint64 Config::*m) { writer.writeInteger(field.element, config.*m); },
-                       [&](quint64 Config::*m) { writer.writeUnsigned(field.element, config.*m); },
-                       [&](QString Config::*m) {
-                           writer.writeOptionalText(field.element, config.*m);
-                       },
-                   },
-                   field.member);
+        std::visit(
+            Overloaded{
+                [&](bool Config::*m) { writer.writeFlag(field.element, config.*m); },
+                [&](qint64 Config::*m) { writer.writeInteger(field.element, config.*m); },
+                [&](quint64 Config::*m) { writer.writeUnsigned(field.element, config.*m); },
+                [&](QString Config::*m) { writer.writeOptionalText(field.element, config.*m); },
+            },
+            field.member);
     }
     return writer.finish();
 }
@@ -195,8 +194,7 @@ const QList<VLViewConfigField<VLViewConfigPerform>>& VLViewConfigPerform::fields
          u"InspectorSectionAttachmentsExpanded"_s, &C::m_inspectorSectionAttachmentsExpanded},
         {u"VLPerformEntriesSortKey"_s, u"EntriesSortKey"_s, &C::m_entriesSortKey},
         {u"VLPerformEntriesSortKey2"_s, u"EntriesSortKey2"_s, &C::m_entriesSortKey2},
-        {u"VLPerformEntriesSortAscending"_s, u"EntriesSortAscending"_s,
-         &C::m_entriesSortAscending},
+        {u"VLPerformEntriesSortAscending"_s, u"EntriesSortAscending"_s, &C::m_entriesSortAscending},
         {u"VLPerformEntriesSortAscending2"_s, u"EntriesSortAscending2"_s,
          &C::m_entriesSortAscending2},
         {u"VLPerformEntriesShowWholeTitle"_s, u"EntriesShowWholeTitle"_s,

@@ -12,8 +12,8 @@
 // and the member that holds it.
 template <class Config> struct VLViewConfigField
 {
-    using Member = std::variant<bool Config::*, qint64 Config::*, quint64 Config::*,
-                                QString Config::*>;
+    using Member =
+        std::variant<bool Config::*, qint64 Config::*, quint64 Config::*, QString Config::*>;
     QString defaultKey;
     QString element;
     Member member;
@@ -132,19 +132,28 @@ public:
     {
         return m_inspectorSectionDescriptionExpanded;
     }
-    void setInspectorSectionDescriptionExpanded(bool e) { m_inspectorSectionDescriptionExpanded = e; }
+    void setInspectorSectionDescriptionExpanded(bool e)
+    {
+        m_inspectorSectionDescriptionExpanded = e;
+    }
     bool inspectorSectionInformationExpanded() const
     {
         return m_inspectorSectionInformationExpanded;
     }
-    void setInspectorSectionInformationExpanded(bool e) { m_inspectorSectionInformationExpanded = e; }
+    void setInspectorSectionInformationExpanded(bool e)
+    {
+        m_inspectorSectionInformationExpanded = e;
+    }
     bool inspectorSectionLinksExpanded() const { return m_inspectorSectionLinksExpanded; }
     void setInspectorSectionLinksExpanded(bool e) { m_inspectorSectionLinksExpanded = e; }
     bool inspectorSectionAttachmentsExpanded() const
     {
         return m_inspectorSectionAttachmentsExpanded;
     }
-    void setInspectorSectionAttachmentsExpanded(bool e) { m_inspectorSectionAttachmentsExpanded = e; }
+    void setInspectorSectionAttachmentsExpanded(bool e)
+    {
+        m_inspectorSectionAttachmentsExpanded = e;
+    }
     bool entriesSortAscending() const { return m_entriesSortAscending; }
     void setEntriesSortAscending(bool ascending) { m_entriesSortAscending = ascending; }
     bool entriesSortAscending2() const { return m_entriesSortAscending2; }

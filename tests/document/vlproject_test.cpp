@@ -1,20 +1,33 @@
+#include "document/packagereader.h"
 #include "document/packagewriter.h"
 #include "document/vleventcalendar.h"
 #include "document/vlproject.h"
+#include "kit/defaults.h"
+#include "kit/kxclock.h"
 #include "kit/kxerror.h"
 #include "kit/kxzlib.h"
 #include "kit/processglobals.h"
+#include "kit/standarddefaults.h"
+#include "model/vlattachmentitem.h"
 #include "model/filewrapper.h"
+#include "model/vldistributiongroup.h"
 #include "model/vlmeeting.h"
+#include "model/vlmeetingagendaitem.h"
+#include "model/vlentryfilterviewsettings.h"
 #include "model/vlmeetingentry.h"
+#include "model/vlmeetingentryfilter.h"
 #include "model/vlmeetingtype.h"
 #include "model/vlparticipant.h"
+#include "tests/support/memoryeventstore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +88,8 @@ TEST(VLProject, NewProjectHasTheDefaultContentAndCounters) {
     EXPECT_EQ(project.meetingWithUID(1)->objectives().size(), 6);
     EXPECT_EQ(project.meetingWithUID(0)->meetingType(), project.meetingTypes()[0]);
     EXPECT_EQ(project.reportConfigs().size(), 3u);
+    EXPECT_EQ(project.standardFilterViewSettings().size(), 4u);
+    EXPECT_TRUE(project.standardFilterViewSettings(u"SmartListAllOpenActivities"_s)->entriesGroupByDate());
     EXPECT_TRUE(project.participants().empty());
     EXPECT_EQ(project.nextParticipantId(), 0u);
     EXPECT_EQ(project.nextParticipantId(), 1u);
@@ -134,6 +149,13 @@ TEST(VLProject, PackageRoundTripKeepsTheProject) {
     project.setAuthor(author);
     project.deletedParticipants()[9] = std::make_shared<VLParticipant>();
     project.meetingTypes().move(0, 4);
+    for (const QString& title : {u"Zeta"_s, u"Alpha"_s}) {
+        auto filter = std::make_shared<VLMeetingEntryFilter>(&project, QString());
+        filter->setIsCustomFilter(true);
+        filter->setTitle(title);
+        project.customFilter().append(filter);
+    }
+    project.standardFilterViewSettings(u"SmartListOverdue"_s)->setEntriesMaxMeetings(7);
 
     auto root = FileWrapper::directory();
     project.saveToFileWrapper(*root, false);
@@ -159,6 +181,12 @@ TEST(VLProject, PackageRoundTripKeepsTheProject) {
     // Every reading moves the type counter on by one.
     EXPECT_EQ(read.lastMeetingTypeId(), project.lastMeetingTypeId() + 1);
     EXPECT_EQ(read.reportConfigs().size(), 3u);
+    ASSERT_EQ(read.customFilter().size(), 2);
+    EXPECT_EQ(read.customFilter()[0]->title(), u"Zeta"_s);
+    EXPECT_EQ(read.customFilter()[1]->title(), u"Alpha"_s);
+    EXPECT_EQ(read.getValidFilterNameExclude(u"alpha"_s, nullptr), u"alpha 2"_s);
+    ASSERT_EQ(read.standardFilterViewSettings().size(), 4u);
+    EXPECT_EQ(read.standardFilterViewSettings(u"SmartListOverdue"_s)->entriesMaxMeetings(), 7u);
     // The same project writes the same bytes again.
     EXPECT_EQ(read.xmlString().section(u"<LastMeetingTypeUid>"_s, 0, 0),
               project.xmlString().section(u"<LastMeetingTypeUid>"_s, 0, 0));
@@ -330,4 +358,249 @@ TEST(VLProject, WorkingFolderStaysInsideTheAttachmentsRoot) {
     VLProject copy(nullptr, nullptr);
     copy.setGuid(second.guid());
     EXPECT_NE(second.attachmentsFolder(), copy.attachmentsFolder());
+}
+
+namespace {
+
+std::shared_ptr<FileWrapper> fixturePackage(const QString& name) {
+    return PackageReader::readPackage(
+        qEnvironmentVariable("VELMORA_TEST_DATA") + u'/' + name + u"/Project.velmora"_s, nullptr);
+}
+
+} // namespace
+
+TEST(VLProject, Version29PackageReadsItsParticipantsFolder) {
+    const auto root = fixturePackage(u"package-v29"_s);
+    ASSERT_TRUE(root);
+    VLProject project(nullptr, nullptr);
+    KXError error;
+    ASSERT_TRUE(project.loadFromFileWrapper(*root, &error));
+    EXPECT_EQ(project.saveVersion(), 29u);
+    ASSERT_EQ(project.participants().size(), 1u);
+    EXPECT_EQ(project.participantWithUID(4)->firstName(), u"Ines"_s);
+    EXPECT_EQ(project.lastParticipantId(), 5u);
+    EXPECT_EQ(project.author(), project.participantWithUID(4));
+    // Without a "meetings" folder there is no second pass: the group read before the
+    // participants keeps no members.
+    ASSERT_EQ(project.distributionGroups().size(), 1u);
+    EXPECT_TRUE(project.distributionGroups().begin()->second->participants().isEmpty());
+    EXPECT_TRUE(project.meetings().empty());
+}
+
+TEST(VLProject, Version14PackageReadsItsFoldersAndTheSecondPass) {
+    const auto root = fixturePackage(u"package-v14"_s);
+    ASSERT_TRUE(root);
+    VLProject project(nullptr, nullptr);
+    ASSERT_TRUE(project.loadFromFileWrapper(*root, nullptr));
+    ASSERT_EQ(project.meetings().size(), 1u);
+    EXPECT_EQ(project.meetingWithUID(1)->name(), u"Kick-off"_s);
+    EXPECT_EQ(project.lastMeetingId(), 3u);
+    const auto group = project.distributionGroups().at(3);
+    ASSERT_EQ(group->participants().size(), 1);
+    EXPECT_EQ(group->participants().constFirst(), project.participantWithUID(0));
+    EXPECT_EQ(project.lastDistributionGroupId(), 4u);
+    ASSERT_TRUE(project.entryWithUID(5));
+    EXPECT_EQ(project.entryWithUID(5)->title(), u"Check the pier"_s);
+    EXPECT_EQ(project.lastEntryId(), 6u);
+    EXPECT_EQ(project.meetingTypes().size(), 5);
+}
+
+TEST(VLProject, ProjectXmlMatchesTheGoldenFile) {
+    kx::Clock::setNowProvider(
+        [] { return QDateTime(QDate(2026, 5, 11), QTime(14, 30), QTimeZone::utc()); });
+    VLProject project(nullptr, nullptr);
+    project.setName(u"Harbour & Quay"_s);
+    project.setGuid(u"6F1C2A3B-1111-4222-8333-944455556666"_s);
+    auto calendar = std::make_unique<VLEventCalendar>();
+    calendar->setIdentifier(u"cal-7"_s);
+    project.setEventCalendar(std::move(calendar));
+    const auto author = addParticipant(project, project.nextParticipantId());
+    author->setFirstName(u"Ines"_s);
+    author->setGuid(u"D82845C2-B7D0-4FA2-91CF-9184221AF08F"_s);
+    project.setAuthor(author);
+    project.setProposedFileName(u"Harbour"_s);
+    const QByteArray xml = project.xmlData();
+    kx::Clock::setNowProvider({});
+
+    QFile golden(qEnvironmentVariable("VELMORA_TEST_DATA") + u"/project-xml/project.xml"_s);
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(xml, golden.readAll());
+}
+
+TEST(VLProject, ResetWorkspaceRestoresExactlyTheLayoutKeys) {
+    Defaults& defaults = Defaults::shared();
+    const QVariantMap registered = kx::standardDefaults();
+    ASSERT_EQ(VLProject::workspaceDefaultsKeys.size(), 29);
+    for (const QString& key : VLProject::workspaceDefaultsKeys) {
+        ASSERT_TRUE(registered.contains(key)) << key.toStdString();
+        defaults.setValue(key, u"changed"_s);
+    }
+    defaults.setValue(u"KXDefaultSendInvitations"_s, false);
+    VLProject project(nullptr, nullptr);
+    project.resetWorkspace();
+    for (const QString& key : VLProject::workspaceDefaultsKeys)
+        EXPECT_EQ(defaults.value(key), registered.value(key)) << key.toStdString();
+    EXPECT_FALSE(defaults.boolValue(u"KXDefaultSendInvitations"_s));
+}
+
+TEST(VLProject, CsvExportUsesTheLocaleSeparatorAndCrLf) {
+    QTemporaryDir folder;
+    const QString path = folder.path() + u"/entries.csv"_s;
+    const auto readBack = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    VLProject project(nullptr, nullptr);
+    ASSERT_TRUE(project.exportEntriesToCsv({}, path, nullptr));
+    const QByteArray header = readBack();
+    EXPECT_TRUE(header.endsWith("\r\n"));
+    EXPECT_EQ(header.count("\r\n"), 1);
+    EXPECT_EQ(header.count(','), 9);
+
+    auto entry = std::make_shared<VLMeetingEntry>();
+    entry->setProject(&project);
+    entry->setTitle(u"Pier; north"_s);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const bool written = project.exportEntriesToCsv({entry, entry}, path, nullptr);
+    QLocale::setDefault(previous);
+    ASSERT_TRUE(written);
+    const QList<QByteArray> lines = readBack().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines.last().isEmpty());
+    EXPECT_EQ(lines[0].count(';'), 9);
+    EXPECT_TRUE(lines[1].endsWith('\r'));
+    EXPECT_TRUE(lines[1].contains("\"Pier; north\""));
+
+    KXError error;
+    EXPECT_FALSE(project.exportEntriesToCsv({}, folder.path() + u"/missing/entries.csv"_s, &error));
+    EXPECT_FALSE(error.isNull());
+}
+
+namespace {
+
+// The document side of the attachments registry.
+class AttachmentsDocument : public VLDocumentServices {
+public:
+    std::shared_ptr<FileWrapper> folder = FileWrapper::directory();
+    QString attachmentsDir() const override { return {}; }
+    FileWrapper& attachmentsFileWrapper() override { return *folder; }
+    void updateChangeCountDone() override {}
+    QString stringFromDate(const QDateTime&, DateFormatter) const override { return {}; }
+};
+
+} // namespace
+
+TEST(VLProject, SharedAttachmentFileStaysWhileALiveAttachmentHoldsIt) {
+    AttachmentsDocument document;
+    VLProject project(&document, nullptr);
+    auto meeting = project.meetingWithUID(0);
+    auto file = FileWrapper::regularFileWithContents("pdf bytes");
+    std::shared_ptr<VLAttachmentItem> items[2];
+    for (auto& item : items) {
+        item = std::make_shared<VLAttachmentItem>(meeting.get());
+        item->setUid(project.nextAttachmentId());
+        item->setFileWrapper(file);
+    }
+    project.addAttachment(items[0]);
+    const QString name = items[0]->fileName();
+    project.attachments()[items[1]->uid()] = items[1];
+    EXPECT_EQ(document.folder->child(name), file);
+
+    project.removeAttachment(*items[1]);
+    EXPECT_EQ(project.deletedAttachments().count(items[1]->uid()), 1u);
+    EXPECT_EQ(document.folder->child(name), file);
+    project.removeAttachment(*items[0]);
+    EXPECT_FALSE(document.folder->child(name));
+}
+
+TEST(VLProject, ParticipantInUseOnlyThroughEntriesAndMeetings) {
+    VLProject project(nullptr, nullptr);
+    const auto member = addParticipant(project, 0);
+    auto group = std::make_shared<VLDistributionGroup>();
+    group->participants().append(member);
+    project.distributionGroups()[0] = group;
+    EXPECT_FALSE(project.isParticipantInUse(*member));
+    auto entry = std::make_shared<VLMeetingEntry>();
+    entry->setResponsible(member);
+    project.entries()[0] = entry;
+    EXPECT_TRUE(project.isParticipantInUse(*member));
+}
+
+TEST(VLProject, FileTypeIconsShareOneCacheEntryWithAndWithoutDot) {
+    VLProject project(nullptr, nullptr);
+    QImage icon(4, 4, QImage::Format_RGB32);
+    icon.fill(Qt::green);
+    project.fileIcons().insert(u"pdf"_s, icon);
+    EXPECT_EQ(project.imageForFileType(u".pdf"_s), icon);
+    EXPECT_EQ(project.imageForFileType(u"pdf"_s), icon);
+    EXPECT_EQ(project.fileIcons().size(), 1);
+    EXPECT_TRUE(project.imageForFileType(QString()).isNull());
+}
+
+namespace {
+
+class CountingDocument : public AttachmentsDocument {
+public:
+    int doneChanges = 0;
+    void updateChangeCountDone() override { ++doneChanges; }
+};
+
+} // namespace
+
+TEST(VLProject, RenamingTheProjectRenamesAFollowingCalendar) {
+    MemoryEventStore store;
+    store.calendars.insert(u"cal-1"_s, {u"cal-1"_s, u"Old"_s});
+    VLProject project(nullptr, nullptr);
+    project.setEventStore(&store);
+    auto calendar = std::make_unique<VLEventCalendar>();
+    calendar->setIdentifier(u"cal-1"_s);
+    project.setEventCalendar(std::move(calendar));
+
+    project.setValueForKey(u"Quay"_s, u"name"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store.accessRequests, 0); // the calendar does not follow the project
+    project.eventCalendar()->setIsAutoCal(true);
+    project.setValueForKey(u"Harbour"_s, u"name"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store.calendars[u"cal-1"_s].title == u"Harbour"_s; }));
+    EXPECT_EQ(project.valueForKey(u"name"_s).toString(), u"Harbour"_s);
+}
+
+TEST(VLProject, ReadingDropsALinkToAMissingCalendar) {
+    MemoryEventStore store;
+    CountingDocument document;
+    const QByteArray text = projectText(
+        u"<EventCalendar><Indentifier>gone</Indentifier><IsAutoCal>1</IsAutoCal></EventCalendar>"_s);
+    {
+        // A project closed before the store answers is left alone.
+        VLProject closed(&document, nullptr);
+        closed.setEventStore(&store);
+        ASSERT_TRUE(closed.loadFromFileWrapper(*packageWithData(text), nullptr));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(document.doneChanges, 0);
+
+    VLProject project(&document, nullptr);
+    project.setEventStore(&store);
+    ASSERT_TRUE(project.loadFromFileWrapper(*packageWithData(text), nullptr));
+    ASSERT_TRUE(project.eventCalendar());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !project.eventCalendar(); }));
+    EXPECT_EQ(document.doneChanges, 1);
+}
+
+TEST(VLProject, DemoMeetingIsAChainedSampleOutsideTheProject) {
+    VLProject project(nullptr, nullptr);
+    const auto demo = project.demoMeeting();
+    EXPECT_EQ(demo->state(), VLMeeting::Archived);
+    EXPECT_NE(project.meetingWithUID(0), demo);
+    ASSERT_EQ(demo->agendaItems().size(), 5);
+    EXPECT_EQ(demo->agendaItems()[0]->start(), demo->start());
+    EXPECT_EQ(demo->agendaItems()[4]->finish(), demo->start().addSecs(5 * 1800));
+    EXPECT_EQ(demo->agendaItems()[2]->responsible()->firstName(), u"Participant 2"_s);
+    EXPECT_EQ(demo->participants().size(), 5);
+    EXPECT_EQ(demo->objectives().size(), 5);
+    EXPECT_EQ(demo->attachments().size(), 1);
+    ASSERT_EQ(demo->entries().size(), 5);
+    EXPECT_EQ(demo->entries()[0]->meetingUid(), 0u);
+    EXPECT_TRUE(project.participants().empty());
 }

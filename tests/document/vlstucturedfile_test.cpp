@@ -79,6 +79,16 @@ protected:
         return filePath;
     }
 
+    // A read-only store of a new file that holds one attachment, larger than one chunk.
+    std::unique_ptr<VLStucturedFile> openWithAttachment(quint64 uid,
+                                                        const QByteArray& contents) const {
+        LegacyFileWriter writer;
+        writer.setAttachment(uid, contents);
+        const QString filePath = path(u"attachments.vlmd"_s);
+        EXPECT_TRUE(writer.write(filePath));
+        return open(filePath, false);
+    }
+
     static QString thrownReason(const std::function<void()>& action) {
         try {
             action();
@@ -284,11 +294,7 @@ TEST_F(VLStucturedFileTest, CommitKeepsAndRollbackDropsChanges) {
 
 TEST_F(VLStucturedFileTest, AttachmentExportStreamsTheWholeValue) {
     const QByteArray contents = randomBytes(300000);
-    LegacyFileWriter writer;
-    writer.setAttachment(9, contents);
-    const QString filePath = path(u"attachments.vlmd"_s);
-    ASSERT_TRUE(writer.write(filePath));
-    auto store = open(filePath, false);
+    auto store = openWithAttachment(9, contents);
     ASSERT_TRUE(store);
 
     const QString exported = path(u"Attachment9.bin"_s);
@@ -298,12 +304,7 @@ TEST_F(VLStucturedFileTest, AttachmentExportStreamsTheWholeValue) {
 }
 
 TEST_F(VLStucturedFileTest, AttachmentExportFailuresLeaveNoFile) {
-    const QByteArray contents = randomBytes(300000);
-    LegacyFileWriter writer;
-    writer.setAttachment(9, contents);
-    const QString filePath = path(u"attachments.vlmd"_s);
-    ASSERT_TRUE(writer.write(filePath));
-    auto store = open(filePath, false);
+    auto store = openWithAttachment(9, randomBytes(300000));
     ASSERT_TRUE(store);
 
     const QString missingValue = path(u"Attachment8.pdf"_s);

@@ -40,8 +40,8 @@ TEST_F(VLDisplayConfigTest, NewConfigurationHasTheRegisteredValues)
 
     const VLViewConfigPlan& plan = config.configPlan();
     EXPECT_TRUE(plan.meetingPropsExpanded() && plan.participantsExpanded() &&
-                plan.objectivesExpanded() && plan.agendaExpanded() &&
-                plan.attachmentsExpanded() && plan.leftPanelVisible());
+                plan.objectivesExpanded() && plan.agendaExpanded() && plan.attachmentsExpanded() &&
+                plan.leftPanelVisible());
     EXPECT_EQ(plan.leftPanelWidth(), 250);
     EXPECT_EQ(plan.meetingsPanelHeight(), 300);
 
@@ -51,11 +51,10 @@ TEST_F(VLDisplayConfigTest, NewConfigurationHasTheRegisteredValues)
     EXPECT_EQ(perform.leftPanelWidth(), 250);
     EXPECT_EQ(perform.rightPanelWidth(), 250);
     EXPECT_EQ(perform.filterPanelHeight(), 300);
-    EXPECT_TRUE(perform.inspectorSectionTitleExpanded() &&
-                perform.inspectorSectionDescriptionExpanded() &&
-                perform.inspectorSectionInformationExpanded() &&
-                perform.inspectorSectionLinksExpanded() &&
-                perform.inspectorSectionAttachmentsExpanded());
+    EXPECT_TRUE(
+        perform.inspectorSectionTitleExpanded() && perform.inspectorSectionDescriptionExpanded() &&
+        perform.inspectorSectionInformationExpanded() && perform.inspectorSectionLinksExpanded() &&
+        perform.inspectorSectionAttachmentsExpanded());
     EXPECT_EQ(perform.entriesSortKey(), u"uid"_s);
     EXPECT_TRUE(perform.entriesSortAscending());
     EXPECT_TRUE(perform.entriesSortKey2().isNull());
@@ -131,17 +130,27 @@ TEST_F(VLDisplayConfigTest, WritesTheElementsInTheirOrderAndReadsThemBack)
                                u"  <CurrentViewIndex>3</CurrentViewIndex>\r\n  <Initiate>\r\n"
                                u"    <Panel1Expanded>1</Panel1Expanded>\r\n"_s))
         << qPrintable(xml);
-    const QStringList performOrder{
-        u"LeftPanelVisible"_s, u"RightPanelVisible"_s, u"LeftPanelWidth"_s,
-        u"RightPanelWidth"_s, u"SmartListPanelHeight"_s, u"InspectorSectionTitleExpanded"_s,
-        u"InspectorSectionDescriptionExpanded"_s, u"InspectorSectionInformationExpanded"_s,
-        u"InspectorSectionLinksExpanded"_s, u"InspectorSectionAttachmentsExpanded"_s,
-        u"EntriesSortKey"_s, u"EntriesSortKey2"_s, u"EntriesSortAscending"_s,
-        u"EntriesSortAscending2"_s, u"EntriesShowWholeTitle"_s, u"EntriesShowDescription"_s,
-        u"EntriesShowMeetings"_s, u"EntriesGroupByDate"_s, u"EntriesMaxMeetings"_s,
-        u"EntriesMaxDescriptionLines"_s};
-    const QString perform =
-        config.configPerform().xmlRepresentationWithIndentation(QString());
+    const QStringList performOrder{u"LeftPanelVisible"_s,
+                                   u"RightPanelVisible"_s,
+                                   u"LeftPanelWidth"_s,
+                                   u"RightPanelWidth"_s,
+                                   u"SmartListPanelHeight"_s,
+                                   u"InspectorSectionTitleExpanded"_s,
+                                   u"InspectorSectionDescriptionExpanded"_s,
+                                   u"InspectorSectionInformationExpanded"_s,
+                                   u"InspectorSectionLinksExpanded"_s,
+                                   u"InspectorSectionAttachmentsExpanded"_s,
+                                   u"EntriesSortKey"_s,
+                                   u"EntriesSortKey2"_s,
+                                   u"EntriesSortAscending"_s,
+                                   u"EntriesSortAscending2"_s,
+                                   u"EntriesShowWholeTitle"_s,
+                                   u"EntriesShowDescription"_s,
+                                   u"EntriesShowMeetings"_s,
+                                   u"EntriesGroupByDate"_s,
+                                   u"EntriesMaxMeetings"_s,
+                                   u"EntriesMaxDescriptionLines"_s};
+    const QString perform = config.configPerform().xmlRepresentationWithIndentation(QString());
     qsizetype at = 0;
     for (const QString& element : performOrder) {
         const qsizetype next = perform.indexOf(u"<"_s + element + u">"_s, at);

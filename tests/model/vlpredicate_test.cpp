@@ -36,7 +36,6 @@ protected:
         entry->setDueDate(due);
         if (responsible)
             entry->setResponsible(project.participantWithUID(responsible));
-        m_titles.append(title);
         return entry;
     }
 
@@ -50,9 +49,6 @@ protected:
         }
         return positions;
     }
-
-private:
-    QStringList m_titles;
 };
 
 struct Case
@@ -173,7 +169,9 @@ TEST_F(VLPredicateTest, PlaceholdersAreBoundWhenThePredicateIsBuilt)
         {u"responsibleName"_s, u"Berger"_s, 3});
     ASSERT_TRUE(others);
     EXPECT_EQ(matching(*others), (std::set<int>{2}));
-    EXPECT_EQ(others->keyPaths(), (QStringList{u"type"_s, u"responsibleName"_s, u"state"_s}));
+    EXPECT_EQ(others->predicateFormat(),
+              u"type == 0 AND responsibleName != \"\" AND responsibleName != \"Berger\" AND "
+              u"state < 3"_s);
 }
 
 } // namespace

@@ -1,0 +1,108 @@
+// Counting the entries of every list of the Perform workspace, as it does after each entry
+// change: the ten fixed lists with a predicate, the list of all entries, and nine custom
+// filters, over 10,000 entries.
+#include "model/vlmeetingentry.h"
+#include "model/vlmeetingentryfilter.h"
+#include "model/vlparticipant.h"
+#include "model/vlpredicate.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int entryCount = 10000;
+
+QDateTime day(int offset)
+{
+    return QDateTime(QDate(2026, 6, 1).addDays(offset), QTime(9, 0), QTimeZone::utc());
+}
+
+struct Fixture
+{
+    QList<std::shared_ptr<VLParticipant>> participants;
+    QList<std::shared_ptr<VLMeetingEntry>> entries;
+    QList<std::optional<VLPredicate>> lists;
+
+    Fixture()
+    {
+        const QStringList names{u"Adler"_s, u"Berger"_s, u"Çelik"_s, u"Dunn"_s};
+        for (const QString& name : names) {
+            auto participant = std::make_shared<VLParticipant>();
+            participant->setLastName(name);
+            participant->setDisplayName(name);
+            participants.append(participant);
+        }
+        const QStringList words{u"Budget"_s, u"review"_s,   u"Café"_s,   u"release"_s,
+                                u"plan"_s,   u"décision"_s, u"server"_s, u"contract"_s};
+        for (int i = 0; i < entryCount; ++i) {
+            auto entry = std::make_shared<VLMeetingEntry>();
+            entry->setUid(quint64(i + 1));
+            entry->setTitle(words.at(i % 8) + u' ' + words.at((i / 8) % 8) + u' ' +
+                            QString::number(i));
+            entry->setNotes(u"Notes on "_s + words.at((i / 3) % 8));
+            entry->setType(i % 4);
+            entry->setState(i % 5);
+            entry->setPriority(i % 4);
+            if (i % 3)
+                entry->setDueDate(day(i % 60 - 30));
+            if (i % 7)
+                entry->setResponsible(participants.at(i % 4));
+            entries.append(entry);
+        }
+
+        const QDateTime today = day(0);
+        const auto add = [this](const QString& format, const QVariantList& arguments = {}) {
+            lists.append(VLPredicate::fromFormat(format, arguments).value());
+        };
+        add(u"state = 0"_s);
+        add(u"state = 4"_s);
+        add(u"(type > 1) and (state > 0) and (state < 4)"_s);
+        add(u"(type = 1) and (state > 0) and (state < 4)"_s);
+        add(u"(type = 0) and (state > 0) and (state < 3)"_s);
+        add(u"(state > 0) and (state < 3) and (dueDate <= %@)"_s, {today});
+        add(u"(type = 0) and (state > 0) and (state < 3) and (responsibleName = %@)"_s,
+            {u"Berger"_s});
+        add(u"(type = 0) and (state > 0) and (state < 3) and (responsibleName != '') and "
+            u"(responsibleName != %@)"_s,
+            {u"Berger"_s});
+        add(u"(type = 0) and (state = 3)"_s);
+        lists.append(std::nullopt); // all entries
+        add(u"title contains[cd] 'cafe'"_s);
+        add(u"notes beginswith[cd] 'notes on d'"_s);
+        add(u"priority == 3 and state != 4"_s);
+        add(u"state in {1, 2}"_s);
+        add(u"responsibleName beginswith[cd] 'c'"_s);
+        add(u"title like[cd] '*review*'"_s);
+        add(u"dueDate between {%@, %@}"_s, {day(-7), day(7)});
+        add(u"type == 2 or type == 3"_s);
+        add(u"not (title endswith '7') and dueDate != nil"_s);
+        lists.append(VLMeetingEntryFilter::newFilterPredicate());
+    }
+};
+
+void BM_CountTwentyListsOverTenThousandEntries(benchmark::State& state)
+{
+    static const Fixture fixture;
+    for (auto _ : state) {
+        QList<qsizetype> counts(fixture.lists.size(), 0);
+        for (const auto& entry : fixture.entries) {
+            VLRecordPredicateContext<VLMeetingEntry> context(*entry);
+            for (qsizetype i = 0; i < fixture.lists.size(); ++i) {
+                const auto& predicate = fixture.lists.at(i);
+                if (!predicate || predicate->evaluate(context))
+                    ++counts[i];
+            }
+        }
+        benchmark::DoNotOptimize(counts);
+    }
+    state.counters["lists"] = double(fixture.lists.size());
+    state.counters["entries"] = double(fixture.entries.size());
+}
+BENCHMARK(BM_CountTwentyListsOverTenThousandEntries)->Unit(benchmark::kMillisecond);
+
+} // namespace

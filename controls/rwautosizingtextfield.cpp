@@ -1,0 +1,239 @@
+#include "controls/rwautosizingtextfield.h"
+
+#include "controls/kxsizelimits.h"
+#include "kit/kxstring.h"
+#include "kit/textmeasuring.h"
+
+#include <QKeyEvent>
+
+#include <cmath>
+
+RWAutosizingTextField::RWAutosizingTextField(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+    setWraps(false);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (isEditing())
+            textDidChange();
+    });
+}
+
+void RWAutosizingTextField::setMinSize(const QSizeF& size)
+{
+    m_minSize = size;
+    updateGeometry();
+}
+
+void RWAutosizingTextField::setMaxSize(const QSizeF& size)
+{
+    m_maxSize = size;
+    updateGeometry();
+}
+
+void RWAutosizingTextField::setWraps(bool wraps)
+{
+    setLineWrapMode(wraps ? WidgetWidth : NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    updateGeometry();
+}
+
+void RWAutosizingTextField::setObjectValue(const QString& text)
+{
+    setPlainText(text);
+    updateGeometry();
+}
+
+Qt::Orientations RWAutosizingTextField::unlimitedSides() const
+{
+    return wraps() ? Qt::Vertical : Qt::Horizontal;
+}
+
+QSizeF RWAutosizingTextField::intrinsicContentSize() const
+{
+    const QString text = toPlainText();
+    if (!isEditing() && kx::isNullOrEmpty(text))
+        return QPlainTextEdit::sizeHint();
+    const qreal margins = 2 * (document()->documentMargin() + frameWidth());
+    const Qt::Orientations unlimited = unlimitedSides();
+    const qreal boxWidth = unlimited & Qt::Horizontal ? kx::unboundedLength : width() - margins;
+    QSizeF size = kx::sizeForWidthHeightFont(text, boxWidth, kx::unboundedLength, font());
+    size.rheight() = qMax(size.height(), QFontMetricsF(font()).height());
+    size += QSizeF(margins, margins);
+    if (isEditing() && isBezeled())
+        size += QSizeF(4, 5);
+    if (!wraps())
+        size.setHeight(height());
+    return kx::limitedNaturalSize(size, m_minSize, m_maxSize);
+}
+
+QSize RWAutosizingTextField::sizeHint() const
+{
+    const QSizeF size = intrinsicContentSize();
+    return {int(std::ceil(size.width())), int(std::ceil(size.height()))};
+}
+
+void RWAutosizingTextField::textDidChange()
+{
+    updateGeometry();
+}
+
+void RWAutosizingTextField::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !(event->modifiers() & Qt::AltModifier)) {
+        selectAll();
+        emit editingFinished();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void RWAutosizingTextField::resizeEvent(QResizeEvent* event)
+{
+    const bool widthChanged = event->oldSize().width() != event->size().width();
+    QPlainTextEdit::resizeEvent(event);
+    if (widthChanged)
+        updateGeometry();
+}
+
+Qt::Orientations RWAutosizingTableTextField::unlimitedSides() const
+{
+    return wraps() ? Qt::Horizontal | Qt::Vertical : Qt::Horizontal;
+}
+
+void RWAutosizingTableTextField::textDidChange()
+{
+    RWAutosizingTextField::textDidChange();
+    if (m_delegate)
+        m_delegate->textFieldDidChangeSizeString(this, intrinsicContentSize(), toPlainText());
+}
+
+void RWAutosizingTableTextFieldDelegate::textFieldDidChangeSizeString(RWAutosizingTableTextField*,
+                                                                      const QSizeF&, const QString&)
+{
+}
+
+RWExpandingTextField::RWExpandingTextField(QWidget* parent)
+    : RWAutosizingTextField(parent)
+{
+    setWraps(true);
+}
+
+void RWExpandingTextField::setDefaultHeight(qreal height)
+{
+    m_defaultHeight = height;
+    updateGeometry();
+}
+
+void RWExpandingTextField::setExpanded(bool expanded)
+{
+    m_expanded = expanded;
+    updateGeometry();
+}
+
+QSizeF RWExpandingTextField::neededSize() const
+{
+    if (!isEditing() && kx::isNullOrEmpty(toPlainText()))
+        return {qreal(width()), m_defaultHeight};
+    QSizeF size = RWAutosizingTextField::intrinsicContentSize();
+    size.setHeight(qMax(size.height(), m_defaultHeight));
+    return size;
+}
+
+QSizeF RWExpandingTextField::intrinsicContentSize() const
+{
+    return m_expanded ? neededSize() : QSizeF(width(), m_defaultHeight);
+}
+
+void RWExpandingTextField::focusInEvent(QFocusEvent* event)
+{
+    RWAutosizingTextField::focusInEvent(event);
+    setExpanded(true);
+}
+
+void RWExpandingTextField::focusOutEvent(QFocusEvent* event)
+{
+    // Tabbing on through the fields keeps the grown height; leaving any other way collapses.
+    const bool keepsExpanded =
+        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (!keepsExpanded)
+        setExpanded(false);
+    RWAutosizingTextField::focusOutEvent(event);
+}
+
+void RWExpandingTextField::textDidChange()
+{
+    if (m_expanded)
+        updateGeometry();
+}
+
+RWAutosizingTextView::RWAutosizingTextView(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    document()->setDocumentMargin(2);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(this, &QPlainTextEdit::textChanged, this, &RWAutosizingTextView::updateSize);
+}
+
+void RWAutosizingTextView::setMaxHeight(qreal maxHeight)
+{
+    m_maxHeight = maxHeight;
+    updateSize();
+}
+
+void RWAutosizingTextView::setObjectValue(const QVariant& value)
+{
+    m_objectValue = value;
+    setPlainText(value.typeId() == QMetaType::QString ? value.toString() : QString());
+    updateSize();
+}
+
+void RWAutosizingTextView::updateSize()
+{
+    const qreal textWidth = viewport()->width() - 2 * document()->documentMargin();
+    qreal used = kx::heightForWidthFont(toPlainText(), qMax<qreal>(1, textWidth), font());
+    used = qMax(used, QFontMetricsF(font()).height());
+    if (m_maxHeight > 0)
+        used = qMin(used, m_maxHeight);
+    setFixedHeight(int(std::ceil(used + 6)));
+}
+
+void RWAutosizingTextView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        selectAll();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void RWAutosizingTextView::setCaretVisible(bool visible)
+{
+    setCursorWidth(visible ? 1 : 0);
+}
+
+void RWAutosizingTextView::focusInEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    setCaretVisible(true);
+}
+
+void RWAutosizingTextView::focusOutEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    QTextCursor start = textCursor();
+    start.setPosition(0);
+    setTextCursor(start);
+    setCaretVisible(false);
+}
+
+void RWAutosizingTextView::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    if (width() != m_lastWidth) {
+        m_lastWidth = width();
+        updateSize();
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "kit/notificationcenter.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class DVUndoManager;
+class FileWrapper;
+class KXError;
+class QTimer;
+
+// A document as the application opens, edits and saves it: its file, type and name, an undo
+// manager whose groups make it edited, safe saving of its package, and a 60 second autosave.
+// Subclasses read a file and hand over the wrapper tree to be written.
+class DocumentBase : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const QString autosaveFolderName;
+    static constexpr int autosaveIntervalMs = 60 * 1000;
+
+    enum class SaveOperation { Save, SaveAs, SaveTo, Autosave };
+    enum class ChangeKind { Done, Undone, Redone, Cleared };
+
+    explicit DocumentBase(QObject* parent = nullptr);
+    ~DocumentBase() override;
+
+    // The file the document was read from or saved to; empty while it is untitled.
+    QString filePath() const { return m_filePath; }
+    void setFilePath(const QString& path) { m_filePath = path; }
+    bool isUntitled() const { return m_filePath.isEmpty(); }
+    QString fileType() const { return m_fileType; }
+    void setFileType(const QString& type) { m_fileType = type; }
+    // The file's name without extension, a name given by the controller to an untitled
+    // document, or "Untitled".
+    virtual QString displayName() const;
+    void setDisplayName(const QString& name) { m_displayName = name; }
+    // Where an untitled document was last autosaved; empty before its first autosave.
+    QString autosavedContentsPath() const { return m_autosavedContentsPath; }
+
+    // Edited while the changes done since the last save are not undone again.
+    bool isDocumentEdited() const { return m_changeCount != m_savedChangeCount; }
+    void updateChangeCount(ChangeKind kind);
+    DVUndoManager& undoManager() const { return *m_undoManager; }
+
+    // Reads the file as the document's contents; on failure the document keeps no file path.
+    bool readFromPath(const QString& path, const QString& type, KXError* error);
+    // Save needs a file path; Save As moves the document to the path; Save To writes a copy
+    // and changes nothing else. A failure keeps the previous file and the edited state.
+    bool save(KXError* error);
+    bool saveAs(const QString& path, KXError* error);
+    bool saveCopy(const QString& path, KXError* error);
+    // Reads the saved file again and forgets the changes and their undo steps.
+    bool revert(KXError* error);
+    // In place for a titled document; an untitled one goes into the autosave folder of the
+    // application-data folder. Does nothing when nothing changed since the last autosave.
+    bool autosave(KXError* error);
+    // Stops the autosave timer and removes the autosaved copy of an untitled document.
+    void close();
+
+Q_SIGNALS:
+    void editedChanged(bool edited);
+    void autosaveFailed(const QString& reason);
+
+protected:
+    virtual bool readFromFile(const QString& path, const QString& type, KXError* error) = 0;
+    // The tree that the safe writer puts at the path; null with the error when it fails.
+    virtual std::shared_ptr<FileWrapper> fileWrapperOfType(const QString& type, KXError* error) = 0;
+    // After the tree has been written at the path.
+    virtual void didWrite(const QString& path, SaveOperation operation);
+    // The extension of autosaved copies, without dot.
+    virtual QString autosavingFileExtension() const = 0;
+
+private:
+    bool write(const QString& path, SaveOperation operation, KXError* error);
+    void undoManagerDidCloseGroup(const Notification& notification);
+    void removeAutosavedContents();
+    void setChangeCounts(qint64 changeCount, qint64 savedChangeCount);
+
+    QString m_filePath;
+    QString m_fileType;
+    QString m_displayName;
+    QString m_autosavedContentsPath;
+    // The saved state is unreachable (-1) once a new change is done after undoing past it.
+    qint64 m_changeCount = 0;
+    qint64 m_savedChangeCount = 0;
+    // Counts every change, undo and redo, so that autosave can tell whether anything moved.
+    quint64 m_editGeneration = 0;
+    quint64 m_autosavedGeneration = 0;
+    std::unique_ptr<DVUndoManager> m_undoManager;
+    std::unique_ptr<QTimer> m_autosaveTimer;
+    ObserverToken m_didCloseGroup;
+    ObserverToken m_didUndo;
+    ObserverToken m_didRedo;
+};

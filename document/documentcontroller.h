@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DocumentBase;
+class DocumentReviewer;
+class KXError;
+
+// Opens documents by their file type, makes new ones, keeps the open documents and closes
+// them, asking the reviewer about unsaved changes.
+class DocumentController
+{
+public:
+    using Factory = std::function<std::unique_ptr<DocumentBase>()>;
+
+    DocumentController();
+    ~DocumentController();
+    DocumentController(const DocumentController&) = delete;
+    DocumentController& operator=(const DocumentController&) = delete;
+
+    // Files whose name ends in "." + extension open as that type with the factory's
+    // documents; the first type registered is the type of new documents.
+    void registerType(const QString& type, const QString& extension, Factory factory);
+    // The type of a file by its extension; empty when no type has it.
+    QString typeForPath(const QString& path) const;
+
+    void setReviewer(DocumentReviewer* reviewer) { m_reviewer = reviewer; }
+
+    // A new untitled document of the first type, named "Untitled", "Untitled 2", ...
+    DocumentBase* newDocument();
+    // Opens the file. A file that is open already is not opened again: its document is
+    // answered. Null with the error when the type is unknown or reading fails.
+    DocumentBase* openDocument(const QString& path, KXError* error);
+    // The open document of that file, or null.
+    DocumentBase* documentForPath(const QString& path) const;
+    QList<DocumentBase*> documents() const;
+
+    // Closes the document after the review of its unsaved changes; false when the user
+    // cancelled or saving failed, and the document stays open.
+    bool closeDocument(DocumentBase* document);
+    // Closes every document as closeDocument() does; false as soon as one stays open.
+    bool reviewUnsavedDocumentsAndQuit();
+
+private:
+    struct DocumentType;
+
+    bool saveForClosing(DocumentBase& document);
+    const DocumentType* typeNamed(const QString& type) const;
+    QString nextUntitledName() const;
+
+    std::vector<DocumentType> m_types;
+    std::vector<std::unique_ptr<DocumentBase>> m_documents;
+    DocumentReviewer* m_reviewer = nullptr;
+};

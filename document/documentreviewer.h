@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class DocumentBase;
+class KXError;
+
+// The questions the document controller asks about unsaved documents when one is closed or
+// the application quits. The application shell answers them with its dialogs; tests answer
+// them directly.
+class DocumentReviewer
+{
+public:
+    enum class Answer { Save, DontSave, Cancel };
+
+    virtual ~DocumentReviewer() = default;
+
+    // Whether to save the document's changes before it closes.
+    virtual Answer reviewUnsavedDocument(DocumentBase& document) = 0;
+    // Where to save an untitled document; empty to cancel.
+    virtual QString savePathForDocument(DocumentBase& document) = 0;
+    virtual void presentError(DocumentBase& document, const KXError& error) = 0;
+};

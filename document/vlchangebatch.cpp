@@ -1,0 +1,27 @@
+#include "document/vlchangebatch.h"
+
+#include "document/undo/dvundomanager.h"
+#include "document/vldocument.h"
+#include "kit/kxexception.h"
+
+VLChangeBatch::VLChangeBatch(VLDocument& document, QString actionName)
+    : m_document(document)
+    , m_actionName(std::move(actionName))
+    , m_wasDisablingNotify(document.disableNotify())
+{
+    m_document.setDisableNotify(true);
+    m_document.undoManager().beginUndoGrouping();
+}
+
+VLChangeBatch::~VLChangeBatch()
+{
+    m_document.setDisableNotify(m_wasDisablingNotify);
+    DVUndoManager& undoManager = m_document.undoManager();
+    try {
+        undoManager.endUndoGrouping();
+        undoManager.setActionName(m_actionName);
+    } catch (const KXException& exception) {
+        // A destructor may run while another exception unwinds; it must not throw.
+        qWarning("Closing an undo batch failed: %s", exception.what());
+    }
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "document/documentbase.h"
+#include "document/documentdateformatter.h"
+#include "document/documentnumberformatter.h"
+#include "document/undo/dvundomanagerdelegate.h"
+#include "document/vlproject.h"
+#include "model/vlprojectservices.h"
+#include "reports/settings/printinfodocument.h"
+
+#include <QList>
+#include <QPageLayout>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+class DocumentController;
+class DocumentWindowController;
+class VLDataObject;
+
+// The document of one project: it owns the project and its package, answers the records'
+// questions (formatters, attachments folder, change count), carries the window's view state
+// through undo and redo, and runs every change operation through the same steps.
+class VLDocument : public DocumentBase,
+                   public VLDocumentServices,
+                   public PrintInfoDocument,
+                   public DVUndoManagerDelegate
+{
+    Q_OBJECT
+
+public:
+    static const QString legacyType;
+    static const QString packageExtension;
+    static const QString legacyExtension;
+    static constexpr double printMargin = 28.3464566929134;
+
+    using WindowControllerFactory =
+        std::function<std::unique_ptr<DocumentWindowController>(VLDocument&)>;
+    // Installed by the application shell; makeWindowControllers() uses it.
+    static void setWindowControllerFactory(WindowControllerFactory factory);
+    // Packages open as themselves; legacy files open as untitled package documents.
+    static void registerTypes(DocumentController& controller);
+
+    VLDocument();
+    ~VLDocument() override;
+
+    VLProject* project() const override { return m_project.get(); }
+    FileWrapper* documentFileWrapper() const { return m_documentFileWrapper.get(); }
+    QList<std::shared_ptr<VLDataObject>>& currentDraggedItems() { return m_currentDraggedItems; }
+
+    // Names and the window.
+    QString displayName() const override;
+    // The name a save dialog proposes: the project's proposed name in place of a name that
+    // begins with the default name of new documents.
+    QString proposedSaveName(const QString& nameField) const;
+    void makeWindowControllers();
+    DocumentWindowController* controller() const { return m_controller.get(); }
+    void saveWorkspace();
+    void resetWorkspace();
+
+    // The formatters the records and views share.
+    const DocumentDateFormatter& longLongDateFormatter() const { return m_longLongDate; }
+    const DocumentDateFormatter& longDateFormatter() const { return m_longDate; }
+    const DocumentDateFormatter& shortDateFormatter() const { return m_shortDate; }
+    const DocumentDateFormatter& timeFormatter() const { return m_time; }
+    const DocumentDateFormatter& longLongSystemDateFormatter() const { return m_longLongSystemDate; }
+    const DocumentDateFormatter& longSystemDateFormatter() const { return m_longSystemDate; }
+    const DocumentDateFormatter& shortSystemDateFormatter() const { return m_shortSystemDate; }
+    const DocumentDateFormatter& systemTimeFormatter() const { return m_systemTime; }
+    const DocumentNumberFormatter& integerNumberFormatter() const { return m_integerNumber; }
+    const DocumentNumberFormatter& dezimalNumberFormatter() const { return m_dezimalNumber; }
+    const DocumentNumberFormatter& percentNumberFormatter() const { return m_percentNumber; }
+    const DocumentNumberFormatter& metricNumberFormatter() const { return m_metricNumber; }
+
+    // The attachment's bytes from the legacy file the document was read from; false without
+    // an error for a package document or an untitled one.
+    bool exportAttachmentWithUid(quint64 uid, const QString& filePath, KXError* error);
+
+    // Undo and view state.
+    using DocumentBase::undoManager;
+    DVUndoManager& undoManager() override { return DocumentBase::undoManager(); }
+    // True while the undo manager undoes or redoes, whether or not the group carries a view
+    // state.
+    bool isUndo() const override;
+    bool shouldRegisterViewState() const { return m_shouldRegisterViewState; }
+    void setShouldRegisterViewState(bool should) { m_shouldRegisterViewState = should; }
+    // Registers an undo task that gives the window its present view state back.
+    void registerViewState();
+    bool disableNotify() const { return m_disableNotify; }
+    void setDisableNotify(bool disable) { m_disableNotify = disable; }
+
+    // The steps of every change operation. The caller has gathered what the inverse needs;
+    // the inverse is registered, the change applied (model, changed flags, counts), and the
+    // notification posted with the document as object unless notifications are off.
+    struct Change
+    {
+        QString operation;
+        std::function<void()> inverse;
+        std::function<void()> apply;
+        QString notification;
+        QVariantMap userInfo;
+    };
+    void performChange(const Change& change);
+    // User information from (key, value) pairs in order, ending before the first invalid
+    // value; nullMarker() stands for a value that is present but null.
+    static QVariantMap changeUserInfo(std::initializer_list<std::pair<QString, QVariant>> entries);
+    static QVariant nullMarker();
+
+    // What the records ask.
+    QString attachmentsDir() const override;
+    FileWrapper& attachmentsFileWrapper() override;
+    void updateChangeCountDone() override;
+    QString stringFromDate(const QDateTime& date, DateFormatter formatter) const override;
+
+    // What the report settings ask.
+    QPageLayout printInfo() const override { return m_printInfo; }
+    std::shared_ptr<KXPrintInfo> printInfoForReport(const QString& reportName) const override;
+
+    // Undo manager delegate.
+    std::optional<QVariantMap> getUserInfoForUndoOperation() override;
+    void undoManagerWillUndoWithUserInfo(const QVariantMap& userInfo) override;
+    void undoManagerDidUndoWithUserInfo(const QVariantMap& userInfo) override;
+
+protected:
+    bool readFromFile(const QString& path, const QString& type, KXError* error) override;
+    std::shared_ptr<FileWrapper> fileWrapperOfType(const QString& type, KXError* error) override;
+    void didWrite(const QString& path, SaveOperation operation) override;
+    QString autosavingFileExtension() const override { return packageExtension; }
+
+private:
+    static std::shared_ptr<FileWrapper> newPackageWrapper();
+    bool readFromFileWrapper(KXError* error);
+    bool readFromStucturedFile(const QString& path, KXError* error);
+
+    std::unique_ptr<VLProject> m_project;
+    std::shared_ptr<FileWrapper> m_documentFileWrapper;
+    std::unique_ptr<DocumentWindowController> m_controller;
+    QList<std::shared_ptr<VLDataObject>> m_currentDraggedItems;
+    QPageLayout m_printInfo;
+    DocumentDateFormatter m_longLongDate, m_longDate, m_shortDate, m_time;
+    DocumentDateFormatter m_longLongSystemDate, m_longSystemDate, m_shortSystemDate, m_systemTime;
+    DocumentNumberFormatter m_integerNumber, m_dezimalNumber, m_percentNumber, m_metricNumber;
+    bool m_shouldRegisterViewState = true;
+    bool m_disableNotify = false;
+};

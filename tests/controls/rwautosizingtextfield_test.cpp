@@ -1,0 +1,136 @@
+#include "controls/rwautosizingtextfield.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString longText = u"a note long enough to need several lines in a field of two hundred "
+                         u"points, and then some more words so that it certainly wraps"_s;
+
+} // namespace
+
+TEST(RWAutosizingTextField, BlankFieldReportsTheOrdinarySize)
+{
+    RWAutosizingTextField field;
+    field.setMinSize(QSizeF(300, 300));
+    const QSize ordinary = field.QPlainTextEdit::sizeHint();
+    for (const QString& text : {QString(), u"   "_s}) {
+        field.setObjectValue(text);
+        EXPECT_EQ(field.sizeHint(), ordinary);
+    }
+}
+
+TEST(RWAutosizingTextField, WrappingFieldGrowsAndShrinksWithinItsMaximum)
+{
+    RWAutosizingTextField field;
+    field.setWraps(true);
+    field.resize(200, 24);
+    field.setObjectValue(u"short"_s);
+    const qreal oneLine = field.intrinsicContentSize().height();
+    field.setObjectValue(longText);
+    const qreal grown = field.intrinsicContentSize().height();
+    EXPECT_GT(grown, 2 * oneLine - 10);
+    field.setMaxSize(QSizeF(0, 60));
+    EXPECT_EQ(field.intrinsicContentSize().height(), 60);
+    field.setMaxSize(QSizeF(0, 0));
+    field.setObjectValue(u"short"_s);
+    EXPECT_EQ(field.intrinsicContentSize().height(), oneLine);
+}
+
+TEST(RWAutosizingTextField, NonWrappingFieldGrowsInWidthAndKeepsItsHeight)
+{
+    RWAutosizingTextField field;
+    field.resize(100, 24);
+    field.setObjectValue(u"ab"_s);
+    field.setMinSize(QSizeF(80, 0));
+    EXPECT_EQ(field.intrinsicContentSize(), QSizeF(80, 24));
+    field.setObjectValue(longText);
+    EXPECT_GT(field.intrinsicContentSize().width(), 400);
+    EXPECT_EQ(field.intrinsicContentSize().height(), 24);
+}
+
+namespace {
+
+class SizeRecorder : public RWAutosizingTableTextFieldDelegate
+{
+public:
+    void textFieldDidChangeSizeString(RWAutosizingTableTextField*, const QSizeF& size,
+                                      const QString& text) override
+    {
+        sizes.append(size);
+        texts.append(text);
+    }
+    QList<QSizeF> sizes;
+    QStringList texts;
+};
+
+} // namespace
+
+TEST(RWAutosizingTableTextField, TellsTheDelegateEachNewSizeWhileEditing)
+{
+    RWAutosizingTableTextField field;
+    SizeRecorder recorder;
+    field.setAutosizeDelegate(&recorder);
+    field.show();
+    field.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field.hasFocus(); }));
+    QTest::keyClicks(&field, u"abc"_s);
+    ASSERT_EQ(recorder.texts, (QStringList{u"a"_s, u"ab"_s, u"abc"_s}));
+    EXPECT_LT(recorder.sizes.first().width(), recorder.sizes.last().width());
+}
+
+TEST(RWExpandingTextField, TabKeepsItExpandedAndAClickElsewhereCollapsesIt)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new RWExpandingTextField;
+    auto* other = new QLineEdit;
+    layout->addWidget(field);
+    layout->addWidget(other);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setDefaultHeight(22);
+    field->setObjectValue(longText);
+    other->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(field->sizeHint().height(), 22);
+
+    field->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(field->isExpanded());
+    EXPECT_GT(field->sizeHint().height(), 22);
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_TRUE(field->isExpanded());
+
+    field->setFocus(Qt::MouseFocusReason);
+    other->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(field->isExpanded());
+    EXPECT_EQ(field->sizeHint().height(), 22);
+}
+
+TEST(RWAutosizingTextView, HeightFollowsTheTextUpToTheCapAndReturnSelectsAll)
+{
+    RWAutosizingTextView view;
+    view.resize(200, 30);
+    view.show();
+    view.setObjectValue(QString(longText + longText + longText));
+    view.setMaxHeight(100);
+    EXPECT_EQ(view.height(), 106);
+    view.setMaxHeight(0);
+    EXPECT_GT(view.height(), 106);
+    view.setObjectValue(42);
+    EXPECT_TRUE(view.toPlainText().isEmpty());
+    EXPECT_EQ(view.objectValue(), QVariant(42));
+
+    view.setPlainText(u"one line"_s);
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(view.toPlainText(), u"one line"_s);
+    EXPECT_EQ(view.textCursor().selectedText(), u"one line"_s);
+}

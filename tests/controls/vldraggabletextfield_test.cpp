@@ -1,0 +1,188 @@
+#include "controls/kithooks.h"
+#include "controls/kxhyperlinktextfield.h"
+#include "controls/kxtextcells.h"
+#include "controls/vldraggabletextfield.h"
+#include "controls/vlexpansiontooltipcontroller.h"
+
+#include <QApplication>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString participantType = u"velmora.participantsPBoardType"_s;
+
+class DropRecorder : public VLDraggableTextFieldDelegate
+{
+public:
+    void textFieldDidPerformDragOperation(VLDraggableTextField*, const QByteArray& data) override
+    {
+        drops.append(data);
+    }
+    QList<QByteArray> drops;
+};
+
+// Sends a drag entering and, when it was accepted, its drop; answers both verdicts.
+std::pair<bool, bool> dragAndDrop(QWidget& target, std::unique_ptr<QMimeData> data)
+{
+    const QPoint where = target.rect().center();
+    QDragEnterEvent enter(where, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(&target, &enter);
+    QDropEvent drop(QPointF(where), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(&target, &drop);
+    return {enter.isAccepted(), drop.isAccepted()};
+}
+
+std::unique_ptr<QMimeData> mimeWith(const QString& type, const QByteArray& bytes)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setData(type, bytes);
+    return data;
+}
+
+} // namespace
+
+TEST(VLDraggableTextField, OnlyTheAcceptedTypeIsTakenAndTheNoticeComesAfterTheDrop)
+{
+    VLDraggableTextField field;
+    field.setAcceptedPBoardType(participantType);
+    DropRecorder recorder;
+    field.setDraggingDelegate(&recorder);
+    field.show();
+
+    const auto refused = dragAndDrop(field, mimeWith(u"velmora.groupPBoardType"_s, "3"));
+    EXPECT_FALSE(refused.first);
+    EXPECT_FALSE(refused.second);
+
+    // The drop's data is destroyed when dragAndDrop returns; the notice reads the copy.
+    const auto taken = dragAndDrop(field, mimeWith(participantType, "42"));
+    EXPECT_TRUE(taken.first);
+    EXPECT_TRUE(taken.second);
+    EXPECT_TRUE(recorder.drops.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder.drops.isEmpty(); }, 1000));
+    EXPECT_EQ(recorder.drops, QList<QByteArray>{"42"});
+}
+
+TEST(VLDraggableComboBox, EditableBoxTakesTheDropWithoutDelegate)
+{
+    VLDraggableComboBox box;
+    box.setEditable(true);
+    box.setAcceptedPBoardType(participantType);
+    box.show();
+    auto data = mimeWith(participantType, "7");
+    data->setText(u"seven"_s);
+    EXPECT_TRUE(dragAndDrop(box, std::move(data)).second);
+    EXPECT_EQ(box.draggedData(), "7");
+    EXPECT_FALSE(box.lineEdit()->acceptDrops());
+    EXPECT_TRUE(box.currentText().isEmpty());
+}
+
+namespace {
+
+struct LinkFieldFixture : ::testing::Test
+{
+    LinkFieldFixture()
+    {
+        kx::setOpenUrlHook([this](const QUrl& url) {
+            opened.append(url);
+            return true;
+        });
+    }
+    ~LinkFieldFixture() override { kx::setOpenUrlHook({}); }
+
+    void show(const QString& html)
+    {
+        QTextDocument text;
+        text.setHtml(html);
+        field.setAttributedStringValue(text);
+        field.resize(400, 40);
+        field.show();
+    }
+    void clickLink(int index)
+    {
+        const QPoint centre = field.hyperlinkInfos().at(index).rect.center().toPoint();
+        QTest::mouseClick(&field, Qt::LeftButton, {}, centre);
+    }
+
+    KXHyperlinkTextField field;
+    QList<QUrl> opened;
+};
+
+} // namespace
+
+TEST_F(LinkFieldFixture, OpensWebAndMailLinksOnly)
+{
+    show(u"<a href='https://example.org/a'>web</a> and <a href='mailto:a@example.org'>mail</a> "
+         u"and <a href='file:///etc/passwd'>file</a> and <a href='javascript:x'>script</a>"_s);
+    ASSERT_EQ(field.hyperlinkInfos().size(), 4);
+    for (int index = 0; index < 4; ++index)
+        clickLink(index);
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl(u"https://example.org/a"_s), QUrl(u"mailto:a@example.org"_s)}));
+}
+
+TEST_F(LinkFieldFixture, EmptyValueHasNoLinksAndReleaseOutsideOpensNothing)
+{
+    show(QString());
+    EXPECT_TRUE(field.hyperlinkInfos().isEmpty());
+    show(u"<a href='https://example.org/'>site</a>"_s);
+    const QPoint link = field.hyperlinkInfos().first().rect.center().toPoint();
+    QTest::mousePress(&field, Qt::LeftButton, {}, link);
+    QTest::mouseRelease(&field, Qt::LeftButton, {}, QPoint(-20, -20));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST(VLExpansionTooltipController, FrameIsKeptOnTheScreen)
+{
+    const QRectF screen(0, 0, 800, 800);
+    // Centred on the button's bottom edge.
+    EXPECT_EQ(VLExpansionTooltipController::frameForButton(QRectF(300, 400, 100, 20), screen,
+                                                          QSizeF(200, 100)),
+              QRectF(250, 350, 200, 100));
+    // Near the right edge it ends at the edge.
+    EXPECT_EQ(VLExpansionTooltipController::frameForButton(QRectF(740, 400, 40, 20), screen,
+                                                          QSizeF(200, 100)),
+              QRectF(600, 350, 200, 100));
+    // A text taller than the screen is cut to the screen height minus 100, and kept below the top.
+    EXPECT_EQ(VLExpansionTooltipController::frameForButton(QRectF(300, 400, 100, 20), screen,
+                                                          QSizeF(200, 5000)),
+              QRectF(250, 100, 200, 700));
+}
+
+TEST(VLExpansionTooltipController, EscapeOrAPressIntoAnotherWindowClosesIt)
+{
+    QPushButton button(u"More"_s);
+    button.show();
+    QPushButton other(u"Other"_s);
+    other.show();
+    QSignalSpy otherClicks(&other, &QPushButton::clicked);
+
+    auto* tooltip = VLExpansionTooltipController::showForButton(&button, u"A long text"_s);
+    QSignalSpy closed(tooltip, &VLExpansionTooltipController::closed);
+    EXPECT_TRUE(tooltip->window()->isVisible());
+    QTest::mouseClick(tooltip->window(), Qt::LeftButton);
+    EXPECT_EQ(closed.count(), 0);
+    QTest::mouseClick(&other, Qt::LeftButton);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(otherClicks.count(), 0) << "the press was swallowed";
+
+    auto* second = VLExpansionTooltipController::showForButton(&button, u"Again"_s);
+    QSignalSpy secondClosed(second, &VLExpansionTooltipController::closed);
+    QTest::keyClick(second->window(), Qt::Key_Escape);
+    EXPECT_EQ(secondClosed.count(), 1);
+}
+
+TEST(RWExpansionTextFieldCell, ExpansionWrapsTheWholeText)
+{
+    const QString text = u"a long title that does not fit its column"_s;
+    const QString expansion = RWExpansionTextFieldCell::expansionText(text);
+    EXPECT_TRUE(Qt::mightBeRichText(expansion));
+    EXPECT_TRUE(expansion.contains(text));
+    EXPECT_FALSE(expansion.contains(u"white-space:pre"_s));
+}

@@ -1,0 +1,189 @@
+#include "fakedocument.h"
+
+#include "document/undo/dvundomanager.h"
+#include "kit/processglobals.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One user action: the change as its own undo group.
+void change(FakeDocument& document, const QString& text)
+{
+    document.undoManager().beginUndoGrouping();
+    document.setText(text);
+    document.undoManager().endUndoGrouping();
+}
+
+class DocumentBaseTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir folder;
+    FakeDocument document;
+
+    QString packagePath(const QString& name = u"one.fake"_s) const
+    {
+        return folder.filePath(name);
+    }
+};
+
+TEST_F(DocumentBaseTest, EditedStateFollowsChangesUndoRedoAndSave)
+{
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_TRUE(document.isUntitled());
+    QSignalSpy edited(&document, &DocumentBase::editedChanged);
+
+    change(document, u"a"_s);
+    EXPECT_TRUE(document.isDocumentEdited());
+    document.undoManager().undo();
+    EXPECT_FALSE(document.isDocumentEdited());
+    document.undoManager().redo();
+    EXPECT_TRUE(document.isDocumentEdited());
+
+    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
+    EXPECT_FALSE(document.isDocumentEdited());
+    document.undoManager().undo();
+    EXPECT_TRUE(document.isDocumentEdited()) << "undone past the save";
+    document.undoManager().redo();
+    EXPECT_FALSE(document.isDocumentEdited()) << "back at the saved state";
+    EXPECT_EQ(edited.count(), 6);
+}
+
+TEST_F(DocumentBaseTest, NewChangeAfterUndoingPastTheSaveStaysEdited)
+{
+    change(document, u"a"_s);
+    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
+    document.undoManager().undo();
+    change(document, u"b"_s);
+    document.undoManager().undo();
+    // Back at the same number of changes as at the save, but with other contents.
+    EXPECT_TRUE(document.isDocumentEdited());
+}
+
+TEST_F(DocumentBaseTest, NestedGroupsAndDiscardableGroupsCountAsOneOrNoChange)
+{
+    DVUndoManager& undo = document.undoManager();
+    undo.beginUndoGrouping();
+    change(document, u"inner"_s);
+    EXPECT_FALSE(document.isDocumentEdited()) << "the outer group is still open";
+    undo.endUndoGrouping();
+    EXPECT_TRUE(document.isDocumentEdited());
+    undo.undo();
+    EXPECT_FALSE(document.isDocumentEdited());
+
+    undo.beginUndoGrouping();
+    document.setText(u"selection"_s);
+    undo.setActionIsDiscardable(true);
+    undo.endUndoGrouping();
+    EXPECT_FALSE(document.isDocumentEdited());
+}
+
+TEST_F(DocumentBaseTest, SaveAsSaveAndSaveCopy)
+{
+    change(document, u"first"_s);
+    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
+    EXPECT_EQ(document.filePath(), packagePath());
+    EXPECT_EQ(document.displayName(), u"one");
+    EXPECT_EQ(fakePackageText(packagePath()), "first");
+
+    change(document, u"second"_s);
+    ASSERT_TRUE(document.saveCopy(packagePath(u"copy.fake"_s), nullptr));
+    EXPECT_EQ(fakePackageText(packagePath(u"copy.fake"_s)), "second");
+    EXPECT_EQ(document.filePath(), packagePath()) << "a copy leaves the document where it is";
+    EXPECT_TRUE(document.isDocumentEdited());
+
+    ASSERT_TRUE(document.save(nullptr));
+    EXPECT_EQ(fakePackageText(packagePath()), "second");
+    EXPECT_FALSE(document.isDocumentEdited());
+}
+
+TEST_F(DocumentBaseTest, FailedSaveKeepsThePreviousPackageAndTheEditedState)
+{
+    change(document, u"saved"_s);
+    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
+    change(document, u"unsaved"_s);
+
+    document.failNextWrite = true;
+    KXError error;
+    EXPECT_FALSE(document.save(&error));
+    EXPECT_FALSE(error.isNull());
+    EXPECT_TRUE(document.isDocumentEdited());
+    EXPECT_EQ(fakePackageText(packagePath()), "saved");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{u"one.fake"_s})
+        << "no staging folder is left behind";
+
+    ASSERT_TRUE(document.save(nullptr));
+    EXPECT_EQ(fakePackageText(packagePath()), "unsaved");
+}
+
+TEST_F(DocumentBaseTest, ReadAndRevert)
+{
+    writeFakePackage(packagePath(), "on disk");
+    ASSERT_TRUE(document.readFromPath(packagePath(), FakeDocument::type, nullptr));
+    EXPECT_EQ(document.text, u"on disk");
+    change(document, u"changed"_s);
+
+    ASSERT_TRUE(document.revert(nullptr));
+    EXPECT_EQ(document.text, u"on disk");
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_FALSE(document.undoManager().canUndo());
+
+    FakeDocument missing;
+    KXError error;
+    EXPECT_FALSE(missing.readFromPath(packagePath(u"missing.fake"_s), FakeDocument::type, &error));
+    EXPECT_FALSE(error.isNull());
+    EXPECT_TRUE(missing.isUntitled());
+}
+
+TEST_F(DocumentBaseTest, AutosaveWritesATitledDocumentInPlace)
+{
+    change(document, u"first"_s);
+    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
+    change(document, u"autosaved"_s);
+
+    ASSERT_TRUE(document.autosave(nullptr));
+    EXPECT_EQ(fakePackageText(packagePath()), "autosaved");
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_TRUE(document.autosavedContentsPath().isEmpty());
+}
+
+TEST_F(DocumentBaseTest, AutosaveKeepsAnUntitledDocumentInTheAutosaveFolder)
+{
+    const QString autosaveFolder =
+        kx::applicationSupportDir() + u'/' + DocumentBase::autosaveFolderName;
+    change(document, u"draft"_s);
+
+    ASSERT_TRUE(document.autosave(nullptr));
+    const QString autosaved = document.autosavedContentsPath();
+    EXPECT_EQ(QFileInfo(autosaved).absolutePath(), QDir(autosaveFolder).absolutePath());
+    EXPECT_EQ(fakePackageText(autosaved), "draft");
+    EXPECT_TRUE(document.isUntitled());
+    EXPECT_TRUE(document.isDocumentEdited()) << "an untitled document still needs a place";
+
+    change(document, u"draft 2"_s);
+    ASSERT_TRUE(document.autosave(nullptr));
+    EXPECT_EQ(document.autosavedContentsPath(), autosaved) << "one autosaved copy per document";
+    EXPECT_EQ(fakePackageText(autosaved), "draft 2");
+
+    document.close();
+    EXPECT_FALSE(QFileInfo::exists(autosaved));
+}
+
+TEST_F(DocumentBaseTest, SavingAnAutosavedUntitledDocumentRemovesTheAutosavedCopy)
+{
+    change(document, u"draft"_s);
+    ASSERT_TRUE(document.autosave(nullptr));
+    const QString autosaved = document.autosavedContentsPath();
+
+    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
+    EXPECT_FALSE(QFileInfo::exists(autosaved));
+    EXPECT_TRUE(document.autosavedContentsPath().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#include "fakedocument.h"
+
+#include "document/documentcontroller.h"
+#include "document/documentreviewer.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers the review with prepared answers and records what it was asked.
+struct ScriptedReviewer : DocumentReviewer
+{
+    Answer answer = Answer::Cancel;
+    QString savePath;
+    QStringList reviewed;
+    QList<KXError> errors;
+
+    Answer reviewUnsavedDocument(DocumentBase& document) override
+    {
+        reviewed << document.displayName();
+        return answer;
+    }
+    QString savePathForDocument(DocumentBase&) override { return savePath; }
+    void presentError(DocumentBase&, const KXError& error) override { errors << error; }
+};
+
+class DocumentControllerTest : public ::testing::Test
+{
+protected:
+    DocumentControllerTest()
+    {
+        controller.registerType(FakeDocument::type, FakeDocument::extension,
+                                [] { return std::make_unique<FakeDocument>(); });
+        controller.setReviewer(&reviewer);
+    }
+
+    FakeDocument& newEditedDocument()
+    {
+        auto& document = static_cast<FakeDocument&>(*controller.newDocument());
+        document.undoManager().beginUndoGrouping();
+        document.setText(u"edited"_s);
+        document.undoManager().endUndoGrouping();
+        return document;
+    }
+
+    QTemporaryDir folder;
+    ScriptedReviewer reviewer;
+    DocumentController controller;
+};
+
+TEST_F(DocumentControllerTest, OpensByTypeAndNeverOpensOnePackageTwice)
+{
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "contents");
+
+    KXError error;
+    DocumentBase* document = controller.openDocument(path, &error);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->fileType(), FakeDocument::type);
+    EXPECT_EQ(static_cast<FakeDocument*>(document)->text, u"contents");
+
+    const QString link = folder.filePath(u"link.fake"_s);
+    ASSERT_TRUE(QFile::link(path, link));
+    EXPECT_EQ(controller.openDocument(folder.path() + u"/./project.fake"_s, &error), document);
+    EXPECT_EQ(controller.openDocument(link, &error), document);
+    EXPECT_EQ(controller.documents().size(), 1);
+
+    EXPECT_EQ(controller.openDocument(folder.filePath(u"project.other"_s), &error), nullptr);
+    EXPECT_EQ(error.code(), 2);
+    EXPECT_EQ(controller.openDocument(folder.filePath(u"missing.fake"_s), nullptr), nullptr);
+    EXPECT_EQ(controller.documents().size(), 1);
+}
+
+TEST_F(DocumentControllerTest, NewDocumentsAreNumberedUntitledDocuments)
+{
+    DocumentBase* first = controller.newDocument();
+    DocumentBase* second = controller.newDocument();
+    EXPECT_TRUE(first->isUntitled());
+    EXPECT_EQ(first->displayName(), u"Untitled");
+    EXPECT_EQ(second->displayName(), u"Untitled 2");
+    EXPECT_EQ(first->fileType(), FakeDocument::type);
+}
+
+struct ReviewCase
+{
+    DocumentReviewer::Answer answer;
+    bool giveSavePath;
+    bool closed;
+    bool saved;
+};
+
+class CloseReviewTest : public DocumentControllerTest,
+                        public ::testing::WithParamInterface<ReviewCase>
+{};
+
+TEST_P(CloseReviewTest, ClosingAnEditedDocumentFollowsTheReview)
+{
+    const ReviewCase review = GetParam();
+    FakeDocument& document = newEditedDocument();
+    reviewer.answer = review.answer;
+    const QString path = folder.filePath(u"saved.fake"_s);
+    if (review.giveSavePath)
+        reviewer.savePath = path;
+
+    EXPECT_EQ(controller.closeDocument(&document), review.closed);
+    EXPECT_EQ(reviewer.reviewed, QStringList{u"Untitled"_s});
+    EXPECT_EQ(controller.documents().size(), review.closed ? 0 : 1);
+    EXPECT_EQ(fakePackageText(path), review.saved ? "edited" : "");
+}
+
+using Answer = DocumentReviewer::Answer;
+INSTANTIATE_TEST_SUITE_P(Answers, CloseReviewTest,
+                         ::testing::Values(ReviewCase{Answer::Cancel, true, false, false},
+                                           ReviewCase{Answer::DontSave, true, true, false},
+                                           ReviewCase{Answer::Save, true, true, true},
+                                           ReviewCase{Answer::Save, false, false, false}));
+
+TEST_F(DocumentControllerTest, AFailedSaveOnCloseIsPresentedAndKeepsTheDocumentOpen)
+{
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "before");
+    auto* document = static_cast<FakeDocument*>(controller.openDocument(path, nullptr));
+    ASSERT_NE(document, nullptr);
+    document->undoManager().beginUndoGrouping();
+    document->setText(u"after"_s);
+    document->undoManager().endUndoGrouping();
+    document->failNextWrite = true;
+    reviewer.answer = Answer::Save;
+
+    EXPECT_FALSE(controller.closeDocument(document));
+    EXPECT_EQ(reviewer.errors.size(), 1);
+    EXPECT_EQ(controller.documents().size(), 1);
+    EXPECT_EQ(fakePackageText(path), "before");
+}
+
+TEST_F(DocumentControllerTest, QuitReviewsEachUnsavedDocumentAndStopsAtCancel)
+{
+    controller.newDocument(); // unchanged: closes without a question
+    newEditedDocument();
+    newEditedDocument();
+
+    reviewer.answer = Answer::Cancel;
+    EXPECT_FALSE(controller.reviewUnsavedDocumentsAndQuit());
+    EXPECT_EQ(reviewer.reviewed, QStringList{u"Untitled 2"_s});
+    EXPECT_EQ(controller.documents().size(), 2);
+
+    reviewer.answer = Answer::DontSave;
+    EXPECT_TRUE(controller.reviewUnsavedDocumentsAndQuit());
+    EXPECT_TRUE(controller.documents().isEmpty());
+}
+
+} // namespace

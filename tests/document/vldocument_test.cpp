@@ -1,0 +1,362 @@
+#include "legacyfilewriter.h"
+#include "undotestsupport.h"
+
+#include "document/documentcontroller.h"
+#include "document/documentwindowcontroller.h"
+#include "document/vlchangebatch.h"
+#include "document/vldocument.h"
+#include "kit/kxclock.h"
+#include "kit/kxerror.h"
+#include "kit/kxexception.h"
+#include "kit/processglobals.h"
+#include "model/filewrapper.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString nameDidChange = u"TestProjectNameDidChanged"_s;
+
+// A change operation built as every operation of the document is: its inverse is itself.
+void changeProjectName(VLDocument& document, const QString& name, QStringList* log = nullptr)
+{
+    const QString old = document.project()->name();
+    document.performChange({u"changeProjectName"_s,
+                            [&document, old, log] {
+                                if (log)
+                                    *log << (document.isUndo() ? u"inverse while undoing"_s
+                                                               : u"inverse as a new change"_s);
+                                changeProjectName(document, old, log);
+                            },
+                            [&document, name] { document.project()->setName(name); },
+                            nameDidChange,
+                            VLDocument::changeUserInfo({{u"value"_s, name}})});
+}
+
+// Hands out a view state and writes every restore into the log.
+struct FakeWindowController : DocumentWindowController
+{
+    QVariantMap state;
+    QStringList& log;
+
+    explicit FakeWindowController(QStringList& calls)
+        : log(calls)
+    {
+    }
+    QVariantMap viewState() const override { return state; }
+    void setViewState(const QVariantMap& viewState) override
+    {
+        log << u"setViewState "_s + viewState.value(u"tab"_s).toString();
+    }
+    void updateDisplayConfig() override {}
+    void displayConfigDidChange() override {}
+};
+
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next().mid(folder.size());
+    files.sort();
+    return files;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class VLDocumentTest : public ::testing::Test
+{
+protected:
+    VLDocumentTest()
+    {
+        VLDocument::setWindowControllerFactory([this](VLDocument&) {
+            auto controller = std::make_unique<FakeWindowController>(log);
+            window = controller.get();
+            return controller;
+        });
+    }
+    ~VLDocumentTest() override { VLDocument::setWindowControllerFactory({}); }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+    QStringList log;
+    FakeWindowController* window = nullptr;
+};
+
+TEST_F(VLDocumentTest, NewDocumentState)
+{
+    VLDocument document;
+    ASSERT_NE(document.documentFileWrapper(), nullptr);
+    EXPECT_EQ(document.documentFileWrapper()->childNames(),
+              (QStringList{u"attachments"_s, u"pictures"_s}));
+    EXPECT_EQ(document.undoManager().levelsOfUndo(), 0u);
+    EXPECT_EQ(document.undoManager().delegate(), &document);
+    EXPECT_EQ(document.printInfo().orientation(), QPageLayout::Portrait);
+    const QMarginsF margins = document.printInfo().margins(QPageLayout::Point);
+    for (qreal margin : {margins.left(), margins.top(), margins.right(), margins.bottom()})
+        EXPECT_NEAR(margin, 28.3464566929134, 1e-9);
+    EXPECT_EQ(document.fileType(), VLProject::packageType);
+    EXPECT_TRUE(document.isUntitled());
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_TRUE(document.shouldRegisterViewState());
+    EXPECT_EQ(document.attachmentsDir(), document.project()->attachmentsFolder());
+    EXPECT_EQ(document.controller(), nullptr);
+    EXPECT_EQ(document.project()->meetingTypes().size(), 5) << "a new project has its defaults";
+}
+
+TEST_F(VLDocumentTest, SavedPackageOpensAsItselfAndOnlyOnce)
+{
+    const QString package = path(u"Plans.velmora"_s);
+    {
+        VLDocument document;
+        changeProjectName(document, u"Harbour"_s);
+        ASSERT_TRUE(closeEventGroup(document.undoManager()));
+        ASSERT_TRUE(document.saveAs(package, nullptr));
+        EXPECT_EQ(document.attachmentsDir(), package + u"/attachments"_s);
+    }
+    DocumentController controller;
+    VLDocument::registerTypes(controller);
+    KXError error;
+    auto* opened = static_cast<VLDocument*>(controller.openDocument(package, &error));
+    ASSERT_NE(opened, nullptr) << error.localizedDescription().toStdString();
+    EXPECT_EQ(opened->project()->name(), u"Harbour");
+    EXPECT_EQ(opened->fileType(), VLProject::packageType);
+    EXPECT_EQ(opened->displayName(), u"Plans");
+    EXPECT_FALSE(opened->isDocumentEdited());
+    EXPECT_FALSE(opened->isUntitled());
+    EXPECT_EQ(controller.openDocument(package, &error), opened);
+    EXPECT_EQ(controller.documents().size(), 1);
+}
+
+TEST_F(VLDocumentTest, LegacyFileOpensAsAnUntitledChangedPackageDocument)
+{
+    const QString legacy = path(u"Old Project.vlmd"_s);
+    LegacyFileWriter writer;
+    writer.setProject(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Project>\r\n"
+                      u"  <SaveVersion>30</SaveVersion>\r\n  <Name>Bridge</Name>\r\n"
+                      u"</Project>\r\n"_s);
+    ASSERT_TRUE(writer.write(legacy));
+    const QByteArray before = fileBytes(legacy);
+
+    DocumentController controller;
+    VLDocument::registerTypes(controller);
+    KXError error;
+    auto* document = static_cast<VLDocument*>(controller.openDocument(legacy, &error));
+    ASSERT_NE(document, nullptr) << error.localizedDescription().toStdString();
+    EXPECT_EQ(document->project()->name(), u"Bridge");
+    EXPECT_TRUE(document->isUntitled());
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(document->fileType(), VLProject::packageType);
+    EXPECT_EQ(document->displayName(), u"Old Project");
+    EXPECT_EQ(document->proposedSaveName(u"Untitled"_s), u"Old Project");
+    EXPECT_EQ(document->proposedSaveName(u"Minutes"_s), u"Minutes");
+    EXPECT_EQ(fileBytes(legacy), before) << "the legacy file is only read";
+    EXPECT_FALSE(document->exportAttachmentWithUid(1, path(u"out"_s), &error));
+
+    QFile broken(path(u"Broken.vlmd"_s));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("this is no database");
+    broken.close();
+    EXPECT_EQ(controller.openDocument(broken.fileName(), &error), nullptr);
+    EXPECT_EQ(error.code(), VLStucturedFile::openErrorCode);
+}
+
+TEST_F(VLDocumentTest, UndoRestoresTheViewStateAfterTheInversesRan)
+{
+    VLDocument document;
+    document.makeWindowControllers();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(document.controller(), window);
+    const QString original = document.project()->name();
+    window->state = {{u"tab"_s, u"plan"_s}};
+    changeProjectName(document, u"Harbour"_s, &log);
+    ASSERT_TRUE(closeEventGroup(document.undoManager()));
+    window->state = {{u"tab"_s, u"perform"_s}};
+
+    document.undoManager().undo();
+    EXPECT_EQ(document.project()->name(), original);
+    EXPECT_EQ(log, (QStringList{u"inverse while undoing"_s, u"setViewState plan"_s}));
+    EXPECT_FALSE(document.isUndo());
+
+    log.clear();
+    document.undoManager().redo();
+    EXPECT_EQ(document.project()->name(), u"Harbour");
+    EXPECT_EQ(log, (QStringList{u"inverse while undoing"_s, u"setViewState perform"_s}));
+}
+
+TEST_F(VLDocumentTest, UndoIsKnownWithoutViewStateAndAfterANestedGroup)
+{
+    VLDocument document;
+    document.setShouldRegisterViewState(false);
+    const QString original = document.project()->name();
+    DVUndoManager& undo = document.undoManager();
+    undo.beginUndoGrouping();
+    changeProjectName(document, u"A"_s, &log);
+    undo.beginUndoGrouping();
+    changeProjectName(document, u"B"_s, &log);
+    undo.endUndoGrouping();
+    undo.endUndoGrouping();
+
+    undo.undo();
+    EXPECT_EQ(log, (QStringList{u"inverse while undoing"_s, u"inverse while undoing"_s}));
+    EXPECT_EQ(document.project()->name(), original);
+}
+
+TEST_F(VLDocumentTest, ChangesNotifyUnlessBatchedAndABatchIsOneStep)
+{
+    VLDocument document;
+    QList<QVariantMap> posted;
+    const ObserverToken observer = NotificationCenter::defaultCenter().addObserver(
+        nameDidChange, &document, [&](const Notification& note) { posted << note.userInfo; });
+
+    changeProjectName(document, u"One"_s);
+    ASSERT_TRUE(closeEventGroup(document.undoManager()));
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted.first(), (QVariantMap{{u"value"_s, u"One"_s}}));
+
+    posted.clear();
+    {
+        VLChangeBatch batch(document, u"Rename twice"_s);
+        changeProjectName(document, u"Two"_s);
+        changeProjectName(document, u"Three"_s);
+    }
+    EXPECT_TRUE(posted.isEmpty());
+    EXPECT_FALSE(document.disableNotify());
+    EXPECT_EQ(document.undoManager().undoActionName(), u"Rename twice");
+
+    document.undoManager().undo();
+    EXPECT_EQ(document.project()->name(), u"One");
+    EXPECT_EQ(posted.size(), 2) << "undoing a batch posts each inverse";
+}
+
+TEST_F(VLDocumentTest, AnExceptionInABatchLeavesNoGroupOpenAndNotificationsOn)
+{
+    VLDocument document;
+    try {
+        VLChangeBatch batch(document, u"Failing"_s);
+        changeProjectName(document, u"Half"_s);
+        throw KXException(u"TestException"_s, u"failed half-way"_s);
+    } catch (const KXException&) {
+    }
+    EXPECT_FALSE(document.disableNotify());
+    EXPECT_EQ(document.undoManager().groupingLevel(), 0);
+    EXPECT_TRUE(document.undoManager().canUndo());
+}
+
+TEST(VLDocumentUserInfo, EndsAtTheFirstMissingValueButKeepsTheNullMarker)
+{
+    EXPECT_EQ(VLDocument::changeUserInfo({{u"item"_s, 1}, {u"value"_s, QVariant()}, {u"key"_s, 2}}),
+              (QVariantMap{{u"item"_s, 1}}));
+    const QVariantMap withNull = VLDocument::changeUserInfo(
+        {{u"item"_s, 1}, {u"value"_s, VLDocument::nullMarker()}, {u"key"_s, u"name"_s}});
+    EXPECT_EQ(withNull.size(), 3);
+    EXPECT_TRUE(withNull.value(u"value"_s).isNull());
+}
+
+TEST_F(VLDocumentTest, FailedSaveLeavesThePackageAndTheDocumentEdited)
+{
+    const QString package = path(u"Plans.velmora"_s);
+    VLDocument document;
+    changeProjectName(document, u"Saved"_s);
+    ASSERT_TRUE(closeEventGroup(document.undoManager()));
+    ASSERT_TRUE(document.saveAs(package, nullptr));
+    const QStringList files = filesBelow(package);
+    const QByteArray projectData = fileBytes(package + u"/project-data.velmoraf"_s);
+    ASSERT_FALSE(projectData.isEmpty());
+
+    changeProjectName(document, u"Unsaved"_s);
+    ASSERT_TRUE(closeEventGroup(document.undoManager()));
+    // A file the package refers to has gone: the write cannot complete.
+    auto lost = FileWrapper::regularFileWithPath(path(u"gone.pdf"_s));
+    lost->setPreferredFilename(u"Attachment9.pdf"_s);
+    document.attachmentsFileWrapper().addChild(lost);
+
+    KXError error;
+    EXPECT_FALSE(document.save(&error));
+    EXPECT_FALSE(error.isNull());
+    EXPECT_TRUE(document.isDocumentEdited());
+    EXPECT_EQ(filesBelow(package), files);
+    EXPECT_EQ(fileBytes(package + u"/project-data.velmoraf"_s), projectData);
+}
+
+TEST_F(VLDocumentTest, AutosaveOfAnUntitledDocumentGoesToTheAutosaveFolder)
+{
+    VLDocument document;
+    changeProjectName(document, u"Draft"_s);
+    ASSERT_TRUE(closeEventGroup(document.undoManager()));
+    ASSERT_TRUE(document.autosave(nullptr));
+
+    const QString autosaved = document.autosavedContentsPath();
+    EXPECT_TRUE(autosaved.startsWith(kx::applicationSupportDir() + u"/Autosave Information/"_s));
+    EXPECT_TRUE(QFileInfo::exists(autosaved + u"/project-data.velmoraf"_s));
+    EXPECT_EQ(document.attachmentsDir(), autosaved + u"/attachments"_s);
+    EXPECT_TRUE(document.isDocumentEdited());
+}
+
+struct LocaleCase
+{
+    QLocale::Language language;
+    QLocale::Territory territory;
+    const char* length;
+};
+
+class VLDocumentFormatters : public ::testing::TestWithParam<LocaleCase>
+{
+protected:
+    void TearDown() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+};
+
+TEST_P(VLDocumentFormatters, MetricFormatterFollowsTheLocale)
+{
+    QLocale::setDefault(QLocale(GetParam().language, GetParam().territory));
+    VLDocument document;
+    EXPECT_EQ(document.metricNumberFormatter().stringFromNumber(2.5), QString::fromUtf8(GetParam().length));
+    EXPECT_EQ(document.metricNumberFormatter().numberFromString(
+                  document.metricNumberFormatter().stringFromNumber(2.5)),
+              2.5);
+    EXPECT_EQ(document.metricNumberFormatter().numberFromString(u"-1"_s), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, VLDocumentFormatters,
+                         ::testing::Values(LocaleCase{QLocale::English, QLocale::UnitedStates,
+                                                      "2.5 in"},
+                                           LocaleCase{QLocale::German, QLocale::Germany, "2,5 cm"}));
+
+TEST(VLDocumentNumberFormatters, EnglishFormsAndTheReportUnit)
+{
+    VLDocument document;
+    EXPECT_EQ(document.integerNumberFormatter().stringFromNumber(1234.6), u"1,235");
+    EXPECT_EQ(document.dezimalNumberFormatter().stringFromNumber(1234.567), u"1,234.57");
+    EXPECT_EQ(document.dezimalNumberFormatter().stringFromNumber(3.0), u"3");
+    EXPECT_EQ(document.percentNumberFormatter().stringFromNumber(0.5), u"50%");
+    EXPECT_EQ(document.percentNumberFormatter().numberFromString(u"25%"_s), 0.25);
+    EXPECT_EQ(kx::metricConversionUnit(), 72.0);
+}
+
+TEST(VLDocumentDateFormatters, StoredTimesOnTheGmtClockAndSystemTimesInTheSystemZone)
+{
+    kx::Clock::setSystemTimeZone(QTimeZone(2 * 3600));
+    VLDocument document;
+    const QDateTime date(QDate(2026, 3, 4), QTime(9, 30), QTimeZone::utc());
+    EXPECT_EQ(document.timeFormatter().stringFromDate(date).left(4), u"9:30");
+    EXPECT_EQ(document.systemTimeFormatter().stringFromDate(date).left(5), u"11:30");
+    EXPECT_EQ(document.shortDateFormatter().stringFromDate(date), u"Mar 4, 2026");
+    EXPECT_TRUE(document.longLongDateFormatter().stringFromDate(date).startsWith(
+        u"Wednesday, March 4, 2026"_s));
+    EXPECT_EQ(document.stringFromDate(date, VLDocumentServices::DateFormatter::ShortDate),
+              u"Mar 4, 2026");
+    kx::Clock::setSystemTimeZone(std::nullopt);
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+#include "entryfixture.h"
+
+#include "model/vlentryfilterviewsettings.h"
+#include "model/vlmeetingentryfilter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Rules = QList<VLSortDescriptor>;
+
+TEST(VLEntryFilterViewSettingsTest, NewSettingsSortByUidAndShowEverything)
+{
+    const VLEntryFilterViewSettings settings;
+    EXPECT_EQ(settings.entriesSortDescriptors(), Rules{VLSortDescriptor(u"uid"_s, true)});
+    EXPECT_FALSE(settings.entriesSortDescriptor2());
+    EXPECT_TRUE(settings.entriesShowWholeTitle());
+    EXPECT_TRUE(settings.entriesShowDescription());
+    EXPECT_TRUE(settings.entriesShowMeetings());
+    EXPECT_FALSE(settings.entriesGroupByDate());
+    EXPECT_EQ(settings.entriesMaxMeetings(), 0u);
+    EXPECT_EQ(settings.entriesMaxDescriptionLines(), 3u);
+    EXPECT_TRUE(settings.filterName().isNull());
+}
+
+TEST(VLEntryFilterViewSettingsTest, SortRulesFollowTheTwoKeys)
+{
+    VLEntryFilterViewSettings settings;
+    for (const QString& none : {QString(), u""_s, u"-"_s}) {
+        settings.setEntriesSortKey2(none);
+        EXPECT_EQ(settings.entriesSortDescriptors().size(), 1);
+    }
+
+    const VLSortDescriptor title(u"title"_s, false), due(u"dueDate"_s, true);
+    settings.setEntriesSortDescriptors({title, due, VLSortDescriptor(u"state"_s, true)});
+    EXPECT_EQ(settings.entriesSortDescriptors(), (Rules{title, due}));
+    EXPECT_TRUE(title.comparesLocalized());
+    EXPECT_FALSE(due.comparesLocalized());
+    EXPECT_TRUE(VLSortDescriptor(u"responsibleName"_s, true).comparesLocalized());
+
+    settings.setEntriesSortDescriptors({});
+    EXPECT_EQ(settings.entriesSortDescriptors(), (Rules{title, due}));
+
+    settings.setEntriesSortAscending2(false);
+    settings.setEntriesSortDescriptors({due});
+    EXPECT_EQ(settings.entriesSortDescriptors(), Rules{due});
+    EXPECT_TRUE(settings.entriesSortKey2().isNull());
+    EXPECT_TRUE(settings.entriesSortAscending2());
+}
+
+TEST(VLEntryFilterViewSettingsTest, CopyKeepsEveryValueButTheListName)
+{
+    VLEntryFilterViewSettings settings;
+    settings.setFilterName(u"SmartListInbox"_s);
+    settings.setEntriesSortDescriptors(
+        {VLSortDescriptor(u"state"_s, false), VLSortDescriptor(u"title"_s, true)});
+    settings.setEntriesGroupByDate(true);
+    settings.setEntriesShowMeetings(false);
+    settings.setEntriesMaxMeetings(2);
+    settings.setEntriesMaxDescriptionLines(9);
+
+    const auto copy = settings.copy();
+    EXPECT_TRUE(copy->filterName().isNull());
+    EXPECT_EQ(copy->xmlRepresentationWithIndentation(QString(), u"x"_s),
+              settings.xmlRepresentationWithIndentation(QString(), u"x"_s));
+}
+
+TEST(VLEntryFilterViewSettingsTest, ViewSettingWritesTheSecondKeyOnlyWhenSet)
+{
+    VLEntryFilterViewSettings settings;
+    settings.setEntriesSortKey(u"dueDate"_s);
+    settings.setEntriesMaxMeetings(4);
+    const QString xml = settings.xmlRepresentationWithIndentation(u"  "_s, u"SmartListAll"_s);
+    EXPECT_EQ(xml, u"  <ViewSetting>\r\n"
+                   u"    <FilterName>SmartListAll</FilterName>\r\n"
+                   u"    <EntriesSortKey>dueDate</EntriesSortKey>\r\n"
+                   u"    <EntriesSortAscending>1</EntriesSortAscending>\r\n"
+                   u"    <EntriesSortAscending2>0</EntriesSortAscending2>\r\n"
+                   u"    <EntriesShowWholeTitle>1</EntriesShowWholeTitle>\r\n"
+                   u"    <EntriesShowDescription>1</EntriesShowDescription>\r\n"
+                   u"    <EntriesShowMeetings>1</EntriesShowMeetings>\r\n"
+                   u"    <EntriesGroupByDate>0</EntriesGroupByDate>\r\n"
+                   u"    <EntriesMaxMeetings>4</EntriesMaxMeetings>\r\n"
+                   u"    <EntriesMaxDescriptionLines>3</EntriesMaxDescriptionLines>\r\n"
+                   u"  </ViewSetting>\r\n"_s);
+
+    settings.setFilterName(u"SmartListAll"_s);
+    VLEntryFilterViewSettings read;
+    ASSERT_TRUE(parseRecord(settings.xmlData(), read));
+    EXPECT_EQ(read.filterName(), u"SmartListAll"_s);
+    EXPECT_TRUE(read.entriesSortKey2().isNull());
+    EXPECT_EQ(read.xmlRepresentationWithIndentation(u"  "_s), xml);
+
+    settings.setEntriesSortDescriptors(
+        {VLSortDescriptor(u"title"_s, false), VLSortDescriptor(u"state"_s, true)});
+    settings.setFilterName(u"SmartListInbox"_s);
+    VLEntryFilterViewSettings withSecond;
+    ASSERT_TRUE(parseRecord(settings.xmlData(), withSecond));
+    EXPECT_EQ(withSecond.filterName(), u"SmartListInbox"_s);
+    EXPECT_EQ(withSecond.entriesSortDescriptors(), settings.entriesSortDescriptors());
+}
+
+class VLMeetingEntryFilterTest : public EntryTest
+{};
+
+TEST_F(VLMeetingEntryFilterTest, NewFilterHoldsEveryEntryAndHasNoOwnSettings)
+{
+    const VLMeetingEntryFilter filter(&project, u"SmartListAll"_s);
+    EXPECT_EQ(filter.filterName(), u"SmartListAll"_s);
+    EXPECT_EQ(filter.project(), &project);
+    EXPECT_FALSE(filter.customViewSettings());
+    EXPECT_EQ(filter.predicate().type(), VLPredicate::Type::And);
+    EXPECT_EQ(filter.predicate().predicateFormat(), u"title BEGINSWITH[cd] \"\""_s);
+    auto untitled = addEntry();
+    auto titled = addEntry();
+    titled->setTitle(u"Été"_s);
+    EXPECT_TRUE(filter.predicate().evaluateWithObject(*untitled));
+    EXPECT_TRUE(filter.predicate().evaluateWithObject(*titled));
+
+    VLMeetingEntryFilter custom;
+    const auto settings = custom.viewSettings();
+    EXPECT_EQ(custom.customViewSettings(), settings);
+    EXPECT_EQ(custom.viewSettings(), settings);
+    custom.setValueForKey(QVariant(), u"customViewSettings"_s);
+    EXPECT_FALSE(custom.customViewSettings());
+}
+
+TEST_F(VLMeetingEntryFilterTest, DefinitionRoundTripLosesOnlyTheSecondSortKey)
+{
+    VLMeetingEntryFilter filter;
+    filter.setTitle(u"Mine & <open>"_s);
+    filter.setPredicate(
+        *VLPredicate::fromFormat(u"(state > 0 AND state < 3) OR title CONTAINS[cd] \"x\""_s));
+    const auto settings = filter.viewSettings();
+    settings->setEntriesSortDescriptors(
+        {VLSortDescriptor(u"title"_s, false), VLSortDescriptor(u"dueDate"_s, false)});
+    settings->setEntriesGroupByDate(true);
+    settings->setEntriesMaxDescriptionLines(1);
+
+    const QString xml = filter.xmlRepresentationWithIndentation(QString());
+    EXPECT_TRUE(xml.contains(u"<Title>Mine &amp; &lt;open&gt;</Title>"_s)) << qPrintable(xml);
+    EXPECT_TRUE(xml.contains(u"<Predicate>(state &gt; 0 AND state &lt; 3) OR title "
+                             u"CONTAINS[cd] &quot;x&quot;</Predicate>"_s))
+        << qPrintable(xml);
+    EXPECT_FALSE(xml.contains(u"EntriesSortKey2"_s));
+
+    VLMeetingEntryFilter read;
+    ASSERT_TRUE(parseRecord(filter.xmlData(), read));
+    EXPECT_EQ(read.title(), filter.title());
+    EXPECT_EQ(read.predicate(), filter.predicate());
+    ASSERT_TRUE(read.customViewSettings());
+    EXPECT_EQ(read.customViewSettings()->entriesSortDescriptors(),
+              Rules{VLSortDescriptor(u"title"_s, false)});
+    EXPECT_TRUE(read.customViewSettings()->entriesGroupByDate());
+    EXPECT_EQ(read.customViewSettings()->entriesMaxDescriptionLines(), 1u);
+    EXPECT_EQ(read.xmlRepresentationWithIndentation(QString()), xml);
+}
+
+TEST_F(VLMeetingEntryFilterTest, ReadPredicatesAreCompoundsAndBadOnesAreIgnored)
+{
+    VLMeetingEntryFilter single;
+    ASSERT_TRUE(parseRecord("<FilterDefinition><title>T</title>"
+                            "<PREDICATE>state == 4</PREDICATE></FilterDefinition>",
+                            single));
+    EXPECT_EQ(single.title(), u"T"_s);
+    EXPECT_EQ(single.predicate(),
+              VLPredicate::andPredicate({*VLPredicate::fromFormat(u"state = 4"_s)}));
+    EXPECT_FALSE(single.customViewSettings());
+
+    VLMeetingEntryFilter broken;
+    ASSERT_TRUE(parseRecord("<FilterDefinition><Predicate><![CDATA[state == ]]></Predicate>"
+                            "<EntriesMaxMeetings> 5 </EntriesMaxMeetings></FilterDefinition>",
+                            broken));
+    EXPECT_EQ(broken.predicate(), VLMeetingEntryFilter::newFilterPredicate());
+    ASSERT_TRUE(broken.customViewSettings());
+    EXPECT_EQ(broken.customViewSettings()->entriesMaxMeetings(), 5u);
+    EXPECT_EQ(broken.customViewSettings()->entriesSortKey(), u"uid"_s);
+}
+
+TEST_F(VLMeetingEntryFilterTest, TitlesSortLocalisedWithoutRegardToCase)
+{
+    QList<std::shared_ptr<VLMeetingEntry>> entries;
+    for (const QString& title : {u"beta"_s, u"Alpha"_s, u"Été"_s, u"alpha 2"_s}) {
+        entries.append(addEntry());
+        entries.last()->setTitle(title);
+    }
+    entries.last()->setDueDate(wallClock(2026, 6, 1, 0, 0));
+    VLEntryFilterViewSettings settings;
+    settings.setEntriesSortDescriptors(
+        {VLSortDescriptor(u"title"_s, true), VLSortDescriptor(u"uid"_s, true)});
+    const auto sortBy = [&entries](const QList<VLSortDescriptor>& rules) {
+        std::stable_sort(entries.begin(), entries.end(), [&rules](const auto& a, const auto& b) {
+            for (const VLSortDescriptor& rule : rules) {
+                if (const int order = rule.compareRecords(*a, *b))
+                    return order < 0;
+            }
+            return false;
+        });
+        QStringList titles;
+        for (const auto& entry : entries)
+            titles.append(entry->title());
+        return titles;
+    };
+    EXPECT_EQ(sortBy(settings.entriesSortDescriptors()),
+              (QStringList{u"Alpha"_s, u"alpha 2"_s, u"beta"_s, u"Été"_s}));
+    // Entries without a due date come first; descending puts them last.
+    EXPECT_EQ(sortBy({VLSortDescriptor(u"dueDate"_s, false)}).last(), u"Été"_s);
+    EXPECT_EQ(sortBy({VLSortDescriptor(u"dueDate"_s, false)}).first(), u"alpha 2"_s);
+}
+
+} // namespace
