@@ -1,3 +1,4 @@
+#include "app/documentsession.h"
 #include "app/mainwindow.h"
 #include "kit/fileeventstore.h"
 #include "kit/processglobals.h"
@@ -22,6 +23,8 @@ int main(int argc, char* argv[])
     parser.process(app);
 
     MainWindow window;
+    DocumentSession session(&window);
+    session.openStartupFiles(parser.positionalArguments());
     window.show();
     return app.exec();
 }

@@ -9,6 +9,6 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Velmora"));
     resize(1024, 700);
     QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
-    QAction* quit = fileMenu->addAction(tr("&Quit Velmora"), qApp, &QApplication::quit);
+    QAction* quit = fileMenu->addAction(tr("&Quit Velmora"), qApp, &QApplication::closeAllWindows);
     quit->setShortcut(QKeySequence::Quit);
 }

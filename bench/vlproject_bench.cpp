@@ -67,9 +67,10 @@ const QByteArray& compressedProjectData() {
 }
 
 void BM_ProjectSave(benchmark::State& state) {
+    state.counters["xml_MB"] = double(sharedProject()->xmlData().size()) / 1e6;
     for (auto _ : state) {
         auto root = FileWrapper::directory();
-        sharedProject()->saveToFileWrapper(*root, false);
+        sharedProject()->saveToFileWrapper(*root, false, nullptr);
         benchmark::DoNotOptimize(root);
     }
 }

@@ -4,8 +4,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextDocument>
-#include <QToolTip>
+#include <QMouseEvent>
 
 void KXStrikeThroughTextFieldCell::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const
@@ -43,9 +42,50 @@ QSize VLBadgeTextFieldCell::sizeHint(const QStyleOptionViewItem& option,
     return QStyledItemDelegate::sizeHint(option, index) + QSize(2, 0);
 }
 
-QString RWExpansionTextFieldCell::expansionText(const QString& text)
+namespace {
+
+constexpr int expansionTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+// The whole text wrapped at the width it is given.
+class ExpansionView : public QWidget
 {
-    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+public:
+    ExpansionView(QWidget* owner, QString text, const QFont& font)
+        : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput)
+        , m_text(std::move(text))
+    {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_DeleteOnClose);
+        setFont(font);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::ToolTipBase));
+        painter.setPen(palette().color(QPalette::ToolTipText));
+        painter.drawText(rect().adjusted(RWExpansionTextFieldCell::textMargin, 0,
+                                         -RWExpansionTextFieldCell::textMargin, 0),
+                         expansionTextFlags, m_text);
+    }
+
+private:
+    QString m_text;
+};
+
+} // namespace
+
+QRect RWExpansionTextFieldCell::expansionFrameWithFrame(const QRect& frame, const QString& text,
+                                                        const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int textWidth = frame.width() - 2 * textMargin;
+    if (text.isEmpty() || textWidth <= 0 || metrics.horizontalAdvance(text) <= textWidth)
+        return {};
+    const QRect wrapped =
+        metrics.boundingRect(QRect(0, 0, textWidth, 1 << 20), expansionTextFlags, text);
+    return {frame.topLeft(), QSize(frame.width(), qMax(frame.height(), wrapped.height()))};
 }
 
 bool RWExpansionTextFieldCell::helpEvent(QHelpEvent* event, QAbstractItemView* view,
@@ -54,11 +94,60 @@ bool RWExpansionTextFieldCell::helpEvent(QHelpEvent* event, QAbstractItemView* v
 {
     if (event->type() != QEvent::ToolTip || !view)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const QString text = index.data(Qt::DisplayRole).toString();
-    if (sizeHint(option, index).width() <= option.rect.width() || text.isEmpty()) {
-        QToolTip::hideText();
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QRect frame = expansionFrameWithFrame(opt.rect, opt.text, opt.font);
+    closeExpansion();
+    if (frame.isEmpty())
         return false;
-    }
-    QToolTip::showText(event->globalPos(), expansionText(text), view->viewport(), option.rect);
+    showExpansion(view, opt.rect, frame, opt.text, opt.font);
     return true;
+}
+
+void RWExpansionTextFieldCell::showExpansion(QAbstractItemView* view, const QRect& cellFrame,
+                                             const QRect& frame, const QString& text,
+                                             const QFont& font)
+{
+    auto* expansion = new ExpansionView(view, text, font);
+    expansion->setGeometry(QRect(view->viewport()->mapToGlobal(frame.topLeft()), frame.size()));
+    expansion->show();
+    m_expansion = expansion;
+    m_cellFrame = cellFrame;
+    m_watchedViewport = view->viewport();
+    m_watchedViewport->installEventFilter(this);
+}
+
+void RWExpansionTextFieldCell::closeExpansion()
+{
+    if (m_watchedViewport)
+        m_watchedViewport->removeEventFilter(this);
+    m_watchedViewport = nullptr;
+    if (m_expansion)
+        m_expansion->close();
+    m_expansion = nullptr;
+}
+
+bool RWExpansionTextFieldCell::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_watchedViewport)
+        return QStyledItemDelegate::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        if (!m_cellFrame.contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            closeExpansion();
+        break;
+    case QEvent::Leave:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::Hide:
+    case QEvent::Resize:
+    case QEvent::Move:
+        closeExpansion();
+        break;
+    default:
+        break;
+    }
+    // The viewport is no editor: the inherited filter must not see its events.
+    return false;
 }

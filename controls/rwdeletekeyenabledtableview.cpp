@@ -1,6 +1,7 @@
 #include "controls/rwdeletekeyenabledtableview.h"
 
 #include <QKeyEvent>
+#include <QScrollBar>
 
 RWDeleteKeyEnabledTableView::RWDeleteKeyEnabledTableView(QWidget* parent)
     : QTableView(parent)
@@ -22,6 +23,32 @@ void RWDeleteKeyEnabledTableView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+bool RWDeleteKeyEnabledTableView::scrollRectToVisible(const QRect& rect)
+{
+    const QAbstractItemModel* shown = model();
+    if (!shown || rect.isEmpty() || viewport()->rect().contains(rect))
+        return false;
+    const QPoint before(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int rows = shown->rowCount(rootIndex());
+    const int columns = shown->columnCount(rootIndex());
+    // Places before the first or after the last row or column (rowAt answers -1 there) mean
+    // that first or last one.
+    const auto place = [](int found, int position, int count) {
+        return found >= 0 ? found : position < 0 ? 0 : count - 1;
+    };
+    const auto rowOf = [&](int y) { return place(rowAt(y), y, rows); };
+    const auto columnOf = [&](int x) { return place(columnAt(x), x, columns); };
+    const QModelIndex nearCorner = shown->index(rowOf(rect.top()), columnOf(rect.left()), rootIndex());
+    const QModelIndex farCorner =
+        shown->index(rowOf(rect.bottom()), columnOf(rect.right()), rootIndex());
+    // The far corner first, so that the near one wins when the rectangle is larger than the view.
+    if (farCorner.isValid())
+        scrollTo(farCorner, EnsureVisible);
+    if (nearCorner.isValid())
+        scrollTo(nearCorner, EnsureVisible);
+    return before != QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
 
 VLSidebarTableView::VLSidebarTableView(QWidget* parent)

@@ -17,6 +17,10 @@ public:
     void setKeyDelegate(RWTableKeyDelegate* delegate) { m_keyDelegate = delegate; }
     RWTableKeyDelegate* keyDelegate() const { return m_keyDelegate.get(); }
 
+    // Scrolls as little as needed to show the rectangle (viewport coordinates, like
+    // visualRect); answers whether anything scrolled.
+    bool scrollRectToVisible(const QRect& rect);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

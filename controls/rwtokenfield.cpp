@@ -3,17 +3,24 @@
 #include "controls/kitcolors.h"
 #include "controls/kitfonts.h"
 #include "controls/kxdropsupport.h"
+#include "kit/vlcommon.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QDrag>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QUrl>
 
 #include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
 
 bool RWTokenFieldDelegate::tokenFieldHasMenuForRepresentedObject(RWTokenField*, const RWTokenObject&)
 {
@@ -96,8 +103,6 @@ RWTokenField::RWTokenField(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_neededSize = size();
 }
-
-RWTokenField::~RWTokenField() = default;
 
 QScrollArea* RWTokenField::scrollArea() const
 {
@@ -432,11 +437,17 @@ void RWTokenField::contextMenuEvent(QContextMenuEvent* event)
             menu->popup(event->globalPos());
 }
 
-QImage RWTokenField::dragImage() const
+QRectF RWTokenField::selectedBounds() const
 {
     QRectF bounds;
     for (int index : m_selectedIndexes)
         bounds |= m_items.at(index).itemRect();
+    return bounds;
+}
+
+QImage RWTokenField::dragImage() const
+{
+    const QRectF bounds = selectedBounds();
     if (bounds.isEmpty())
         return {};
     QImage image(bounds.size().toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -458,6 +469,37 @@ QStringList RWTokenField::namesOfPromisedFilesDroppedAtDestination(const QString
         ->tokenFieldNamesOfPromisedFilesDroppedAtDestinationForDraggedItemsAtIndexes(
             this, destination, m_selectedIndexes)
         .value_or(QStringList());
+}
+
+std::unique_ptr<QMimeData> RWTokenField::promisedFilesMimeData()
+{
+    const QString folder = kx::pathForTemporaryFile(u"drag"_s, {});
+    if (m_selectedIndexes.empty() || folder.isEmpty() || !QDir().mkpath(folder))
+        return nullptr;
+    // The names the delegate answers need not be the files' names; the folder tells.
+    if (namesOfPromisedFilesDroppedAtDestination(folder).isEmpty())
+        return nullptr;
+    QList<QUrl> urls;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
+        urls.append(QUrl::fromLocalFile(file.absoluteFilePath()));
+    if (urls.isEmpty())
+        return nullptr;
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls(urls);
+    return data;
+}
+
+bool RWTokenField::dragPromisedFiles(const QPointF& startPos)
+{
+    std::unique_ptr<QMimeData> data = promisedFilesMimeData();
+    if (!data)
+        return false;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data.release());
+    drag->setPixmap(QPixmap::fromImage(dragImage()));
+    drag->setHotSpot((startPos - selectedBounds().topLeft()).toPoint());
+    drag->exec(Qt::CopyAction);
+    return true;
 }
 
 bool RWTokenField::acceptsDrag(const QMimeData* data)

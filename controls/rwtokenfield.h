@@ -62,7 +62,6 @@ public:
     static constexpr int dropNoticeDelay = 100; // ms
 
     explicit RWTokenField(QWidget* parent = nullptr);
-    ~RWTokenField() override;
 
     void setObjectValue(const QList<RWTokenObject>& objects);
 
@@ -97,6 +96,14 @@ public:
     // The selected tokens drawn in the normal mode, in the union of their rectangles.
     QImage dragImage() const;
     QStringList namesOfPromisedFilesDroppedAtDestination(const QString& destination);
+    // The selected tokens as promised files: the delegate writes them into a fresh folder that
+    // only this user can read, and the data offers the URLs of the files it wrote there; null
+    // when it wrote none.
+    std::unique_ptr<QMimeData> promisedFilesMimeData();
+    // Drags the selected tokens as promised files, showing dragImage() under the mouse at
+    // startPos (field coordinates); the delegate calls it from its begin-drag method. Answers
+    // whether a drag ran.
+    bool dragPromisedFiles(const QPointF& startPos);
 
     // The places of tokens of the given cell sizes in rows of width: returns their rectangles
     // and grows height (one row to start with) by a row height for every further row.
@@ -134,6 +141,7 @@ private:
     void finishTracking(const QPointF& lastPoint);
     bool acceptsDrag(const QMimeData* data);
     void notifySelectionDidChange();
+    QRectF selectedBounds() const;
 
     QList<RWTokenItem> m_items;
     std::set<int> m_selectedIndexes;

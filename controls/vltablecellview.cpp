@@ -6,6 +6,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
+#include <QTableView>
+#include <QTreeView>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,6 +26,25 @@ QColor textColor(const QStyleOptionViewItem& option, const QVariant& modelColor)
         return option.palette.color(QPalette::Active, QPalette::HighlightedText);
     return modelColor.canConvert<QColor>() ? modelColor.value<QColor>()
                                            : option.palette.color(QPalette::Text);
+}
+
+// The width a wrapping cell has in its list, from the column rather than from visualRect: an
+// outline's visualRect asks the delegate for the row height and would come back here.
+int columnWidthFor(const QWidget* widget, const QModelIndex& index)
+{
+    if (const auto* table = qobject_cast<const QTableView*>(widget))
+        return table->columnWidth(index.column());
+    const auto* outline = qobject_cast<const QTreeView*>(widget);
+    if (!outline)
+        return 0;
+    int width = outline->columnWidth(index.column());
+    if (index.column() == 0) {
+        int depth = outline->rootIsDecorated() ? 1 : 0;
+        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+            ++depth;
+        width -= depth * outline->indentation();
+    }
+    return width;
 }
 
 } // namespace
@@ -133,9 +154,9 @@ QSize VLTableCellView::sizeHint(const QStyleOptionViewItem& option, const QModel
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    if (const auto* view = qobject_cast<const QAbstractItemView*>(opt.widget);
-        view && m_wrapping == Wrapping::Words)
-        opt.rect.setWidth(view->visualRect(index).width());
+    if (m_wrapping == Wrapping::Words)
+        if (const int width = columnWidthFor(opt.widget, index); width > 0)
+            opt.rect.setWidth(width);
     const QSize base = QStyledItemDelegate::sizeHint(option, index);
     if (m_wrapping == Wrapping::None)
         return base;
@@ -157,9 +178,52 @@ QImage VLAlternatingTableCellView::imageForRow(const QStyleOptionViewItem& optio
     return isEmphasized(option) ? selected : normal;
 }
 
+QList<VLTableCellView::DraggingImageComponent>
+VLTableCellView::draggingImageComponents(const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    opt.state &= ~QStyle::State_Selected;
+    const Layout parts = layout(opt, index);
+    const QPoint origin = opt.rect.topLeft();
+    QList<DraggingImageComponent> components;
+    if (!parts.image.isNull())
+        components.append({parts.image.translated(-origin), imageForRow(opt, index)});
+    const QString title = index.data(Qt::DisplayRole).toString();
+    if (!title.isEmpty() && !parts.title.isEmpty()) {
+        QImage label(parts.title.size(), QImage::Format_ARGB32_Premultiplied);
+        label.fill(Qt::transparent);
+        QPainter painter(&label);
+        painter.setFont(opt.font);
+        painter.setPen(textColor(opt, index.data(Qt::ForegroundRole)));
+        painter.drawText(label.rect(), textFlags(m_wrapping == Wrapping::Words), title);
+        components.append({parts.title.translated(-origin), label});
+    }
+    return components;
+}
+
+QImage VLTableCellView::draggingImage(const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const
+{
+    QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    for (const DraggingImageComponent& component : draggingImageComponents(option, index))
+        painter.drawImage(component.rect, component.image);
+    return image;
+}
+
 VLMeetingDetailsTableCellView::VLMeetingDetailsTableCellView(QObject* parent)
     : VLTableCellView(Wrapping::Words, parent)
 {
+}
+
+QList<VLTableCellView::DraggingImageComponent>
+VLMeetingPresenceTableCellView::draggingImageComponents(const QStyleOptionViewItem& option,
+                                                        const QModelIndex& index) const
+{
+    return VLMeetingDetailsTableCellView::draggingImageComponents(option, index).mid(0, 1);
 }
 
 void VLSimpleTableGroupCell::paint(QPainter* painter, const QStyleOptionViewItem& option,

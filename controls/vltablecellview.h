@@ -32,6 +32,18 @@ public:
     // A selected row of a list that has the focus (the emphasised style).
     static bool isEmphasized(const QStyleOptionViewItem& option);
 
+    // One part of the picture a drag of the row shows, placed relative to the cell.
+    struct DraggingImageComponent
+    {
+        QRect rect;
+        QImage image;
+    };
+    // The image and then the title, as far as the row has them.
+    virtual QList<DraggingImageComponent>
+    draggingImageComponents(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // The components drawn at their places in an image of the cell's size.
+    QImage draggingImage(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
 protected:
     enum class Wrapping { None, Words };
     VLTableCellView(Wrapping wrapping, QObject* parent);
@@ -66,6 +78,18 @@ class VLMeetingDetailsTableCellView : public VLTableCellView
 
 public:
     explicit VLMeetingDetailsTableCellView(QObject* parent = nullptr);
+};
+
+// The meeting details' participant cell: a drag of its row shows only the first component.
+class VLMeetingPresenceTableCellView : public VLMeetingDetailsTableCellView
+{
+    Q_OBJECT
+
+public:
+    using VLMeetingDetailsTableCellView::VLMeetingDetailsTableCellView;
+
+    QList<DraggingImageComponent> draggingImageComponents(const QStyleOptionViewItem& option,
+                                                          const QModelIndex& index) const override;
 };
 
 // The title of a group row on the control background.

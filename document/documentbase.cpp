@@ -22,18 +22,15 @@ DocumentBase::DocumentBase(QObject* parent)
     , m_autosaveTimer(std::make_unique<QTimer>())
 {
     auto& center = NotificationCenter::defaultCenter();
-    m_didCloseGroup = center.addObserver(NSUndoManagerDidCloseUndoGroupNotification,
-                                         m_undoManager.get(), [this](const Notification& note) {
-                                             undoManagerDidCloseGroup(note);
-                                         });
-    m_didUndo = center.addObserver(NSUndoManagerDidUndoChangeNotification, m_undoManager.get(),
-                                   [this](const Notification&) {
-                                       updateChangeCount(ChangeKind::Undone);
-                                   });
-    m_didRedo = center.addObserver(NSUndoManagerDidRedoChangeNotification, m_undoManager.get(),
-                                   [this](const Notification&) {
-                                       updateChangeCount(ChangeKind::Redone);
-                                   });
+    m_didCloseGroup =
+        center.addObserver(NSUndoManagerDidCloseUndoGroupNotification, m_undoManager.get(),
+                           [this](const Notification& note) { undoManagerDidCloseGroup(note); });
+    m_didUndo =
+        center.addObserver(NSUndoManagerDidUndoChangeNotification, m_undoManager.get(),
+                           [this](const Notification&) { updateChangeCount(ChangeKind::Undone); });
+    m_didRedo =
+        center.addObserver(NSUndoManagerDidRedoChangeNotification, m_undoManager.get(),
+                           [this](const Notification&) { updateChangeCount(ChangeKind::Redone); });
     m_autosaveTimer->setInterval(autosaveIntervalMs);
     connect(m_autosaveTimer.get(), &QTimer::timeout, this, [this] {
         KXError error;
@@ -105,8 +102,9 @@ bool DocumentBase::readFromPath(const QString& path, const QString& type, KXErro
 
 bool DocumentBase::save(KXError* error)
 {
+    // An untitled document is saved with saveAs().
     Q_ASSERT(!m_filePath.isEmpty());
-    return write(m_filePath, SaveOperation::Save, error);
+    return !m_filePath.isEmpty() && write(m_filePath, SaveOperation::Save, error);
 }
 
 bool DocumentBase::saveAs(const QString& path, KXError* error)
@@ -122,7 +120,7 @@ bool DocumentBase::saveCopy(const QString& path, KXError* error)
 bool DocumentBase::revert(KXError* error)
 {
     Q_ASSERT(!m_filePath.isEmpty());
-    if (!readFromFile(m_filePath, m_fileType, error))
+    if (m_filePath.isEmpty() || !readFromFile(m_filePath, m_fileType, error))
         return false;
     m_undoManager->removeAllActions();
     updateChangeCount(ChangeKind::Cleared);
@@ -170,7 +168,8 @@ bool DocumentBase::write(const QString& path, SaveOperation operation, KXError* 
     return true;
 }
 
-void DocumentBase::didWrite(const QString&, SaveOperation) {}
+void DocumentBase::didWrite(const QString&, SaveOperation)
+{}
 
 void DocumentBase::removeAutosavedContents()
 {

@@ -49,8 +49,8 @@ public:
 
     // Reads the file as the document's contents; on failure the document keeps no file path.
     bool readFromPath(const QString& path, const QString& type, KXError* error);
-    // Save needs a file path; Save As moves the document to the path; Save To writes a copy
-    // and changes nothing else. A failure keeps the previous file and the edited state.
+    // Save and revert need a file path; Save As moves the document to the path; Save To writes a
+    // copy and changes nothing else. A failure keeps the previous file and the edited state.
     bool save(KXError* error);
     bool saveAs(const QString& path, KXError* error);
     bool saveCopy(const QString& path, KXError* error);

@@ -90,10 +90,11 @@ DocumentBase* DocumentController::openDocument(const QString& path, KXError* err
         return open;
     const DocumentType* type = typeNamed(typeForPath(path));
     if (!type) {
-        KXError::report(error, KXError(u"VelmoraErrorDomain"_s, 2,
-                                       {{KXError::localizedDescriptionKey,
-                                         Strings::text(u"LocalizeableStrings"_s,
-                                                       u"CorruptOrWrongFormatMessage"_s)}}));
+        KXError::report(
+            error,
+            KXError(u"VelmoraErrorDomain"_s, 2,
+                    {{KXError::localizedDescriptionKey,
+                      Strings::text(u"LocalizeableStrings"_s, u"CorruptOrWrongFormatMessage"_s)}}));
         return nullptr;
     }
     auto document = type->factory();

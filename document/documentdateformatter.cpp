@@ -9,8 +9,7 @@ DocumentDateFormatter::DocumentDateFormatter(Style dateStyle, Style timeStyle, Q
     : m_dateStyle(dateStyle)
     , m_timeStyle(timeStyle)
     , m_timeZone(std::move(timeZone))
-{
-}
+{}
 
 QString DocumentDateFormatter::stringFromDate(const QDateTime& date) const
 {

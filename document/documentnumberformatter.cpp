@@ -7,8 +7,7 @@
 DocumentNumberFormatter::DocumentNumberFormatter(Style style, QString unit)
     : m_style(style)
     , m_unit(std::move(unit))
-{
-}
+{}
 
 int DocumentNumberFormatter::maximumFractionDigits() const
 {

@@ -2,16 +2,11 @@
 
 #include <QFileInfo>
 
-UnQLiteRelatedItemPresenter::UnQLiteRelatedItemPresenter(const QUrl& fileURL,
-                                                         const QString& prefix,
+UnQLiteRelatedItemPresenter::UnQLiteRelatedItemPresenter(const QUrl& fileURL, const QString& prefix,
                                                          const QString& suffix)
-    : m_primaryPresentedItemURL(fileURL) {
+    : m_primaryPresentedItemURL(fileURL)
+{
     const QFileInfo file(fileURL.toLocalFile());
     m_presentedItemURL =
         QUrl::fromLocalFile(file.path() + u'/' + prefix + file.fileName() + suffix);
-}
-
-void UnQLiteRelatedItemPresenter::coordinateWriting(
-    const std::function<void(const QUrl&)>& accessor) const {
-    accessor(m_presentedItemURL);
 }

@@ -38,9 +38,8 @@ QPageLayout defaultPrintInfo()
 {
     const bool metric = QLocale().measurementSystem() == QLocale::MetricSystem;
     const qreal margin = VLDocument::printMargin;
-    return QPageLayout(QPageSize(metric ? QPageSize::A4 : QPageSize::Letter),
-                       QPageLayout::Portrait, QMarginsF(margin, margin, margin, margin),
-                       QPageLayout::Point);
+    return QPageLayout(QPageSize(metric ? QPageSize::A4 : QPageSize::Letter), QPageLayout::Portrait,
+                       QMarginsF(margin, margin, margin, margin), QPageLayout::Point);
 }
 
 QString lengthUnit()
@@ -57,7 +56,9 @@ void VLDocument::setWindowControllerFactory(WindowControllerFactory factory)
 
 void VLDocument::registerTypes(DocumentController& controller)
 {
-    const auto make = [] { return std::make_unique<VLDocument>(); };
+    const auto make = [] {
+        return std::make_unique<VLDocument>();
+    };
     controller.registerType(VLProject::packageType, packageExtension, make);
     controller.registerType(legacyType, legacyExtension, make);
 }
@@ -142,8 +143,8 @@ bool VLDocument::exportAttachmentWithUid(quint64 uid, const QString& filePath, K
 {
     if (m_documentFileWrapper || isUntitled())
         return false;
-    const auto store = VLStucturedFile::initWithURL(QUrl::fromLocalFile(this->filePath()), false,
-                                                    error);
+    const auto store =
+        VLStucturedFile::initWithURL(QUrl::fromLocalFile(this->filePath()), false, error);
     if (!store)
         return false;
     try {
@@ -291,11 +292,12 @@ bool VLDocument::readFromStucturedFile(const QString& path, KXError* error)
     return true;
 }
 
-std::shared_ptr<FileWrapper> VLDocument::fileWrapperOfType(const QString&, KXError*)
+std::shared_ptr<FileWrapper> VLDocument::fileWrapperOfType(const QString&, KXError* error)
 {
     if (!m_documentFileWrapper)
         m_documentFileWrapper = FileWrapper::directory();
-    m_project->saveToFileWrapper(*m_documentFileWrapper, false);
+    if (!m_project->saveToFileWrapper(*m_documentFileWrapper, false, error))
+        return nullptr;
     return m_documentFileWrapper;
 }
 

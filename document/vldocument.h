@@ -65,7 +65,10 @@ public:
     const DocumentDateFormatter& longDateFormatter() const { return m_longDate; }
     const DocumentDateFormatter& shortDateFormatter() const { return m_shortDate; }
     const DocumentDateFormatter& timeFormatter() const { return m_time; }
-    const DocumentDateFormatter& longLongSystemDateFormatter() const { return m_longLongSystemDate; }
+    const DocumentDateFormatter& longLongSystemDateFormatter() const
+    {
+        return m_longLongSystemDate;
+    }
     const DocumentDateFormatter& longSystemDateFormatter() const { return m_longSystemDate; }
     const DocumentDateFormatter& shortSystemDateFormatter() const { return m_shortSystemDate; }
     const DocumentDateFormatter& systemTimeFormatter() const { return m_systemTime; }

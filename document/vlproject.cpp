@@ -46,6 +46,8 @@
 #include <QStringDecoder>
 #include <QUuid>
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 const QString VLProject::packageType = u"falkenrod.velmora.project-package"_s;
@@ -118,7 +120,7 @@ bool isInsideFolder(const QString& path, const QString& folder) {
            canonicalPath.startsWith(canonicalFolder + u'/');
 }
 
-struct TemplateSpec {
+struct TemplateContent {
     int number;
     int typeIndex;
     int attachmentLines;
@@ -203,7 +205,7 @@ void VLProject::removeSessionDir(const QString& path) {
 
 quint64 VLProject::nextEntryId() const {
     const quint64 next = m_entries.empty() ? 0 : m_entries.rbegin()->first + 1;
-    const_cast<VLProject*>(this)->m_lastEntryId = next + 1;
+    m_lastEntryId = next + 1;
     return next;
 }
 
@@ -565,40 +567,40 @@ void VLProject::initMeetingTypes() {
 }
 
 void VLProject::initMeetingTemplates() {
-    static constexpr TemplateSpec specs[] = {
+    static constexpr TemplateContent templates[] = {
         {1, 0, 3, 1, 2, 7}, {2, 0, 5, 5, 1, 13}, {3, 1, 3, 5, 0, 12}, {4, 2, 3, 4, 0, 10}};
-    for (const TemplateSpec& spec : specs) {
+    for (const TemplateContent& content : templates) {
         auto meeting = std::make_shared<VLMeeting>();
         meeting->setProject(this);
         meeting->setUid(nextMeetingId());
         meeting->setState(VLMeeting::Template);
-        meeting->setName(localized(u"Template"_s + twoDigits(spec.number) + u"Title"_s));
+        meeting->setName(localized(u"Template"_s + twoDigits(content.number) + u"Title"_s));
         const QDateTime start = KXDateExtensions::todayWithHourMinutesSeconds(8, 0, 0);
         meeting->setStart(start);
         meeting->setFinish(start);
-        if (spec.typeIndex < m_meetingTypes.size())
-            meeting->setMeetingType(m_meetingTypes[spec.typeIndex]);
+        if (content.typeIndex < m_meetingTypes.size())
+            meeting->setMeetingType(m_meetingTypes[content.typeIndex]);
         QString notes = localized(u"TypicalAttachments"_s);
-        for (int line = 1; line <= spec.attachmentLines; ++line)
-            notes += u'\n' + localized(templateKey(spec.number, u"Attachment", line));
+        for (int line = 1; line <= content.attachmentLines; ++line)
+            notes += u'\n' + localized(templateKey(content.number, u"Attachment", line));
         meeting->setAgendaNotes(notes);
         meeting->makeDisplayName();
         const auto addObjective = [&](int type, QStringView kind, int index) {
             auto objective = std::make_shared<VLMeetingObjective>();
             objective->setMeeting(meeting.get());
             objective->setType(type);
-            objective->setTitle(localized(templateKey(spec.number, kind, index)));
+            objective->setTitle(localized(templateKey(content.number, kind, index)));
             meeting->objectives().append(objective);
         };
-        for (int index = 1; index <= spec.objectives; ++index)
+        for (int index = 1; index <= content.objectives; ++index)
             addObjective(0, u"Objective", index);
-        for (int index = 1; index <= spec.nonObjectives; ++index)
+        for (int index = 1; index <= content.nonObjectives; ++index)
             addObjective(1, u"NonObjective", index);
-        for (int index = 1; index <= spec.agendaItems; ++index) {
+        for (int index = 1; index <= content.agendaItems; ++index) {
             auto item = std::make_shared<VLMeetingAgendaItem>();
             item->setMeeting(meeting.get());
             item->setUid(meeting->nextAgendaItemId());
-            item->setTitle(localized(templateKey(spec.number, u"Agenda", index)));
+            item->setTitle(localized(templateKey(content.number, u"Agenda", index)));
             item->setStart(start);
             item->setFinish(start);
             meeting->agendaItems().append(item);
@@ -759,33 +761,34 @@ bool VLProject::sendMeetingMinutes() const {
 
 namespace {
 
-template <class Map> void writeContainer(QString& text, QStringView name, const Map& records) {
+template <class Map> void writeContainer(QStringList& text, QStringView name, const Map& records) {
     if (records.empty())
         return;
-    text += u"  <"_s + name + u">\r\n"_s;
+    text.append(u"  <"_s + name + u">\r\n"_s);
     for (const auto& [uid, record] : records)
-        text += record->xmlRepresentationWithIndentation(u"    "_s);
-    text += u"  </"_s + name + u">\r\n"_s;
+        text.append(record->xmlRepresentationWithIndentation(u"    "_s));
+    text.append(u"  </"_s + name + u">\r\n"_s);
 }
 
 } // namespace
 
 QString VLProject::xmlRepresentationWithIndentation(const QString&) const {
-    QString result;
-    result.reserve(1 << 16);
+    // One piece per line or record, joined once: the text of a large project is built
+    // without copying it over and over.
+    QStringList result;
     const auto value = [&result](QStringView name, const QString& text, QStringView indent = u"  ") {
-        result += indent + u'<' + name + u'>' + text + u"</"_s + name + u">\r\n"_s;
+        result.append(indent + u'<' + name + u'>' + text + u"</"_s + name + u">\r\n"_s);
     };
-    result += u"<Project xmlns=\""_s + namespaceUri + u"\">\r\n"_s;
+    result.append(u"<Project xmlns=\""_s + namespaceUri + u"\">\r\n"_s);
     value(u"SaveVersion", QString::number(currentSaveVersion));
     if (!m_name.isEmpty())
         value(u"Name", kx::encodeStringForXML(m_name));
     if (m_eventCalendar) {
-        result += u"  <EventCalendar>\r\n"_s;
+        result.append(u"  <EventCalendar>\r\n"_s);
         if (!m_eventCalendar->identifier().isEmpty())
             value(u"Indentifier", kx::encodeStringForXML(m_eventCalendar->identifier()), u"    ");
         value(u"IsAutoCal", m_eventCalendar->isAutoCal() ? u"1"_s : u"0"_s, u"    ");
-        result += u"  </EventCalendar>\r\n"_s;
+        result.append(u"  </EventCalendar>\r\n"_s);
     }
     if (m_created.isValid())
         value(u"CreationDate", kx::formatNSDateForXML(m_created));
@@ -800,28 +803,28 @@ QString VLProject::xmlRepresentationWithIndentation(const QString&) const {
         value(name, QString::number(number));
     if (!m_proposedFileName.isEmpty())
         value(u"ProposedFileName", kx::encodeStringForXML(m_proposedFileName));
-    result += u"  <ReportConfigs>\r\n"_s;
+    result.append(u"  <ReportConfigs>\r\n"_s);
     for (const auto& [name, info] : m_reportConfigs)
-        result += info->xmlRepresentationWithIndentation(u"    "_s);
-    result += u"  </ReportConfigs>\r\n"_s;
-    result += m_displayConfig->xmlRepresentationWithIndentation(u"  "_s);
+        result.append(info->xmlRepresentationWithIndentation(u"    "_s));
+    result.append(u"  </ReportConfigs>\r\n"_s);
+    result.append(m_displayConfig->xmlRepresentationWithIndentation(u"  "_s));
     if (!m_standardFilterViewSettings.empty()) {
-        result += u"  <StandardFilterViewSettings>\r\n"_s;
+        result.append(u"  <StandardFilterViewSettings>\r\n"_s);
         for (const auto& [filterName, settings] : m_standardFilterViewSettings)
-            result += settings->xmlRepresentationWithIndentation(u"    "_s, filterName);
-        result += u"  </StandardFilterViewSettings>\r\n"_s;
+            result.append(settings->xmlRepresentationWithIndentation(u"    "_s, filterName));
+        result.append(u"  </StandardFilterViewSettings>\r\n"_s);
     }
     if (!m_meetingTypes.isEmpty()) {
-        result += u"  <MeetingTypes>\r\n"_s;
+        result.append(u"  <MeetingTypes>\r\n"_s);
         for (const auto& type : m_meetingTypes)
-            result += type->xmlRepresentationWithIndentation(u"    "_s);
-        result += u"  </MeetingTypes>\r\n"_s;
+            result.append(type->xmlRepresentationWithIndentation(u"    "_s));
+        result.append(u"  </MeetingTypes>\r\n"_s);
     }
     if (!m_customFilter.isEmpty()) {
-        result += u"  <CustomFilter>\r\n"_s;
+        result.append(u"  <CustomFilter>\r\n"_s);
         for (const auto& filter : m_customFilter)
-            result += filter->xmlRepresentationWithIndentation(u"    "_s);
-        result += u"  </CustomFilter>\r\n"_s;
+            result.append(filter->xmlRepresentationWithIndentation(u"    "_s));
+        result.append(u"  </CustomFilter>\r\n"_s);
     }
     writeContainer(result, u"Participants", m_participants);
     writeContainer(result, u"Groups", m_distributionGroups);
@@ -830,9 +833,10 @@ QString VLProject::xmlRepresentationWithIndentation(const QString&) const {
     if (!m_fileIcons.isEmpty()) {
         QStringList types = m_fileIcons.keys();
         types.sort();
-        result += u"  <IconsUids>"_s + types.join(u',') + u"</IconsUids>\r\n"_s;
+        result.append(u"  <IconsUids>"_s + types.join(u',') + u"</IconsUids>\r\n"_s);
     }
-    return result + u"</Project>\r\n"_s;
+    result.append(u"</Project>\r\n"_s);
+    return result.join(QString());
 }
 
 bool VLProject::loadXmlRepresentationFromData(const QByteArray& data, KXError* error) {
@@ -1230,11 +1234,18 @@ void VLProject::takePictures(const FileWrapper& pictures) {
     }
 }
 
-void VLProject::saveToFileWrapper(FileWrapper& root, bool complete) {
-    root.removeChild(projectDataFileName);
-    m_proposedFileName.clear();
+bool VLProject::saveToFileWrapper(FileWrapper& root, bool complete, KXError* error) {
     updateDisplayConfig();
-    auto data = FileWrapper::regularFileWithContents(kx::zlibCompressed(xmlData()).value_or(QByteArray()));
+    // The proposed name is left out of the file, and forgotten once the package is written.
+    const QString proposedFileName = std::exchange(m_proposedFileName, QString());
+    QByteArray compressed;
+    const bool deflated = kx::deflate(
+        xmlData(), [&compressed](QByteArrayView chunk) { compressed.append(chunk); }, error);
+    m_proposedFileName = proposedFileName;
+    if (!deflated)
+        return false;
+    root.removeChild(projectDataFileName);
+    auto data = FileWrapper::regularFileWithContents(compressed);
     data->setPreferredFilename(projectDataFileName);
     root.addChild(data);
     auto pictures = root.child(picturesFolderName);
@@ -1271,9 +1282,11 @@ void VLProject::saveToFileWrapper(FileWrapper& root, bool complete) {
                                  ? QByteArray()
                                  : kx::jpgDataWithCompression(participant->image(), 0.85));
     }
+    return true;
 }
 
 void VLProject::packageWasWritten() {
+    m_proposedFileName.clear();
     for (const auto& [uid, participant] : m_participants)
         participant->setImageChanged(false);
     for (const auto& [uid, attachment] : m_attachments) {

@@ -228,8 +228,9 @@ public:
     void xmlParserDidEndElement(const QString& elementName) override;
 
     // Puts the project data and the pictures into the package's root wrapper. Flags that
-    // say what still has to be written stay set until packageWasWritten().
-    void saveToFileWrapper(FileWrapper& root, bool complete);
+    // say what still has to be written stay set until packageWasWritten(). False, with the
+    // wrapper unchanged, when the project data could not be compressed.
+    bool saveToFileWrapper(FileWrapper& root, bool complete, KXError* error);
     // After the package has been written to disk: clears the pending-write flags and
     // forgets the removed participants and attachments.
     void packageWasWritten();
@@ -264,6 +265,7 @@ private:
     void loadRecordFiles(const FileWrapper& folder, Records<T>& records, const FileWrapper* pictures);
     void upgradeVersion14Meeting(VLMeeting& meeting);
     bool loadStucturedFileContents(VLStucturedFile& store);
+    void clearStucturedFileUidLists();
     void exportAttachmentFromStucturedFile(VLAttachmentItem& attachment);
     template <class T> std::shared_ptr<T> firstMatching(const Records<T>& records, auto test) const;
 
@@ -282,7 +284,8 @@ private:
     QStringList m_fileIconUids;
     QStringList m_sessionDirs;
     quint64 m_biggestId = 0;
-    quint64 m_lastEntryId = 0;
+    // Moved on by nextEntryId(), which the records' interface declares const.
+    mutable quint64 m_lastEntryId = 0;
     quint64 m_lastDistributionGroupId = 0;
     quint64 m_lastParticipantId = 0;
     quint64 m_lastMeetingTypeId = 1;

@@ -30,7 +30,8 @@ constexpr quint64 lastPre15SaveVersion = 14;
 const QString cdataStart = u"<![CDATA["_s;
 
 // The value of an integer text as far as it has leading digits; 0 when it has none.
-quint64 leadingNumber(QStringView text) {
+quint64 leadingNumber(QStringView text)
+{
     text = text.trimmed();
     qsizetype digits = 0;
     while (digits < text.size() && text[digits].isDigit())
@@ -39,14 +40,16 @@ quint64 leadingNumber(QStringView text) {
 }
 
 // Reads one record from its own element; false when the text does not parse.
-bool parseRecord(VLDataObject& record, const QString& text, VLProjectServices* project) {
+bool parseRecord(VLDataObject& record, const QString& text, VLProjectServices* project)
+{
     VL_XMLParser parser(text.toUtf8());
     parser.setProject(project);
     parser.setDelegate(&record);
     return parser.parse();
 }
 
-QImage imageFromStoredBytes(const std::optional<QByteArray>& bytes) {
+QImage imageFromStoredBytes(const std::optional<QByteArray>& bytes)
+{
     return bytes && !bytes->isEmpty() ? QImage::fromData(*bytes) : QImage();
 }
 
@@ -56,7 +59,8 @@ template <class T>
 quint64 loadStoredRecords(VLProject& project, QStringList& uids,
                           const std::function<std::optional<QString>(quint64)>& read,
                           VLProject::Records<T>& records, quint64 counter,
-                          const std::function<void(T&)>& didLoad = {}) {
+                          const std::function<void(T&)>& didLoad = {})
+{
     quint64 biggestUid = 0;
     for (const QString& listed : std::as_const(uids)) {
         const std::optional<QString> text = read(leadingNumber(listed));
@@ -77,14 +81,15 @@ quint64 loadStoredRecords(VLProject& project, QStringList& uids,
 
 // The first element of the tag at or after the offset: where its text starts and where its
 // closing tag is; nullopt when the tag or its closing tag is missing.
-struct TaggedText {
+struct TaggedText
+{
     qsizetype textStart;
     qsizetype closingStart;
     QString closingTag;
 };
 
-std::optional<TaggedText> findTaggedText(const QString& text, const QString& tag,
-                                         qsizetype offset) {
+std::optional<TaggedText> findTaggedText(const QString& text, const QString& tag, qsizetype offset)
+{
     const qsizetype tagStart = text.indexOf(tag, offset, Qt::CaseInsensitive);
     if (tagStart < 0)
         return std::nullopt;
@@ -99,44 +104,49 @@ std::optional<TaggedText> findTaggedText(const QString& text, const QString& tag
 
 } // namespace
 
-bool VLProject::loadFromStucturedFile(VLStucturedFile& store, KXError* error) {
+bool VLProject::loadFromStucturedFile(VLStucturedFile& store, KXError* error)
+{
     m_stucturedFile = &store;
+    bool loaded = false;
+    QString failure;
     try {
-        const bool loaded = loadStucturedFileContents(store);
-        m_stucturedFile = nullptr;
-        if (!loaded) {
-            KXError::report(error, KXError(errorDomain, VLStucturedFile::openErrorCode,
-                                           {{KXError::localizedDescriptionKey,
-                                             Strings::text(u"LocalizeableStrings"_s,
-                                                           u"CorruptOrWrongFormatMessage"_s)}}));
-        }
-        return loaded;
+        loaded = loadStucturedFileContents(store);
+        if (!loaded)
+            failure = Strings::text(u"LocalizeableStrings"_s, u"CorruptOrWrongFormatMessage"_s);
     } catch (const KXException& exception) {
-        m_stucturedFile = nullptr;
-        KXError::report(error, KXError(errorDomain, VLStucturedFile::openErrorCode,
-                                       {{KXError::localizedDescriptionKey, exception.reason()}}));
-        return false;
+        failure = exception.reason();
     }
+    m_stucturedFile = nullptr;
+    if (!loaded) {
+        KXError::report(error, KXError(errorDomain, VLStucturedFile::openErrorCode,
+                                       {{KXError::localizedDescriptionKey, failure}}));
+    }
+    return loaded;
 }
 
-bool VLProject::loadStucturedFileContents(VLStucturedFile& store) {
+bool VLProject::loadStucturedFileContents(VLStucturedFile& store)
+{
     resetForReading();
     m_customFilter.clear();
     m_fileIcons.clear();
-    for (QStringList* uids : {&m_participantUids, &m_groupUids, &m_meetingUids, &m_entryUids,
-                              &m_attachmentUids, &m_fileIconUids})
-        uids->clear();
+    clearStucturedFileUidLists();
 
     if (const std::optional<QString> text = store.dataForProject()) {
         if (!loadXmlRepresentationFromXmlString(*text))
             return false;
+        // Report names come from the file and name the pictures in the package.
+        const auto storedPicture = [&store](const QString& name) {
+            return FileSystem::isSingleComponentName(name)
+                       ? imageFromStoredBytes(store.dataForPicture(name))
+                       : QImage();
+        };
         for (const auto& [report, info] : m_reportConfigs) {
-            const QImage header = imageFromStoredBytes(store.dataForPicture(info->headerImageFileName()));
+            const QImage header = storedPicture(info->headerImageFileName());
             if (!header.isNull()) {
                 info->setHeaderImage(header);
                 info->setHeaderImageChanged(true);
             }
-            const QImage footer = imageFromStoredBytes(store.dataForPicture(info->footerImageFileName()));
+            const QImage footer = storedPicture(info->footerImageFileName());
             if (!footer.isNull()) {
                 info->setFooterImage(footer);
                 info->setFooterImageChanged(true);
@@ -161,8 +171,10 @@ bool VLProject::loadStucturedFileContents(VLStucturedFile& store) {
 
     m_lastParticipantId = loadStoredRecords<VLParticipant>(
         *this, m_participantUids, [&](quint64 uid) { return store.dataForParticipant(uid); },
-        m_participants, m_lastParticipantId, [&](VLParticipant& participant) {
-            const QImage picture = imageFromStoredBytes(store.dataForPicture(participant.fileName()));
+        m_participants, m_lastParticipantId,
+        [&](VLParticipant& participant) {
+            const QImage picture =
+                imageFromStoredBytes(store.dataForPicture(participant.fileName()));
             if (!picture.isNull()) {
                 participant.setImage(picture);
                 participant.setImageChanged(true);
@@ -195,20 +207,27 @@ bool VLProject::loadStucturedFileContents(VLStucturedFile& store) {
     return true;
 }
 
-bool VLProject::loadXmlRepresentationFromXmlString(QString text) {
+void VLProject::clearStucturedFileUidLists()
+{
     for (QStringList* uids : {&m_participantUids, &m_groupUids, &m_meetingUids, &m_entryUids,
                               &m_attachmentUids, &m_fileIconUids})
         uids->clear();
+}
+
+bool VLProject::loadXmlRepresentationFromXmlString(QString text)
+{
+    clearStucturedFileUidLists();
     const QString versionTag = u"<SaveVersion>"_s;
     const qsizetype versionAt = text.indexOf(versionTag);
     if (versionAt < 0) {
-        throw KXException(VLStucturedFile::exceptionName,
-                          Strings::text(u"LocalizeableStrings"_s, u"CorruptOrWrongFormatMessage"_s));
+        throw KXException(
+            VLStucturedFile::exceptionName,
+            Strings::text(u"LocalizeableStrings"_s, u"CorruptOrWrongFormatMessage"_s));
     }
-    if (leadingNumber(QStringView(text).mid(versionAt + versionTag.size(), 2))
-        <= lastUnescapedReportTextVersion) {
-        static const QString cdataTags[] = {u"<HeaderLeftText>"_s,  u"<HeaderMiddleText>"_s,
-                                            u"<HeaderRightText>"_s, u"<FooterLeftText>"_s,
+    if (leadingNumber(QStringView(text).mid(versionAt + versionTag.size(), 2)) <=
+        lastUnescapedReportTextVersion) {
+        static const QString cdataTags[] = {u"<HeaderLeftText>"_s,   u"<HeaderMiddleText>"_s,
+                                            u"<HeaderRightText>"_s,  u"<FooterLeftText>"_s,
                                             u"<FooterMiddleText>"_s, u"<FooterRightText>"_s};
         qsizetype offset = 0;
         for (int pass = 0; pass < 3; ++pass) {
@@ -220,7 +239,8 @@ bool VLProject::loadXmlRepresentationFromXmlString(QString text) {
     return loadXmlRepresentationFromData(text.toUtf8(), nullptr);
 }
 
-qsizetype VLProject::checkReportConfigText(QString& text, const QString& tag, qsizetype offset) {
+qsizetype VLProject::checkReportConfigText(QString& text, const QString& tag, qsizetype offset)
+{
     const std::optional<TaggedText> element = findTaggedText(text, tag, offset);
     if (!element)
         return offset;
@@ -232,7 +252,8 @@ qsizetype VLProject::checkReportConfigText(QString& text, const QString& tag, qs
     return element->textStart + escaped.size() + element->closingTag.size();
 }
 
-qsizetype VLProject::checkReportConfigCData(QString& text, const QString& tag, qsizetype offset) {
+qsizetype VLProject::checkReportConfigCData(QString& text, const QString& tag, qsizetype offset)
+{
     const std::optional<TaggedText> element = findTaggedText(text, tag, offset);
     if (!element)
         return offset;
@@ -246,15 +267,13 @@ qsizetype VLProject::checkReportConfigCData(QString& text, const QString& tag, q
     return element->textStart + wrapped.size() + element->closingTag.size();
 }
 
-void VLProject::exportAttachmentFromStucturedFile(VLAttachmentItem& attachment) {
+void VLProject::exportAttachmentFromStucturedFile(VLAttachmentItem& attachment)
+{
     if (!FileSystem::makeFolder(m_attachmentsFolder, nullptr))
         return;
     attachment.setFileChanged(true);
-    // The extension comes from the file; a name that would leave the folder gets no file.
-    const QString fileName = attachment.fileName();
-    if (!FileSystem::isSingleComponentName(fileName))
-        return;
-    const QString path = m_attachmentsFolder + u'/' + fileName;
+    // The name is made from the uid and an extension checked when it was read.
+    const QString path = m_attachmentsFolder + u'/' + attachment.fileName();
     m_stucturedFile->exportDataForAttachmentFileName(attachment.uid(), path);
     attachment.setFileLastChange(QFileInfo(path).lastModified().toUTC());
 }

@@ -1,6 +1,5 @@
 #include "document/vlstucturedfile.h"
 
-#include "document/vlproject.h"
 #include "kit/kxerror.h"
 #include "kit/kxexception.h"
 #include "kit/strings.h"
@@ -20,17 +19,20 @@ extern "C" {
 using namespace Qt::Literals::StringLiterals;
 
 const QString VLStucturedFile::exceptionName = u"VLSaveDataException"_s;
+const QString VLStucturedFile::errorDomain = u"VelmoraErrorDomain"_s;
 const QString VLStucturedFile::journalSuffix = QString::fromLatin1(UNQLITE_JOURNAL_FILE_SUFFIX);
 
 namespace {
 
-QString recordKey(QStringView prefix, quint64 uid) {
+QString recordKey(QStringView prefix, quint64 uid)
+{
     return prefix + QString::number(uid);
 }
 
 // Opens the database and reads its header, so that a file that cannot be read fails here
 // rather than at the first value.
-unqlite* openDatabase(const QString& path, unsigned int mode) {
+unqlite* openDatabase(const QString& path, unsigned int mode)
+{
     unqlite* db = nullptr;
     if (unqlite_open(&db, QFile::encodeName(path).constData(), mode) != UNQLITE_OK)
         return nullptr;
@@ -43,13 +45,15 @@ unqlite* openDatabase(const QString& path, unsigned int mode) {
     return db;
 }
 
-unqlite* openWriteable(const QString& path) {
-    return openDatabase(path, QFileInfo(path).isFile() ? UNQLITE_OPEN_READWRITE
-                                                       : UNQLITE_OPEN_CREATE);
+unqlite* openWriteable(const QString& path)
+{
+    return openDatabase(path,
+                        QFileInfo(path).isFile() ? UNQLITE_OPEN_READWRITE : UNQLITE_OPEN_CREATE);
 }
 
 // Copies the file, and the journal the library keeps beside it, into the folder.
-bool copyWithJournal(const QString& path, const QString& folder, QString* copy) {
+bool copyWithJournal(const QString& path, const QString& folder, QString* copy)
+{
     const QString& journalSuffix = VLStucturedFile::journalSuffix;
     *copy = folder + u'/' + QFileInfo(path).fileName();
     if (!QFile::copy(path, *copy))
@@ -59,10 +63,12 @@ bool copyWithJournal(const QString& path, const QString& folder, QString* copy) 
 }
 
 // A file mapped into memory by the library, released with the object.
-struct MappedFile {
+struct MappedFile
+{
     void* data = nullptr;
     unqlite_int64 size = 0;
-    ~MappedFile() {
+    ~MappedFile()
+    {
         if (data)
             unqlite_util_release_mmaped_file(data, size);
     }
@@ -70,7 +76,8 @@ struct MappedFile {
 
 // Never creates the file nor writes to it. A journal left by an interrupted write can only
 // be played back read-write: that happens on a private copy, never on the user's file.
-unqlite* openReadOnly(const QString& path, std::unique_ptr<QTemporaryDir>* privateCopy) {
+unqlite* openReadOnly(const QString& path, std::unique_ptr<QTemporaryDir>* privateCopy)
+{
     if (!QFileInfo(path).isFile())
         return nullptr;
     if (unqlite* db = openDatabase(path, UNQLITE_OPEN_READONLY | UNQLITE_OPEN_MMAP))
@@ -82,29 +89,33 @@ unqlite* openReadOnly(const QString& path, std::unique_ptr<QTemporaryDir>* priva
     return openDatabase(copy, UNQLITE_OPEN_READWRITE);
 }
 
-int appendToFile(const void* data, unsigned int size, void* file) {
+int appendToFile(const void* data, unsigned int size, void* file)
+{
     const qint64 written = static_cast<QFile*>(file)->write(static_cast<const char*>(data), size);
     return written == qint64(size) ? UNQLITE_OK : UNQLITE_ABORT;
 }
 
-[[noreturn]] void raiseExportError(const QString& path) {
-    const QString format = Strings::text(u"LocalizeableStrings"_s, u"VLAttachmentExportErrorFormat"_s);
+[[noreturn]] void raiseExportError(const QString& path)
+{
+    const QString format =
+        Strings::text(u"LocalizeableStrings"_s, u"VLAttachmentExportErrorFormat"_s);
     throw KXException(VLStucturedFile::exceptionName, format.arg(QFileInfo(path).fileName()));
 }
 
 } // namespace
 
 std::unique_ptr<VLStucturedFile> VLStucturedFile::initWithURL(const QUrl& url, bool writeable,
-                                                              KXError* error) {
+                                                              KXError* error)
+{
     // Absolute, so that no name is taken for the library's in-memory database.
-    const QString path = url.isLocalFile() ? QFileInfo(url.toLocalFile()).absoluteFilePath()
-                                           : QString();
+    const QString path =
+        url.isLocalFile() ? QFileInfo(url.toLocalFile()).absoluteFilePath() : QString();
     std::unique_ptr<QTemporaryDir> privateCopy;
     unqlite* db = path.isEmpty() ? nullptr
                   : writeable    ? openWriteable(path)
                                  : openReadOnly(path, &privateCopy);
     if (!db) {
-        KXError::report(error, KXError(VLProject::errorDomain, openErrorCode,
+        KXError::report(error, KXError(errorDomain, openErrorCode,
                                        {{KXError::localizedDescriptionKey,
                                          u"Error with opening database!"_s}}));
         return nullptr;
@@ -115,32 +126,38 @@ std::unique_ptr<VLStucturedFile> VLStucturedFile::initWithURL(const QUrl& url, b
 }
 
 VLStucturedFile::VLStucturedFile(unqlite* db)
-    : m_db(db) {}
+    : m_db(db)
+{}
 
-VLStucturedFile::~VLStucturedFile() {
+VLStucturedFile::~VLStucturedFile()
+{
     close();
 }
 
-void VLStucturedFile::close() {
+void VLStucturedFile::close()
+{
     if (m_db)
         unqlite_close(m_db);
     m_db = nullptr;
     m_privateCopy.reset();
 }
 
-void VLStucturedFile::commit() {
+void VLStucturedFile::commit()
+{
     if (!m_db || unqlite_commit(m_db) == UNQLITE_OK)
         return;
     unqlite_rollback(m_db);
     raiseStoreError();
 }
 
-void VLStucturedFile::rollback() {
+void VLStucturedFile::rollback()
+{
     if (m_db)
         unqlite_rollback(m_db);
 }
 
-std::optional<qint64> VLStucturedFile::valueSize(const QByteArray& key) const {
+std::optional<qint64> VLStucturedFile::valueSize(const QByteArray& key) const
+{
     unqlite_int64 size = 0;
     const int rc = unqlite_kv_fetch(m_db, key.constData(), int(key.size()), nullptr, &size);
     if (rc == UNQLITE_NOTFOUND)
@@ -150,7 +167,8 @@ std::optional<qint64> VLStucturedFile::valueSize(const QByteArray& key) const {
     return size;
 }
 
-std::optional<QByteArray> VLStucturedFile::getDataWithKey(const QString& key) const {
+std::optional<QByteArray> VLStucturedFile::getDataWithKey(const QString& key) const
+{
     const QByteArray keyBytes = key.toUtf8();
     const std::optional<qint64> size = valueSize(keyBytes);
     if (!size)
@@ -162,14 +180,15 @@ std::optional<QByteArray> VLStucturedFile::getDataWithKey(const QString& key) co
         raiseStoreError(u"Out of Memory"_s);
     }
     unqlite_int64 length = *size;
-    if (unqlite_kv_fetch(m_db, keyBytes.constData(), int(keyBytes.size()), value.data(), &length)
-        != UNQLITE_OK)
+    if (unqlite_kv_fetch(m_db, keyBytes.constData(), int(keyBytes.size()), value.data(), &length) !=
+        UNQLITE_OK)
         raiseStoreError();
     value.truncate(length);
     return value;
 }
 
-std::optional<QString> VLStucturedFile::getStringWithKey(const QString& key) const {
+std::optional<QString> VLStucturedFile::getStringWithKey(const QString& key) const
+{
     std::optional<QByteArray> value = getDataWithKey(key);
     if (!value)
         return std::nullopt;
@@ -183,114 +202,139 @@ std::optional<QString> VLStucturedFile::getStringWithKey(const QString& key) con
     return text;
 }
 
-void VLStucturedFile::setDataForKey(const QByteArray& data, const QString& key) {
+void VLStucturedFile::setDataForKey(const QByteArray& data, const QString& key)
+{
     const QByteArray keyBytes = key.toUtf8();
     if (unqlite_kv_store(m_db, keyBytes.constData(), int(keyBytes.size()), data.constData(),
-                         data.size())
-        != UNQLITE_OK)
+                         data.size()) != UNQLITE_OK)
         raiseStoreError();
 }
 
-void VLStucturedFile::setStringForKey(const QString& string, const QString& key) {
+void VLStucturedFile::setStringForKey(const QString& string, const QString& key)
+{
     setDataForKey(string.toUtf8(), key);
 }
 
-void VLStucturedFile::deleteDataWithKey(const QString& key) {
+void VLStucturedFile::deleteDataWithKey(const QString& key)
+{
     const QByteArray keyBytes = key.toUtf8();
     const int rc = unqlite_kv_delete(m_db, keyBytes.constData(), int(keyBytes.size()));
     if (rc != UNQLITE_OK && rc != UNQLITE_NOTFOUND)
         raiseStoreError();
 }
 
-std::optional<QString> VLStucturedFile::dataForProject() const {
+std::optional<QString> VLStucturedFile::dataForProject() const
+{
     return getStringWithKey(u"ProjectData"_s);
 }
 
-void VLStucturedFile::setDataForProject(const QString& text) {
+void VLStucturedFile::setDataForProject(const QString& text)
+{
     setStringForKey(text, u"ProjectData"_s);
 }
 
-std::optional<QString> VLStucturedFile::dataForDisplayConfig() const {
+std::optional<QString> VLStucturedFile::dataForDisplayConfig() const
+{
     return getStringWithKey(u"DisplayConfig"_s);
 }
 
-void VLStucturedFile::setDataForDisplayConfig(const QString& text) {
+void VLStucturedFile::setDataForDisplayConfig(const QString& text)
+{
     setStringForKey(text, u"DisplayConfig"_s);
 }
 
-std::optional<QString> VLStucturedFile::dataForGroup(quint64 uid) const {
+std::optional<QString> VLStucturedFile::dataForGroup(quint64 uid) const
+{
     return getStringWithKey(recordKey(u"Group", uid));
 }
 
-void VLStucturedFile::setDataForGroup(const QString& text, quint64 uid) {
+void VLStucturedFile::setDataForGroup(const QString& text, quint64 uid)
+{
     setStringForKey(text, recordKey(u"Group", uid));
 }
 
-void VLStucturedFile::removeDataForGroup(quint64 uid) {
+void VLStucturedFile::removeDataForGroup(quint64 uid)
+{
     deleteDataWithKey(recordKey(u"Group", uid));
 }
 
-std::optional<QString> VLStucturedFile::dataForParticipant(quint64 uid) const {
+std::optional<QString> VLStucturedFile::dataForParticipant(quint64 uid) const
+{
     return getStringWithKey(recordKey(u"Participant", uid));
 }
 
-void VLStucturedFile::setDataForParticipant(const QString& text, quint64 uid) {
+void VLStucturedFile::setDataForParticipant(const QString& text, quint64 uid)
+{
     setStringForKey(text, recordKey(u"Participant", uid));
 }
 
-void VLStucturedFile::removeDataForParticipant(quint64 uid) {
+void VLStucturedFile::removeDataForParticipant(quint64 uid)
+{
     deleteDataWithKey(recordKey(u"Participant", uid));
 }
 
-std::optional<QString> VLStucturedFile::dataForMeeting(quint64 uid) const {
+std::optional<QString> VLStucturedFile::dataForMeeting(quint64 uid) const
+{
     return getStringWithKey(recordKey(u"Meeting", uid));
 }
 
-void VLStucturedFile::setDataForMeeting(const QString& text, quint64 uid) {
+void VLStucturedFile::setDataForMeeting(const QString& text, quint64 uid)
+{
     setStringForKey(text, recordKey(u"Meeting", uid));
 }
 
-void VLStucturedFile::removeDataForMeeting(quint64 uid) {
+void VLStucturedFile::removeDataForMeeting(quint64 uid)
+{
     deleteDataWithKey(recordKey(u"Meeting", uid));
 }
 
-std::optional<QString> VLStucturedFile::dataForEntry(quint64 uid) const {
+std::optional<QString> VLStucturedFile::dataForEntry(quint64 uid) const
+{
     return getStringWithKey(recordKey(u"Entry", uid));
 }
 
-void VLStucturedFile::setDataForEntry(const QString& text, quint64 uid) {
+void VLStucturedFile::setDataForEntry(const QString& text, quint64 uid)
+{
     setStringForKey(text, recordKey(u"Entry", uid));
 }
 
-void VLStucturedFile::removeDataForEntry(quint64 uid) {
+void VLStucturedFile::removeDataForEntry(quint64 uid)
+{
     deleteDataWithKey(recordKey(u"Entry", uid));
 }
 
-std::optional<QByteArray> VLStucturedFile::dataForFileIcon(const QString& fileType) const {
+std::optional<QByteArray> VLStucturedFile::dataForFileIcon(const QString& fileType) const
+{
     return getDataWithKey(u"Icon_"_s + fileType);
 }
 
-void VLStucturedFile::setDataForFileIcon(const QByteArray& data, const QString& fileType) {
+void VLStucturedFile::setDataForFileIcon(const QByteArray& data, const QString& fileType)
+{
     setDataForKey(data, u"Icon_"_s + fileType);
 }
 
-void VLStucturedFile::removeDataForFileIcon(const QString& fileType) {
+void VLStucturedFile::removeDataForFileIcon(const QString& fileType)
+{
     deleteDataWithKey(u"Icon_"_s + fileType);
 }
 
-std::optional<QByteArray> VLStucturedFile::dataForPicture(const QString& name) const {
+std::optional<QByteArray> VLStucturedFile::dataForPicture(const QString& name) const
+{
     return getDataWithKey(u"Image_"_s + name);
 }
 
-void VLStucturedFile::setDataForPicture(const QByteArray& data, const QString& name) {
+void VLStucturedFile::setDataForPicture(const QByteArray& data, const QString& name)
+{
     setDataForKey(data, u"Image_"_s + name);
 }
 
-void VLStucturedFile::removeDataForPicture(const QString& name) {
+void VLStucturedFile::removeDataForPicture(const QString& name)
+{
     deleteDataWithKey(u"Image_"_s + name);
 }
 
-void VLStucturedFile::exportDataForAttachmentFileName(quint64 uid, const QString& path) const {
+void VLStucturedFile::exportDataForAttachmentFileName(quint64 uid, const QString& path) const
+{
     const QByteArray key = recordKey(u"Attachment_", uid).toUtf8();
     if (!valueSize(key))
         raiseExportError(path);
@@ -308,24 +352,28 @@ void VLStucturedFile::exportDataForAttachmentFileName(quint64 uid, const QString
     raiseStoreError(reason);
 }
 
-void VLStucturedFile::setDataForAttachment(const QByteArray& data, quint64 uid) {
+void VLStucturedFile::setDataForAttachment(const QByteArray& data, quint64 uid)
+{
     setDataForKey(data, recordKey(u"Attachment_", uid));
 }
 
-void VLStucturedFile::importAttachmentFileName(quint64 uid, const QString& path) {
+void VLStucturedFile::importAttachmentFileName(quint64 uid, const QString& path)
+{
     MappedFile file;
-    if (unqlite_util_load_mmaped_file(QFile::encodeName(path).constData(), &file.data, &file.size)
-        != UNQLITE_OK)
+    if (unqlite_util_load_mmaped_file(QFile::encodeName(path).constData(), &file.data,
+                                      &file.size) != UNQLITE_OK)
         raiseStoreError();
     setDataForAttachment(QByteArray::fromRawData(static_cast<const char*>(file.data), file.size),
                          uid);
 }
 
-void VLStucturedFile::removeDataForAttachment(quint64 uid) {
+void VLStucturedFile::removeDataForAttachment(quint64 uid)
+{
     deleteDataWithKey(recordKey(u"Attachment_", uid));
 }
 
-QString VLStucturedFile::errorLog() const {
+QString VLStucturedFile::errorLog() const
+{
     const char* log = nullptr;
     int length = 0;
     if (!m_db || unqlite_config(m_db, UNQLITE_CONFIG_ERR_LOG, &log, &length) != UNQLITE_OK || !log)
@@ -333,7 +381,8 @@ QString VLStucturedFile::errorLog() const {
     return QString::fromUtf8(log).trimmed();
 }
 
-void VLStucturedFile::raiseStoreError(const QString& reason) const {
+void VLStucturedFile::raiseStoreError(const QString& reason) const
+{
     QString text = reason;
     if (text.isEmpty())
         text = errorLog();

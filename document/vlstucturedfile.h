@@ -15,9 +15,11 @@ struct unqlite;
 // record under keys such as "Participant<uid>", texts as UTF-8 and bytes as they are, both
 // without terminator. Database failures are thrown as a KXException named
 // "VLSaveDataException".
-class VLStucturedFile {
+class VLStucturedFile
+{
 public:
     static const QString exceptionName;
+    static const QString errorDomain;
     static constexpr int openErrorCode = 101;
     // The database's journal is its file's path followed by this.
     static const QString journalSuffix;

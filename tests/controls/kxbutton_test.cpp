@@ -1,5 +1,6 @@
 #include "controls/kxbluebutton.h"
 #include "controls/kxbutton.h"
+#include "controls/kxcheckbox.h"
 #include "controls/rwimagebutton.h"
 #include "controls/rwimageeditbutton.h"
 
@@ -164,4 +165,26 @@ TEST(RWImageEditButton, TakesLocalPicturesOnlyAndTellsTheDelegateLater)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder.images.isEmpty(); }, 1000));
     EXPECT_EQ(recorder.images.first().pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_EQ(button.draggedImage().size(), QSize(8, 8));
+}
+
+TEST(KXCheckBox, ClickTakesTheFocusFirstAndPopUpTakesItOnlyWhenEnabled)
+{
+    QWidget window;
+    auto* box = new KXCheckBox(u"Spelling"_s, &window);
+    auto* popUp = new VLPopUpButton(&window);
+    popUp->move(0, 40);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_TRUE(box->isChecked());
+
+    box->setFocusPolicy(Qt::NoFocus); // a box that cannot take the focus ignores the click
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    EXPECT_TRUE(box->isChecked());
+
+    EXPECT_EQ(popUp->focusPolicy(), Qt::StrongFocus);
+    popUp->setEnabled(false);
+    EXPECT_EQ(popUp->focusPolicy(), Qt::NoFocus);
 }

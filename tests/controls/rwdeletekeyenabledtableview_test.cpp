@@ -200,3 +200,26 @@ TEST(RWDeleteKeyEnabledOutlineView, HiddenOutlineCellLeavesExpansionToTheOwner)
     QTest::keyClick(&outline, Qt::Key_Return, Qt::AltModifier | Qt::ShiftModifier);
     EXPECT_EQ(delegate.actions, QStringList{u"insertBefore"_s});
 }
+
+TEST(RWDeleteKeyEnabledTableView, ScrollRectToVisibleScrollsOnlyWhenNeeded)
+{
+    QStandardItemModel model(100, 1);
+    for (int row = 0; row < 100; ++row)
+        model.setItem(row, new QStandardItem(u"row %1"_s.arg(row)));
+    RWDeleteKeyEnabledTableView table;
+    table.setModel(&model);
+    table.resize(200, 150);
+    table.show();
+    const QRect first = table.visualRect(model.index(0, 0));
+    EXPECT_FALSE(table.scrollRectToVisible(first)) << "already visible";
+
+    const QRect far = table.visualRect(model.index(60, 0));
+    ASSERT_FALSE(table.viewport()->rect().contains(far));
+    EXPECT_TRUE(table.scrollRectToVisible(far));
+    EXPECT_TRUE(table.viewport()->rect().contains(table.visualRect(model.index(60, 0))));
+    EXPECT_FALSE(table.scrollRectToVisible(table.visualRect(model.index(60, 0))));
+
+    const QRect above = table.visualRect(model.index(10, 0));
+    EXPECT_TRUE(table.scrollRectToVisible(above));
+    EXPECT_TRUE(table.viewport()->rect().contains(table.visualRect(model.index(10, 0))));
+}

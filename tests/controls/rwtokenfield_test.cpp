@@ -1,6 +1,9 @@
 #include "controls/rwtokenfield.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -51,6 +54,19 @@ public:
     void tokenFieldDidPerformDragOperation(RWTokenField*, const QByteArray& data) override
     {
         dropped.append(data);
+    }
+    // Writes "Attachment<index>.txt" for each index and answers the tokens' titles, as the
+    // attachment owners do.
+    std::optional<QStringList> tokenFieldNamesOfPromisedFilesDroppedAtDestinationForDraggedItemsAtIndexes(
+        RWTokenField* field, const QString& destination, const std::set<int>& indexes) override
+    {
+        QStringList titles;
+        for (int index : indexes) {
+            QFile file(destination + u"/Attachment%1.txt"_s.arg(index));
+            if (file.open(QIODevice::WriteOnly) && file.write("contents") == 8)
+                titles.append(field->items().at(index).title());
+        }
+        return titles;
     }
 
     QList<RWTokenObject> deleted;
@@ -222,6 +238,34 @@ TEST_F(TokenFieldFixture, DropOfTheAcceptedTypeReachesTheDelegateAfterTheDrop)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !delegate.dropped.isEmpty(); }, 1000));
     EXPECT_EQ(delegate.dropped, QList<QByteArray>{"attachment 7"});
     EXPECT_EQ(field->draggedData(), "attachment 7");
+}
+
+TEST_F(TokenFieldFixture, DragOutOffersTheFilesTheDelegateWroteIntoAPrivateFolder)
+{
+    EXPECT_EQ(field->promisedFilesMimeData(), nullptr) << "nothing selected";
+    QTest::mouseClick(field, Qt::LeftButton, {}, centreOf(3));
+    QTest::mouseClick(field, Qt::LeftButton, Qt::ControlModifier, centreOf(1));
+    const std::unique_ptr<QMimeData> data = field->promisedFilesMimeData();
+    ASSERT_NE(data, nullptr);
+    const QList<QUrl> urls = data->urls();
+    ASSERT_EQ(urls.size(), 2);
+    EXPECT_EQ(urls.at(0).fileName(), u"Attachment1.txt"_s);
+    EXPECT_EQ(urls.at(1).fileName(), u"Attachment3.txt"_s);
+    QFile written(urls.at(0).toLocalFile());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "contents");
+    const QFileInfo folder(QFileInfo(written).absolutePath());
+    EXPECT_TRUE(folder.fileName().startsWith(u"drag-"_s));
+    const QFileInfo privateFolder(folder.absolutePath());
+    EXPECT_EQ(privateFolder.permissions() & (QFile::ReadGroup | QFile::ReadOther), 0)
+        << "other users cannot read the drag's files";
+
+    const std::unique_ptr<QMimeData> second = field->promisedFilesMimeData();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->urls().at(0), urls.at(0)) << "every drag writes into its own folder";
+
+    field->setDelegate(nullptr);
+    EXPECT_EQ(field->promisedFilesMimeData(), nullptr) << "without a delegate nothing is written";
 }
 
 TEST(RWTokenItem, CellSizeAddsPaddingArrowAndImage)

@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QTextCursor>
 
@@ -178,11 +180,82 @@ TEST(VLExpansionTooltipController, EscapeOrAPressIntoAnotherWindowClosesIt)
     EXPECT_EQ(secondClosed.count(), 1);
 }
 
-TEST(RWExpansionTextFieldCell, ExpansionWrapsTheWholeText)
+TEST(RWExpansionTextFieldCell, ExpansionFrameWrapsTheWholeTextAtTheCellsWidth)
 {
-    const QString text = u"a long title that does not fit its column"_s;
-    const QString expansion = RWExpansionTextFieldCell::expansionText(text);
-    EXPECT_TRUE(Qt::mightBeRichText(expansion));
-    EXPECT_TRUE(expansion.contains(text));
-    EXPECT_FALSE(expansion.contains(u"white-space:pre"_s));
+    const QFont font(u"DejaVu Sans"_s, 10);
+    const QFontMetrics metrics(font);
+    const QRect cell(40, 60, 120, metrics.height() + 2);
+    EXPECT_TRUE(RWExpansionTextFieldCell::expansionFrameWithFrame(cell, u"fits"_s, font).isEmpty());
+
+    const QString text = u"a long title that does not fit its column at all"_s;
+    const QRect frame = RWExpansionTextFieldCell::expansionFrameWithFrame(cell, text, font);
+    EXPECT_EQ(frame.topLeft(), cell.topLeft());
+    EXPECT_EQ(frame.width(), cell.width());
+    EXPECT_GE(frame.height(), 3 * metrics.lineSpacing()) << "several wrapped lines";
+}
+
+TEST(RWExpansionTextFieldCell, RestingOnACutOffCellShowsTheExpansionUntilAPress)
+{
+    QStandardItemModel model(2, 1);
+    model.setItem(0, new QStandardItem(u"short"_s));
+    model.setItem(1, new QStandardItem(u"a long title that does not fit its column at all"_s));
+    QTableView table;
+    table.setModel(&model);
+    auto* cell = new RWExpansionTextFieldCell(&table);
+    table.setItemDelegate(cell);
+    table.setColumnWidth(0, 100);
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    const auto restOn = [&](int row) {
+        const QPoint at = table.visualRect(model.index(row, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, at, table.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table.viewport(), &help);
+    };
+    restOn(0);
+    EXPECT_EQ(cell->expansionWindow(), nullptr) << "the text fits";
+    restOn(1);
+    QWidget* expansion = cell->expansionWindow();
+    ASSERT_NE(expansion, nullptr);
+    const QRect rect = table.visualRect(model.index(1, 0));
+    EXPECT_TRUE(expansion->isVisible());
+    EXPECT_EQ(expansion->geometry().topLeft(), table.viewport()->mapToGlobal(rect.topLeft()));
+    EXPECT_EQ(expansion->width(), rect.width());
+    EXPECT_GT(expansion->height(), rect.height());
+    EXPECT_TRUE(expansion->windowFlags().testFlag(Qt::WindowTransparentForInput));
+
+    QTest::mouseMove(table.viewport(), rect.center() + QPoint(1, 0));
+    EXPECT_NE(cell->expansionWindow(), nullptr) << "moves within the cell keep it";
+    QTest::mousePress(table.viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(cell->expansionWindow(), nullptr);
+    QTest::mouseRelease(table.viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+TEST(VLBadgeTextFieldCell, DrawsACapsuleAndIsTwoPointsWider)
+{
+    QStandardItemModel model(1, 1);
+    model.setItem(0, new QStandardItem(u"12"_s));
+    QTableView table;
+    table.setModel(&model);
+    auto* badge = new VLBadgeTextFieldCell(&table);
+    table.setItemDelegate(badge);
+    table.show();
+    QStyleOptionViewItem option;
+    option.initFrom(&table);
+    EXPECT_EQ(badge->sizeHint(option, model.index(0, 0)).width(),
+              QStyledItemDelegate().sizeHint(option, model.index(0, 0)).width() + 2);
+    const QRect cell = table.visualRect(model.index(0, 0));
+    const QImage image = table.viewport()->grab().toImage();
+    EXPECT_EQ(image.pixelColor(cell.center().x(), cell.top() + 2), VLBadgeTextFieldCell::badgeColor());
+}
+
+TEST(ComboBoxExpansion, OpensAndClosesTheList)
+{
+    QComboBox box;
+    box.addItems({u"a"_s, u"b"_s});
+    box.show();
+    EXPECT_FALSE(kx::isExpanded(box));
+    kx::setExpanded(box, true);
+    EXPECT_TRUE(kx::isExpanded(box));
+    kx::setExpanded(box, false);
+    EXPECT_FALSE(kx::isExpanded(box));
 }

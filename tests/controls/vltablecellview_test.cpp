@@ -1,8 +1,14 @@
+#include "controls/kitcolors.h"
+#include "controls/kxcheckbox.h"
+#include "controls/rwdeletekeyenabledoutlineview.h"
+#include "controls/rwsimpletablerowview.h"
 #include "controls/vlicontableheadercell.h"
 #include "controls/vlmeetingsrowview.h"
+#include "controls/vlpopupbuttontablecellview.h"
 #include "controls/vltablecellview.h"
 #include "controls/vltabledataitem.h"
 
+#include <QPainter>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -83,6 +89,24 @@ TEST(VLMeetingDetailsTableCellView, WrappedTextsMakeTheRowTaller)
     EXPECT_LT(shortHeight, 2 * QFontMetrics(table.font()).height() + 8);
 }
 
+TEST(VLMeetingDetailsTableCellView, RowHeightInAnOutlineDoesNotAskTheOutlineBack)
+{
+    QStandardItemModel model;
+    auto* meeting = new QStandardItem(u"meeting"_s);
+    meeting->appendRow(new QStandardItem(u"an agenda item whose title wraps in the column"_s));
+    model.appendRow(meeting);
+    QTreeView outline;
+    outline.setModel(&model);
+    VLMeetingDetailsTableCellView details;
+    outline.setItemDelegate(&details);
+    outline.setColumnWidth(0, 120);
+    outline.expandAll();
+    outline.show();
+    const QModelIndex item = model.index(0, 0, model.index(0, 0));
+    EXPECT_GT(outline.visualRect(item).height(), 2 * QFontMetrics(outline.font()).height());
+    outline.setItemDelegate(nullptr);
+}
+
 TEST(VLMeetingsRowView, ExpandedMeetingLooksSelectedWhileItsChildIsTheFirstSelectedRow)
 {
     QStandardItemModel model;
@@ -111,6 +135,83 @@ TEST(VLMeetingsRowView, ExpandedMeetingLooksSelectedWhileItsChildIsTheFirstSelec
     EXPECT_TRUE(VLMeetingsRowView::isRowSelected(outline, model.index(1, 0)));
 }
 
+TEST(VLMeetingsRowView, ShowHideButtonSitsFourPointsBelowTheRowTopTwelveHigh)
+{
+    EXPECT_EQ(VLMeetingsRowView::showHideButtonRect(QRect(2, 100, 16, 24), QRect(0, 100, 300, 24)),
+              QRect(2, 104, 16, 12));
+    EXPECT_EQ(VLMeetingsRowView::showHideButtonRect(QRect(30, 7, 20, 40), QRect(0, 0, 300, 40)),
+              QRect(30, 4, 20, 12));
+}
+
+TEST(VLMeetingPresenceTableCellView, DragShowsOnlyTheFirstComponent)
+{
+    QImage presence(16, 16, QImage::Format_ARGB32_Premultiplied);
+    presence.fill(QColor(0, 0, 200));
+    QStandardItemModel model;
+    auto* row = new QStandardItem(u"██████"_s);
+    row->setData(presence, Qt::DecorationRole);
+    row->setForeground(QColor(200, 0, 0));
+    model.appendRow(row);
+    RWDeleteKeyEnabledOutlineView outline;
+    outline.setModel(&model);
+    outline.resize(300, 100);
+    outline.show();
+    const QModelIndex index = model.index(0, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(&outline);
+    option.widget = &outline;
+    option.rect = outline.visualRect(index);
+
+    VLMeetingDetailsTableCellView details;
+    VLMeetingPresenceTableCellView presenceCell;
+    const auto detailParts = details.draggingImageComponents(option, index);
+    ASSERT_EQ(detailParts.size(), 2) << "image, then title";
+    EXPECT_EQ(detailParts.at(0).image, presence);
+    const auto presenceParts = presenceCell.draggingImageComponents(option, index);
+    ASSERT_EQ(presenceParts.size(), 1);
+    EXPECT_EQ(presenceParts.at(0).rect, detailParts.at(0).rect);
+
+    outline.setItemDelegate(&presenceCell);
+    QRect bounds;
+    const QImage dragged = outline.dragImageForIndexes({index}, &bounds);
+    EXPECT_EQ(bounds, outline.visualRect(index));
+    const QRect all = dragged.rect();
+    EXPECT_TRUE(containsColor(dragged, all, QColor(0, 0, 200)));
+    EXPECT_FALSE(containsColor(dragged, all, QColor(200, 0, 0))) << "no title in the drag";
+    outline.setItemDelegate(&details);
+    EXPECT_TRUE(containsColor(outline.dragImageForIndexes({index}, nullptr), all, QColor(200, 0, 0)));
+    outline.setItemDelegate(nullptr);
+}
+
+TEST(RWSimpleTableRowView, GroupRowsLieOnTheTranslucentControlBackground)
+{
+    QStandardItemModel model(2, 1);
+    model.setItem(0, new QStandardItem());
+    model.item(0)->setData(true, RWSimpleTableRowView::GroupRowRole);
+    model.setItem(1, new QStandardItem());
+    RWSimpleTableRowView rowView;
+    const QColor under(255, 0, 0);
+    const QColor fill = RWSimpleTableRowView::groupRowBackground();
+    ASSERT_NEAR(fill.alphaF(), 0.85, 0.005);
+    for (int row = 0; row < 2; ++row) {
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(under);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        rowView.paint(&painter, option, model.index(row, 0));
+        painter.end();
+        const QColor painted = image.pixelColor(20, 10);
+        if (row == 0) {
+            const QColor solid = KitColors::controlBackground();
+            EXPECT_NEAR(painted.red(), 0.85 * solid.red() + 0.15 * 255, 2);
+            EXPECT_NEAR(painted.green(), 0.85 * solid.green(), 2);
+        } else {
+            EXPECT_EQ(painted, under) << "other rows keep the inherited background";
+        }
+    }
+}
+
 TEST(VLIconTableHeaderCell, NarrowSectionShowsOnlyTheCentredImage)
 {
     const auto narrow = VLIconTableHeaderCell::layoutForFrame(QRectF(40, 0, 20, 18), true);
@@ -137,4 +238,29 @@ TEST(VLTableDataItem, RowsDoNotKeepTheirRecordsAlive)
     record.reset();
     EXPECT_EQ(row.represented<QString>(), nullptr);
     EXPECT_EQ(detail.represented<QString>(), nullptr);
+}
+
+TEST(VLPopUpButtonTableCellView, PopUpOpensOnlyWhileEditingAndCommitsTheChoice)
+{
+    QStandardItemModel model(2, 1);
+    for (int row = 0; row < 2; ++row) {
+        auto* item = new QStandardItem;
+        item->setData(QStringList{u"Open"_s, u"Done"_s, u"Deferred"_s},
+                      VLPopUpButtonTableCellView::TitlesRole);
+        item->setData(0, Qt::EditRole);
+        model.setItem(row, item);
+    }
+    QTableView table;
+    table.setModel(&model);
+    table.setItemDelegate(new VLPopUpButtonTableCellView(&table));
+    table.show();
+    EXPECT_EQ(table.findChild<VLPopUpButton*>(), nullptr) << "no per-row widgets";
+    table.edit(model.index(1, 0));
+    auto* button = table.findChild<VLPopUpButton*>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->count(), 3);
+    button->setCurrentIndex(2); // as a choice in the list does before it reports
+    emit button->activated(2);
+    EXPECT_EQ(model.index(1, 0).data(Qt::EditRole).toInt(), 2);
+    EXPECT_EQ(model.index(0, 0).data(Qt::EditRole).toInt(), 0);
 }

@@ -26,10 +26,7 @@ protected:
     QTemporaryDir folder;
     FakeDocument document;
 
-    QString packagePath(const QString& name = u"one.fake"_s) const
-    {
-        return folder.filePath(name);
-    }
+    QString packagePath(const QString& name = u"one.fake"_s) const { return folder.filePath(name); }
 };
 
 TEST_F(DocumentBaseTest, EditedStateFollowsChangesUndoRedoAndSave)

@@ -10,39 +10,48 @@
 // Writes a small project file of the older single-file format through the store's own
 // setters, then reads every value back through a fresh read-only store, so that a test never
 // relies on a value the database library failed to keep.
-class LegacyFileWriter {
+class LegacyFileWriter
+{
 public:
-    void setProject(const QString& text) {
+    void setProject(const QString& text)
+    {
         add([=](VLStucturedFile& store) { store.setDataForProject(text); },
             [=](const VLStucturedFile& store) { return store.dataForProject() == text; });
     }
-    void setDisplayConfig(const QString& text) {
+    void setDisplayConfig(const QString& text)
+    {
         add([=](VLStucturedFile& store) { store.setDataForDisplayConfig(text); },
             [=](const VLStucturedFile& store) { return store.dataForDisplayConfig() == text; });
     }
-    void setParticipant(quint64 uid, const QString& text) {
+    void setParticipant(quint64 uid, const QString& text)
+    {
         addRecord(&VLStucturedFile::setDataForParticipant, &VLStucturedFile::dataForParticipant,
                   text, uid);
     }
-    void setGroup(quint64 uid, const QString& text) {
+    void setGroup(quint64 uid, const QString& text)
+    {
         addRecord(&VLStucturedFile::setDataForGroup, &VLStucturedFile::dataForGroup, text, uid);
     }
-    void setMeeting(quint64 uid, const QString& text) {
-        addRecord(&VLStucturedFile::setDataForMeeting, &VLStucturedFile::dataForMeeting, text,
-                  uid);
+    void setMeeting(quint64 uid, const QString& text)
+    {
+        addRecord(&VLStucturedFile::setDataForMeeting, &VLStucturedFile::dataForMeeting, text, uid);
     }
-    void setEntry(quint64 uid, const QString& text) {
+    void setEntry(quint64 uid, const QString& text)
+    {
         addRecord(&VLStucturedFile::setDataForEntry, &VLStucturedFile::dataForEntry, text, uid);
     }
-    void setFileIcon(const QString& fileType, const QByteArray& data) {
+    void setFileIcon(const QString& fileType, const QByteArray& data)
+    {
         addRecord(&VLStucturedFile::setDataForFileIcon, &VLStucturedFile::dataForFileIcon, data,
                   fileType);
     }
-    void setPicture(const QString& name, const QByteArray& data) {
+    void setPicture(const QString& name, const QByteArray& data)
+    {
         addRecord(&VLStucturedFile::setDataForPicture, &VLStucturedFile::dataForPicture, data,
                   name);
     }
-    void setAttachment(quint64 uid, const QByteArray& data) {
+    void setAttachment(quint64 uid, const QByteArray& data)
+    {
         add([=](VLStucturedFile& store) { store.setDataForAttachment(data, uid); },
             [=](const VLStucturedFile& store) {
                 return store.getDataWithKey(u"Attachment_" + QString::number(uid)) == data;
@@ -51,7 +60,8 @@ public:
 
     // A new database at the path with the values; false when it cannot be written or a value
     // does not read back.
-    [[nodiscard]] bool write(const QString& path) const {
+    [[nodiscard]] bool write(const QString& path) const
+    {
         const QUrl url = QUrl::fromLocalFile(path);
         {
             const std::unique_ptr<VLStucturedFile> store =
@@ -75,7 +85,8 @@ public:
 
 private:
     void add(std::function<void(VLStucturedFile&)> write,
-             std::function<bool(const VLStucturedFile&)> check) {
+             std::function<bool(const VLStucturedFile&)> check)
+    {
         m_writes.push_back(std::move(write));
         m_checks.push_back(std::move(check));
     }
@@ -83,7 +94,8 @@ private:
     template <class Value, class Key>
     void addRecord(void (VLStucturedFile::*setter)(const Value&, Key),
                    std::optional<Value> (VLStucturedFile::*getter)(Key) const, const Value& value,
-                   const std::decay_t<Key>& key) {
+                   const std::decay_t<Key>& key)
+    {
         add([=](VLStucturedFile& store) { (store.*setter)(value, key); },
             [=](const VLStucturedFile& store) { return (store.*getter)(key) == value; });
     }

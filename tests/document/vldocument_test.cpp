@@ -34,8 +34,7 @@ void changeProjectName(VLDocument& document, const QString& name, QStringList* l
                                                                : u"inverse as a new change"_s);
                                 changeProjectName(document, old, log);
                             },
-                            [&document, name] { document.project()->setName(name); },
-                            nameDidChange,
+                            [&document, name] { document.project()->setName(name); }, nameDidChange,
                             VLDocument::changeUserInfo({{u"value"_s, name}})});
 }
 
@@ -47,8 +46,7 @@ struct FakeWindowController : DocumentWindowController
 
     explicit FakeWindowController(QStringList& calls)
         : log(calls)
-    {
-    }
+    {}
     QVariantMap viewState() const override { return state; }
     void setViewState(const QVariantMap& viewState) override
     {
@@ -247,8 +245,7 @@ TEST_F(VLDocumentTest, AnExceptionInABatchLeavesNoGroupOpenAndNotificationsOn)
         VLChangeBatch batch(document, u"Failing"_s);
         changeProjectName(document, u"Half"_s);
         throw KXException(u"TestException"_s, u"failed half-way"_s);
-    } catch (const KXException&) {
-    }
+    } catch (const KXException&) {}
     EXPECT_FALSE(document.disableNotify());
     EXPECT_EQ(document.undoManager().groupingLevel(), 0);
     EXPECT_TRUE(document.undoManager().canUndo());
@@ -314,24 +311,28 @@ struct LocaleCase
 class VLDocumentFormatters : public ::testing::TestWithParam<LocaleCase>
 {
 protected:
-    void TearDown() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
 };
 
 TEST_P(VLDocumentFormatters, MetricFormatterFollowsTheLocale)
 {
     QLocale::setDefault(QLocale(GetParam().language, GetParam().territory));
     VLDocument document;
-    EXPECT_EQ(document.metricNumberFormatter().stringFromNumber(2.5), QString::fromUtf8(GetParam().length));
+    EXPECT_EQ(document.metricNumberFormatter().stringFromNumber(2.5),
+              QString::fromUtf8(GetParam().length));
     EXPECT_EQ(document.metricNumberFormatter().numberFromString(
                   document.metricNumberFormatter().stringFromNumber(2.5)),
               2.5);
     EXPECT_EQ(document.metricNumberFormatter().numberFromString(u"-1"_s), std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, VLDocumentFormatters,
-                         ::testing::Values(LocaleCase{QLocale::English, QLocale::UnitedStates,
-                                                      "2.5 in"},
-                                           LocaleCase{QLocale::German, QLocale::Germany, "2,5 cm"}));
+INSTANTIATE_TEST_SUITE_P(
+    Locales, VLDocumentFormatters,
+    ::testing::Values(LocaleCase{QLocale::English, QLocale::UnitedStates, "2.5 in"},
+                      LocaleCase{QLocale::German, QLocale::Germany, "2,5 cm"}));
 
 TEST(VLDocumentNumberFormatters, EnglishFormsAndTheReportUnit)
 {

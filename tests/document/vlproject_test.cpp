@@ -156,14 +156,20 @@ TEST(VLProject, PackageRoundTripKeepsTheProject) {
         project.customFilter().append(filter);
     }
     project.standardFilterViewSettings(u"SmartListOverdue"_s)->setEntriesMaxMeetings(7);
+    project.setProposedFileName(u"Draft"_s);
 
     auto root = FileWrapper::directory();
-    project.saveToFileWrapper(*root, false);
+    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
+    // The proposed name is not written, and kept until the package is on disk.
+    EXPECT_EQ(project.proposedFileName(), u"Draft"_s);
+    project.packageWasWritten();
+    EXPECT_TRUE(project.proposedFileName().isEmpty());
 
     VLProject read(nullptr, nullptr);
     KXError error;
     ASSERT_TRUE(read.loadFromFileWrapper(*root, &error)) << error.localizedDescription().toStdString();
     EXPECT_EQ(read.name(), project.name());
+    EXPECT_TRUE(read.proposedFileName().isEmpty());
     EXPECT_EQ(read.guid(), project.guid());
     EXPECT_EQ(read.created(), QDateTime(QDate(2026, 3, 4), QTime(9, 41), QTimeZone::utc()));
     ASSERT_TRUE(read.eventCalendar());
@@ -288,25 +294,25 @@ TEST(VLProject, ParticipantPicturesAreWrittenOnceAndRemovedWithTheParticipant) {
     participant->setImage(picture);
     participant->setImageChanged(true);
     auto root = FileWrapper::directory();
-    project.saveToFileWrapper(*root, false);
+    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
     project.packageWasWritten();
     const auto pictures = root->child(VLProject::picturesFolderName);
     const auto written = pictures->child(participant->imageFileName());
     ASSERT_TRUE(written);
     EXPECT_FALSE(participant->imageChanged());
 
-    project.saveToFileWrapper(*root, false);
+    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
     EXPECT_EQ(pictures->child(participant->imageFileName()), written); // not rewritten
 
     project.deletedParticipants()[participant->uid()] = participant;
     project.participants().clear();
-    project.saveToFileWrapper(*root, false);
+    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
     project.packageWasWritten();
     EXPECT_FALSE(pictures->child(participant->imageFileName()));
 
     // The removal undone after that save: the picture is written again.
     project.participants()[participant->uid()] = participant;
-    project.saveToFileWrapper(*root, false);
+    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
     EXPECT_TRUE(pictures->child(participant->imageFileName()));
 }
 
@@ -315,13 +321,13 @@ TEST(VLProject, FailedSaveLeavesThePreviousPackageIntact) {
     const QString path = folder.path() + u"/Project.velmora"_s;
     VLProject project(nullptr, nullptr);
     auto root = FileWrapper::directory();
-    project.saveToFileWrapper(*root, false);
+    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
     ASSERT_TRUE(PackageWriter::writePackage(*root, path, nullptr));
     const QByteArray before = packageSnapshot(path);
     ASSERT_FALSE(before.isEmpty());
 
     project.setName(u"Changed"_s);
-    project.saveToFileWrapper(*root, false);
+    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
     auto attachments = FileWrapper::directory();
     attachments->setPreferredFilename(VLProject::attachmentsFolderName);
     auto missing = FileWrapper::regularFileWithPath(folder.path() + u"/gone.pdf"_s);

@@ -16,8 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -26,44 +26,52 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString projectText(int saveVersion, const QString& body) {
+QString projectText(int saveVersion, const QString& body)
+{
     return u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Project>\r\n  <SaveVersion>"_s +
            QString::number(saveVersion) + u"</SaveVersion>\r\n"_s + body + u"</Project>\r\n"_s;
 }
 
-QString reportConfigs(const QString& title) {
+QString reportConfigs(const QString& title)
+{
     return u"  <ReportConfigs>\r\n    <ReportConfig>\r\n      <ReportName>VLReportInvitation"
            u"</ReportName>\r\n      <DocumentTitle>"_s +
            title + u"</DocumentTitle>\r\n    </ReportConfig>\r\n  </ReportConfigs>\r\n"_s;
 }
 
-QString participantText(quint64 uid, const QString& lastName) {
+QString participantText(quint64 uid, const QString& lastName)
+{
     VLParticipant participant;
     participant.setUid(uid);
     participant.setLastName(lastName);
     return participant.xmlString();
 }
 
-QByteArray pngOfColor(Qt::GlobalColor color) {
+QByteArray pngOfColor(Qt::GlobalColor color)
+{
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(color);
     return kx::pngData(image);
 }
 
-QByteArray fileContents(const QString& path) {
+QByteArray fileContents(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class VLProjectLegacyTest : public testing::Test {
+class VLProjectLegacyTest : public testing::Test
+{
 protected:
     // Writes the file, then imports it into the project through a read-only store.
-    bool import(const LegacyFileWriter& writer, KXError* error = nullptr) {
+    bool import(const LegacyFileWriter& writer, KXError* error = nullptr)
+    {
         EXPECT_TRUE(writer.write(m_path));
         return importWritten(error);
     }
 
-    bool importWritten(KXError* error) {
+    bool importWritten(KXError* error)
+    {
         auto store = VLStucturedFile::initWithURL(QUrl::fromLocalFile(m_path), false, error);
         if (!store || !project.loadFromStucturedFile(*store, error))
             return false;
@@ -72,7 +80,8 @@ protected:
     }
 
     // A meeting with one attachment of that uid, as its text in the file.
-    static QString meetingWithAttachment(quint64 meetingUid, quint64 attachmentUid) {
+    static QString meetingWithAttachment(quint64 meetingUid, quint64 attachmentUid)
+    {
         VLMeeting meeting;
         meeting.setUid(meetingUid);
         meeting.setName(u"Review"_s);
@@ -91,7 +100,8 @@ protected:
 
 } // namespace
 
-TEST_F(VLProjectLegacyTest, FileWithoutProjectDataGivesTheDefaults) {
+TEST_F(VLProjectLegacyTest, FileWithoutProjectDataGivesTheDefaults)
+{
     VLDisplayConfig displayConfig;
     displayConfig.setCurrentViewIndex(2);
     LegacyFileWriter writer;
@@ -108,7 +118,8 @@ TEST_F(VLProjectLegacyTest, FileWithoutProjectDataGivesTheDefaults) {
     EXPECT_EQ(project.stucturedFile(), nullptr);
 }
 
-TEST_F(VLProjectLegacyTest, LinkToAMissingCalendarIsDropped) {
+TEST_F(VLProjectLegacyTest, LinkToAMissingCalendarIsDropped)
+{
     MemoryEventStore calendars;
     project.setEventStore(&calendars);
     LegacyFileWriter writer;
@@ -120,7 +131,8 @@ TEST_F(VLProjectLegacyTest, LinkToAMissingCalendarIsDropped) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !project.eventCalendar(); }));
 }
 
-TEST_F(VLProjectLegacyTest, ListedRecordsWithoutValueAreSkippedAndCountersFollowTheLoadedOnes) {
+TEST_F(VLProjectLegacyTest, ListedRecordsWithoutValueAreSkippedAndCountersFollowTheLoadedOnes)
+{
     LegacyFileWriter writer;
     writer.setProject(projectText(30, u"  <Author>5</Author>\r\n"
                                       u"  <LastParticipantUid>2</LastParticipantUid>\r\n"
@@ -143,7 +155,8 @@ TEST_F(VLProjectLegacyTest, ListedRecordsWithoutValueAreSkippedAndCountersFollow
     EXPECT_EQ(project.lastMeetingId(), 0u);
 }
 
-TEST_F(VLProjectLegacyTest, OldReportTitlesAreEscapedBeforeReading) {
+TEST_F(VLProjectLegacyTest, OldReportTitlesAreEscapedBeforeReading)
+{
     LegacyFileWriter writer;
     writer.setProject(projectText(19, reportConfigs(u"A & B"_s)));
     ASSERT_TRUE(import(writer));
@@ -161,8 +174,10 @@ TEST_F(VLProjectLegacyTest, OldReportTitlesAreEscapedBeforeReading) {
     EXPECT_EQ(error.code(), 101);
 }
 
-TEST(VLProjectLegacyRepair, ReportTextStepsChangeOnlyTheFirstElementFromTheOffset) {
-    const struct {
+TEST(VLProjectLegacyRepair, ReportTextStepsChangeOnlyTheFirstElementFromTheOffset)
+{
+    const struct
+    {
         const char* name;
         bool cdata;
         QString text;
@@ -197,10 +212,12 @@ TEST(VLProjectLegacyRepair, ReportTextStepsChangeOnlyTheFirstElementFromTheOffse
     }
 }
 
-TEST_F(VLProjectLegacyTest, OnlyThreeReportConfigsAreRepaired) {
+TEST_F(VLProjectLegacyTest, OnlyThreeReportConfigsAreRepaired)
+{
     QString configs;
     for (const QString& title : {u"A & 1"_s, u"A & 2"_s, u"A & 3"_s, u"A & 4"_s})
-        configs += u"<ReportConfig><DocumentTitle>"_s + title + u"</DocumentTitle></ReportConfig>"_s;
+        configs +=
+            u"<ReportConfig><DocumentTitle>"_s + title + u"</DocumentTitle></ReportConfig>"_s;
     QString text = projectText(19, configs);
     EXPECT_FALSE(project.loadXmlRepresentationFromXmlString(text));
 
@@ -208,7 +225,8 @@ TEST_F(VLProjectLegacyTest, OnlyThreeReportConfigsAreRepaired) {
     EXPECT_TRUE(project.loadXmlRepresentationFromXmlString(text));
 }
 
-TEST_F(VLProjectLegacyTest, AttachmentsAreExportedIntoTheWorkingFolder) {
+TEST_F(VLProjectLegacyTest, AttachmentsAreExportedIntoTheWorkingFolder)
+{
     LegacyFileWriter writer;
     writer.setProject(projectText(30, u"  <MeetingUids>3</MeetingUids>\r\n"_s));
     writer.setMeeting(3, meetingWithAttachment(3, 7));
@@ -224,7 +242,8 @@ TEST_F(VLProjectLegacyTest, AttachmentsAreExportedIntoTheWorkingFolder) {
     EXPECT_TRUE(attachment->fileLastChange().isValid());
 }
 
-TEST_F(VLProjectLegacyTest, MissingAttachmentBytesFailTheImportWithError101) {
+TEST_F(VLProjectLegacyTest, MissingAttachmentBytesFailTheImportWithError101)
+{
     LegacyFileWriter writer;
     writer.setProject(projectText(30, u"  <MeetingUids>3</MeetingUids>\r\n"_s));
     writer.setMeeting(3, meetingWithAttachment(3, 7));
@@ -237,7 +256,8 @@ TEST_F(VLProjectLegacyTest, MissingAttachmentBytesFailTheImportWithError101) {
     EXPECT_EQ(project.stucturedFile(), nullptr);
 }
 
-TEST_F(VLProjectLegacyTest, FirstSaveWritesTheImportedPictures) {
+TEST_F(VLProjectLegacyTest, FirstSaveWritesTheImportedPictures)
+{
     LegacyFileWriter writer;
     writer.setProject(projectText(30, reportConfigs(u"Invitation"_s) +
                                           u"  <ParticipantsUids>2</ParticipantsUids>\r\n"_s));
@@ -245,16 +265,30 @@ TEST_F(VLProjectLegacyTest, FirstSaveWritesTheImportedPictures) {
     writer.setPicture(u"participant2"_s, pngOfColor(Qt::blue));
     writer.setPicture(u"VLReportInvitationHeaderImage.jpg"_s, pngOfColor(Qt::green));
     ASSERT_TRUE(import(writer));
+    EXPECT_FALSE(project.printInfoForReport(u"VLReportInvitation"_s)->headerImage().isNull());
 
     auto root = FileWrapper::directory();
-    project.saveToFileWrapper(*root, false);
+    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
     const auto pictures = root->child(VLProject::picturesFolderName);
     ASSERT_TRUE(pictures);
     EXPECT_TRUE(pictures->child(u"participant2.jpg"_s));
     EXPECT_TRUE(pictures->child(u"VLReportInvitationHeaderImage.jpg"_s));
 }
 
-TEST_F(VLProjectLegacyTest, ImportLeavesTheFileUnchanged) {
+TEST_F(VLProjectLegacyTest, ReportPicturesNamedOutsideTheirFolderAreNotTaken)
+{
+    LegacyFileWriter writer;
+    writer.setProject(projectText(30, u"  <ReportConfigs><ReportConfig><ReportName>../Escape"
+                                      u"</ReportName></ReportConfig></ReportConfigs>\r\n"_s));
+    writer.setPicture(u"../EscapeHeaderImage.jpg"_s, pngOfColor(Qt::green));
+    ASSERT_TRUE(import(writer));
+    const auto info = project.printInfoForReport(u"../Escape"_s);
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->headerImage().isNull());
+}
+
+TEST_F(VLProjectLegacyTest, ImportLeavesTheFileUnchanged)
+{
     LegacyFileWriter writer;
     writer.setProject(projectText(30, u"  <MeetingUids>3</MeetingUids>\r\n"_s));
     writer.setMeeting(3, meetingWithAttachment(3, 7));
@@ -269,7 +303,8 @@ TEST_F(VLProjectLegacyTest, ImportLeavesTheFileUnchanged) {
     EXPECT_FALSE(QFileInfo::exists(m_path + VLStucturedFile::journalSuffix));
 }
 
-TEST_F(VLProjectLegacyTest, TruncatedFileGivesError101) {
+TEST_F(VLProjectLegacyTest, TruncatedFileGivesError101)
+{
     LegacyFileWriter writer;
     writer.setProject(projectText(30, u"  <ParticipantsUids>1</ParticipantsUids>\r\n"_s));
     writer.setParticipant(1, participantText(1, u"Adler"_s));

@@ -20,7 +20,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QByteArray randomBytes(qsizetype size) {
+QByteArray randomBytes(qsizetype size)
+{
     QByteArray bytes(size, Qt::Uninitialized);
     QRandomGenerator generator(17);
     for (char& byte : bytes)
@@ -28,28 +29,33 @@ QByteArray randomBytes(qsizetype size) {
     return bytes;
 }
 
-QByteArray fileContents(const QString& path) {
+QByteArray fileContents(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Lowers the largest file this process may write until destroyed; writing beyond it fails
 // instead of stopping the process.
-class FileSizeLimit {
+class FileSizeLimit
+{
 public:
-    explicit FileSizeLimit(rlim_t bytes) {
+    explicit FileSizeLimit(rlim_t bytes)
+    {
         getrlimit(RLIMIT_FSIZE, &m_saved);
         m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = m_saved;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ~FileSizeLimit() {
+    ~FileSizeLimit()
+    {
         setrlimit(RLIMIT_FSIZE, &m_saved);
         std::signal(SIGXFSZ, m_savedHandler);
     }
@@ -59,17 +65,20 @@ private:
     void (*m_savedHandler)(int) = nullptr;
 };
 
-class VLStucturedFileTest : public testing::Test {
+class VLStucturedFileTest : public testing::Test
+{
 protected:
     QString path(const QString& name) const { return m_folder.filePath(name); }
 
     std::unique_ptr<VLStucturedFile> open(const QString& filePath, bool writeable,
-                                          KXError* error = nullptr) const {
+                                          KXError* error = nullptr) const
+    {
         return VLStucturedFile::initWithURL(QUrl::fromLocalFile(filePath), writeable, error);
     }
 
     // A small project file with a few values, checked after writing.
-    QString writeSample(const QString& name) const {
+    QString writeSample(const QString& name) const
+    {
         LegacyFileWriter writer;
         writer.setProject(u"<Project/>"_s);
         writer.setParticipant(3, u"<Participant/>"_s);
@@ -81,7 +90,8 @@ protected:
 
     // A read-only store of a new file that holds one attachment, larger than one chunk.
     std::unique_ptr<VLStucturedFile> openWithAttachment(quint64 uid,
-                                                        const QByteArray& contents) const {
+                                                        const QByteArray& contents) const
+    {
         LegacyFileWriter writer;
         writer.setAttachment(uid, contents);
         const QString filePath = path(u"attachments.vlmd"_s);
@@ -89,7 +99,8 @@ protected:
         return open(filePath, false);
     }
 
-    static QString thrownReason(const std::function<void()>& action) {
+    static QString thrownReason(const std::function<void()>& action)
+    {
         try {
             action();
         } catch (const KXException& exception) {
@@ -103,7 +114,8 @@ protected:
     QTemporaryDir m_folder;
 };
 
-struct RecordCase {
+struct RecordCase
+{
     const char* name;
     QString key;
     QByteArray bytes;
@@ -112,7 +124,8 @@ struct RecordCase {
     std::function<void(VLStucturedFile&)> remove;
 };
 
-template <class Value> std::optional<QByteArray> bytesOf(const std::optional<Value>& value) {
+template <class Value> std::optional<QByteArray> bytesOf(const std::optional<Value>& value)
+{
     if (!value)
         return std::nullopt;
     if constexpr (std::is_same_v<Value, QString>)
@@ -121,58 +134,81 @@ template <class Value> std::optional<QByteArray> bytesOf(const std::optional<Val
         return *value;
 }
 
-std::vector<RecordCase> recordCases() {
+std::vector<RecordCase> recordCases()
+{
     const QByteArray text = u"<Element>Grüße</Element>"_s.toUtf8();
     const QByteArray bytes("\x89PNG\0\x01\xff", 7);
-    auto asText = [](const QByteArray& value) { return QString::fromUtf8(value); };
+    auto asText = [](const QByteArray& value) {
+        return QString::fromUtf8(value);
+    };
     return {
         {"project", u"ProjectData"_s, text,
          [=](VLStucturedFile& s, const QByteArray& v) { s.setDataForProject(asText(v)); },
          [](const VLStucturedFile& s) { return bytesOf(s.dataForProject()); },
-         [](VLStucturedFile& s) { s.deleteDataWithKey(u"ProjectData"_s); }},
+         [](VLStucturedFile& s) {
+             s.deleteDataWithKey(u"ProjectData"_s);
+         }},
         {"display", u"DisplayConfig"_s, text,
          [=](VLStucturedFile& s, const QByteArray& v) { s.setDataForDisplayConfig(asText(v)); },
          [](const VLStucturedFile& s) { return bytesOf(s.dataForDisplayConfig()); },
-         [](VLStucturedFile& s) { s.deleteDataWithKey(u"DisplayConfig"_s); }},
+         [](VLStucturedFile& s) {
+             s.deleteDataWithKey(u"DisplayConfig"_s);
+         }},
         {"group", u"Group7"_s, text,
          [=](VLStucturedFile& s, const QByteArray& v) { s.setDataForGroup(asText(v), 7); },
          [](const VLStucturedFile& s) { return bytesOf(s.dataForGroup(7)); },
-         [](VLStucturedFile& s) { s.removeDataForGroup(7); }},
+         [](VLStucturedFile& s) {
+             s.removeDataForGroup(7);
+         }},
         {"participant", u"Participant12"_s, text,
          [=](VLStucturedFile& s, const QByteArray& v) { s.setDataForParticipant(asText(v), 12); },
          [](const VLStucturedFile& s) { return bytesOf(s.dataForParticipant(12)); },
-         [](VLStucturedFile& s) { s.removeDataForParticipant(12); }},
+         [](VLStucturedFile& s) {
+             s.removeDataForParticipant(12);
+         }},
         {"meeting", u"Meeting0"_s, text,
          [=](VLStucturedFile& s, const QByteArray& v) { s.setDataForMeeting(asText(v), 0); },
          [](const VLStucturedFile& s) { return bytesOf(s.dataForMeeting(0)); },
-         [](VLStucturedFile& s) { s.removeDataForMeeting(0); }},
+         [](VLStucturedFile& s) {
+             s.removeDataForMeeting(0);
+         }},
         {"entry", u"Entry18446744073709551615"_s, text,
          [=](VLStucturedFile& s, const QByteArray& v) {
              s.setDataForEntry(asText(v), 18446744073709551615ULL);
          },
          [](const VLStucturedFile& s) { return bytesOf(s.dataForEntry(18446744073709551615ULL)); },
-         [](VLStucturedFile& s) { s.removeDataForEntry(18446744073709551615ULL); }},
+         [](VLStucturedFile& s) {
+             s.removeDataForEntry(18446744073709551615ULL);
+         }},
         {"icon", u"Icon_pdf"_s, bytes,
          [](VLStucturedFile& s, const QByteArray& v) { s.setDataForFileIcon(v, u"pdf"_s); },
          [](const VLStucturedFile& s) { return s.dataForFileIcon(u"pdf"_s); },
-         [](VLStucturedFile& s) { s.removeDataForFileIcon(u"pdf"_s); }},
+         [](VLStucturedFile& s) {
+             s.removeDataForFileIcon(u"pdf"_s);
+         }},
         {"picture", u"Image_participant3"_s, bytes,
          [](VLStucturedFile& s, const QByteArray& v) { s.setDataForPicture(v, u"participant3"_s); },
          [](const VLStucturedFile& s) { return s.dataForPicture(u"participant3"_s); },
-         [](VLStucturedFile& s) { s.removeDataForPicture(u"participant3"_s); }},
+         [](VLStucturedFile& s) {
+             s.removeDataForPicture(u"participant3"_s);
+         }},
         {"attachment", u"Attachment_5"_s, bytes,
          [](VLStucturedFile& s, const QByteArray& v) { s.setDataForAttachment(v, 5); },
          [](const VLStucturedFile& s) { return s.getDataWithKey(u"Attachment_5"_s); },
-         [](VLStucturedFile& s) { s.removeDataForAttachment(5); }},
+         [](VLStucturedFile& s) {
+             s.removeDataForAttachment(5);
+         }},
     };
 }
 
 class VLStucturedFileRecordTest : public VLStucturedFileTest,
-                                  public testing::WithParamInterface<RecordCase> {};
+                                  public testing::WithParamInterface<RecordCase>
+{};
 
 } // namespace
 
-TEST_P(VLStucturedFileRecordTest, ValueLivesUnderItsKeyWithoutTerminator) {
+TEST_P(VLStucturedFileRecordTest, ValueLivesUnderItsKeyWithoutTerminator)
+{
     const RecordCase& record = GetParam();
     const QString filePath = path(u"records.vlmd"_s);
     {
@@ -197,7 +233,8 @@ TEST_P(VLStucturedFileRecordTest, ValueLivesUnderItsKeyWithoutTerminator) {
 INSTANTIATE_TEST_SUITE_P(Records, VLStucturedFileRecordTest, testing::ValuesIn(recordCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(VLStucturedFileTest, TextsDecodeStrictlyUpToTheirFirstZeroByte) {
+TEST_F(VLStucturedFileTest, TextsDecodeStrictlyUpToTheirFirstZeroByte)
+{
     auto store = open(path(u"texts.vlmd"_s), true);
     ASSERT_TRUE(store);
     store->setDataForKey(QByteArray("abc\0def", 7), u"zero"_s);
@@ -213,7 +250,8 @@ TEST_F(VLStucturedFileTest, TextsDecodeStrictlyUpToTheirFirstZeroByte) {
     EXPECT_EQ(store->getDataWithKey(u"missing"_s), std::nullopt);
 }
 
-TEST_F(VLStucturedFileTest, ReadOnlyOpeningNeverCreatesOrChangesTheFile) {
+TEST_F(VLStucturedFileTest, ReadOnlyOpeningNeverCreatesOrChangesTheFile)
+{
     KXError error;
     const QString missing = path(u"missing.vlmd"_s);
     EXPECT_FALSE(open(missing, false, &error));
@@ -240,10 +278,12 @@ TEST_F(VLStucturedFileTest, ReadOnlyOpeningNeverCreatesOrChangesTheFile) {
     EXPECT_FALSE(QFileInfo::exists(filePath + VLStucturedFile::journalSuffix));
 }
 
-TEST_F(VLStucturedFileTest, UnreadableFilesFailToOpenWithError101) {
+TEST_F(VLStucturedFileTest, UnreadableFilesFailToOpenWithError101)
+{
     const QString filePath = writeSample(u"sample.vlmd"_s);
     const QByteArray sample = fileContents(filePath);
-    const struct {
+    const struct
+    {
         const char* name;
         QByteArray bytes;
     } cases[] = {
@@ -261,7 +301,8 @@ TEST_F(VLStucturedFileTest, UnreadableFilesFailToOpenWithError101) {
     }
 }
 
-TEST_F(VLStucturedFileTest, LeftoverJournalIsPlayedBackOnAPrivateCopyOnly) {
+TEST_F(VLStucturedFileTest, LeftoverJournalIsPlayedBackOnAPrivateCopyOnly)
+{
     const QString filePath = writeSample(u"sample.vlmd"_s);
     const QString journal = filePath + VLStucturedFile::journalSuffix;
     ASSERT_TRUE(writeFile(journal, "x"));
@@ -276,7 +317,8 @@ TEST_F(VLStucturedFileTest, LeftoverJournalIsPlayedBackOnAPrivateCopyOnly) {
     EXPECT_EQ(fileContents(journal), "x");
 }
 
-TEST_F(VLStucturedFileTest, CommitKeepsAndRollbackDropsChanges) {
+TEST_F(VLStucturedFileTest, CommitKeepsAndRollbackDropsChanges)
+{
     const QString filePath = path(u"transactions.vlmd"_s);
     {
         auto store = open(filePath, true);
@@ -292,7 +334,8 @@ TEST_F(VLStucturedFileTest, CommitKeepsAndRollbackDropsChanges) {
     EXPECT_EQ(store->dataForDisplayConfig(), std::nullopt);
 }
 
-TEST_F(VLStucturedFileTest, AttachmentExportStreamsTheWholeValue) {
+TEST_F(VLStucturedFileTest, AttachmentExportStreamsTheWholeValue)
+{
     const QByteArray contents = randomBytes(300000);
     auto store = openWithAttachment(9, contents);
     ASSERT_TRUE(store);
@@ -303,18 +346,21 @@ TEST_F(VLStucturedFileTest, AttachmentExportStreamsTheWholeValue) {
     EXPECT_EQ(fileContents(exported), contents);
 }
 
-TEST_F(VLStucturedFileTest, AttachmentExportFailuresLeaveNoFile) {
+TEST_F(VLStucturedFileTest, AttachmentExportFailuresLeaveNoFile)
+{
     auto store = openWithAttachment(9, randomBytes(300000));
     ASSERT_TRUE(store);
 
     const QString missingValue = path(u"Attachment8.pdf"_s);
-    EXPECT_TRUE(thrownReason([&] { store->exportDataForAttachmentFileName(8, missingValue); })
-                    .contains(u"Attachment8.pdf"_s));
+    EXPECT_TRUE(thrownReason([&] {
+                    store->exportDataForAttachmentFileName(8, missingValue);
+                }).contains(u"Attachment8.pdf"_s));
     EXPECT_FALSE(QFileInfo::exists(missingValue));
 
     const QString noFolder = path(u"none/Attachment9.pdf"_s);
-    EXPECT_TRUE(thrownReason([&] { store->exportDataForAttachmentFileName(9, noFolder); })
-                    .contains(u"Attachment9.pdf"_s));
+    EXPECT_TRUE(thrownReason([&] {
+                    store->exportDataForAttachmentFileName(9, noFolder);
+                }).contains(u"Attachment9.pdf"_s));
 
     const QString cutShort = path(u"Attachment9.bin"_s);
     {
@@ -325,7 +371,8 @@ TEST_F(VLStucturedFileTest, AttachmentExportFailuresLeaveNoFile) {
     EXPECT_FALSE(QFileInfo::exists(cutShort));
 }
 
-TEST_F(VLStucturedFileTest, ImportedAttachmentIsStoredFromItsFile) {
+TEST_F(VLStucturedFileTest, ImportedAttachmentIsStoredFromItsFile)
+{
     const QString source = path(u"source.bin"_s);
     const QByteArray contents = randomBytes(20000);
     ASSERT_TRUE(writeFile(source, contents));
@@ -340,22 +387,20 @@ TEST_F(VLStucturedFileTest, ImportedAttachmentIsStoredFromItsFile) {
     EXPECT_EQ(store->getDataWithKey(u"Attachment_3"_s), std::nullopt);
 }
 
-TEST_F(VLStucturedFileTest, StoreErrorTakesTheCallersReasonElseUnknownError) {
+TEST_F(VLStucturedFileTest, StoreErrorTakesTheCallersReasonElseUnknownError)
+{
     auto store = open(path(u"fresh.vlmd"_s), true);
     ASSERT_TRUE(store);
     EXPECT_EQ(thrownReason([&] { store->raiseStoreError(u"Disk gone"_s); }), u"Disk gone"_s);
     EXPECT_EQ(thrownReason([&] { store->raiseStoreError(); }), u"Unknown error!"_s);
 }
 
-TEST(UnQLiteRelatedItemPresenterTest, RelatedItemIsNamedFromTheFile) {
+TEST(UnQLiteRelatedItemPresenterTest, RelatedItemIsNamedFromTheFile)
+{
     const QUrl file = QUrl::fromLocalFile(u"/projects/Plan 2024.vlmd"_s);
     const UnQLiteRelatedItemPresenter journal(file, QString(), u"-journal"_s);
     EXPECT_EQ(journal.primaryPresentedItemURL(), file);
     EXPECT_EQ(journal.presentedItemURL().toLocalFile(), u"/projects/Plan 2024.vlmd-journal"_s);
     const UnQLiteRelatedItemPresenter prefixed(file, u"~"_s, QString());
     EXPECT_EQ(prefixed.presentedItemURL().toLocalFile(), u"/projects/~Plan 2024.vlmd"_s);
-
-    QUrl coordinated;
-    journal.coordinateWriting([&](const QUrl& url) { coordinated = url; });
-    EXPECT_EQ(coordinated, journal.presentedItemURL());
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// A cell that chooses one of a list of titles: it shows the chosen title with a pop-up arrow and
+// opens a pop-up button only while the cell is edited. The titles come from TitlesRole, the
+// chosen index is the EditRole value.
+class VLPopUpButtonTableCellView : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    static constexpr int TitlesRole = Qt::UserRole + 120; // QStringList
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+};
