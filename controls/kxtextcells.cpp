@@ -2,9 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QMouseEvent>
+#include <QTextLayout>
+
+#include <cmath>
 
 void KXStrikeThroughTextFieldCell::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const
@@ -44,7 +47,27 @@ QSize VLBadgeTextFieldCell::sizeHint(const QStyleOptionViewItem& option,
 
 namespace {
 
-constexpr int expansionTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+// Lays the text out in lines of the width, broken at words and, within a word longer than a
+// line, anywhere.
+void layoutWrapped(QTextLayout& layout, qreal width)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+}
+
+QString withLineSeparators(QString text)
+{
+    return text.replace(u'\n', QChar::LineSeparator);
+}
 
 // The whole text wrapped at the width it is given.
 class ExpansionView : public QWidget
@@ -65,9 +88,9 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), palette().color(QPalette::ToolTipBase));
         painter.setPen(palette().color(QPalette::ToolTipText));
-        painter.drawText(rect().adjusted(RWExpansionTextFieldCell::textMargin, 0,
-                                         -RWExpansionTextFieldCell::textMargin, 0),
-                         expansionTextFlags, m_text);
+        QTextLayout layout(withLineSeparators(m_text), font(), this);
+        layoutWrapped(layout, width() - 2 * RWExpansionTextFieldCell::textMargin);
+        layout.draw(&painter, QPointF(RWExpansionTextFieldCell::textMargin, 0));
     }
 
 private:
@@ -83,9 +106,10 @@ QRect RWExpansionTextFieldCell::expansionFrameWithFrame(const QRect& frame, cons
     const int textWidth = frame.width() - 2 * textMargin;
     if (text.isEmpty() || textWidth <= 0 || metrics.horizontalAdvance(text) <= textWidth)
         return {};
-    const QRect wrapped =
-        metrics.boundingRect(QRect(0, 0, textWidth, 1 << 20), expansionTextFlags, text);
-    return {frame.topLeft(), QSize(frame.width(), qMax(frame.height(), wrapped.height()))};
+    QTextLayout layout(withLineSeparators(text), font);
+    layoutWrapped(layout, textWidth);
+    const int height = int(std::ceil(layout.boundingRect().height()));
+    return {frame.topLeft(), QSize(frame.width(), qMax(frame.height(), height))};
 }
 
 bool RWExpansionTextFieldCell::helpEvent(QHelpEvent* event, QAbstractItemView* view,

@@ -46,7 +46,8 @@ public:
     // The frame of the expansion for a cell frame: at the cell's place and of its width, as high
     // as the text wrapped at words (or anywhere within a longer word) needs; empty when the
     // text fits on one line.
-    static QRect expansionFrameWithFrame(const QRect& frame, const QString& text, const QFont& font);
+    static QRect expansionFrameWithFrame(const QRect& frame, const QString& text,
+                                         const QFont& font);
 
     // The expansion window while it shows, else null.
     QWidget* expansionWindow() const { return m_expansion; }

@@ -40,7 +40,8 @@ bool RWDeleteKeyEnabledTableView::scrollRectToVisible(const QRect& rect)
     };
     const auto rowOf = [&](int y) { return place(rowAt(y), y, rows); };
     const auto columnOf = [&](int x) { return place(columnAt(x), x, columns); };
-    const QModelIndex nearCorner = shown->index(rowOf(rect.top()), columnOf(rect.left()), rootIndex());
+    const QModelIndex nearCorner =
+        shown->index(rowOf(rect.top()), columnOf(rect.left()), rootIndex());
     const QModelIndex farCorner =
         shown->index(rowOf(rect.bottom()), columnOf(rect.right()), rootIndex());
     // The far corner first, so that the near one wins when the rectangle is larger than the view.

@@ -51,7 +51,7 @@ int columnWidthFor(const QWidget* widget, const QModelIndex& index)
 
 struct VLTableCellView::Layout
 {
-    QRect image, index, title, text2, number;
+    QRect image, index, title, text2, notes, number;
 };
 
 VLTableCellView::VLTableCellView(QObject* parent)
@@ -115,6 +115,11 @@ VLTableCellView::Layout VLTableCellView::layout(const QStyleOptionViewItem& opti
     const QString text2 = index.data(Text2Role).toString();
     if (!text2.isEmpty())
         result.text2 = QRect(free.left(), result.title.bottom() + 1, free.width(), textHeight(text2));
+    const QString notes = index.data(NotesRole).toString();
+    if (!notes.isEmpty()) {
+        const int top = (result.text2.isNull() ? result.title : result.text2).bottom() + 1;
+        result.notes = QRect(free.left(), top, free.width(), textHeight(notes));
+    }
     return result;
 }
 
@@ -145,6 +150,8 @@ void VLTableCellView::paint(QPainter* painter, const QStyleOptionViewItem& optio
              index.data(Qt::ForegroundRole), textFlags(wraps));
     drawText(parts.text2, index.data(Text2Role).toString(), index.data(Text2ColorRole),
              textFlags(wraps));
+    drawText(parts.notes, index.data(NotesRole).toString(), index.data(Text2ColorRole),
+             textFlags(wraps));
     drawText(parts.number, index.data(NumberRole).toString(), index.data(Qt::ForegroundRole),
              Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine);
     painter->restore();
@@ -161,7 +168,9 @@ QSize VLTableCellView::sizeHint(const QStyleOptionViewItem& option, const QModel
     if (m_wrapping == Wrapping::None)
         return base;
     const Layout parts = layout(opt, index);
-    const int textBottom = (parts.text2.isNull() ? parts.title : parts.text2).bottom();
+    const int textBottom =
+        (!parts.notes.isNull() ? parts.notes : !parts.text2.isNull() ? parts.text2 : parts.title)
+            .bottom();
     return {base.width(), qMax(base.height(), textBottom - opt.rect.top() + 1 + padding)};
 }
 

@@ -19,6 +19,7 @@ public:
         IndexRole,                      // QString shown at the left
         IndexColorRole,                 // QColor of the index
         ImageNameRole,                  // QString, for the alternating cell
+        NotesRole,                      // QString below the other texts (agenda and presence rows)
     };
 
     static constexpr int numberFieldRightMargin = 17;
@@ -72,6 +73,8 @@ protected:
 };
 
 // The cell of the meeting details: its texts wrap within the column, and the row grows with them.
+// An agenda row gives its title as DisplayRole, its times as Text2Role, its duration as
+// NumberRole and its notes as NotesRole.
 class VLMeetingDetailsTableCellView : public VLTableCellView
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "document/documentnumberformatter.h"
 #include "document/undo/dvundomanagerdelegate.h"
 #include "document/vlproject.h"
+#include "model/vlmeeting.h"
 #include "model/vlprojectservices.h"
 #include "reports/settings/printinfodocument.h"
 
@@ -19,6 +20,19 @@
 class DocumentController;
 class DocumentWindowController;
 class VLDataObject;
+class VLMeetingAgendaItem;
+class VLMeetingObjective;
+class VLMeetingParticipant;
+class VLAttachmentItem;
+class VLEntryFilterViewSettings;
+class VLEntryMeetingLink;
+class VLMeetingEntry;
+class VLMeetingEntryFilter;
+class VLViewConfigPerform;
+class VLDistributionGroup;
+class VLMeetingType;
+class VLParticipant;
+struct VLResource;
 
 // The document of one project: it owns the project and its package, answers the records'
 // questions (formatters, attachments folder, change count), carries the window's view state
@@ -110,6 +124,153 @@ public:
     // value; nullMarker() stands for a value that is present but null.
     static QVariantMap changeUserInfo(std::initializer_list<std::pair<QString, QVariant>> entries);
     static QVariant nullMarker();
+
+    // Project, report settings, distribution groups, participants and meeting types.
+    void changeProjectValueForKey(const QVariant& value, const QString& key);
+    void changeProjectPrintInfo(const KXPrintInfo& printInfo);
+    void addDistributionGroup(const std::shared_ptr<VLDistributionGroup>& group);
+    void removeDistributionGroup(const std::shared_ptr<VLDistributionGroup>& group);
+    void changeDistributionGroupValueForKey(const std::shared_ptr<VLDistributionGroup>& group,
+                                            const QVariant& value, const QString& key);
+    void addParticipantsToDistributionGroup(
+        const QList<std::shared_ptr<VLParticipant>>& participants,
+        const std::shared_ptr<VLDistributionGroup>& group);
+    void removeParticipantsFromDistributionGroup(
+        const QList<std::shared_ptr<VLParticipant>>& participants,
+        const std::shared_ptr<VLDistributionGroup>& group);
+    void addParticipant(const std::shared_ptr<VLParticipant>& participant);
+    // Clears the author and leaves every group first, each as its own change.
+    void removeParticipant(const std::shared_ptr<VLParticipant>& participant);
+    void changeParticipantValueForKey(const std::shared_ptr<VLParticipant>& participant,
+                                      const QVariant& value, const QString& key);
+    void updateParticipantWithResource(const std::shared_ptr<VLParticipant>& participant,
+                                       const VLResource& resource);
+    void undoUpdateParticipantWithParticipant(const std::shared_ptr<VLParticipant>& participant,
+                                              const std::shared_ptr<VLParticipant>& saved);
+    void addMeetingType(const std::shared_ptr<VLMeetingType>& meetingType);
+    void insertMeetingTypeAtIndex(const std::shared_ptr<VLMeetingType>& meetingType,
+                                  qsizetype index);
+    void removeMeetingType(const std::shared_ptr<VLMeetingType>& meetingType);
+    void removeMeetingTypeAtIndex(qsizetype index);
+    void moveMeetingTypeAtIndexToIndex(qsizetype from, qsizetype to);
+    // Undone by giving the whole list back.
+    void moveMeetingTypesAtIndexesToIndex(const QList<qsizetype>& indexes, qsizetype target);
+    void undoMoveMeetingTypes(const QList<std::shared_ptr<VLMeetingType>>& saved);
+    void changeMeetingTypeValueForKey(const std::shared_ptr<VLMeetingType>& meetingType,
+                                      const QVariant& value, const QString& key);
+
+    // Minutes entries, their meeting links and attachments, smart lists and layout values.
+    void addMeetingEntry(const std::shared_ptr<VLMeetingEntry>& entry);
+    void removeMeetingEntry(const std::shared_ptr<VLMeetingEntry>& entry);
+    // Writes the entry's change log before the change.
+    void changeMeetingEntryValueForKey(const std::shared_ptr<VLMeetingEntry>& entry,
+                                       const QVariant& value, const QString& key);
+    void entryAddMeetingLink(const std::shared_ptr<VLMeetingEntry>& entry,
+                             const std::shared_ptr<VLEntryMeetingLink>& link);
+    void entryRemoveMeetingLink(const std::shared_ptr<VLMeetingEntry>& entry,
+                                const std::shared_ptr<VLEntryMeetingLink>& link);
+    void changeEntryMeetingLinkValueForKey(const std::shared_ptr<VLEntryMeetingLink>& link,
+                                           const QVariant& value, const QString& key);
+    void entryAddAttachment(const std::shared_ptr<VLMeetingEntry>& entry,
+                            const std::shared_ptr<VLAttachmentItem>& attachment);
+    void entryRemoveAttachment(const std::shared_ptr<VLMeetingEntry>& entry,
+                               const std::shared_ptr<VLAttachmentItem>& attachment);
+    // A title gets the file's extension when it has none and is made unique in the entry.
+    void changeEntryAttachmentValueForKey(const std::shared_ptr<VLAttachmentItem>& attachment,
+                                          const QVariant& value, const QString& key);
+    void addEntryFilter(const std::shared_ptr<VLMeetingEntryFilter>& filter);
+    void insertEntryFilterAtIndex(const std::shared_ptr<VLMeetingEntryFilter>& filter,
+                                  qsizetype index);
+    void removeEntryFilter(const std::shared_ptr<VLMeetingEntryFilter>& filter);
+    void removeEntryFilterAtIndex(qsizetype index);
+    void changeEntryFilterValueForKey(const std::shared_ptr<VLMeetingEntryFilter>& filter,
+                                      const QVariant& value, const QString& key);
+    void changeEntryFilterViewConfigValueForKey(
+        const std::shared_ptr<VLEntryFilterViewSettings>& settings, const QVariant& value,
+        const QString& key);
+    void changeDisplayConfigValueForKey(VLViewConfigPerform& config, const QVariant& value,
+                                        const QString& key);
+
+    // Meetings and templates, their invitation and minutes documents, attachments,
+    // participants, objectives and agenda items. Each change raises the meeting's invitation
+    // and minutes change counts; undoing it lowers them again.
+    void addMeeting(const std::shared_ptr<VLMeeting>& meeting);
+    void removeMeeting(const std::shared_ptr<VLMeeting>& meeting);
+    // A new name is made unique among the active meetings.
+    void changeMeetingValueForKey(const std::shared_ptr<VLMeeting>& meeting, const QVariant& value,
+                                  const QString& key);
+    void undoMeetingDateChange(const std::shared_ptr<VLMeeting>& meeting,
+                               const VLMeeting::DateChangeUndo& times);
+    void meetingMakeArchive(const std::shared_ptr<VLMeeting>& meeting);
+    // Leaves nothing to redo: later steps were made on the archived meeting.
+    void undoMeetingMakeArchive(const std::shared_ptr<VLMeeting>& meeting);
+    // Nothing changes, and no step is registered, when the document cannot be made.
+    bool meetingMakeInvitation(const std::shared_ptr<VLMeeting>& meeting, KXError* error);
+    void meetingRemoveInvitation(const std::shared_ptr<VLMeeting>& meeting);
+    void undoInvitationChange(const std::shared_ptr<VLMeeting>& meeting,
+                              const VLMeeting::DocumentUndo& invitation);
+    bool meetingMakeMeetingMinutes(const std::shared_ptr<VLMeeting>& meeting, KXError* error);
+    void meetingRemoveMeetingMinutes(const std::shared_ptr<VLMeeting>& meeting);
+    void undoMeetingMakeMeetingMinutesChange(const std::shared_ptr<VLMeeting>& meeting,
+                                             const VLMeeting::DocumentUndo& minutes);
+    void meetingAddAttachment(const std::shared_ptr<VLMeeting>& meeting,
+                              const std::shared_ptr<VLAttachmentItem>& attachment);
+    // The meeting's latest invitation or minutes document goes as that document.
+    void meetingRemoveAttachment(const std::shared_ptr<VLMeeting>& meeting,
+                                 const std::shared_ptr<VLAttachmentItem>& attachment);
+    // A title without an extension gets the file's extension.
+    void changeMeetingAttachmentValueForKey(const std::shared_ptr<VLAttachmentItem>& attachment,
+                                            const QVariant& value, const QString& key);
+    void meetingAddMeetingParticipant(const std::shared_ptr<VLMeeting>& meeting,
+                                      const std::shared_ptr<VLMeetingParticipant>& participant);
+    void meetingInsertMeetingParticipantAtIndex(
+        const std::shared_ptr<VLMeeting>& meeting,
+        const std::shared_ptr<VLMeetingParticipant>& participant, qsizetype index);
+    void meetingRemoveMeetingParticipant(const std::shared_ptr<VLMeeting>& meeting,
+                                         const std::shared_ptr<VLMeetingParticipant>& participant);
+    void meetingRemoveMeetingParticipantAtIndex(const std::shared_ptr<VLMeeting>& meeting,
+                                                qsizetype index);
+    void changeMeetingParticipantValueForKey(
+        const std::shared_ptr<VLMeetingParticipant>& participant, const QVariant& value,
+        const QString& key);
+    void meetingAddMeetingObjective(const std::shared_ptr<VLMeeting>& meeting,
+                                    const std::shared_ptr<VLMeetingObjective>& objective);
+    void meetingInsertMeetingObjectiveAtIndex(const std::shared_ptr<VLMeeting>& meeting,
+                                              const std::shared_ptr<VLMeetingObjective>& objective,
+                                              qsizetype index);
+    void meetingRemoveMeetingObjective(const std::shared_ptr<VLMeeting>& meeting,
+                                       const std::shared_ptr<VLMeetingObjective>& objective);
+    void meetingRemoveMeetingObjectiveAtIndex(const std::shared_ptr<VLMeeting>& meeting,
+                                              qsizetype index);
+    void meetingMoveObjectiveAtIndexToIndex(const std::shared_ptr<VLMeeting>& meeting,
+                                            qsizetype from, qsizetype to);
+    void meetingMoveObjectivesAtIndexesToIndex(const std::shared_ptr<VLMeeting>& meeting,
+                                               const QList<qsizetype>& indexes, qsizetype target);
+    void meetingUndoMoveObjectives(const std::shared_ptr<VLMeeting>& meeting,
+                                   const QList<std::shared_ptr<VLMeetingObjective>>& saved);
+    void changeMeetingObjectiveValueForKey(const std::shared_ptr<VLMeetingObjective>& objective,
+                                           const QVariant& value, const QString& key);
+    void meetingAddMeetingAgendaItem(const std::shared_ptr<VLMeeting>& meeting,
+                                     const std::shared_ptr<VLMeetingAgendaItem>& item);
+    void meetingInsertMeetingAgendaItemAtIndex(const std::shared_ptr<VLMeeting>& meeting,
+                                               const std::shared_ptr<VLMeetingAgendaItem>& item,
+                                               qsizetype index);
+    void meetingRemoveMeetingAgendaItem(const std::shared_ptr<VLMeeting>& meeting,
+                                        const std::shared_ptr<VLMeetingAgendaItem>& item);
+    void meetingRemoveMeetingAgendaItemAtIndex(const std::shared_ptr<VLMeeting>& meeting,
+                                               qsizetype index);
+    // The agenda times are chained again from the meeting's start; undo gives order and times
+    // back.
+    void meetingMoveMeetingAgendaItemsAtIndexesToIndex(const std::shared_ptr<VLMeeting>& meeting,
+                                                       const QList<qsizetype>& indexes,
+                                                       qsizetype target);
+    void meetingUndoMoveAgendaItems(const std::shared_ptr<VLMeeting>& meeting,
+                                    const VLMeeting::DateChangeUndo& times,
+                                    const QList<std::shared_ptr<VLMeetingAgendaItem>>& order);
+    void changeMeetingAgendaItemValueForKey(const std::shared_ptr<VLMeetingAgendaItem>& item,
+                                            const QVariant& value, const QString& key);
+    void undoMeetingAgendaItemDateChange(const std::shared_ptr<VLMeetingAgendaItem>& item,
+                                         const VLMeeting::DateChangeUndo& times);
 
     // What the records ask.
     QString attachmentsDir() const override;

@@ -110,6 +110,8 @@ public:
     void setLevelsOfUndo(quint64 levels);
     void removeAllActions();
     void removeAllActionsWithTarget(const void* target);
+    // Drops every redo step; the undo steps stay.
+    void removeAllRedoActions() { m_redoStack.clear(); }
     void reset();
     void checkpoint();
     qint64 changeCount() const { return m_changeCount; }

@@ -57,7 +57,8 @@ public:
     }
     // Writes "Attachment<index>.txt" for each index and answers the tokens' titles, as the
     // attachment owners do.
-    std::optional<QStringList> tokenFieldNamesOfPromisedFilesDroppedAtDestinationForDraggedItemsAtIndexes(
+    std::optional<QStringList>
+    tokenFieldNamesOfPromisedFilesDroppedAtDestinationForDraggedItemsAtIndexes(
         RWTokenField* field, const QString& destination, const std::set<int>& indexes) override
     {
         QStringList titles;

@@ -192,6 +192,9 @@ TEST(RWExpansionTextFieldCell, ExpansionFrameWrapsTheWholeTextAtTheCellsWidth)
     EXPECT_EQ(frame.topLeft(), cell.topLeft());
     EXPECT_EQ(frame.width(), cell.width());
     EXPECT_GE(frame.height(), 3 * metrics.lineSpacing()) << "several wrapped lines";
+    const QRect word = RWExpansionTextFieldCell::expansionFrameWithFrame(
+        cell, u"averyveryverylongwordwithoutanyblanksatall"_s, font);
+    EXPECT_GE(word.height(), 2 * metrics.lineSpacing()) << "a longer word breaks anywhere";
 }
 
 TEST(RWExpansionTextFieldCell, RestingOnACutOffCellShowsTheExpansionUntilAPress)

@@ -87,6 +87,11 @@ TEST(VLMeetingDetailsTableCellView, WrappedTextsMakeTheRowTaller)
     const int longHeight = delegate->sizeHint(option, model.index(1, 0)).height();
     EXPECT_GT(longHeight, 3 * QFontMetrics(table.font()).height());
     EXPECT_LT(shortHeight, 2 * QFontMetrics(table.font()).height() + 8);
+    longItem->setData(u"the notes of an agenda item, under its times"_s,
+                      VLTableCellView::NotesRole);
+    EXPECT_GT(delegate->sizeHint(option, model.index(1, 0)).height(),
+              longHeight + QFontMetrics(table.font()).height())
+        << "the notes come below the other texts";
 }
 
 TEST(VLMeetingDetailsTableCellView, RowHeightInAnOutlineDoesNotAskTheOutlineBack)
@@ -99,7 +104,7 @@ TEST(VLMeetingDetailsTableCellView, RowHeightInAnOutlineDoesNotAskTheOutlineBack
     outline.setModel(&model);
     VLMeetingDetailsTableCellView details;
     outline.setItemDelegate(&details);
-    outline.setColumnWidth(0, 120);
+    outline.resize(160, 200); // the one column stretches to the outline's width
     outline.expandAll();
     outline.show();
     const QModelIndex item = model.index(0, 0, model.index(0, 0));
@@ -141,6 +146,26 @@ TEST(VLMeetingsRowView, ShowHideButtonSitsFourPointsBelowTheRowTopTwelveHigh)
               QRect(2, 104, 16, 12));
     EXPECT_EQ(VLMeetingsRowView::showHideButtonRect(QRect(30, 7, 20, 40), QRect(0, 0, 300, 40)),
               QRect(30, 4, 20, 12));
+
+    QStandardItemModel model;
+    auto* meeting = new QStandardItem(u"meeting"_s);
+    meeting->appendRow(new QStandardItem(u"agenda"_s));
+    model.appendRow(meeting);
+    QTreeView outline;
+    outline.setModel(&model);
+    QImage image(outline.indentation(), 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    VLMeetingsRowView::drawShowHideButton(&painter, outline, image.rect(), model.index(0, 0));
+    painter.end();
+    QRect drawn;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).alpha() > 0)
+                drawn |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_GE(drawn.top(), 4);
+    EXPECT_LE(drawn.bottom(), 15);
 }
 
 TEST(VLMeetingPresenceTableCellView, DragShowsOnlyTheFirstComponent)
@@ -179,7 +204,8 @@ TEST(VLMeetingPresenceTableCellView, DragShowsOnlyTheFirstComponent)
     EXPECT_TRUE(containsColor(dragged, all, QColor(0, 0, 200)));
     EXPECT_FALSE(containsColor(dragged, all, QColor(200, 0, 0))) << "no title in the drag";
     outline.setItemDelegate(&details);
-    EXPECT_TRUE(containsColor(outline.dragImageForIndexes({index}, nullptr), all, QColor(200, 0, 0)));
+    EXPECT_TRUE(
+        containsColor(outline.dragImageForIndexes({index}, nullptr), all, QColor(200, 0, 0)));
     outline.setItemDelegate(nullptr);
 }
 
