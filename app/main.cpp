@@ -14,7 +14,8 @@ int main(int argc, char* argv[])
     kx::initProcessGlobals(std::make_unique<FileEventStore>());
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Prepare, run and record the meetings of a project."));
+    parser.setApplicationDescription(
+        QStringLiteral("Prepare, run and record the meetings of a project."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("files"),

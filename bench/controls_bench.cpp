@@ -2,11 +2,11 @@
 #include "controls/vltablecellview.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardItemModel>
-#include <QHeaderView>
 #include <QTableView>
 
 #include <benchmark/benchmark.h>
@@ -32,8 +32,7 @@ class Token : public RWTokenItemRepresentedObject
 public:
     explicit Token(QString title)
         : m_title(std::move(title))
-    {
-    }
+    {}
     QString tokenTitle() const override { return m_title; }
     QImage tokenImage() const override { return {}; }
 

@@ -11,7 +11,8 @@ namespace {
 
 constexpr qsizetype textSize = 20 * 1000 * 1000;
 
-const QByteArray& xmlText() {
+const QByteArray& xmlText()
+{
     static const QByteArray text = [] {
         QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Project>\r\n";
         xml.reserve(textSize + 1024);
@@ -31,12 +32,14 @@ const QByteArray& xmlText() {
     return text;
 }
 
-const QByteArray& compressedText() {
+const QByteArray& compressedText()
+{
     static const QByteArray stream = *kx::zlibCompressed(xmlText());
     return stream;
 }
 
-QByteArray zlibDeflateBare(const QByteArray& input) {
+QByteArray zlibDeflateBare(const QByteArray& input)
+{
     QByteArray output(qsizetype(compressBound(uLong(input.size()))), '\0');
     z_stream stream{};
     deflateInit(&stream, 9);
@@ -44,14 +47,14 @@ QByteArray zlibDeflateBare(const QByteArray& input) {
     stream.avail_in = uInt(input.size());
     stream.next_out = reinterpret_cast<Bytef*>(output.data());
     stream.avail_out = uInt(output.size());
-    while (deflate(&stream, Z_FINISH) == Z_OK) {
-    }
+    while (deflate(&stream, Z_FINISH) == Z_OK) {}
     output.truncate(qsizetype(stream.total_out));
     deflateEnd(&stream);
     return output;
 }
 
-QByteArray zlibInflateBare(const QByteArray& input, qsizetype outputSize) {
+QByteArray zlibInflateBare(const QByteArray& input, qsizetype outputSize)
+{
     QByteArray output(outputSize, '\0');
     z_stream stream{};
     inflateInit(&stream);
@@ -59,35 +62,38 @@ QByteArray zlibInflateBare(const QByteArray& input, qsizetype outputSize) {
     stream.avail_in = uInt(input.size());
     stream.next_out = reinterpret_cast<Bytef*>(output.data());
     stream.avail_out = uInt(output.size());
-    while (inflate(&stream, Z_FINISH) == Z_OK) {
-    }
+    while (inflate(&stream, Z_FINISH) == Z_OK) {}
     output.truncate(qsizetype(stream.total_out));
     inflateEnd(&stream);
     return output;
 }
 
-void KitDeflate(benchmark::State& state) {
+void KitDeflate(benchmark::State& state)
+{
     const QByteArray& text = xmlText();
     for (auto _ : state)
         benchmark::DoNotOptimize(kx::zlibCompressed(text));
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 
-void ZlibDeflateBare(benchmark::State& state) {
+void ZlibDeflateBare(benchmark::State& state)
+{
     const QByteArray& text = xmlText();
     for (auto _ : state)
         benchmark::DoNotOptimize(zlibDeflateBare(text));
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 
-void KitInflate(benchmark::State& state) {
+void KitInflate(benchmark::State& state)
+{
     const QByteArray& stream = compressedText();
     for (auto _ : state)
         benchmark::DoNotOptimize(kx::zlibDecompressed(stream));
     state.SetBytesProcessed(state.iterations() * xmlText().size());
 }
 
-void ZlibInflateBare(benchmark::State& state) {
+void ZlibInflateBare(benchmark::State& state)
+{
     const QByteArray& stream = compressedText();
     for (auto _ : state)
         benchmark::DoNotOptimize(zlibInflateBare(stream, xmlText().size()));

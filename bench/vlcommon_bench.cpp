@@ -11,7 +11,8 @@ namespace {
 
 constexpr qsizetype textUnits = 4 * 1024 * 1024;
 
-QString repeatedTo(const QString& sample, qsizetype units) {
+QString repeatedTo(const QString& sample, qsizetype units)
+{
     QString text;
     text.reserve(units + sample.size());
     while (text.size() < units)
@@ -20,19 +21,22 @@ QString repeatedTo(const QString& sample, qsizetype units) {
     return text;
 }
 
-void encode(benchmark::State& state, const QString& text) {
+void encode(benchmark::State& state, const QString& text)
+{
     for (auto _ : state)
         benchmark::DoNotOptimize(kx::encodeStringForXML(text));
     state.SetBytesProcessed(state.iterations() * text.size() * qsizetype(sizeof(char16_t)));
 }
 
-void BM_EncodeStringForXML_Plain(benchmark::State& state) {
+void BM_EncodeStringForXML_Plain(benchmark::State& state)
+{
     static const QString text = repeatedTo(
         u"Agreed to move the kick-off meeting to the second week of March "_s, textUnits);
     encode(state, text);
 }
 
-void BM_EncodeStringForXML_Mixed(benchmark::State& state) {
+void BM_EncodeStringForXML_Mixed(benchmark::State& state)
+{
     static const QString text = repeatedTo(
         u"R&D asked: \"budget < 5 000 \u20ac?\"\r\nM\u00fcller's reply \U0001F44D \u65e5\u7a0b > "_s,
         textUnits);

@@ -19,7 +19,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::unique_ptr<VLProject> largeProject() {
+std::unique_ptr<VLProject> largeProject()
+{
     auto project = std::make_unique<VLProject>(nullptr, nullptr);
     for (int index = 0; index < 300; ++index) {
         auto participant = std::make_shared<VLParticipant>();
@@ -56,17 +57,20 @@ std::unique_ptr<VLProject> largeProject() {
     return project;
 }
 
-const std::unique_ptr<VLProject>& sharedProject() {
+const std::unique_ptr<VLProject>& sharedProject()
+{
     static const auto project = largeProject();
     return project;
 }
 
-const QByteArray& compressedProjectData() {
+const QByteArray& compressedProjectData()
+{
     static const QByteArray data = *kx::zlibCompressed(sharedProject()->xmlData());
     return data;
 }
 
-void BM_ProjectSave(benchmark::State& state) {
+void BM_ProjectSave(benchmark::State& state)
+{
     state.counters["xml_MB"] = double(sharedProject()->xmlData().size()) / 1e6;
     for (auto _ : state) {
         auto root = FileWrapper::directory();
@@ -75,13 +79,15 @@ void BM_ProjectSave(benchmark::State& state) {
     }
 }
 
-void BM_ProjectSaveFloor(benchmark::State& state) {
+void BM_ProjectSaveFloor(benchmark::State& state)
+{
     const QString xml = sharedProject()->xmlString();
     for (auto _ : state)
         benchmark::DoNotOptimize(kx::zlibCompressed(xml.toUtf8()));
 }
 
-void BM_ProjectOpen(benchmark::State& state) {
+void BM_ProjectOpen(benchmark::State& state)
+{
     auto root = FileWrapper::directory();
     auto data = FileWrapper::regularFileWithContents(compressedProjectData());
     data->setPreferredFilename(VLProject::projectDataFileName);
@@ -93,7 +99,8 @@ void BM_ProjectOpen(benchmark::State& state) {
     }
 }
 
-void BM_ProjectOpenFloor(benchmark::State& state) {
+void BM_ProjectOpenFloor(benchmark::State& state)
+{
     for (auto _ : state) {
         const QByteArray xml = *kx::zlibDecompressed(compressedProjectData());
         QXmlStreamReader reader(xml);
@@ -110,7 +117,8 @@ BENCHMARK(BM_ProjectSaveFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectOpenFloor)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QGuiApplication app(argc, argv);

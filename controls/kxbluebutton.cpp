@@ -6,8 +6,7 @@
 
 KXBlueButton::KXBlueButton(const QString& title, QWidget* parent)
     : QPushButton(title, parent)
-{
-}
+{}
 
 bool KXBlueButton::isHighlighted() const
 {

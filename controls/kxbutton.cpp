@@ -9,8 +9,7 @@
 
 KXButton::KXButton(QWidget* parent)
     : KXButton(QString(), parent)
-{
-}
+{}
 
 KXButton::KXButton(const QString& title, QWidget* parent)
     : QPushButton(title, parent)
@@ -33,9 +32,9 @@ QPoint KXButton::heldMenuPosition() const
 
 bool KXButton::hasClickReceiver() const
 {
-    return isSignalConnected(QMetaMethod::fromSignal(&QAbstractButton::clicked))
-        || isSignalConnected(QMetaMethod::fromSignal(&QAbstractButton::pressed))
-        || isSignalConnected(QMetaMethod::fromSignal(&QAbstractButton::released));
+    return isSignalConnected(QMetaMethod::fromSignal(&QAbstractButton::clicked)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&QAbstractButton::pressed)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&QAbstractButton::released));
 }
 
 void KXButton::showMenuAt(const QPoint& position)

@@ -57,8 +57,8 @@ QRectF KXColorMatrix::contentRect() const
 QRectF KXColorMatrix::swatchRectForIndex(int index) const
 {
     const QRectF content = contentRect();
-    return {content.x() + swatchSide * (index % columns), content.y() + swatchSide * (index / columns),
-            swatchSide, swatchSide};
+    return {content.x() + swatchSide * (index % columns),
+            content.y() + swatchSide * (index / columns), swatchSide, swatchSide};
 }
 
 int KXColorMatrix::indexAtPoint(const QPointF& point) const
@@ -92,9 +92,11 @@ void KXColorMatrix::paintEvent(QPaintEvent*)
     }
     painter.setPen(KitColors::grid());
     for (int k = 0; k <= columns; ++k)
-        painter.drawLine(QPointF(inset + swatchSide * k, inset), QPointF(inset + swatchSide * k, content.bottom()));
+        painter.drawLine(QPointF(inset + swatchSide * k, inset),
+                         QPointF(inset + swatchSide * k, content.bottom()));
     for (int k = 0; k <= rows; ++k)
-        painter.drawLine(QPointF(inset, inset + swatchSide * k), QPointF(content.right(), inset + swatchSide * k));
+        painter.drawLine(QPointF(inset, inset + swatchSide * k),
+                         QPointF(content.right(), inset + swatchSide * k));
     if (m_focusedIndex >= 0) {
         painter.setPen(QPen(KitColors::selectedControl(), 1.5));
         painter.drawRect(swatchRectForIndex(m_focusedIndex));

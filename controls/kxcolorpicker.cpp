@@ -17,7 +17,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-const QString KXColorPicker::didSelectColorPanelNotification = u"KXColorPickerDidSelectColorPanel"_s;
+const QString KXColorPicker::didSelectColorPanelNotification =
+    u"KXColorPickerDidSelectColorPanel"_s;
 
 namespace {
 
@@ -108,8 +109,8 @@ void KXColorPicker::buildColorMenu()
     m_menu->addAction(colors);
     connect(m_matrix, &KXColorMatrix::colorPicked, this, &KXColorPicker::onColorPicked);
     kx::addSeparator(*m_menu);
-    kx::addItemWithTitle(*m_menu, localized(u"Other..."_s), this, [this] { onShowColorPanel(); },
-                         {}, -1);
+    kx::addItemWithTitle(
+        *m_menu, localized(u"Other..."_s), this, [this] { onShowColorPanel(); }, {}, -1);
     renewEntry(DefaultEntry);
     renewEntry(CurrentEntry);
 }
@@ -246,7 +247,8 @@ QRect KXColorPicker::swatchPartRect() const
 
 void KXColorPicker::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !swatchPartRect().contains(event->position().toPoint())) {
+    if (event->button() != Qt::LeftButton ||
+        !swatchPartRect().contains(event->position().toPoint())) {
         QToolButton::mousePressEvent(event);
         return;
     }

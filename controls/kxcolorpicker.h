@@ -58,7 +58,8 @@ public:
     QRect swatchPartRect() const;
     // The swatch drawn for a colour: several colours, none (white with a diagonal), or the
     // colour over a white and black ground.
-    static void drawSwatch(QPainter& painter, const QRectF& rect, const QColor& color, bool multiple);
+    static void drawSwatch(QPainter& painter, const QRectF& rect, const QColor& color,
+                           bool multiple);
     static QIcon menuImageWithColor(const QColor& color, bool isMultiple);
 
     // Disconnects from the colour dialog (the picker's window closes).

@@ -99,11 +99,10 @@ void KXDatePicker::setShowsTime(bool showsTime)
     formatter()->setEditingFormat(
         table.value(showsTime ? kx::KXLongDateFormatStringKey : kx::KXShortDateFormatStringKey)
             .toString());
-    formatter()->setPlaceHolderString(
-        table
-            .value(showsTime ? kx::KXLongDatePlaceholderStringKey
-                             : kx::KXShortDatePlaceholderStringKey)
-            .toString());
+    formatter()->setPlaceHolderString(table
+                                          .value(showsTime ? kx::KXLongDatePlaceholderStringKey
+                                                           : kx::KXShortDatePlaceholderStringKey)
+                                          .toString());
     isEditing() ? showEditingText(objectValue()) : refreshDisplay();
 }
 
@@ -206,9 +205,9 @@ void KXDatePicker::editorTextDidChange()
     if (!isPopoverShown() || text() == placeholderWhileEditing())
         return;
     const QDateTime date = formatter()->dateFromString(text());
-    sharedCalendar()->setSelectedDay(
-        date.isValid() ? kx::KXDateTimeFromDate(date) + (m_showsTime ? 0 : m_minutes)
-                       : kx::nullDate);
+    sharedCalendar()->setSelectedDay(date.isValid() ? kx::KXDateTimeFromDate(date) +
+                                                          (m_showsTime ? 0 : m_minutes)
+                                                    : kx::nullDate);
 }
 
 void KXDatePicker::cancelOperation()

@@ -67,8 +67,9 @@ QList<KXHyperlinkTextField::HyperlinkInfo> KXHyperlinkTextField::hyperlinkInfos(
                     continue;
                 const qreal left = line.cursorToX(from);
                 const qreal right = line.cursorToX(to);
-                infos.append({run.position(), run.length(), QUrl(run.charFormat().anchorHref()),
-                              QRectF(left, line.y(), right - left, line.height()).translated(origin)});
+                infos.append(
+                    {run.position(), run.length(), QUrl(run.charFormat().anchorHref()),
+                     QRectF(left, line.y(), right - left, line.height()).translated(origin)});
             }
         }
     }
@@ -121,8 +122,8 @@ void KXHyperlinkTextField::mouseReleaseEvent(QMouseEvent* event)
         return;
     QList<QUrl> opened;
     for (const HyperlinkInfo& info : hyperlinkInfos()) {
-        if (index < info.position || index >= info.position + info.length
-            || opened.contains(info.url))
+        if (index < info.position || index >= info.position + info.length ||
+            opened.contains(info.url))
             continue;
         opened.append(info.url);
         if (isOpenableLink(info.url))

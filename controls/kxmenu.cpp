@@ -8,7 +8,8 @@ constexpr const char* tagProperty = "kxTag";
 
 namespace kx {
 
-QKeySequence keySequenceForKeyEquivalent(const QString& keyEquivalent) {
+QKeySequence keySequenceForKeyEquivalent(const QString& keyEquivalent)
+{
     if (keyEquivalent.size() != 1)
         return {};
     const QChar character = keyEquivalent.front();
@@ -18,12 +19,14 @@ QKeySequence keySequenceForKeyEquivalent(const QString& keyEquivalent) {
     return QKeySequence(QKeyCombination(modifiers, Qt::Key(character.toUpper().unicode())));
 }
 
-int menuItemTag(const QAction& item) {
+int menuItemTag(const QAction& item)
+{
     return item.property(tagProperty).toInt();
 }
 
 QAction* appendMenuItem(QMenu& menu, const QString& title, const QString& keyEquivalent, int tag,
-                        const QVariant& representedObject, const QIcon& image) {
+                        const QVariant& representedObject, const QIcon& image)
+{
     QAction* item = menu.addAction(image, title);
     item->setShortcut(keySequenceForKeyEquivalent(keyEquivalent));
     item->setProperty(tagProperty, tag);
@@ -31,7 +34,8 @@ QAction* appendMenuItem(QMenu& menu, const QString& title, const QString& keyEqu
     return item;
 }
 
-QAction* addSeparator(QMenu& menu) {
+QAction* addSeparator(QMenu& menu)
+{
     return menu.addSeparator();
 }
 

@@ -27,7 +27,8 @@ QAction* appendMenuItem(QMenu& menu, const QString& title, const QString& keyEqu
 template <typename Target, typename Handler>
 QAction* addItemWithTitle(QMenu& menu, const QString& title, Target* target, Handler action,
                           const QString& keyEquivalent, int tag = 0,
-                          const QVariant& representedObject = {}, const QIcon& image = {}) {
+                          const QVariant& representedObject = {}, const QIcon& image = {})
+{
     QAction* item = appendMenuItem(menu, title, keyEquivalent, tag, representedObject, image);
     QObject::connect(item, &QAction::triggered, target, std::move(action));
     return item;
@@ -35,7 +36,8 @@ QAction* addItemWithTitle(QMenu& menu, const QString& title, Target* target, Han
 
 template <typename Target, typename Handler>
 QAction* addItemWithTitle(QMenu& menu, const QString& title, Target* target, Handler action,
-                          const QString& keyEquivalent, int tag, const QIcon& image) {
+                          const QString& keyEquivalent, int tag, const QIcon& image)
+{
     return addItemWithTitle(menu, title, target, std::move(action), keyEquivalent, tag, {}, image);
 }
 

@@ -62,10 +62,10 @@ QColor selectedDayFill()
 } // namespace
 
 KXMiniCalendar::KXMiniCalendar(QWidget* parent)
-    : QWidget(parent),
-      m_monthAndYearPopUp(new KXMiniCalendarYearPopUpCell(this)),
-      m_dayFont(calendarFont(false)),
-      m_boldFont(calendarFont(true))
+    : QWidget(parent)
+    , m_monthAndYearPopUp(new KXMiniCalendarYearPopUpCell(this))
+    , m_dayFont(calendarFont(false))
+    , m_boldFont(calendarFont(true))
 {
     const KXCalendar& calendar = kx::sharedCalendar();
     m_weekStartDay = calendar.firstWeekday() - 1;
@@ -88,8 +88,7 @@ KXMiniCalendar::KXMiniCalendar(QWidget* parent)
 
 KXMiniCalendar::~KXMiniCalendar() = default;
 
-QToolButton* KXMiniCalendar::makeButton(int x, const QIcon& icon,
-                                        void (KXMiniCalendar::*action)())
+QToolButton* KXMiniCalendar::makeButton(int x, const QIcon& icon, void (KXMiniCalendar::*action)())
 {
     auto* button = new QToolButton(this);
     button->setGeometry(x, 5, 16, 16);
@@ -230,8 +229,7 @@ void KXMiniCalendar::paintEvent(QPaintEvent*)
     for (int i = 0; i < 7 && !m_weekDayNames.isEmpty(); ++i) {
         const QRect cell(m_headerRect.x() + colWidth * i, m_headerRect.y(), colWidth,
                          m_headerRect.height());
-        painter.drawText(cell, Qt::AlignCenter,
-                         m_weekDayNames.value((i + m_weekStartDay) % 7));
+        painter.drawText(cell, Qt::AlignCenter, m_weekDayNames.value((i + m_weekStartDay) % 7));
     }
 
     painter.setPen(KitColors::grid());
@@ -252,9 +250,9 @@ void KXMiniCalendar::paintDays(QPainter& painter) const
     for (int row = 0; row < numberOfWeeks; ++row) {
         const int y = m_bodyRect.y() + 2 + rowHeight * row;
         painter.setPen(KitColors::secondaryLabel());
-        painter.drawText(QRect(m_weekRect.x(), y, 27, 17), Qt::AlignCenter,
-                         QString::number(kx::weekOfYearWithOptions(day, m_weekStartDay,
-                                                                   m_firstWeekStart)));
+        painter.drawText(
+            QRect(m_weekRect.x(), y, 27, 17), Qt::AlignCenter,
+            QString::number(kx::weekOfYearWithOptions(day, m_weekStartDay, m_firstWeekStart)));
         for (int column = 0; column < 7; ++column, day += kx::minutesPerDay) {
             const QRect cell(m_bodyRect.x() - 1 + colWidth * column, y, colWidth, 17);
             const bool inMonth = kx::monthOfYear(day) == m_curMonth;

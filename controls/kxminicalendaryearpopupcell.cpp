@@ -18,7 +18,8 @@ constexpr int arrowWidth = 9;
 } // namespace
 
 KXMiniCalendarYearPopUpCell::KXMiniCalendarYearPopUpCell(QObject* parent)
-    : QObject(parent), m_font(kx::smallSystemFont())
+    : QObject(parent)
+    , m_font(kx::smallSystemFont())
 {
     m_popUpMenu.setFont(kx::smallSystemFont());
 }

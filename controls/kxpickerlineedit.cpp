@@ -92,17 +92,18 @@ QDateTime steppedDate(const QDateTime& date, StepUnit unit, int direction)
 
 bool isDeletion(QKeyEvent* event)
 {
-    return event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete
-        || event->matches(QKeySequence::DeleteStartOfWord)
-        || event->matches(QKeySequence::DeleteEndOfWord)
-        || event->matches(QKeySequence::DeleteEndOfLine)
-        || event->matches(QKeySequence::DeleteCompleteLine);
+    return event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete ||
+           event->matches(QKeySequence::DeleteStartOfWord) ||
+           event->matches(QKeySequence::DeleteEndOfWord) ||
+           event->matches(QKeySequence::DeleteEndOfLine) ||
+           event->matches(QKeySequence::DeleteCompleteLine);
 }
 
 } // namespace
 
 KXPickerLineEdit::KXPickerLineEdit(KXEditingDateFormatter* formatter, QWidget* parent)
-    : QLineEdit(parent), m_formatter(formatter)
+    : QLineEdit(parent)
+    , m_formatter(formatter)
 {
     kx::installSystemBeep();
     m_formatter->setParent(this);
@@ -114,8 +115,8 @@ KXPickerLineEdit::KXPickerLineEdit(KXEditingDateFormatter* formatter, QWidget* p
 void KXPickerLineEdit::setObjectValue(const QDateTime& value)
 {
     // The fields are the wall-clock time whatever zone the date came in; nothing converts them.
-    m_value = value.isValid() ? QDateTime(value.date(), value.time(), QTimeZone::utc())
-                              : QDateTime();
+    m_value =
+        value.isValid() ? QDateTime(value.date(), value.time(), QTimeZone::utc()) : QDateTime();
     if (isEditing())
         showEditingText(m_value);
     else
@@ -249,8 +250,8 @@ bool KXPickerLineEdit::event(QEvent* event)
         // The field's own commands come before any shortcut of the window.
         if (isEditing()) {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)
-                || key->matches(QKeySequence::Paste) || key->key() == Qt::Key_Escape) {
+            if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
+                key->matches(QKeySequence::Paste) || key->key() == Qt::Key_Escape) {
                 event->accept();
                 return true;
             }
@@ -369,8 +370,8 @@ void KXPickerLineEdit::onTextEdited(const QString& proposed)
     if (m_applying)
         return;
     const Range proposedSelection{cursorPosition(), 0};
-    const auto result = m_formatter->isPartialStringValid(proposed, proposedSelection,
-                                                          m_textBefore, m_selectionBefore);
+    const auto result = m_formatter->isPartialStringValid(proposed, proposedSelection, m_textBefore,
+                                                          m_selectionBefore);
     switch (result.edit) {
     case KXEditingDateFormatter::Edit::Accept:
         updateTextColour();

@@ -18,7 +18,7 @@ void KXStrikeThroughTextFieldCell::paint(QPainter* painter, const QStyleOptionVi
     const QRectF frame = opt.rect;
     painter->save();
     painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                          : QPalette::Text));
+                                                                         : QPalette::Text));
     painter->drawLine(frame.bottomLeft(), frame.topRight());
     painter->restore();
 }

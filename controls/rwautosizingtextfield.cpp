@@ -81,8 +81,8 @@ void RWAutosizingTextField::textDidChange()
 
 void RWAutosizingTextField::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && !(event->modifiers() & Qt::AltModifier)) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & Qt::AltModifier)) {
         selectAll();
         emit editingFinished();
         return;
@@ -112,8 +112,7 @@ void RWAutosizingTableTextField::textDidChange()
 
 void RWAutosizingTableTextFieldDelegate::textFieldDidChangeSizeString(RWAutosizingTableTextField*,
                                                                       const QSizeF&, const QString&)
-{
-}
+{}
 
 RWExpandingTextField::RWExpandingTextField(QWidget* parent)
     : RWAutosizingTextField(parent)

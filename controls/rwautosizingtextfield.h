@@ -65,7 +65,10 @@ class RWAutosizingTableTextField : public RWAutosizingTextField
 public:
     using RWAutosizingTextField::RWAutosizingTextField;
 
-    void setAutosizeDelegate(RWAutosizingTableTextFieldDelegate* delegate) { m_delegate = delegate; }
+    void setAutosizeDelegate(RWAutosizingTableTextFieldDelegate* delegate)
+    {
+        m_delegate = delegate;
+    }
 
 protected:
     Qt::Orientations unlimitedSides() const override;

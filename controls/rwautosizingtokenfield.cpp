@@ -10,8 +10,7 @@
 
 void RWAutosizingTokenFieldDelegate::tokenFieldDidPerformDragOperation(RWAutosizingTokenField*,
                                                                        const QByteArray&)
-{
-}
+{}
 
 RWAutosizingTokenField::RWAutosizingTokenField(QWidget* parent)
     : QLineEdit(parent)
@@ -70,8 +69,8 @@ bool RWAutosizingTokenField::isFromAnotherWindow(const QDropEvent& event) const
 
 bool RWAutosizingTokenField::offersAcceptedType(const QDropEvent& event) const
 {
-    return !m_acceptedPBoardType.isEmpty() && event.mimeData()
-        && event.mimeData()->hasFormat(m_acceptedPBoardType);
+    return !m_acceptedPBoardType.isEmpty() && event.mimeData() &&
+           event.mimeData()->hasFormat(m_acceptedPBoardType);
 }
 
 void RWAutosizingTokenField::dragEnterEvent(QDragEnterEvent* event)

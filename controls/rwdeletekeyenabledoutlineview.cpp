@@ -9,8 +9,7 @@
 
 RWDeleteKeyEnabledOutlineView::RWDeleteKeyEnabledOutlineView(QWidget* parent)
     : QTreeView(parent)
-{
-}
+{}
 
 void RWDeleteKeyEnabledOutlineView::setHideOutlineCell(bool hide)
 {
@@ -23,7 +22,9 @@ void RWDeleteKeyEnabledOutlineView::setHideOutlineCell(bool hide)
 
 void RWDeleteKeyEnabledOutlineView::keyPressEvent(QKeyEvent* event)
 {
-    const auto enter = [this] { return kx::performEnterOrEditFirstColumn(*this, m_keyDelegate.get()); };
+    const auto enter = [this] {
+        return kx::performEnterOrEditFirstColumn(*this, m_keyDelegate.get());
+    };
     if (kx::routeTableKey(*this, m_keyDelegate.get(), *event, enter)) {
         event->accept();
         return;

@@ -30,7 +30,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Rows dropped with a move are left to the owner, which changes its records itself.
     void startDrag(Qt::DropActions supportedActions) override;
-    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+    void drawBranches(QPainter* painter, const QRect& rect,
+                      const QModelIndex& index) const override;
 
 private:
     DelegatePointer<RWTableKeyDelegate> m_keyDelegate;

@@ -5,8 +5,7 @@
 
 RWDeleteKeyEnabledTableView::RWDeleteKeyEnabledTableView(QWidget* parent)
     : QTableView(parent)
-{
-}
+{}
 
 void RWDeleteKeyEnabledTableView::keyPressEvent(QKeyEvent* event)
 {
@@ -17,7 +16,9 @@ void RWDeleteKeyEnabledTableView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    const auto enter = [this] { return kx::performEnterOrEditFirstColumn(*this, m_keyDelegate.get()); };
+    const auto enter = [this] {
+        return kx::performEnterOrEditFirstColumn(*this, m_keyDelegate.get());
+    };
     if (kx::routeTableKey(*this, m_keyDelegate.get(), *event, enter)) {
         event->accept();
         return;
@@ -38,8 +39,12 @@ bool RWDeleteKeyEnabledTableView::scrollRectToVisible(const QRect& rect)
     const auto place = [](int found, int position, int count) {
         return found >= 0 ? found : position < 0 ? 0 : count - 1;
     };
-    const auto rowOf = [&](int y) { return place(rowAt(y), y, rows); };
-    const auto columnOf = [&](int x) { return place(columnAt(x), x, columns); };
+    const auto rowOf = [&](int y) {
+        return place(rowAt(y), y, rows);
+    };
+    const auto columnOf = [&](int x) {
+        return place(columnAt(x), x, columns);
+    };
     const QModelIndex nearCorner =
         shown->index(rowOf(rect.top()), columnOf(rect.left()), rootIndex());
     const QModelIndex farCorner =

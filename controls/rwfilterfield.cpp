@@ -31,8 +31,10 @@ QIcon magnifierIcon(const QColor& color)
 
 RWFilterField::RWFilterField(QWidget* parent)
     : QLineEdit(parent)
-    , m_magnifier(new QAction(magnifierIcon(palette().color(QPalette::PlaceholderText)), QString(), this))
-    , m_clearButton(new QAction(style()->standardIcon(QStyle::SP_LineEditClearButton), QString(), this))
+    , m_magnifier(
+          new QAction(magnifierIcon(palette().color(QPalette::PlaceholderText)), QString(), this))
+    , m_clearButton(
+          new QAction(style()->standardIcon(QStyle::SP_LineEditClearButton), QString(), this))
     , m_typingTimer(new QTimer(this))
 {
     setFont(kx::smallSystemFont());
@@ -43,7 +45,8 @@ RWFilterField::RWFilterField(QWidget* parent)
     m_clearButton->setVisible(false);
     connect(m_clearButton, &QAction::triggered, this, &RWFilterField::onClearButtonClicked);
     // The magnifier only shows the state; a press on it changes nothing.
-    connect(m_magnifier, &QAction::triggered, this, [this] { m_magnifier->setChecked(isClearButtonVisible()); });
+    connect(m_magnifier, &QAction::triggered, this,
+            [this] { m_magnifier->setChecked(isClearButtonVisible()); });
 
     m_typingTimer->setSingleShot(true);
     m_typingTimer->setInterval(defaultTypingDelay);

@@ -10,8 +10,7 @@
 #include <QTimer>
 
 void RWImageEditButtonDelegate::imageEditButtonUserDidDragImage(RWImageEditButton*, const QImage&)
-{
-}
+{}
 
 RWImageEditButton::RWImageEditButton(QWidget* parent)
     : QAbstractButton(parent)

@@ -22,7 +22,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-bool RWTokenFieldDelegate::tokenFieldHasMenuForRepresentedObject(RWTokenField*, const RWTokenObject&)
+bool RWTokenFieldDelegate::tokenFieldHasMenuForRepresentedObject(RWTokenField*,
+                                                                 const RWTokenObject&)
 {
     return false;
 }
@@ -54,7 +55,8 @@ bool RWTokenFieldDelegate::tokenFieldAddNewToken(RWTokenField*)
     return false;
 }
 
-void RWTokenFieldDelegate::tokenFieldSelectionDidChange(RWTokenField*) {}
+void RWTokenFieldDelegate::tokenFieldSelectionDidChange(RWTokenField*)
+{}
 
 bool RWTokenFieldDelegate::tokenFieldDidDblClickItem(RWTokenField*, const RWTokenObject&)
 {
@@ -87,7 +89,8 @@ std::optional<bool> RWTokenFieldDelegate::tokenFieldAcceptDragOperation(RWTokenF
     return std::nullopt;
 }
 
-void RWTokenFieldDelegate::tokenFieldDidPerformDragOperation(RWTokenField*, const QByteArray&) {}
+void RWTokenFieldDelegate::tokenFieldDidPerformDragOperation(RWTokenField*, const QByteArray&)
+{}
 
 namespace {
 
@@ -258,7 +261,8 @@ void RWTokenField::paintEvent(QPaintEvent* event)
         painter.setFont(m_controlSize == 0 ? QApplication::font() : kx::smallSystemFont());
         painter.setPen(KitColors::secondaryLabel());
         const QRect place = rect().translated(-2, m_controlSize == 0 ? 2 : 0);
-        painter.drawText(place.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, m_placeholderString);
+        painter.drawText(place.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                         m_placeholderString);
         return;
     }
     for (int index = 0; index < m_items.size(); ++index) {
@@ -266,8 +270,8 @@ void RWTokenField::paintEvent(QPaintEvent* event)
         if (!item.itemRect().intersects(event->rect()))
             continue;
         item.setDrawingMode(m_selectedIndexes.count(index) ? RWTokenItem::Selected
-                            : index == m_itemUnderMouse ? RWTokenItem::UnderMouse
-                                                        : RWTokenItem::Normal);
+                            : index == m_itemUnderMouse    ? RWTokenItem::UnderMouse
+                                                           : RWTokenItem::Normal);
         item.drawWithFrame(painter, item.itemRect());
     }
 }
@@ -345,7 +349,8 @@ void RWTokenField::mouseMoveEvent(QMouseEvent* event)
     const QPointF moved = point - m_pressPosition;
     if (std::abs(moved.x()) <= dragThreshold && std::abs(moved.y()) <= dragThreshold)
         return;
-    if (m_delegate && m_delegate->tokenFieldBeginDragWithEventStartPos(this, m_pressPosition, point)) {
+    if (m_delegate &&
+        m_delegate->tokenFieldBeginDragWithEventStartPos(this, m_pressPosition, point)) {
         m_trackedIndex = -1;
         return;
     }

@@ -15,8 +15,7 @@ RWTokenItem::RWTokenItem(const std::shared_ptr<RWTokenItemRepresentedObject>& ob
     , m_title(object ? object->tokenTitle() : QString())
     , m_image(object ? object->tokenImage() : QImage())
     , m_controlSize(controlSize)
-{
-}
+{}
 
 void RWTokenItem::setHasMenu(bool hasMenu)
 {
@@ -86,8 +85,8 @@ QPainterPath RWTokenItem::tokenPathForBounds(const QRectF& bounds)
 {
     QPainterPath path;
     path.addRoundedRect(
-        QRectF(bounds.x(), bounds.y(), bounds.width(), bounds.height() - 1).adjusted(2, 0, -2, 0), 2,
-        2);
+        QRectF(bounds.x(), bounds.y(), bounds.width(), bounds.height() - 1).adjusted(2, 0, -2, 0),
+        2, 2);
     return path;
 }
 
@@ -110,7 +109,8 @@ QColor RWTokenItem::tokenTitleColorForDrawingMode(unsigned mode)
     return mode == Selected ? KitColors::selectedControlText() : KitColors::controlText();
 }
 
-void RWTokenItem::drawDownButtonWithFrame(QPainter& painter, const QRectF& rect, const QColor& color)
+void RWTokenItem::drawDownButtonWithFrame(QPainter& painter, const QRectF& rect,
+                                          const QColor& color)
 {
     QPen pen(color, 1.2);
     pen.setJoinStyle(Qt::MiterJoin);
@@ -136,9 +136,9 @@ void RWTokenItem::drawWithFrame(QPainter& painter, const QRectF& frame) const
     painter.setFont(font());
     painter.setPen(titleColor);
     const QRectF titleRect = titleRectForBounds(frame).adjusted(4, 0, 0, 0);
-    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(m_title, Qt::ElideRight,
-                                                      int(titleRect.width())));
+    painter.drawText(
+        titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        painter.fontMetrics().elidedText(m_title, Qt::ElideRight, int(titleRect.width())));
     if (m_hasMenu)
         drawDownButtonWithFrame(painter, buttonRectForBounds(frame), titleColor);
     painter.restore();

@@ -152,7 +152,8 @@ void VLCollectionViewItemView::paint(QPainter* painter, const QStyleOptionViewIt
         painter->fillPath(label.selectionPath(), KitColors::selectedControl());
     painter->setFont(option.font);
     painter->setPen(selected ? KitColors::selectedControlText() : KitColors::controlText());
-    painter->drawText(label.firstLineRect(), Qt::AlignCenter | Qt::TextSingleLine, label.firstLine());
+    painter->drawText(label.firstLineRect(), Qt::AlignCenter | Qt::TextSingleLine,
+                      label.firstLine());
     if (!label.secondLineRect().isEmpty())
         painter->drawText(label.secondLineRect(), Qt::AlignCenter | Qt::TextSingleLine,
                           label.secondLine());

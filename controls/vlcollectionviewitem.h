@@ -30,8 +30,7 @@ struct VLCollectionViewItem
     VLCollectionViewItemDelegate* delegate = nullptr; // not owned
     QPointer<QMenu> popupMenu;                        // not owned
 
-    template <class Record>
-    std::shared_ptr<Record> represented() const
+    template <class Record> std::shared_ptr<Record> represented() const
     {
         return std::static_pointer_cast<Record>(representedObject.lock());
     }

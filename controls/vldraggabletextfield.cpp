@@ -20,16 +20,15 @@ bool DropTargetState::takeDrop(const QMimeData* data)
     return true;
 }
 
-std::optional<bool> VLDraggableTextFieldDelegate::textFieldAcceptDragOperation(VLDraggableTextField*,
-                                                                               const QMimeData*)
+std::optional<bool>
+VLDraggableTextFieldDelegate::textFieldAcceptDragOperation(VLDraggableTextField*, const QMimeData*)
 {
     return std::nullopt;
 }
 
 void VLDraggableTextFieldDelegate::textFieldDidPerformDragOperation(VLDraggableTextField*,
-                                                                   const QByteArray&)
-{
-}
+                                                                    const QByteArray&)
+{}
 
 std::optional<bool> VLDraggableComboBoxDelegate::comboBoxAcceptDragOperation(VLDraggableComboBox*,
                                                                              const QMimeData*)
@@ -38,14 +37,12 @@ std::optional<bool> VLDraggableComboBoxDelegate::comboBoxAcceptDragOperation(VLD
 }
 
 void VLDraggableComboBoxDelegate::comboBoxDidPerformDragOperation(VLDraggableComboBox*,
-                                                                 const QByteArray&)
-{
-}
+                                                                  const QByteArray&)
+{}
 
 VLDraggableTextField::VLDraggableTextField(QWidget* parent)
     : QLineEdit(parent)
-{
-}
+{}
 
 void VLDraggableTextField::setAcceptedPBoardType(const QString& type)
 {
@@ -86,8 +83,7 @@ void VLDraggableTextField::dropEvent(QDropEvent* event)
 
 VLDraggableComboBox::VLDraggableComboBox(QWidget* parent)
     : QComboBox(parent)
-{
-}
+{}
 
 void VLDraggableComboBox::setAcceptedPBoardType(const QString& type)
 {

@@ -31,7 +31,8 @@ class VLDraggableTextFieldDelegate
 {
 public:
     virtual ~VLDraggableTextFieldDelegate() = default;
-    virtual std::optional<bool> textFieldAcceptDragOperation(VLDraggableTextField*, const QMimeData*);
+    virtual std::optional<bool> textFieldAcceptDragOperation(VLDraggableTextField*,
+                                                             const QMimeData*);
     // The data was copied when the drop happened.
     virtual void textFieldDidPerformDragOperation(VLDraggableTextField*, const QByteArray& data);
 };

@@ -27,7 +27,7 @@ void VLEntriesTable::mousePressEvent(QMouseEvent* event)
 {
     QTableView::mousePressEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && index.isValid()
-        && (index.flags() & Qt::ItemIsEditable) && event->modifiers() == Qt::NoModifier)
+    if (event->button() == Qt::LeftButton && index.isValid() &&
+        (index.flags() & Qt::ItemIsEditable) && event->modifiers() == Qt::NoModifier)
         edit(index);
 }

@@ -40,7 +40,8 @@ void VLExpansionTooltipController::setText(const QString& text)
 }
 
 QRectF VLExpansionTooltipController::frameForButton(const QRectF& buttonRect,
-                                                    const QRectF& screenRect, const QSizeF& textSize)
+                                                    const QRectF& screenRect,
+                                                    const QSizeF& textSize)
 {
     const qreal width = textSize.width();
     const qreal height = qMin(textSize.height(), screenRect.height() - 100);
@@ -65,8 +66,8 @@ void VLExpansionTooltipController::showForButton(QWidget* button)
     const QRectF screenTopDown = screen ? QRectF(screen->geometry()) : QRectF();
     const qreal flipHeight = screenTopDown.bottom() + 1;
     const QSizeF textSize = kx::sizeForWidthHeightFont(m_textView->toPlainText(), 600,
-                                                       kx::unboundedLength, m_textView->font())
-        + QSizeF(12, 12); // the text view's margins
+                                                       kx::unboundedLength, m_textView->font()) +
+                            QSizeF(12, 12); // the text view's margins
     const QRectF buttonTopDown(button->mapToGlobal(QPoint(0, 0)), button->size());
     const QRectF frame = frameForButton(kx::flippedRect(buttonTopDown, flipHeight),
                                         kx::flippedRect(screenTopDown, flipHeight), textSize);
@@ -85,8 +86,8 @@ void VLExpansionTooltipController::close()
 
 bool VLExpansionTooltipController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         close();
         return true;
     }

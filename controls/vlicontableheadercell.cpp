@@ -4,8 +4,7 @@
 
 VLIconTableHeaderCell::VLIconTableHeaderCell(Qt::Orientation orientation, QWidget* parent)
     : QHeaderView(orientation, parent)
-{
-}
+{}
 
 void VLIconTableHeaderCell::setHeaderImage(int logicalIndex, const QImage& image)
 {
@@ -20,7 +19,8 @@ VLIconTableHeaderCell::Layout VLIconTableHeaderCell::layoutForFrame(const QRectF
     layout.text = frame;
     if (hasImage && frame.x() > 0) {
         const qreal side = frame.height() - 2;
-        const qreal x = frame.width() <= 25 ? frame.x() + (frame.width() - side) / 2 : frame.x() + 3;
+        const qreal x =
+            frame.width() <= 25 ? frame.x() + (frame.width() - side) / 2 : frame.x() + 3;
         layout.image = QRectF(x, frame.y() + 1, side, side);
         layout.text.setLeft(frame.x() + side + 3);
     }
@@ -33,7 +33,8 @@ void VLIconTableHeaderCell::paintSection(QPainter* painter, const QRect& rect,
 {
     const QImage image = headerImage(logicalIndex);
     // The frame's x is the section's place in the header, so the first section has none.
-    const QRectF frame(sectionViewportPosition(logicalIndex), rect.y(), rect.width(), rect.height());
+    const QRectF frame(sectionViewportPosition(logicalIndex), rect.y(), rect.width(),
+                       rect.height());
     const Layout layout = layoutForFrame(frame, !image.isNull());
 
     QStyleOptionHeader option;
@@ -45,8 +46,8 @@ void VLIconTableHeaderCell::paintSection(QPainter* painter, const QRect& rect,
         painter->drawImage(layout.image.translated(rect.x() - frame.x(), 0), image);
     if (layout.drawsTitle) {
         option.rect = layout.text.translated(rect.x() - frame.x(), 0).toRect();
-        option.text = model() ? model()->headerData(logicalIndex, orientation()).toString()
-                              : QString();
+        option.text =
+            model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
         style()->drawControl(QStyle::CE_HeaderLabel, &option, painter, this);
     }
 }

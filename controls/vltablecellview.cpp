@@ -56,14 +56,12 @@ struct VLTableCellView::Layout
 
 VLTableCellView::VLTableCellView(QObject* parent)
     : VLTableCellView(Wrapping::None, parent)
-{
-}
+{}
 
 VLTableCellView::VLTableCellView(Wrapping wrapping, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_wrapping(wrapping)
-{
-}
+{}
 
 bool VLTableCellView::isEmphasized(const QStyleOptionViewItem& option)
 {
@@ -89,13 +87,14 @@ VLTableCellView::Layout VLTableCellView::layout(const QStyleOptionViewItem& opti
     QRect free = option.rect.adjusted(padding, 0, 0, 0);
     const QString indexText = index.data(IndexRole).toString();
     if (!indexText.isEmpty()) {
-        result.index = QRect(free.left(), free.top(), metrics.horizontalAdvance(indexText) + padding,
-                             metrics.height());
+        result.index = QRect(free.left(), free.top(),
+                             metrics.horizontalAdvance(indexText) + padding, metrics.height());
         free.setLeft(result.index.right() + 1);
     }
     if (!imageForRow(option, index).isNull()) {
         const int side = qMin(16, option.rect.height());
-        result.image = QRect(free.left(), free.top() + (option.rect.height() - side) / 2, side, side);
+        result.image =
+            QRect(free.left(), free.top() + (option.rect.height() - side) / 2, side, side);
         free.setLeft(result.image.right() + 1 + padding);
     }
     const QString number = index.data(NumberRole).toString();
@@ -107,14 +106,16 @@ VLTableCellView::Layout VLTableCellView::layout(const QStyleOptionViewItem& opti
     }
     const bool wraps = m_wrapping == Wrapping::Words;
     const auto textHeight = [&](const QString& text) {
-        return metrics.boundingRect(QRect(0, 0, qMax(1, free.width()), 100000), textFlags(wraps), text)
+        return metrics
+            .boundingRect(QRect(0, 0, qMax(1, free.width()), 100000), textFlags(wraps), text)
             .height();
     };
     result.title = QRect(free.left(), free.top(), free.width(),
                          textHeight(index.data(Qt::DisplayRole).toString()));
     const QString text2 = index.data(Text2Role).toString();
     if (!text2.isEmpty())
-        result.text2 = QRect(free.left(), result.title.bottom() + 1, free.width(), textHeight(text2));
+        result.text2 =
+            QRect(free.left(), result.title.bottom() + 1, free.width(), textHeight(text2));
     const QString notes = index.data(NotesRole).toString();
     if (!notes.isEmpty()) {
         const int top = (result.text2.isNull() ? result.title : result.text2).bottom() + 1;
@@ -146,8 +147,8 @@ void VLTableCellView::paint(QPainter* painter, const QStyleOptionViewItem& optio
     };
     drawText(parts.index, index.data(IndexRole).toString(), index.data(IndexColorRole),
              textFlags(false));
-    drawText(parts.title, index.data(Qt::DisplayRole).toString(),
-             index.data(Qt::ForegroundRole), textFlags(wraps));
+    drawText(parts.title, index.data(Qt::DisplayRole).toString(), index.data(Qt::ForegroundRole),
+             textFlags(wraps));
     drawText(parts.text2, index.data(Text2Role).toString(), index.data(Text2ColorRole),
              textFlags(wraps));
     drawText(parts.notes, index.data(NotesRole).toString(), index.data(Text2ColorRole),
@@ -168,9 +169,10 @@ QSize VLTableCellView::sizeHint(const QStyleOptionViewItem& option, const QModel
     if (m_wrapping == Wrapping::None)
         return base;
     const Layout parts = layout(opt, index);
-    const int textBottom =
-        (!parts.notes.isNull() ? parts.notes : !parts.text2.isNull() ? parts.text2 : parts.title)
-            .bottom();
+    const int textBottom = (!parts.notes.isNull()   ? parts.notes
+                            : !parts.text2.isNull() ? parts.text2
+                                                    : parts.title)
+                               .bottom();
     return {base.width(), qMax(base.height(), textBottom - opt.rect.top() + 1 + padding)};
 }
 
@@ -225,8 +227,7 @@ QImage VLTableCellView::draggingImage(const QStyleOptionViewItem& option,
 
 VLMeetingDetailsTableCellView::VLMeetingDetailsTableCellView(QObject* parent)
     : VLTableCellView(Wrapping::Words, parent)
-{
-}
+{}
 
 QList<VLTableCellView::DraggingImageComponent>
 VLMeetingPresenceTableCellView::draggingImageComponents(const QStyleOptionViewItem& option,

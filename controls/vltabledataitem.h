@@ -20,8 +20,7 @@ struct VLTableDataItem
     quint64 itemCount = 0;
 
     // The record, when it still exists and is of that type (the owner knows which).
-    template <class Record>
-    std::shared_ptr<Record> represented() const
+    template <class Record> std::shared_ptr<Record> represented() const
     {
         return std::static_pointer_cast<Record>(representedObject.lock());
     }
@@ -44,8 +43,7 @@ struct VLMeetingTableDataItem
     std::weak_ptr<void> representedObject;
     QString caption;
 
-    template <class Record>
-    std::shared_ptr<Record> represented() const
+    template <class Record> std::shared_ptr<Record> represented() const
     {
         return std::static_pointer_cast<Record>(representedObject.lock());
     }

@@ -12,8 +12,7 @@
 VLTokenAttachmentCell::VLTokenAttachmentCell(QTextEdit* view, QObject* parent)
     : QObject(parent)
     , m_view(view)
-{
-}
+{}
 
 unsigned VLTokenAttachmentCell::tokenDrawingMode(bool highlighted, bool inSelectedRange,
                                                  bool windowIsKey)
@@ -30,8 +29,9 @@ unsigned VLTokenAttachmentCell::tokenDrawingModeAt(int characterIndex) const
     if (!m_view)
         return tokenDrawingMode(m_highlighted, false, false);
     const QTextCursor selection = m_view->textCursor();
-    const bool selected = selection.hasSelection() && characterIndex >= selection.selectionStart()
-        && characterIndex < selection.selectionEnd();
+    const bool selected = selection.hasSelection() &&
+                          characterIndex >= selection.selectionStart() &&
+                          characterIndex < selection.selectionEnd();
     return tokenDrawingMode(m_highlighted, selected, m_view->isActiveWindow());
 }
 

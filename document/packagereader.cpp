@@ -11,7 +11,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::shared_ptr<FileWrapper> readFolder(const QString& path) {
+std::shared_ptr<FileWrapper> readFolder(const QString& path)
+{
     auto folder = FileWrapper::directory();
     folder->setPreferredFilename(QFileInfo(path).fileName());
     const QFileInfoList children =
@@ -27,7 +28,8 @@ std::shared_ptr<FileWrapper> readFolder(const QString& path) {
 
 } // namespace
 
-std::shared_ptr<FileWrapper> PackageReader::readPackage(const QString& path, KXError* error) {
+std::shared_ptr<FileWrapper> PackageReader::readPackage(const QString& path, KXError* error)
+{
     if (!QFileInfo(path).isDir()) {
         KXError::report(error, FileSystem::error(FileSystem::NoSuchFile,
                                                  u"The package folder does not exist"_s, path));

@@ -20,7 +20,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Exchanges two paths atomically; both must exist on one file system.
-bool exchangePaths(const QString& first, const QString& second) {
+bool exchangePaths(const QString& first, const QString& second)
+{
     const QByteArray from = QFile::encodeName(first);
     const QByteArray to = QFile::encodeName(second);
 #ifdef SYS_renameat2
@@ -35,13 +36,15 @@ bool exchangePaths(const QString& first, const QString& second) {
 #endif
 }
 
-bool renamePath(const QString& from, const QString& to) {
+bool renamePath(const QString& from, const QString& to)
+{
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 } // namespace
 
-bool PackageWriter::writePackage(const FileWrapper& root, const QString& path, KXError* error) {
+bool PackageWriter::writePackage(const FileWrapper& root, const QString& path, KXError* error)
+{
     const QFileInfo target(path);
     QTemporaryDir staging(target.absolutePath() + u"/."_s + target.fileName() + u"-XXXXXX"_s);
     if (!staging.isValid()) {
@@ -67,7 +70,8 @@ bool PackageWriter::writePackage(const FileWrapper& root, const QString& path, K
             renamePath(aside, absolute);
         }
     }
-    KXError::report(error, FileSystem::error(FileSystem::CannotWrite,
-                                             QString::fromLocal8Bit(std::strerror(errno)), absolute));
+    KXError::report(error,
+                    FileSystem::error(FileSystem::CannotWrite,
+                                      QString::fromLocal8Bit(std::strerror(errno)), absolute));
     return false;
 }

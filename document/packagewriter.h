@@ -7,7 +7,8 @@ class KXError;
 
 // Writes a package folder safely: the whole tree goes into a hidden sibling folder, which is
 // then exchanged with the target in one step. A failure leaves the previous package as it was.
-class PackageWriter {
+class PackageWriter
+{
 public:
     static bool writePackage(const FileWrapper& root, const QString& path, KXError* error);
 };

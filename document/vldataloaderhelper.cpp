@@ -6,9 +6,11 @@
 #include "model/vlmeetingentry.h"
 
 VLDataLoaderHelper::VLDataLoaderHelper(VLProject* project)
-    : m_project(project) {}
+    : m_project(project)
+{}
 
-void VLDataLoaderHelper::xmlParserDidStartElement(const QString& name) {
+void VLDataLoaderHelper::xmlParserDidStartElement(const QString& name)
+{
     if (isElement(name, VLDistributionGroup::elementName)) {
         m_currentDistributionGroup = std::make_shared<VLDistributionGroup>();
         m_currentDistributionGroup->setProject(m_project);
@@ -20,7 +22,8 @@ void VLDataLoaderHelper::xmlParserDidStartElement(const QString& name) {
     }
 }
 
-void VLDataLoaderHelper::xmlParserDidEndElement(const QString& name) {
+void VLDataLoaderHelper::xmlParserDidEndElement(const QString& name)
+{
     if (m_currentDistributionGroup && isElement(name, VLDistributionGroup::elementName)) {
         restoreParserLastDelegate();
         const quint64 uid = m_currentDistributionGroup->uid();

@@ -10,7 +10,8 @@ class VLProject;
 
 // The second reading pass over the project data of an older package: reads its distribution
 // groups and minutes entries again, now that its participants and meetings are known.
-class VLDataLoaderHelper : public VLDataObject {
+class VLDataLoaderHelper : public VLDataObject
+{
 public:
     explicit VLDataLoaderHelper(VLProject* project);
 

@@ -4,7 +4,8 @@
 
 // The project's link to a calendar of the event store; with isAutoCal the calendar follows
 // the project's name.
-class VLEventCalendar {
+class VLEventCalendar
+{
 public:
     QString identifier() const { return m_identifier; }
     void setIdentifier(const QString& identifier) { m_identifier = identifier; }

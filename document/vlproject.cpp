@@ -20,30 +20,30 @@
 #include "model/filesystem.h"
 #include "model/filewrapper.h"
 #include "model/vl_xmlparser.h"
-#include "model/vldisplayconfig.h"
 #include "model/vlattachmentitem.h"
+#include "model/vldisplayconfig.h"
 #include "model/vldistributiongroup.h"
 #include "model/vlentryfilterviewsettings.h"
+#include "model/vlkeytable.h"
 #include "model/vlmeeting.h"
 #include "model/vlmeetingagendaitem.h"
-#include "model/vlmeetingminutesitem.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
+#include "model/vlmeetingminutesitem.h"
 #include "model/vlmeetingobjective.h"
 #include "model/vlmeetingparticipant.h"
 #include "model/vlmeetingtype.h"
-#include "model/vlkeytable.h"
 #include "model/vlparticipant.h"
 #include "reports/settings/kxprintinfo.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTimeZone>
-#include <QUrl>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QTimeZone>
+#include <QUrl>
 #include <QUuid>
 
 #include <utility>
@@ -59,52 +59,54 @@ const QString VLProject::errorDomain = u"VelmoraErrorDomain"_s;
 const QStringList VLProject::csvKeys = {
     u"uid"_s,   u"title"_s,    u"startDate"_s, u"dueDate"_s,         u"type"_s,
     u"state"_s, u"priority"_s, u"notes"_s,     u"responsibleName"_s, u"meetingNames"_s};
-const QStringList VLProject::workspaceDefaultsKeys = {
-    u"VLInitialViewIndex"_s,
-    u"VLPrefsProjectPropsExpaned"_s,
-    u"VLPrefsParticipantsPropsExpanded"_s,
-    u"VLPrefsMeetingTypesExpanded"_s,
-    u"VLPrefsGroupPanelWidth"_s,
-    u"VLPrefsParticipantsPanelWidth"_s,
-    u"VLPlanMeetingPropsExpaned"_s,
-    u"VLPlanParticipantsExpaned"_s,
-    u"VLPlanObjectivesExpaned"_s,
-    u"VLPlanAgendaExpaned"_s,
-    u"VLPlanAttachmentsExpaned"_s,
-    u"VLPlanLeftPanelVisible"_s,
-    u"VLPlanLeftPanelWidth"_s,
-    u"VLPlanMeetingsPanelHeight"_s,
-    u"VLPerformLeftPanelVisible"_s,
-    u"VLPerformRightPanelVisible"_s,
-    u"VLPerformLeftPanelWidth"_s,
-    u"VLPerformRightPanelWidth"_s,
-    u"VLPerformFilterPanelHeight"_s,
-    u"VLPerformEntriesSortKey"_s,
-    u"VLPerformEntriesSortAscending"_s,
-    u"VLPerformEntriesShowWholeTitle"_s,
-    u"VLPerformEntriesShowDescription"_s,
-    u"VLPerformEntriesShowMeetings"_s,
-    u"VLPerformEntriesGroupByDate"_s,
-    u"VLPerformEntriesMaxMeetings"_s,
-    u"VLPerformEntriesMaxDescriptionLines"_s,
-    u"VLArchiveLeftPanelVisible"_s,
-    u"VLArchiveLeftPanelWidth"_s};
+const QStringList VLProject::workspaceDefaultsKeys = {u"VLInitialViewIndex"_s,
+                                                      u"VLPrefsProjectPropsExpaned"_s,
+                                                      u"VLPrefsParticipantsPropsExpanded"_s,
+                                                      u"VLPrefsMeetingTypesExpanded"_s,
+                                                      u"VLPrefsGroupPanelWidth"_s,
+                                                      u"VLPrefsParticipantsPanelWidth"_s,
+                                                      u"VLPlanMeetingPropsExpaned"_s,
+                                                      u"VLPlanParticipantsExpaned"_s,
+                                                      u"VLPlanObjectivesExpaned"_s,
+                                                      u"VLPlanAgendaExpaned"_s,
+                                                      u"VLPlanAttachmentsExpaned"_s,
+                                                      u"VLPlanLeftPanelVisible"_s,
+                                                      u"VLPlanLeftPanelWidth"_s,
+                                                      u"VLPlanMeetingsPanelHeight"_s,
+                                                      u"VLPerformLeftPanelVisible"_s,
+                                                      u"VLPerformRightPanelVisible"_s,
+                                                      u"VLPerformLeftPanelWidth"_s,
+                                                      u"VLPerformRightPanelWidth"_s,
+                                                      u"VLPerformFilterPanelHeight"_s,
+                                                      u"VLPerformEntriesSortKey"_s,
+                                                      u"VLPerformEntriesSortAscending"_s,
+                                                      u"VLPerformEntriesShowWholeTitle"_s,
+                                                      u"VLPerformEntriesShowDescription"_s,
+                                                      u"VLPerformEntriesShowMeetings"_s,
+                                                      u"VLPerformEntriesGroupByDate"_s,
+                                                      u"VLPerformEntriesMaxMeetings"_s,
+                                                      u"VLPerformEntriesMaxDescriptionLines"_s,
+                                                      u"VLArchiveLeftPanelVisible"_s,
+                                                      u"VLArchiveLeftPanelWidth"_s};
 
 namespace {
 
 const QString localizeableStrings = u"LocalizeableStrings"_s;
 
-QString localized(const QString& key) {
+QString localized(const QString& key)
+{
     return Strings::text(localizeableStrings, key);
 }
 
-bool textMatches(const QString& text, const QString& wanted) {
+bool textMatches(const QString& text, const QString& wanted)
+{
     return !text.isNull() && text.compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
 // The working folder of one open project: a folder name from a well-formed GUID only, and
 // a suffix of its own so two open copies of one package never share it.
-QString workingAttachmentsFolder(const QString& guid) {
+QString workingAttachmentsFolder(const QString& guid)
+{
     static const QRegularExpression wellFormed(u"^[0-9A-Fa-f-]{1,64}$"_s);
     const QString base = wellFormed.match(guid).hasMatch()
                              ? guid
@@ -113,14 +115,16 @@ QString workingAttachmentsFolder(const QString& guid) {
            QUuid::createUuid().toString(QUuid::Id128).left(8);
 }
 
-bool isInsideFolder(const QString& path, const QString& folder) {
+bool isInsideFolder(const QString& path, const QString& folder)
+{
     const QString canonicalFolder = QDir(folder).canonicalPath();
     const QString canonicalPath = QDir(path).canonicalPath();
     return !canonicalFolder.isEmpty() && !canonicalPath.isEmpty() &&
            canonicalPath.startsWith(canonicalFolder + u'/');
 }
 
-struct TemplateContent {
+struct TemplateContent
+{
     int number;
     int typeIndex;
     int attachmentLines;
@@ -129,16 +133,19 @@ struct TemplateContent {
     int agendaItems;
 };
 
-QString twoDigits(int number) {
+QString twoDigits(int number)
+{
     return QString::number(number).rightJustified(2, u'0');
 }
 
-QString templateKey(int number, QStringView kind, int index) {
+QString templateKey(int number, QStringView kind, int index)
+{
     return u"Template"_s + twoDigits(number) + kind + twoDigits(index);
 }
 
 // A zlib stream starts with a header whose method is deflate and whose check bits hold.
-bool looksLikeZlibStream(const QByteArray& data) {
+bool looksLikeZlibStream(const QByteArray& data)
+{
     if (data.size() < 2)
         return false;
     const auto first = quint8(data[0]);
@@ -146,9 +153,11 @@ bool looksLikeZlibStream(const QByteArray& data) {
     return (first & 0x0F) == 8 && (first >> 4) <= 7 && (first * 256 + second) % 31 == 0;
 }
 
-KXError corruptFileError() {
-    return KXError(VLProject::errorDomain, VLProject::corruptFileErrorCode,
-                   {{KXError::localizedFailureReasonKey, localized(u"CorruptOrWrongFormatMessage"_s)}});
+KXError corruptFileError()
+{
+    return KXError(
+        VLProject::errorDomain, VLProject::corruptFileErrorCode,
+        {{KXError::localizedFailureReasonKey, localized(u"CorruptOrWrongFormatMessage"_s)}});
 }
 
 } // namespace
@@ -159,7 +168,8 @@ VLProject::VLProject(VLDocumentServices* document, PrintInfoDocument* printInfoD
     , m_eventStore(kx::sharedEventStore())
     , m_name(localized(u"DefaultNewProjectName"_s))
     , m_created(kx::Clock::now())
-    , m_displayConfig(std::make_unique<VLDisplayConfig>()) {
+    , m_displayConfig(std::make_unique<VLDisplayConfig>())
+{
     setGuid(kx::createNewGUID());
     initMeetingTypes();
     initMeetingTemplates();
@@ -167,50 +177,58 @@ VLProject::VLProject(VLDocumentServices* document, PrintInfoDocument* printInfoD
     addDefaultFilterViewSettings();
 }
 
-VLProject::~VLProject() {
+VLProject::~VLProject()
+{
     doCleanup();
 }
 
-void VLProject::doCleanup() {
+void VLProject::doCleanup()
+{
     cleanUpAttachments();
     cleanUpSessions();
 }
 
-void VLProject::cleanUpAttachments() {
+void VLProject::cleanUpAttachments()
+{
     if (isInsideFolder(m_attachmentsFolder, kx::applicationSupportDir() + u"/Attachments"_s))
         QDir(m_attachmentsFolder).removeRecursively();
 }
 
-void VLProject::cleanUpSessions() {
+void VLProject::cleanUpSessions()
+{
     for (const QString& folder : std::as_const(m_sessionDirs))
         QDir(folder).removeRecursively();
 }
 
-QString VLProject::createNewSessionDir(KXError* error) {
+QString VLProject::createNewSessionDir(KXError* error)
+{
     const QString folder = FileSystem::makePrivateTemporaryFolder();
     if (folder.isEmpty()) {
-        KXError::report(error, FileSystem::error(FileSystem::CannotCreateFolder,
-                                                 u"Cannot create a temporary folder"_s,
-                                                 QDir::tempPath()));
+        KXError::report(error,
+                        FileSystem::error(FileSystem::CannotCreateFolder,
+                                          u"Cannot create a temporary folder"_s, QDir::tempPath()));
         return {};
     }
     m_sessionDirs.append(folder);
     return folder;
 }
 
-void VLProject::removeSessionDir(const QString& path) {
+void VLProject::removeSessionDir(const QString& path)
+{
     if (m_sessionDirs.contains(path) && QDir(path).exists() && QDir(path).removeRecursively())
         m_sessionDirs.removeAll(path);
 }
 
-quint64 VLProject::nextEntryId() const {
+quint64 VLProject::nextEntryId() const
+{
     const quint64 next = m_entries.empty() ? 0 : m_entries.rbegin()->first + 1;
     m_lastEntryId = next + 1;
     return next;
 }
 
 template <class T>
-std::shared_ptr<T> VLProject::firstMatching(const Records<T>& records, auto test) const {
+std::shared_ptr<T> VLProject::firstMatching(const Records<T>& records, auto test) const
+{
     for (const auto& [uid, record] : records) {
         if (test(*record))
             return record;
@@ -218,25 +236,30 @@ std::shared_ptr<T> VLProject::firstMatching(const Records<T>& records, auto test
     return nullptr;
 }
 
-std::shared_ptr<VLParticipant> VLProject::participantWithUID(quint64 uid) const {
+std::shared_ptr<VLParticipant> VLProject::participantWithUID(quint64 uid) const
+{
     const auto it = m_participants.find(uid);
     return it == m_participants.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<VLParticipant> VLProject::participantWithDisplayName(const QString& name) const {
+std::shared_ptr<VLParticipant> VLProject::participantWithDisplayName(const QString& name) const
+{
     return firstMatching(m_participants, [&](const VLParticipant& participant) {
         return textMatches(participant.displayName(), name);
     });
 }
 
 bool VLProject::participantWithDisplayNameExclude(const QString& displayName,
-                                                  const VLParticipant* exclude) const {
+                                                  const VLParticipant* exclude) const
+{
     return firstMatching(m_participants, [&](const VLParticipant& participant) {
-               return &participant != exclude && textMatches(participant.displayName(), displayName);
+               return &participant != exclude &&
+                      textMatches(participant.displayName(), displayName);
            }) != nullptr;
 }
 
-std::shared_ptr<VLMeetingType> VLProject::meetingTypeWithUID(quint64 uid) const {
+std::shared_ptr<VLMeetingType> VLProject::meetingTypeWithUID(quint64 uid) const
+{
     for (const auto& type : m_meetingTypes) {
         if (type->uid() == uid)
             return type;
@@ -244,14 +267,16 @@ std::shared_ptr<VLMeetingType> VLProject::meetingTypeWithUID(quint64 uid) const 
     return nullptr;
 }
 
-bool VLProject::meetingTypeWithNameExclude(const QString& name, const VLMeetingType* exclude) const {
+bool VLProject::meetingTypeWithNameExclude(const QString& name, const VLMeetingType* exclude) const
+{
     return std::any_of(m_meetingTypes.begin(), m_meetingTypes.end(), [&](const auto& type) {
         return type.get() != exclude && textMatches(type->name(), name);
     });
 }
 
 QList<std::shared_ptr<VLMeetingType>>
-VLProject::meetingTypesAtIndexes(QList<qsizetype> indexes) const {
+VLProject::meetingTypesAtIndexes(QList<qsizetype> indexes) const
+{
     std::sort(indexes.begin(), indexes.end());
     QList<std::shared_ptr<VLMeetingType>> types;
     for (qsizetype index : indexes) {
@@ -261,32 +286,37 @@ VLProject::meetingTypesAtIndexes(QList<qsizetype> indexes) const {
     return types;
 }
 
-std::shared_ptr<VLMeeting> VLProject::meetingWithUID(quint64 uid) const {
+std::shared_ptr<VLMeeting> VLProject::meetingWithUID(quint64 uid) const
+{
     const auto it = m_meetings.find(uid);
     return it == m_meetings.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<VLMeeting> VLProject::meetingWithDisplayName(const QString& name) const {
+std::shared_ptr<VLMeeting> VLProject::meetingWithDisplayName(const QString& name) const
+{
     return firstMatching(m_meetings, [&](const VLMeeting& meeting) {
         return textMatches(meeting.displayName(), name);
     });
 }
 
-bool VLProject::meetingWithDisplayNameExclude(const QString& name, const VLMeeting* exclude) const {
+bool VLProject::meetingWithDisplayNameExclude(const QString& name, const VLMeeting* exclude) const
+{
     return firstMatching(m_meetings, [&](const VLMeeting& meeting) {
                return &meeting != exclude && textMatches(meeting.displayName(), name);
            }) != nullptr;
 }
 
 std::shared_ptr<VLMeeting> VLProject::activeMeetingWithNameExclude(const QString& name,
-                                                                   const VLMeeting* exclude) const {
+                                                                   const VLMeeting* exclude) const
+{
     return firstMatching(m_meetings, [&](const VLMeeting& meeting) {
         return &meeting != exclude && meeting.state() == VLMeeting::Active &&
                textMatches(meeting.name(), name);
     });
 }
 
-QList<std::shared_ptr<VLMeeting>> VLProject::meetingsActive() const {
+QList<std::shared_ptr<VLMeeting>> VLProject::meetingsActive() const
+{
     QList<std::shared_ptr<VLMeeting>> active;
     for (const auto& [uid, meeting] : m_meetings) {
         if (meeting->state() == VLMeeting::Active)
@@ -295,17 +325,20 @@ QList<std::shared_ptr<VLMeeting>> VLProject::meetingsActive() const {
     return active;
 }
 
-qsizetype VLProject::templatesCount() const {
+qsizetype VLProject::templatesCount() const
+{
     return std::count_if(m_meetings.begin(), m_meetings.end(), [](const auto& pair) {
         return pair.second->state() == VLMeeting::Template;
     });
 }
 
-qsizetype VLProject::meetingsCount() const {
+qsizetype VLProject::meetingsCount() const
+{
     return qsizetype(m_meetings.size()) - templatesCount();
 }
 
-QList<std::shared_ptr<VLMeetingEntry>> VLProject::entriesForMeeting(const VLMeeting& meeting) const {
+QList<std::shared_ptr<VLMeetingEntry>> VLProject::entriesForMeeting(const VLMeeting& meeting) const
+{
     QList<std::shared_ptr<VLMeetingEntry>> found;
     for (const auto& [uid, entry] : m_entries) {
         if (entry->meetingUid() == meeting.uid())
@@ -314,33 +347,39 @@ QList<std::shared_ptr<VLMeetingEntry>> VLProject::entriesForMeeting(const VLMeet
     return found;
 }
 
-std::shared_ptr<VLMeetingEntry> VLProject::entryWithUID(quint64 uid) const {
+std::shared_ptr<VLMeetingEntry> VLProject::entryWithUID(quint64 uid) const
+{
     const auto it = m_entries.find(uid);
     return it == m_entries.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<VLMeetingEntry> VLProject::entryWithNameExclude(const QString& name,
-                                                                const VLMeetingEntry* exclude) const {
+                                                                const VLMeetingEntry* exclude) const
+{
     return firstMatching(m_entries, [&](const VLMeetingEntry& entry) {
         return &entry != exclude && textMatches(entry.title(), name);
     });
 }
 
-std::shared_ptr<VLAttachmentItem> VLProject::attachmentWithUid(quint64 uid) const {
+std::shared_ptr<VLAttachmentItem> VLProject::attachmentWithUid(quint64 uid) const
+{
     const auto it = m_attachments.find(uid);
     return it == m_attachments.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<VLAttachmentItem>
 VLProject::attachmentWithFileNameExclude(const QString& fileName,
-                                         const VLAttachmentItem* exclude) const {
+                                         const VLAttachmentItem* exclude) const
+{
     return firstMatching(m_attachments, [&](const VLAttachmentItem& attachment) {
         return &attachment != exclude && textMatches(attachment.fileName(), fileName);
     });
 }
 
 std::shared_ptr<VLMeetingEntryFilter>
-VLProject::customFilterWithNameExclude(const QString& name, const VLMeetingEntryFilter* exclude) const {
+VLProject::customFilterWithNameExclude(const QString& name,
+                                       const VLMeetingEntryFilter* exclude) const
+{
     for (const auto& filter : m_customFilter) {
         if (filter.get() != exclude && textMatches(filter->title(), name))
             return filter;
@@ -349,21 +388,24 @@ VLProject::customFilterWithNameExclude(const QString& name, const VLMeetingEntry
 }
 
 std::shared_ptr<VLEntryFilterViewSettings>
-VLProject::standardFilterViewSettings(const QString& filterName) const {
+VLProject::standardFilterViewSettings(const QString& filterName) const
+{
     const auto it = m_standardFilterViewSettings.find(filterName);
     return it == m_standardFilterViewSettings.end() ? nullptr : it->second;
 }
 
-bool VLProject::entryHasParticipant(const VLParticipant* participant) const {
+bool VLProject::entryHasParticipant(const VLParticipant* participant) const
+{
     return firstMatching(m_entries, [&](const VLMeetingEntry& entry) {
                return entry.responsible().get() == participant ||
-                      std::any_of(entry.excludedParticipants().begin(),
-                                  entry.excludedParticipants().end(),
-                                  [&](const auto& excluded) { return excluded.get() == participant; });
+                      std::any_of(
+                          entry.excludedParticipants().begin(), entry.excludedParticipants().end(),
+                          [&](const auto& excluded) { return excluded.get() == participant; });
            }) != nullptr;
 }
 
-bool VLProject::isParticipantInUse(const VLParticipant& participant) const {
+bool VLProject::isParticipantInUse(const VLParticipant& participant) const
+{
     return entryHasParticipant(&participant) ||
            firstMatching(m_meetings, [&](const VLMeeting& meeting) {
                return meeting.hasParticipant(&participant);
@@ -372,7 +414,8 @@ bool VLProject::isParticipantInUse(const VLParticipant& participant) const {
 
 namespace {
 
-QString uniqueName(const QString& name, const auto& isTaken) {
+QString uniqueName(const QString& name, const auto& isTaken)
+{
     if (name.isEmpty() || !isTaken(name))
         return name;
     for (int number = 2;; ++number) {
@@ -384,27 +427,31 @@ QString uniqueName(const QString& name, const auto& isTaken) {
 
 } // namespace
 
-QString VLProject::getValidMeetingNameExclude(const QString& name, const VLMeeting* exclude) const {
+QString VLProject::getValidMeetingNameExclude(const QString& name, const VLMeeting* exclude) const
+{
     return uniqueName(name, [&](const QString& candidate) {
         return activeMeetingWithNameExclude(candidate, exclude) != nullptr;
     });
 }
 
 QString VLProject::getValidEntryNameExclude(const QString& name,
-                                            const VLMeetingEntry* exclude) const {
+                                            const VLMeetingEntry* exclude) const
+{
     return uniqueName(name, [&](const QString& candidate) {
         return entryWithNameExclude(candidate, exclude) != nullptr;
     });
 }
 
 QString VLProject::getValidFilterNameExclude(const QString& name,
-                                             const VLMeetingEntryFilter* exclude) const {
+                                             const VLMeetingEntryFilter* exclude) const
+{
     return uniqueName(name, [&](const QString& candidate) {
         return customFilterWithNameExclude(candidate, exclude) != nullptr;
     });
 }
 
-void VLProject::addAttachment(const std::shared_ptr<VLAttachmentItem>& attachment) {
+void VLProject::addAttachment(const std::shared_ptr<VLAttachmentItem>& attachment)
+{
     m_deletedAttachments.erase(attachment->uid());
     m_attachments[attachment->uid()] = attachment;
     if (m_stucturedFile && !attachment->fileWrapper())
@@ -432,7 +479,8 @@ void VLProject::addAttachment(const std::shared_ptr<VLAttachmentItem>& attachmen
     folder.addChild(wrapper);
 }
 
-void VLProject::removeAttachment(const VLAttachmentItem& attachment) {
+void VLProject::removeAttachment(const VLAttachmentItem& attachment)
+{
     const auto it = m_attachments.find(attachment.uid());
     if (it == m_attachments.end() || it->second.get() != &attachment)
         return;
@@ -449,7 +497,8 @@ void VLProject::removeAttachment(const VLAttachmentItem& attachment) {
         folder.removeChild(wrapper->preferredFilename());
 }
 
-QImage VLProject::imageForFileType(const QString& fileType) const {
+QImage VLProject::imageForFileType(const QString& fileType) const
+{
     if (fileType.isNull())
         return {};
     const QString type = fileType.startsWith(u'.') ? fileType.mid(1) : fileType;
@@ -461,42 +510,51 @@ QImage VLProject::imageForFileType(const QString& fileType) const {
     return icon;
 }
 
-void VLProject::setPrintInfoForReport(const KXPrintInfo& printInfo, const QString& reportName) {
+void VLProject::setPrintInfoForReport(const KXPrintInfo& printInfo, const QString& reportName)
+{
     m_reportConfigs[reportName] = printInfo.copy();
 }
 
-std::shared_ptr<KXPrintInfo> VLProject::printInfoForReport(const QString& reportName) const {
+std::shared_ptr<KXPrintInfo> VLProject::printInfoForReport(const QString& reportName) const
+{
     const auto it = m_reportConfigs.find(reportName);
     return it == m_reportConfigs.end() ? nullptr : it->second;
 }
 
-void VLProject::addDefaultReportConfigs() {
-    for (const QString& report : {VLReportInvitation, VLReportMeetingMinutes, VLReportMeetingEntries}) {
+void VLProject::addDefaultReportConfigs()
+{
+    for (const QString& report :
+         {VLReportInvitation, VLReportMeetingMinutes, VLReportMeetingEntries}) {
         auto info = KXPrintInfo::newForReport(m_printInfoDocument, report);
         m_reportConfigs[info->reportName()] = info;
     }
 }
 
-void VLProject::addDefaultFilterViewSettings() {
+void VLProject::addDefaultFilterViewSettings()
+{
     const Defaults& defaults = Defaults::shared();
-    for (const QString& filterName : {u"SmartListAllOpenActivities"_s, u"SmartListOverdue"_s,
-                                      u"SmartListMyOpenActivities"_s, u"SmartListOtherOpenActivities"_s}) {
+    for (const QString& filterName :
+         {u"SmartListAllOpenActivities"_s, u"SmartListOverdue"_s, u"SmartListMyOpenActivities"_s,
+          u"SmartListOtherOpenActivities"_s}) {
         auto settings = std::make_shared<VLEntryFilterViewSettings>();
         settings->setFilterName(filterName);
         settings->setEntriesGroupByDate(true);
         settings->setEntriesSortKey(defaults.value(u"VLPerformEntriesSortKey"_s).toString());
         settings->setEntriesSortAscending(defaults.boolValue(u"VLPerformEntriesSortAscending"_s));
         settings->setEntriesShowWholeTitle(defaults.boolValue(u"VLPerformEntriesShowWholeTitle"_s));
-        settings->setEntriesShowDescription(defaults.boolValue(u"VLPerformEntriesShowDescription"_s));
+        settings->setEntriesShowDescription(
+            defaults.boolValue(u"VLPerformEntriesShowDescription"_s));
         settings->setEntriesShowMeetings(defaults.boolValue(u"VLPerformEntriesShowMeetings"_s));
-        settings->setEntriesMaxMeetings(quint64(defaults.integerValue(u"VLPerformEntriesMaxMeetings"_s)));
+        settings->setEntriesMaxMeetings(
+            quint64(defaults.integerValue(u"VLPerformEntriesMaxMeetings"_s)));
         settings->setEntriesMaxDescriptionLines(
             quint64(defaults.integerValue(u"VLPerformEntriesMaxDescriptionLines"_s)));
         m_standardFilterViewSettings[filterName] = settings;
     }
 }
 
-std::shared_ptr<VLMeeting> VLProject::demoMeeting() {
+std::shared_ptr<VLMeeting> VLProject::demoMeeting()
+{
     auto meeting = std::make_shared<VLMeeting>();
     meeting->setProject(this);
     meeting->setUid(0);
@@ -555,7 +613,8 @@ std::shared_ptr<VLMeeting> VLProject::demoMeeting() {
     return meeting;
 }
 
-void VLProject::initMeetingTypes() {
+void VLProject::initMeetingTypes()
+{
     for (const QString& key : {u"ProjectPlanning"_s, u"ProjectControlling"_s, u"ProjectClosing"_s,
                                u"JourFix"_s, u"CustomerMeeting"_s}) {
         auto type = std::make_shared<VLMeetingType>();
@@ -566,7 +625,8 @@ void VLProject::initMeetingTypes() {
     }
 }
 
-void VLProject::initMeetingTemplates() {
+void VLProject::initMeetingTemplates()
+{
     static constexpr TemplateContent templates[] = {
         {1, 0, 3, 1, 2, 7}, {2, 0, 5, 5, 1, 13}, {3, 1, 3, 5, 0, 12}, {4, 2, 3, 4, 0, 10}};
     for (const TemplateContent& content : templates) {
@@ -609,7 +669,8 @@ void VLProject::initMeetingTemplates() {
     }
 }
 
-void VLProject::updateDisplayConfig() {
+void VLProject::updateDisplayConfig()
+{
     if (!m_windowController)
         return;
     const QVariantMap viewState = m_windowController->viewState();
@@ -619,12 +680,14 @@ void VLProject::updateDisplayConfig() {
     m_windowController->updateDisplayConfig();
 }
 
-void VLProject::saveWorkspace() {
+void VLProject::saveWorkspace()
+{
     updateDisplayConfig();
     m_displayConfig->saveToPreferences();
 }
 
-void VLProject::resetWorkspace() {
+void VLProject::resetWorkspace()
+{
     const QVariantMap registered = kx::standardDefaults();
     Defaults& defaults = Defaults::shared();
     for (const QString& key : workspaceDefaultsKeys)
@@ -636,7 +699,8 @@ void VLProject::resetWorkspace() {
 }
 
 bool VLProject::exportEntriesToCsv(const QList<std::shared_ptr<VLMeetingEntry>>& entries,
-                                   const QString& path, KXError* error) const {
+                                   const QString& path, KXError* error) const
+{
     const QString separator = QLocale().decimalPoint() == u","_s ? u";"_s : u","_s;
     QStringList headers;
     for (const QString& key : csvKeys)
@@ -654,7 +718,8 @@ bool VLProject::exportEntriesToCsv(const QList<std::shared_ptr<VLMeetingEntry>>&
     return false;
 }
 
-void VLProject::setGuid(const QString& guid) {
+void VLProject::setGuid(const QString& guid)
+{
     if (!m_attachmentsFolder.isEmpty() && guid == m_guid)
         return;
     cleanUpAttachments();
@@ -662,79 +727,96 @@ void VLProject::setGuid(const QString& guid) {
     m_attachmentsFolder = workingAttachmentsFolder(guid);
 }
 
-void VLProject::setEventCalendar(std::unique_ptr<VLEventCalendar> calendar) {
+void VLProject::setEventCalendar(std::unique_ptr<VLEventCalendar> calendar)
+{
     m_eventCalendar = std::move(calendar);
 }
 
-QString VLProject::eventCalendarIdentifier() const {
+QString VLProject::eventCalendarIdentifier() const
+{
     return m_eventCalendar ? m_eventCalendar->identifier() : QString();
 }
 
 namespace {
 
-const VLKeyTable<VLProject>& projectKeyTable() {
+const VLKeyTable<VLProject>& projectKeyTable()
+{
     static const VLKeyTable<VLProject> table{
         {u"name"_s, [](const VLProject& p) { return QVariant(p.name()); },
-         [](VLProject& p, const QVariant& v) { p.setName(v.toString()); }},
+         [](VLProject& p, const QVariant& v) {
+             p.setName(v.toString());
+         }},
         {u"created"_s, [](const VLProject& p) { return QVariant(p.created()); },
-         [](VLProject& p, const QVariant& v) { p.setCreated(v.toDateTime()); }},
+         [](VLProject& p, const QVariant& v) {
+             p.setCreated(v.toDateTime());
+         }},
         {u"author"_s, [](const VLProject& p) { return QVariant::fromValue(p.author()); },
          [](VLProject& p, const QVariant& v) {
              p.setAuthor(v.value<std::shared_ptr<VLParticipant>>());
          }},
         {u"proposedFileName"_s, [](const VLProject& p) { return QVariant(p.proposedFileName()); },
-         [](VLProject& p, const QVariant& v) { p.setProposedFileName(v.toString()); }},
+         [](VLProject& p, const QVariant& v) {
+             p.setProposedFileName(v.toString());
+         }},
     };
     return table;
 }
 
 } // namespace
 
-QVariant VLProject::valueForKey(const QString& key) const {
+QVariant VLProject::valueForKey(const QString& key) const
+{
     return projectKeyTable().value(*this, key);
 }
 
-void VLProject::setValueForKey(const QVariant& value, const QString& key) {
+void VLProject::setValueForKey(const QVariant& value, const QString& key)
+{
     projectKeyTable().setValue(*this, value, key);
     if (key == u"name"_s)
         updateCalendarName();
 }
 
-void VLProject::updateCalendarName() {
-    if (!m_eventCalendar || m_eventCalendar->identifier().isEmpty() || !m_eventCalendar->isAutoCal() ||
-        !m_eventStore)
+void VLProject::updateCalendarName()
+{
+    if (!m_eventCalendar || m_eventCalendar->identifier().isEmpty() ||
+        !m_eventCalendar->isAutoCal() || !m_eventStore)
         return;
     EventStore* const store = m_eventStore;
     const QString identifier = m_eventCalendar->identifier();
-    store->requestAccess([this, store, identifier, alive = std::weak_ptr<bool>(m_alive)](bool granted) {
-        if (!granted || alive.expired())
-            return;
-        auto calendar = store->calendarWithIdentifier(identifier);
-        if (!calendar)
-            return;
-        calendar->title = m_name;
-        KXError error;
-        if (!store->saveCalendar(*calendar, &error))
-            kx::presentError(error);
-    });
+    store->requestAccess(
+        [this, store, identifier, alive = std::weak_ptr<bool>(m_alive)](bool granted) {
+            if (!granted || alive.expired())
+                return;
+            auto calendar = store->calendarWithIdentifier(identifier);
+            if (!calendar)
+                return;
+            calendar->title = m_name;
+            KXError error;
+            if (!store->saveCalendar(*calendar, &error))
+                kx::presentError(error);
+        });
 }
 
-void VLProject::checkEventCalendarLink() {
+void VLProject::checkEventCalendarLink()
+{
     if (!m_eventCalendar || !m_eventStore)
         return;
     EventStore* const store = m_eventStore;
     const QString identifier = m_eventCalendar->identifier();
-    store->requestAccess([this, store, identifier, alive = std::weak_ptr<bool>(m_alive)](bool granted) {
-        if (!granted || alive.expired() || !m_eventCalendar ||
-            m_eventCalendar->identifier() != identifier || store->calendarWithIdentifier(identifier))
-            return;
-        m_eventCalendar.reset();
-        if (m_document)
-            m_document->updateChangeCountDone();
-    });
+    store->requestAccess(
+        [this, store, identifier, alive = std::weak_ptr<bool>(m_alive)](bool granted) {
+            if (!granted || alive.expired() || !m_eventCalendar ||
+                m_eventCalendar->identifier() != identifier ||
+                store->calendarWithIdentifier(identifier))
+                return;
+            m_eventCalendar.reset();
+            if (m_document)
+                m_document->updateChangeCountDone();
+        });
 }
 
-void VLProject::participantsSortOrderDidChange() {
+void VLProject::participantsSortOrderDidChange()
+{
     for (const auto& [uid, meeting] : m_meetings) {
         meeting->sortParticipants();
         meeting->incMeetingMinutesChangeCount();
@@ -745,15 +827,18 @@ void VLProject::participantsSortOrderDidChange() {
         m_document->updateChangeCountDone();
 }
 
-bool VLProject::alwaysPreviewDocuments() const {
+bool VLProject::alwaysPreviewDocuments() const
+{
     return Defaults::shared().boolValue(u"KXDefaultAlwaysPreviewDocuments"_s);
 }
 
-bool VLProject::sendInvitations() const {
+bool VLProject::sendInvitations() const
+{
     return Defaults::shared().boolValue(u"KXDefaultSendInvitations"_s);
 }
 
-bool VLProject::sendMeetingMinutes() const {
+bool VLProject::sendMeetingMinutes() const
+{
     return Defaults::shared().boolValue(u"KXDefaultSendMeetingMinutes"_s);
 }
 
@@ -761,7 +846,8 @@ bool VLProject::sendMeetingMinutes() const {
 
 namespace {
 
-template <class Map> void writeContainer(QStringList& text, QStringView name, const Map& records) {
+template <class Map> void writeContainer(QStringList& text, QStringView name, const Map& records)
+{
     if (records.empty())
         return;
     text.append(u"  <"_s + name + u">\r\n"_s);
@@ -772,11 +858,13 @@ template <class Map> void writeContainer(QStringList& text, QStringView name, co
 
 } // namespace
 
-QString VLProject::xmlRepresentationWithIndentation(const QString&) const {
+QString VLProject::xmlRepresentationWithIndentation(const QString&) const
+{
     // One piece per line or record, joined once: the text of a large project is built
     // without copying it over and over.
     QStringList result;
-    const auto value = [&result](QStringView name, const QString& text, QStringView indent = u"  ") {
+    const auto value = [&result](QStringView name, const QString& text,
+                                 QStringView indent = u"  ") {
         result.append(indent + u'<' + name + u'>' + text + u"</"_s + name + u">\r\n"_s);
     };
     result.append(u"<Project xmlns=\""_s + namespaceUri + u"\">\r\n"_s);
@@ -839,7 +927,8 @@ QString VLProject::xmlRepresentationWithIndentation(const QString&) const {
     return result.join(QString());
 }
 
-bool VLProject::loadXmlRepresentationFromData(const QByteArray& data, KXError* error) {
+bool VLProject::loadXmlRepresentationFromData(const QByteArray& data, KXError* error)
+{
     VL_XMLParser parser(data);
     parser.setProject(this);
     parser.setDelegate(this);
@@ -849,7 +938,8 @@ bool VLProject::loadXmlRepresentationFromData(const QByteArray& data, KXError* e
     return false;
 }
 
-void VLProject::xmlParserDidStartElement(const QString& name) {
+void VLProject::xmlParserDidStartElement(const QString& name)
+{
     xmlParser()->setLastDelegate(this);
     std::shared_ptr<VLDataObject> child;
     if (isElement(name, u"EventCalendar")) {
@@ -911,8 +1001,10 @@ void VLProject::xmlParserDidStartElement(const QString& name) {
 
 namespace {
 
-template <class T> quint64 storeRecord(std::map<quint64, std::shared_ptr<T>>& records,
-                                       const std::shared_ptr<VLDataObject>& record) {
+template <class T>
+quint64 storeRecord(std::map<quint64, std::shared_ptr<T>>& records,
+                    const std::shared_ptr<VLDataObject>& record)
+{
     auto typed = std::dynamic_pointer_cast<T>(record);
     if (!typed)
         return 0;
@@ -920,13 +1012,15 @@ template <class T> quint64 storeRecord(std::map<quint64, std::shared_ptr<T>>& re
     return typed->uid();
 }
 
-void appendPieces(QStringList& list, const QString& text) {
+void appendPieces(QStringList& list, const QString& text)
+{
     list.append(text.split(u','));
 }
 
 } // namespace
 
-void VLProject::xmlParserDidEndElement(const QString& name) {
+void VLProject::xmlParserDidEndElement(const QString& name)
+{
     if (m_currentRecord && isElement(name, m_currentRecordElement)) {
         restoreParserLastDelegate();
         readRecordEnd(name);
@@ -938,7 +1032,9 @@ void VLProject::xmlParserDidEndElement(const QString& name) {
         return;
     }
     const QString text = currentXmlStringValue();
-    const auto number = [&] { return quint64(integerValue()); };
+    const auto number = [&] {
+        return quint64(integerValue());
+    };
     if (isElement(name, u"SaveVersion")) {
         m_saveVersion = number();
     } else if (isElement(name, u"GUID")) {
@@ -1001,10 +1097,12 @@ void VLProject::xmlParserDidEndElement(const QString& name) {
     }
 }
 
-void VLProject::readRecordEnd(const QString& name) {
+void VLProject::readRecordEnd(const QString& name)
+{
     if (auto info = std::dynamic_pointer_cast<KXPrintInfo>(m_currentRecord)) {
         m_reportConfigs[info->reportName()] = info;
-    } else if (auto settings = std::dynamic_pointer_cast<VLEntryFilterViewSettings>(m_currentRecord)) {
+    } else if (auto settings =
+                   std::dynamic_pointer_cast<VLEntryFilterViewSettings>(m_currentRecord)) {
         if (!settings->filterName().isEmpty())
             m_standardFilterViewSettings[settings->filterName()] = settings;
     } else if (auto filter = std::dynamic_pointer_cast<VLMeetingEntryFilter>(m_currentRecord)) {
@@ -1033,13 +1131,15 @@ void VLProject::readRecordEnd(const QString& name) {
     }
 }
 
-void VLProject::restoreCounter(quint64& counter, bool empty) {
+void VLProject::restoreCounter(quint64& counter, bool empty)
+{
     counter = empty ? 0 : std::max(counter, m_biggestId + 1);
 }
 
 // --- The package --------------------------------------------------------------------------
 
-bool VLProject::isRecognisedProjectText(const QByteArray& data) {
+bool VLProject::isRecognisedProjectText(const QByteArray& data)
+{
     const QByteArray head = data.left(1000);
     const QString attribute = (u"xmlns=\""_s + namespaceUri).toLower();
     // A stateful decoder keeps a character cut at the end back instead of failing on it.
@@ -1051,7 +1151,8 @@ bool VLProject::isRecognisedProjectText(const QByteArray& data) {
     return contains(QStringConverter::Utf8) || contains(QStringConverter::Utf16);
 }
 
-void VLProject::resetForReading() {
+void VLProject::resetForReading()
+{
     m_authorUId = noAuthor;
     m_author.reset();
     m_lastEntryId = m_lastDistributionGroupId = m_lastParticipantId = 0;
@@ -1065,7 +1166,8 @@ void VLProject::resetForReading() {
     m_customFilter.clear();
 }
 
-bool VLProject::loadFromFileWrapper(const FileWrapper& root, KXError* error) {
+bool VLProject::loadFromFileWrapper(const FileWrapper& root, KXError* error)
+{
     const auto dataFile = root.child(projectDataFileName);
     const auto stored = dataFile ? dataFile->regularFileContents() : std::nullopt;
     if (!stored) {
@@ -1102,17 +1204,20 @@ bool VLProject::loadFromFileWrapper(const FileWrapper& root, KXError* error) {
     return true;
 }
 
-void VLProject::raiseDistributionGroupCounterTo(quint64 uid) {
+void VLProject::raiseDistributionGroupCounterTo(quint64 uid)
+{
     m_lastDistributionGroupId = std::max(m_lastDistributionGroupId, uid);
 }
 
-void VLProject::raiseEntryCounterTo(quint64 uid) {
+void VLProject::raiseEntryCounterTo(quint64 uid)
+{
     m_lastEntryId = std::max(m_lastEntryId, uid);
 }
 
 namespace {
 
-QByteArray inflatedOrPlain(const QByteArray& data) {
+QByteArray inflatedOrPlain(const QByteArray& data)
+{
     return kx::zlibDecompressed(data).value_or(data);
 }
 
@@ -1120,7 +1225,8 @@ QByteArray inflatedOrPlain(const QByteArray& data) {
 
 template <class T>
 void VLProject::loadRecordFiles(const FileWrapper& folder, Records<T>& records,
-                                const FileWrapper* pictures) {
+                                const FileWrapper* pictures)
+{
     for (const QString& name : folder.childNames()) {
         const auto file = folder.child(name);
         if (FileSystem::pathExtension(name) != u"velmora_data"_s || !file->isRegularFile())
@@ -1147,7 +1253,8 @@ void VLProject::loadRecordFiles(const FileWrapper& folder, Records<T>& records,
     }
 }
 
-bool VLProject::loadOlderPackage(const FileWrapper& root, const QByteArray& projectXml) {
+bool VLProject::loadOlderPackage(const FileWrapper& root, const QByteArray& projectXml)
+{
     const auto pictures = root.child(picturesFolderName);
     if (const auto folder = root.child(u"participants"_s); folder && folder->isDirectory()) {
         loadRecordFiles(*folder, m_participants, pictures.get());
@@ -1176,7 +1283,8 @@ bool VLProject::loadOlderPackage(const FileWrapper& root, const QByteArray& proj
     return true;
 }
 
-void VLProject::upgradeVersion14Meeting(VLMeeting& meeting) {
+void VLProject::upgradeVersion14Meeting(VLMeeting& meeting)
+{
     if (meeting.pre15State() >= 2 && meeting.invitationDate().isValid()) {
         meeting.makeInvitation(meeting.invitationDate(), nullptr);
         meeting.setChanged(false);
@@ -1187,11 +1295,13 @@ void VLProject::upgradeVersion14Meeting(VLMeeting& meeting) {
     if (!minutesFile.exists())
         return;
     // The file's time as a wall-clock time, like every stored date.
-    const QDateTime local = minutesFile.lastModified().toUTC().toTimeZone(kx::Clock::systemTimeZone());
+    const QDateTime local =
+        minutesFile.lastModified().toUTC().toTimeZone(kx::Clock::systemTimeZone());
     const QDateTime modified(local.date(), local.time(), QTimeZone::utc());
-    const QString date = m_document ? m_document->stringFromDate(
-                                          modified, VLDocumentServices::DateFormatter::ShortDate)
-                                    : QString();
+    const QString date =
+        m_document
+            ? m_document->stringFromDate(modified, VLDocumentServices::DateFormatter::ShortDate)
+            : QString();
     const QString title = meeting.getValidAttachmentFilenameExclude(
         kx::makeValidFilename(localized(u"DocumentTitleMeetingMinutes"_s) + u' ' + date +
                               u".pdf"_s),
@@ -1210,7 +1320,8 @@ void VLProject::upgradeVersion14Meeting(VLMeeting& meeting) {
     m_attachments[attachment->uid()] = attachment;
 }
 
-void VLProject::takePictures(const FileWrapper& pictures) {
+void VLProject::takePictures(const FileWrapper& pictures)
+{
     const auto imageNamed = [&pictures](const QString& name) -> QImage {
         const auto file = pictures.child(name);
         const auto bytes = file ? file->regularFileContents() : std::nullopt;
@@ -1234,7 +1345,8 @@ void VLProject::takePictures(const FileWrapper& pictures) {
     }
 }
 
-bool VLProject::saveToFileWrapper(FileWrapper& root, bool complete, KXError* error) {
+bool VLProject::saveToFileWrapper(FileWrapper& root, bool complete, KXError* error)
+{
     updateDisplayConfig();
     // The proposed name is left out of the file, and forgotten once the package is written.
     const QString proposedFileName = std::exchange(m_proposedFileName, QString());
@@ -1266,11 +1378,13 @@ bool VLProject::saveToFileWrapper(FileWrapper& root, bool complete, KXError* err
     };
     for (const auto& [report, info] : m_reportConfigs) {
         if (info->headerImageChanged())
-            replacePicture(info->headerImageFileName(),
-                           info->headerImage().isNull() ? QByteArray() : kx::pngData(info->headerImage()));
+            replacePicture(info->headerImageFileName(), info->headerImage().isNull()
+                                                            ? QByteArray()
+                                                            : kx::pngData(info->headerImage()));
         if (info->footerImageChanged())
-            replacePicture(info->footerImageFileName(),
-                           info->footerImage().isNull() ? QByteArray() : kx::pngData(info->footerImage()));
+            replacePicture(info->footerImageFileName(), info->footerImage().isNull()
+                                                            ? QByteArray()
+                                                            : kx::pngData(info->footerImage()));
     }
     for (const auto& [uid, participant] : m_participants) {
         const QString name = participant->imageFileName();
@@ -1285,7 +1399,8 @@ bool VLProject::saveToFileWrapper(FileWrapper& root, bool complete, KXError* err
     return true;
 }
 
-void VLProject::packageWasWritten() {
+void VLProject::packageWasWritten()
+{
     m_proposedFileName.clear();
     for (const auto& [uid, participant] : m_participants)
         participant->setImageChanged(false);

@@ -30,7 +30,8 @@ class VLStucturedFile;
 // The root of one project's data: every record in collections keyed by uid, the identifier
 // counters, the lookups and unique names, the report settings, the calendar link and the
 // default content of a new project. It reads and writes the package's project data.
-class VLProject : public VLDataObject, public VLProjectServices {
+class VLProject : public VLDataObject, public VLProjectServices
+{
 public:
     static const QString packageType;
     static const QString namespaceUri;
@@ -93,7 +94,10 @@ public:
     Records<VLParticipant>& participants() { return m_participants; }
     Records<VLParticipant>& deletedParticipants() { return m_deletedParticipants; }
     Records<VLDistributionGroup>& distributionGroups() { return m_distributionGroups; }
-    Records<VLDistributionGroup>& deletedDistributionGroups() { return m_deletedDistributionGroups; }
+    Records<VLDistributionGroup>& deletedDistributionGroups()
+    {
+        return m_deletedDistributionGroups;
+    }
     QList<std::shared_ptr<VLMeetingType>>& meetingTypes() { return m_meetingTypes; }
     Records<VLMeeting>& meetings() { return m_meetings; }
     Records<VLMeeting>& deletedMeetings() { return m_deletedMeetings; }
@@ -135,7 +139,8 @@ public:
     std::shared_ptr<VLMeetingEntryFilter>
     customFilterWithNameExclude(const QString& name, const VLMeetingEntryFilter* exclude) const;
     // The view settings of a standard smart list, or null.
-    std::shared_ptr<VLEntryFilterViewSettings> standardFilterViewSettings(const QString& filterName) const;
+    std::shared_ptr<VLEntryFilterViewSettings>
+    standardFilterViewSettings(const QString& filterName) const;
     bool entryHasParticipant(const VLParticipant* participant) const;
     bool isParticipantInUse(const VLParticipant& participant) const override;
 
@@ -143,7 +148,8 @@ public:
     QString getValidMeetingNameExclude(const QString& name, const VLMeeting* exclude) const;
     QString getValidEntryNameExclude(const QString& name,
                                      const VLMeetingEntry* exclude) const override;
-    QString getValidFilterNameExclude(const QString& name, const VLMeetingEntryFilter* exclude) const;
+    QString getValidFilterNameExclude(const QString& name,
+                                      const VLMeetingEntryFilter* exclude) const;
 
     // The attachments registry, with the package's "attachments" wrapper of the document.
     void addAttachment(const std::shared_ptr<VLAttachmentItem>& attachment) override;
@@ -181,7 +187,10 @@ public:
     void participantsSortOrderDidChange();
 
     // The window that shows the project's document; null while there is none.
-    void setWindowController(DocumentWindowController* controller) { m_windowController = controller; }
+    void setWindowController(DocumentWindowController* controller)
+    {
+        m_windowController = controller;
+    }
     VLDisplayConfig& displayConfig() { return *m_displayConfig; }
     // Takes the window's current workspace and layout into the display configuration.
     void updateDisplayConfig();
@@ -262,7 +271,8 @@ private:
     void takePictures(const FileWrapper& pictures);
     bool loadOlderPackage(const FileWrapper& root, const QByteArray& projectXml);
     template <class T>
-    void loadRecordFiles(const FileWrapper& folder, Records<T>& records, const FileWrapper* pictures);
+    void loadRecordFiles(const FileWrapper& folder, Records<T>& records,
+                         const FileWrapper* pictures);
     void upgradeVersion14Meeting(VLMeeting& meeting);
     bool loadStucturedFileContents(VLStucturedFile& store);
     void clearStucturedFileUidLists();

@@ -8,8 +8,7 @@ Defaults& Defaults::shared()
 
 Defaults::Defaults()
     : m_settings(QSettings::IniFormat, QSettings::UserScope, QString(), QStringLiteral("Velmora"))
-{
-}
+{}
 
 void Defaults::registerDefaults(const QVariantMap& values)
 {

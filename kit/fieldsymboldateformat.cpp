@@ -72,9 +72,8 @@ std::optional<int> numberOf(QStringView part)
 std::optional<int> monthOfName(QStringView part, const QLocale& locale)
 {
     for (int month = 1; month <= 12; ++month) {
-        if (part.compare(locale.monthName(month, QLocale::LongFormat), Qt::CaseInsensitive) == 0
-            || part.compare(locale.monthName(month, QLocale::ShortFormat), Qt::CaseInsensitive)
-                == 0)
+        if (part.compare(locale.monthName(month, QLocale::LongFormat), Qt::CaseInsensitive) == 0 ||
+            part.compare(locale.monthName(month, QLocale::ShortFormat), Qt::CaseInsensitive) == 0)
             return month;
     }
     return std::nullopt;
@@ -122,8 +121,8 @@ bool readField(const Field& field, QStringView part, const QLocale& locale, Fiel
     case u'Y':
     case u'u':
         // Two-digit years pivot as the kit's own patterns do: 70 is 1970, 69 is 2069.
-        fields.year = field.count == 2 && part.size() <= 2 ? (*number < 70 ? 2000 : 1900) + *number
-                                                             : *number;
+        fields.year =
+            field.count == 2 && part.size() <= 2 ? (*number < 70 ? 2000 : 1900) + *number : *number;
         return true;
     case u'M':
     case u'L':
@@ -162,8 +161,7 @@ bool readField(const Field& field, QStringView part, const QLocale& locale, Fiel
 QDateTime strictDate(const Fields& f)
 {
     const QDate date(f.year, f.month, f.day);
-    if (!date.isValid() || f.twelveHourOutOfRange || f.hour > 23 || f.minute > 59
-        || f.second > 59)
+    if (!date.isValid() || f.twelveHourOutOfRange || f.hour > 23 || f.minute > 59 || f.second > 59)
         return {};
     return QDateTime(date, QTime(f.hour, f.minute, f.second), QTimeZone::utc());
 }

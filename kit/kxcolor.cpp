@@ -13,13 +13,15 @@ namespace {
 constexpr double lightLuminance = 125.0;
 constexpr double hexadecimalScale = 255.99998474121094;
 
-double clampedComponent(QStringView text) {
+double clampedComponent(QStringView text)
+{
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(value) ? qBound(0.0, value, 1.0) : 0.0;
 }
 
-QString twoHexDigits(float component) {
+QString twoHexDigits(float component)
+{
     return u"%1"_s.arg(int(component * hexadecimalScale), 2, 16, QLatin1Char('0'));
 }
 
@@ -27,30 +29,36 @@ QString twoHexDigits(float component) {
 
 namespace kx {
 
-std::optional<double> luminance(const QColor& color) {
+std::optional<double> luminance(const QColor& color)
+{
     if (!color.isValid())
         return std::nullopt;
     const QColor rgb = color.toRgb();
     return (299.0 * rgb.redF() + 587.0 * rgb.greenF() + 114.0 * rgb.blueF()) * 255.0 / 1000.0;
 }
 
-bool isLightColor(const QColor& color) {
+bool isLightColor(const QColor& color)
+{
     return luminance(color).value_or(0.0) >= lightLuminance;
 }
 
-QColor contrastingLabelColor(const QColor& color) {
+QColor contrastingLabelColor(const QColor& color)
+{
     return !color.isValid() || isLightColor(color) ? QColor(Qt::black) : QColor(Qt::white);
 }
 
-QColor contrastingBackgroundColor(const QColor& color) {
+QColor contrastingBackgroundColor(const QColor& color)
+{
     return contrastingLabelColor(color);
 }
 
-int contrastingBackgroundStyle(const QColor& color) {
+int contrastingBackgroundStyle(const QColor& color)
+{
     return color.isValid() && !isLightColor(color) ? 1 : 0;
 }
 
-QColor lighterColor(const QColor& color) {
+QColor lighterColor(const QColor& color)
+{
     if (!color.isValid())
         return color;
     const QColor hsv = color.toHsv();
@@ -58,7 +66,8 @@ QColor lighterColor(const QColor& color) {
                             hsv.alphaF());
 }
 
-QColor darkerColor(const QColor& color) {
+QColor darkerColor(const QColor& color)
+{
     if (!color.isValid())
         return color;
     const QColor hsv = color.toHsv();
@@ -66,11 +75,13 @@ QColor darkerColor(const QColor& color) {
                             hsv.alphaF());
 }
 
-QColor overlayColor(const QColor& color) {
+QColor overlayColor(const QColor& color)
+{
     return isLightColor(color) ? darkerColor(color) : lighterColor(color);
 }
 
-QString hexadecimalValue(const QColor& color) {
+QString hexadecimalValue(const QColor& color)
+{
     if (!color.isValid())
         return {};
     const QColor rgb = color.toRgb();
@@ -78,7 +89,8 @@ QString hexadecimalValue(const QColor& color) {
            twoHexDigits(rgb.blueF());
 }
 
-QColor colorFromHexadecimalValue(const QString& text) {
+QColor colorFromHexadecimalValue(const QString& text)
+{
     QStringView digits = text;
     if (digits.startsWith(u'#'))
         digits = digits.sliced(1);
@@ -96,7 +108,8 @@ QColor colorFromHexadecimalValue(const QString& text) {
     return QColor((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
 }
 
-QString rgbaStringValue(const QColor& color) {
+QString rgbaStringValue(const QColor& color)
+{
     if (!color.isValid())
         return {};
     const QColor rgb = color.toRgb();
@@ -106,7 +119,8 @@ QString rgbaStringValue(const QColor& color) {
         .arg(rgb.alphaF(), 0, 'f', 6);
 }
 
-QColor colorFromRgbaValue(const QString& text) {
+QColor colorFromRgbaValue(const QString& text)
+{
     if (text.isNull())
         return QColor(0, 0, 0, 0);
     const QList<QStringView> parts = QStringView(text).split(u'|');

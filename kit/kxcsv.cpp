@@ -7,18 +7,21 @@ namespace {
 
 constexpr qsizetype maximumFieldsPerLine = 201;
 
-QChar firstCharacterOr(const QString& qualifier, QChar fallback) {
+QChar firstCharacterOr(const QString& qualifier, QChar fallback)
+{
     return qualifier.isEmpty() ? fallback : qualifier.front();
 }
 
-QString enclosedIn(const QString& text, const QString& qualifier) {
+QString enclosedIn(const QString& text, const QString& qualifier)
+{
     QString escaped = text;
     escaped.replace(qualifier, qualifier + qualifier);
     return qualifier + escaped + qualifier;
 }
 
 // The platform's newline set: LF, VT, FF, CR, NEL, line and paragraph separators.
-bool isNewline(QChar c) {
+bool isNewline(QChar c)
+{
     const char16_t unit = c.unicode();
     return (unit >= 0x0A && unit <= 0x0D) || unit == 0x85 || unit == 0x2028 || unit == 0x2029;
 }
@@ -26,7 +29,8 @@ bool isNewline(QChar c) {
 } // namespace
 
 QString stringByQuotingAndEscapingQualifier(const QString& text, const QString& delimiter,
-                                            const QString& qualifier) {
+                                            const QString& qualifier)
+{
     if (!qualifier.isEmpty())
         return enclosedIn(text, qualifier);
     if (!text.contains(delimiter) && !text.contains(u'\n'))
@@ -34,8 +38,8 @@ QString stringByQuotingAndEscapingQualifier(const QString& text, const QString& 
     return enclosedIn(text, u"\""_s);
 }
 
-QString stringByRemovingQualifiersAnEscapesQualifier(const QString& text,
-                                                     const QString& qualifier) {
+QString stringByRemovingQualifiersAnEscapesQualifier(const QString& text, const QString& qualifier)
+{
     const QString q = qualifier.isNull() ? u"\""_s : qualifier;
     QString result = text;
     if (q.isEmpty())
@@ -48,7 +52,8 @@ QString stringByRemovingQualifiersAnEscapesQualifier(const QString& text,
 }
 
 QString parseCSVFieldFromStartDelimiterQualifier(const QString& text, qsizetype& position,
-                                                 QChar delimiter, QChar qualifier) {
+                                                 QChar delimiter, QChar qualifier)
+{
     const qsizetype length = text.size();
     const qsizetype start = position + 1;
     if (start >= length) {
@@ -83,7 +88,8 @@ QString parseCSVFieldFromStartDelimiterQualifier(const QString& text, qsizetype&
 }
 
 QStringList extractComponentsWithDelimiterTextQualifier(const QString& line, QChar delimiter,
-                                                        const QString& qualifier) {
+                                                        const QString& qualifier)
+{
     const QChar q = firstCharacterOr(qualifier, u'"');
     QStringList fields;
     qsizetype position = -1;
@@ -93,7 +99,8 @@ QStringList extractComponentsWithDelimiterTextQualifier(const QString& line, QCh
 }
 
 QString getNextCSVLineWithScanPosTextQualifier(const QString& text, qsizetype& scanPosition,
-                                               const QString& qualifier) {
+                                               const QString& qualifier)
+{
     const QChar q = firstCharacterOr(qualifier, u'"');
     const qsizetype length = text.size();
     qsizetype i = scanPosition;

@@ -10,7 +10,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-int hexDigitValue(char16_t c) {
+int hexDigitValue(char16_t c)
+{
     if (c >= u'0' && c <= u'9')
         return c - u'0';
     if (c >= u'a' && c <= u'f')
@@ -21,11 +22,13 @@ int hexDigitValue(char16_t c) {
 }
 
 // The C library's space class: blank, tab, LF, VT, FF and CR.
-bool isCSpace(char16_t c) {
+bool isCSpace(char16_t c)
+{
     return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
-int base64Value(char16_t c) {
+int base64Value(char16_t c)
+{
     if (c >= u'A' && c <= u'Z')
         return c - u'A';
     if (c >= u'a' && c <= u'z')
@@ -39,22 +42,26 @@ int base64Value(char16_t c) {
     return -1;
 }
 
-bool isAscii(QStringView text) {
+bool isAscii(QStringView text)
+{
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 // A byte array over the view's bytes, without copying them.
-QByteArray rawBytes(QByteArrayView data) {
+QByteArray rawBytes(QByteArrayView data)
+{
     return QByteArray::fromRawData(data.data(), data.size());
 }
 
-QString lowercaseHexStringWithPrefix(QStringView prefix, QByteArrayView data) {
+QString lowercaseHexStringWithPrefix(QStringView prefix, QByteArrayView data)
+{
     const QByteArray digits = rawBytes(data).toHex();
     return prefix.toString().append(QLatin1StringView(digits));
 }
 
 std::optional<QByteArray> throwIfFailed(std::optional<QByteArray> result,
-                                        const KXException& failure) {
+                                        const KXException& failure)
+{
     if (!failure.name().isEmpty())
         throw failure;
     return result;
@@ -64,7 +71,8 @@ std::optional<QByteArray> throwIfFailed(std::optional<QByteArray> result,
 
 namespace kx {
 
-std::optional<QByteArray> decodeHexString(QStringView text, KXException* failure) {
+std::optional<QByteArray> decodeHexString(QStringView text, KXException* failure)
+{
     qsizetype i = 0;
     while (i < text.size() && isCSpace(text[i].unicode()))
         ++i;
@@ -97,24 +105,29 @@ std::optional<QByteArray> decodeHexString(QStringView text, KXException* failure
     return bytes;
 }
 
-QByteArray dataWithHexString(QStringView text) {
+QByteArray dataWithHexString(QStringView text)
+{
     KXException failure;
     return *throwIfFailed(decodeHexString(text, &failure), failure);
 }
 
-QString lowercaseHexString(QByteArrayView data) {
+QString lowercaseHexString(QByteArrayView data)
+{
     return lowercaseHexStringWithPrefix(u"0x", data);
 }
 
-QString unadornedLowercaseHexString(QByteArrayView data) {
+QString unadornedLowercaseHexString(QByteArrayView data)
+{
     return lowercaseHexStringWithPrefix(u"", data);
 }
 
-QString base64String(QByteArrayView data) {
+QString base64String(QByteArrayView data)
+{
     return QString::fromLatin1(rawBytes(data).toBase64());
 }
 
-std::optional<QByteArray> decodeBase64String(QStringView text, KXException* failure) {
+std::optional<QByteArray> decodeBase64String(QStringView text, KXException* failure)
+{
     if (!isAscii(text))
         return std::nullopt;
 
@@ -151,16 +164,19 @@ std::optional<QByteArray> decodeBase64String(QStringView text, KXException* fail
     return std::nullopt;
 }
 
-std::optional<QByteArray> dataWithBase64String(QStringView text) {
+std::optional<QByteArray> dataWithBase64String(QStringView text)
+{
     KXException failure;
     return throwIfFailed(decodeBase64String(text, &failure), failure);
 }
 
-QString md5Digest(QByteArrayView data) {
+QString md5Digest(QByteArrayView data)
+{
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
 }
 
-QByteArray sha256Digest(QByteArrayView data) {
+QByteArray sha256Digest(QByteArrayView data)
+{
     return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
 }
 

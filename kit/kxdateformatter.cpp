@@ -5,11 +5,9 @@
 using namespace Qt::Literals::StringLiterals;
 
 KXDateFormatter::KXDateFormatter(QObject* parent)
-    : KXEditingDateFormatter(true,
-                             kx::dateTimeFormats().value(kx::KXLongDateFormatStringKey).toString(),
-                             parent)
-{
-}
+    : KXEditingDateFormatter(
+          true, kx::dateTimeFormats().value(kx::KXLongDateFormatStringKey).toString(), parent)
+{}
 
 QString KXDateFormatter::runStartForPart(const QString& patternPart) const
 {

@@ -17,14 +17,16 @@ const QString invalidDateError = u"Kein gueltiges Datum"_s;
 
 bool patternHasTime(const QString& pattern)
 {
-    return pattern.contains(u"%I", Qt::CaseInsensitive)
-        || pattern.contains(u"%H", Qt::CaseInsensitive);
+    return pattern.contains(u"%I", Qt::CaseInsensitive) ||
+           pattern.contains(u"%H", Qt::CaseInsensitive);
 }
 
 } // namespace
 
 KXDateTimeFormatter::KXDateTimeFormatter(const QString& dateFormat, const QVariantMap* table)
-    : m_table(table), m_editingFormat(dateFormat), m_displayFormat(dateFormat)
+    : m_table(table)
+    , m_editingFormat(dateFormat)
+    , m_displayFormat(dateFormat)
 {
     updateEditMask();
 }
@@ -52,21 +54,22 @@ void KXDateTimeFormatter::updateEditMask()
     m_12Hour = m_hasFormatTime && formats.value(kx::KXTimeFormatKey).toInt() == 0;
 
     const QString maskKey = u"KXDateEditMask"_s + kx::KXConvertFromDateOrderings(m_dateOrder);
-    m_editMask = Strings::text(u"LocalizeableStrings"_s, maskKey).arg(m_dateSeparator,
-                                                                       m_dateSeparator);
+    m_editMask =
+        Strings::text(u"LocalizeableStrings"_s, maskKey).arg(m_dateSeparator, m_dateSeparator);
     const bool yearFirst = m_dateOrder == 2;
     m_separatorPos = {yearFirst ? 4 : 2, yearFirst ? 7 : 5, -1, -1, -1};
     if (m_hasFormatTime) {
-        m_editMask += u' '
-            + Strings::text(u"LocalizeableStrings"_s, u"KXTimeEditMask"_s).arg(m_timeSeparator);
+        m_editMask +=
+            u' ' +
+            Strings::text(u"LocalizeableStrings"_s, u"KXTimeEditMask"_s).arg(m_timeSeparator);
         m_separatorPos[2] = 10;
         m_separatorPos[3] = 13;
         m_separatorPos[4] = 13;
     }
     if (m_12Hour) {
         m_separatorPos[4] = m_editMask.size();
-        m_editMask += u' '
-            + QString(std::max(m_amDesignation.size(), m_pmDesignation.size()), u'_');
+        m_editMask +=
+            u' ' + QString(std::max(m_amDesignation.size(), m_pmDesignation.size()), u'_');
     }
     m_validLength = m_editMask.size();
 }
@@ -119,8 +122,8 @@ KXDateTimeFormatter::ParseResult KXDateTimeFormatter::objectValueForString(QStri
 
 bool KXDateTimeFormatter::isSeparatorPosition(qsizetype position) const
 {
-    return std::find(m_separatorPos.begin(), m_separatorPos.end(), position)
-        != m_separatorPos.end();
+    return std::find(m_separatorPos.begin(), m_separatorPos.end(), position) !=
+           m_separatorPos.end();
 }
 
 qsizetype KXDateTimeFormatter::stepOverSeparators(qsizetype position, int direction) const
@@ -130,9 +133,10 @@ qsizetype KXDateTimeFormatter::stepOverSeparators(qsizetype position, int direct
     return std::clamp<qsizetype>(position, 0, std::max<qsizetype>(m_validLength - 1, 0));
 }
 
-KXDateTimeFormatter::EditResult
-KXDateTimeFormatter::isPartialStringValid(const QString& proposed, const QString& original,
-                                          Range originalSelection, bool backwardDeletion)
+KXDateTimeFormatter::EditResult KXDateTimeFormatter::isPartialStringValid(const QString& proposed,
+                                                                          const QString& original,
+                                                                          Range originalSelection,
+                                                                          bool backwardDeletion)
 {
     m_changed = true;
     const qsizetype caret = originalSelection.location;
@@ -192,7 +196,8 @@ KXDateTimeFormatter::EditResult KXDateTimeFormatter::typeAmPm(QChar typed, const
     for (const QString& symbol : {m_amDesignation, m_pmDesignation}) {
         if (symbol.startsWith(soFar, Qt::CaseInsensitive)) {
             const QString part = QString(symbol + mask).left(mask.size());
-            return {original.left(start) + part, {std::min(caret + 1, m_validLength - 1), 1}, false};
+            return {
+                original.left(start) + part, {std::min(caret + 1, m_validLength - 1), 1}, false};
         }
     }
     const QString part = QString(soFar + mask.mid(soFar.size())).left(mask.size());

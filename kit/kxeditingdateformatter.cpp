@@ -13,8 +13,8 @@ const QString notAlphanumericError = u"Input is not a alphanumeric character."_s
 
 bool allOf(const QString& text, bool (QChar::*test)() const)
 {
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(),
-                                          [test](QChar c) { return (c.*test)(); });
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [test](QChar c) { return (c.*test)(); });
 }
 
 } // namespace
@@ -88,8 +88,8 @@ KXEditingDateFormatter::isPartialStringValid(const QString& proposed, Range prop
     m_typingTimer.stop();
     if (proposed.isEmpty() || proposed == m_placeHolderString)
         return {Edit::Accept, proposed, proposedSelection, {}};
-    if (proposed.size() == originalSelection.length
-        && objectValueForString(proposed).state == ValueState::Value)
+    if (proposed.size() == originalSelection.length &&
+        objectValueForString(proposed).state == ValueState::Value)
         return {Edit::Replace, proposed, {0, proposed.size()}, {}};
 
     const qsizetype typedLength = proposedSelection.location - originalSelection.location;
@@ -150,9 +150,9 @@ QStringList KXEditingDateFormatter::datePartsOfPattern(QStringView pattern)
     return parts;
 }
 
-KXEditingDateFormatter::Range
-KXEditingDateFormatter::datePartRangeForLocation(qsizetype location, qsizetype* index,
-                                                 QStringView text)
+KXEditingDateFormatter::Range KXEditingDateFormatter::datePartRangeForLocation(qsizetype location,
+                                                                               qsizetype* index,
+                                                                               QStringView text)
 {
     Range part;
     qsizetype partIndex = 0;
@@ -205,9 +205,9 @@ QString KXEditingDateFormatter::amPmPartText(const QString& oldPart, const QStri
     return oldPart.mid(1) + typed;
 }
 
-KXEditingDateFormatter::EditResult
-KXEditingDateFormatter::refuse(const QString& original, Range originalSelection,
-                               const QString& error) const
+KXEditingDateFormatter::EditResult KXEditingDateFormatter::refuse(const QString& original,
+                                                                  Range originalSelection,
+                                                                  const QString& error) const
 {
     kx::beep();
     return {Edit::Refuse, original, originalSelection, error};

@@ -10,9 +10,11 @@ const QString KXError::localizedFailureReasonKey = u"LocalizedFailureReason"_s;
 KXError::KXError(QString domain, int code, QVariantMap userInfo)
     : m_domain(std::move(domain))
     , m_code(code)
-    , m_userInfo(std::move(userInfo)) {}
+    , m_userInfo(std::move(userInfo))
+{}
 
-QString KXError::localizedDescription() const {
+QString KXError::localizedDescription() const
+{
     const QString description = m_userInfo.value(localizedDescriptionKey).toString();
     if (!description.isEmpty())
         return description;
@@ -23,11 +25,13 @@ QString KXError::localizedDescription() const {
     return Strings::text(table, u"KXErrorOperationFailed"_s).arg(m_domain).arg(m_code);
 }
 
-QString KXError::localizedFailureReason() const {
+QString KXError::localizedFailureReason() const
+{
     return m_userInfo.value(localizedFailureReasonKey).toString();
 }
 
-void KXError::report(KXError* out, KXError error) {
+void KXError::report(KXError* out, KXError error)
+{
     if (out)
         *out = std::move(error);
 }

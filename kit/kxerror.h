@@ -5,7 +5,8 @@
 
 // A failure as the caller sees it: a domain, a code and user information, handed back
 // through an out-parameter beside a false or null result. Shared by every subsystem.
-class KXError {
+class KXError
+{
 public:
     // User-information keys with texts for the user.
     static const QString localizedDescriptionKey;

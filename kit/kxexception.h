@@ -7,7 +7,8 @@
 
 // A named failure such as "IllegalHexDigit", with its reason. Thrown only where a caller
 // catches it; the non-throwing forms hand the same value back instead.
-class KXException : public std::exception {
+class KXException : public std::exception
+{
 public:
     KXException() = default;
     KXException(QString name, QString reason);

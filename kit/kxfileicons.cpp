@@ -12,14 +12,16 @@ namespace {
 
 constexpr QSize fileTypeIconSize(32, 32);
 
-QMimeType mimeTypeForFileType(const QString& type) {
+QMimeType mimeTypeForFileType(const QString& type)
+{
     const QMimeDatabase database;
     if (type.contains(u'/'))
         return database.mimeTypeForName(type);
     return database.mimeTypeForFile(u"file."_s + type, QMimeDatabase::MatchExtension);
 }
 
-QImage iconImage(const QMimeType& mimeType, const QSize& size) {
+QImage iconImage(const QMimeType& mimeType, const QSize& size)
+{
     if (!mimeType.isValid())
         return {};
     QIcon icon = QIcon::fromTheme(mimeType.iconName());
@@ -34,7 +36,8 @@ QImage iconImage(const QMimeType& mimeType, const QSize& size) {
     return image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage thumbnail(const QString& path, const QSize& size) {
+QImage thumbnail(const QString& path, const QSize& size)
+{
     QImageReader reader(path);
     if (!reader.canRead())
         return {};
@@ -45,7 +48,8 @@ QImage thumbnail(const QString& path, const QSize& size) {
     return reader.read();
 }
 
-QImage centredOnCanvas(const QImage& image, const QSize& size) {
+QImage centredOnCanvas(const QImage& image, const QSize& size)
+{
     QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
@@ -58,7 +62,8 @@ QImage centredOnCanvas(const QImage& image, const QSize& size) {
 
 namespace kx {
 
-QImage imageForFileType(const QString& type) {
+QImage imageForFileType(const QString& type)
+{
     if (type.isEmpty())
         return {};
     static QHash<QString, QImage> icons;
@@ -68,7 +73,8 @@ QImage imageForFileType(const QString& type) {
     return *it;
 }
 
-QImage imageWithPreviewOfFileAtPath(const QString& path, const QSize& size, bool asIcon) {
+QImage imageWithPreviewOfFileAtPath(const QString& path, const QSize& size, bool asIcon)
+{
     if (path.isEmpty())
         return {};
     const QImage preview = thumbnail(path, size);

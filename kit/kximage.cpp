@@ -18,7 +18,8 @@ namespace {
 
 constexpr qreal dragTitlePointSize = 12.0;
 
-QByteArray encoded(const QImage& image, const char* format, int quality = -1) {
+QByteArray encoded(const QImage& image, const char* format, int quality = -1)
+{
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
@@ -27,7 +28,8 @@ QByteArray encoded(const QImage& image, const char* format, int quality = -1) {
     return data;
 }
 
-QImage loadNamedImage(const QString& name) {
+QImage loadNamedImage(const QString& name)
+{
     const QDir folder(u":/images"_s);
     if (QFile::exists(folder.filePath(name)))
         return QImage(folder.filePath(name));
@@ -39,7 +41,8 @@ QImage loadNamedImage(const QString& name) {
 
 namespace kx {
 
-QImage imageNamed(const QString& name) {
+QImage imageNamed(const QString& name)
+{
     static QHash<QString, QImage> loaded;
     auto it = loaded.constFind(name);
     if (it == loaded.constEnd()) {
@@ -51,7 +54,8 @@ QImage imageNamed(const QString& name) {
     return *it;
 }
 
-QImage imageWithMaxSize(const QImage& image, const QSize& maximum) {
+QImage imageWithMaxSize(const QImage& image, const QSize& maximum)
+{
     const int width = image.width();
     const int height = image.height();
     if (width <= maximum.width() && height <= maximum.height())
@@ -65,30 +69,36 @@ QImage imageWithMaxSize(const QImage& image, const QSize& maximum) {
                         Qt::SmoothTransformation);
 }
 
-QImage bitmapImageRepresentation(const QImage& image) {
+QImage bitmapImageRepresentation(const QImage& image)
+{
     if (image.width() < 1 || image.height() < 1)
         return {};
     return image.convertToFormat(QImage::Format_RGBA8888);
 }
 
-QByteArray jpgDataWithCompression(const QImage& image, double compressionFactor) {
+QByteArray jpgDataWithCompression(const QImage& image, double compressionFactor)
+{
     return encoded(image, "JPEG", qRound(qBound(0.0, compressionFactor, 1.0) * 100));
 }
 
-QByteArray jpgData(const QImage& image) {
+QByteArray jpgData(const QImage& image)
+{
     return jpgDataWithCompression(image, 1.0);
 }
 
-QByteArray pngData(const QImage& image) {
+QByteArray pngData(const QImage& image)
+{
     return encoded(image, "PNG");
 }
 
-QByteArray tiffData(const QImage& image) {
+QByteArray tiffData(const QImage& image)
+{
     return encoded(image, "TIFF");
 }
 
 void drawFlippedInRect(QPainter& painter, const QImage& image, const QRectF& rect,
-                       QPainter::CompositionMode operation, qreal fraction) {
+                       QPainter::CompositionMode operation, qreal fraction)
+{
     painter.save();
     painter.setCompositionMode(operation);
     painter.setOpacity(painter.opacity() * fraction);
@@ -97,11 +107,13 @@ void drawFlippedInRect(QPainter& painter, const QImage& image, const QRectF& rec
 }
 
 void drawFlippedAtPoint(QPainter& painter, const QImage& image, const QPointF& point,
-                        QPainter::CompositionMode operation, qreal fraction) {
+                        QPainter::CompositionMode operation, qreal fraction)
+{
     drawFlippedInRect(painter, image, QRectF(point, image.size()), operation, fraction);
 }
 
-QImage draggingIconWithTitle(const QString& title, const QImage& icon) {
+QImage draggingIconWithTitle(const QString& title, const QImage& icon)
+{
     if (title.isEmpty())
         return icon;
     QFont font = QGuiApplication::font();
@@ -127,8 +139,8 @@ QImage draggingIconWithTitle(const QString& title, const QImage& icon) {
     return result;
 }
 
-int addDataToPasteboard(const QImage& image, QMimeData& pasteboard,
-                        const QStringList& exceptTypes) {
+int addDataToPasteboard(const QImage& image, QMimeData& pasteboard, const QStringList& exceptTypes)
+{
     const QString type = tiffPasteboardType.toString();
     if (exceptTypes.contains(type))
         return 0;

@@ -8,7 +8,8 @@
 // not white space.
 namespace kx {
 
-constexpr bool isWhitespace(char16_t unit) {
+constexpr bool isWhitespace(char16_t unit)
+{
     return unit == u' ' || unit == u'\t' || unit == u'\r' || unit == u'\n';
 }
 

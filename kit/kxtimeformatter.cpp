@@ -3,8 +3,6 @@
 #include "kit/kxlocaletable.h"
 
 KXTimeFormatter::KXTimeFormatter(QObject* parent)
-    : KXEditingDateFormatter(false,
-                             kx::dateTimeFormats().value(kx::KXTimeFormatStringKey).toString(),
-                             parent)
-{
-}
+    : KXEditingDateFormatter(
+          false, kx::dateTimeFormats().value(kx::KXTimeFormatStringKey).toString(), parent)
+{}

@@ -18,7 +18,8 @@ constexpr int compressionLevel = 9;
 // Deflate cannot shrink data by more than about this factor.
 constexpr qint64 maximumDeflateRatio = 1032;
 
-bool fail(KXError* error, int code, int zlibResult) {
+bool fail(KXError* error, int code, int zlibResult)
+{
     KXError::report(error, KXError(kx::zlibErrorDomain.toString(), code,
                                    {{kx::zlibReturnCodeKey.toString(), zlibResult}}));
     return false;
@@ -26,30 +27,36 @@ bool fail(KXError* error, int code, int zlibResult) {
 
 // Where the steps of a stream write their output: each step gets room for up to one chunk
 // and then says how much of it it filled.
-class OutputSink {
+class OutputSink
+{
 public:
     virtual ~OutputSink() = default;
     virtual Bytef* room() = 0;
     virtual void commit(qsizetype produced) = 0;
 
-    void offerTo(z_stream& stream) {
+    void offerTo(z_stream& stream)
+    {
         stream.next_out = room();
         stream.avail_out = uInt(kx::zlibChunkSize);
     }
-    void takeFrom(const z_stream& stream) {
+    void takeFrom(const z_stream& stream)
+    {
         commit(kx::zlibChunkSize - qsizetype(stream.avail_out));
     }
 };
 
 // One buffer, reused for every step, whose filled part goes to the handler.
-class HandlerSink final : public OutputSink {
+class HandlerSink final : public OutputSink
+{
 public:
     explicit HandlerSink(const kx::DataChunkHandler& handler)
         : m_bytes(std::make_unique<Bytef[]>(kx::zlibChunkSize))
-        , m_handler(handler) {}
+        , m_handler(handler)
+    {}
 
     Bytef* room() override { return m_bytes.get(); }
-    void commit(qsizetype produced) override {
+    void commit(qsizetype produced) override
+    {
         if (produced > 0)
             m_handler(QByteArrayView(m_bytes.get(), produced));
     }
@@ -61,16 +68,19 @@ private:
 
 // Keeps each step's buffer and joins them once at the end: one copy of the output, and
 // no buffer grown step by step (which costs more than the copying).
-class CollectingSink final : public OutputSink {
+class CollectingSink final : public OutputSink
+{
 public:
-    Bytef* room() override {
+    Bytef* room() override
+    {
         // Buffers are allocated at their exact size: a growing allocation would be larger and
         // come from fresh pages.
         if (!m_lastIsSpare)
             m_pieces.append(QByteArray(kx::zlibChunkSize, Qt::Uninitialized));
         return reinterpret_cast<Bytef*>(m_pieces.last().data());
     }
-    void commit(qsizetype produced) override {
+    void commit(qsizetype produced) override
+    {
         // A step that produced nothing leaves its buffer to the next one.
         m_lastIsSpare = produced == 0;
         if (produced > 0) {
@@ -79,7 +89,8 @@ public:
         }
     }
 
-    QByteArray bytes() const {
+    QByteArray bytes() const
+    {
         QByteArray joined;
         joined.reserve(m_size);
         for (qsizetype i = 0; i < m_pieces.size() - (m_lastIsSpare ? 1 : 0); ++i)
@@ -93,12 +104,14 @@ private:
     bool m_lastIsSpare = false;
 };
 
-void feedChunk(z_stream& stream, QByteArrayView data, qsizetype offset, qsizetype length) {
+void feedChunk(z_stream& stream, QByteArrayView data, qsizetype offset, qsizetype length)
+{
     stream.next_in = reinterpret_cast<const Bytef*>(data.data() + offset);
     stream.avail_in = uInt(length);
 }
 
-bool deflateInto(QByteArrayView data, OutputSink& output, KXError* error) {
+bool deflateInto(QByteArrayView data, OutputSink& output, KXError* error)
+{
     z_stream stream{};
     const int initResult = deflateInit(&stream, compressionLevel);
     if (initResult != Z_OK)
@@ -123,7 +136,8 @@ bool deflateInto(QByteArrayView data, OutputSink& output, KXError* error) {
     return true;
 }
 
-bool inflateInto(QByteArrayView data, OutputSink& output, KXError* error) {
+bool inflateInto(QByteArrayView data, OutputSink& output, KXError* error)
+{
     z_stream stream{};
     int result = inflateInit(&stream);
     if (result != Z_OK)
@@ -156,7 +170,8 @@ bool inflateInto(QByteArrayView data, OutputSink& output, KXError* error) {
 }
 
 std::optional<QByteArray> collect(QByteArrayView data,
-                                  bool (*stream)(QByteArrayView, OutputSink&, KXError*)) {
+                                  bool (*stream)(QByteArrayView, OutputSink&, KXError*))
+{
     if (data.isEmpty())
         return QByteArray();
     CollectingSink output;
@@ -169,25 +184,30 @@ std::optional<QByteArray> collect(QByteArrayView data,
 
 namespace kx {
 
-bool deflate(QByteArrayView data, const DataChunkHandler& handler, KXError* error) {
+bool deflate(QByteArrayView data, const DataChunkHandler& handler, KXError* error)
+{
     HandlerSink output(handler);
     return deflateInto(data, output, error);
 }
 
-bool inflate(QByteArrayView data, const DataChunkHandler& handler, KXError* error) {
+bool inflate(QByteArrayView data, const DataChunkHandler& handler, KXError* error)
+{
     HandlerSink output(handler);
     return inflateInto(data, output, error);
 }
 
-std::optional<QByteArray> zlibCompressed(QByteArrayView data) {
+std::optional<QByteArray> zlibCompressed(QByteArrayView data)
+{
     return collect(data, &deflateInto);
 }
 
-std::optional<QByteArray> zlibDecompressed(QByteArrayView data) {
+std::optional<QByteArray> zlibDecompressed(QByteArrayView data)
+{
     return collect(data, &inflateInto);
 }
 
-std::optional<QByteArray> zlibDecompressedVintrel(QByteArrayView data) {
+std::optional<QByteArray> zlibDecompressedVintrel(QByteArrayView data)
+{
     constexpr qsizetype sizeFieldLength = 4;
     if (data.size() < sizeFieldLength)
         return std::nullopt;

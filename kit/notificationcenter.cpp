@@ -14,14 +14,12 @@ struct NotificationCenter::Observer
 ObserverToken::ObserverToken(std::weak_ptr<NotificationCenter*> center, quint64 id)
     : m_center(std::move(center))
     , m_id(id)
-{
-}
+{}
 
 ObserverToken::ObserverToken(ObserverToken&& other) noexcept
     : m_center(std::move(other.m_center))
     , m_id(std::exchange(other.m_id, 0))
-{
-}
+{}
 
 ObserverToken& ObserverToken::operator=(ObserverToken&& other) noexcept
 {
@@ -50,8 +48,7 @@ void ObserverToken::reset()
 
 NotificationCenter::NotificationCenter()
     : m_self(std::make_shared<NotificationCenter*>(this))
-{
-}
+{}
 
 NotificationCenter::~NotificationCenter() = default;
 

@@ -3,7 +3,8 @@
 // The character attributes that the RTF writer and reader carry: the font and the colour as
 // indexes into the document's tables (colour 0 is the automatic colour), and the size in
 // half points.
-struct RtfCharacterFormat {
+struct RtfCharacterFormat
+{
     static constexpr int defaultHalfPoints = 24;
 
     int font = -1;

@@ -22,7 +22,8 @@ constexpr int ansiCodePage = 1252;
 enum class Destination { Text, FontTable, ColourTable, Skipped };
 
 // Groups whose content is no text of the document.
-bool isSkippedDestination(QByteArrayView word) {
+bool isSkippedDestination(QByteArrayView word)
+{
     static const QSet<QByteArray> words = [] {
         const QByteArray names = "annotation atnauthor atnid bkmkend bkmkstart colorschememapping "
                                  "datastore falt filetbl fldinst footer footerf footerl footerr "
@@ -36,7 +37,8 @@ bool isSkippedDestination(QByteArrayView word) {
     return words.contains(word.toByteArray());
 }
 
-std::optional<char16_t> specialCharacter(QByteArrayView word) {
+std::optional<char16_t> specialCharacter(QByteArrayView word)
+{
     static const QHash<QByteArray, char16_t> characters = {
         {"emdash", u'\u2014'},    {"endash", u'\u2013'},  {"bullet", u'\u2022'},
         {"lquote", u'\u2018'},    {"rquote", u'\u2019'},  {"ldblquote", u'\u201C'},
@@ -48,7 +50,8 @@ std::optional<char16_t> specialCharacter(QByteArrayView word) {
     return *found;
 }
 
-int codePageOfCharset(int charset, int documentCodePage) {
+int codePageOfCharset(int charset, int documentCodePage)
+{
     static const QHash<int, int> codePages = {{77, 10000}, {128, 932},  {129, 949},  {134, 936},
                                               {136, 950},  {161, 1253}, {162, 1254}, {163, 1258},
                                               {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251},
@@ -56,7 +59,8 @@ int codePageOfCharset(int charset, int documentCodePage) {
     return codePages.value(charset, documentCodePage);
 }
 
-QString decode(const QByteArray& bytes, int codePage) {
+QString decode(const QByteArray& bytes, int codePage)
+{
     static const QHash<int, QByteArray> names = {
         {10000, "macintosh"}, {932, "Shift_JIS"}, {936, "GBK"},   {949, "windows-949"},
         {950, "Big5"},        {437, "IBM437"},    {850, "IBM850"}};
@@ -67,7 +71,8 @@ QString decode(const QByteArray& bytes, int codePage) {
     return decoder.decode(bytes);
 }
 
-struct FontEntry {
+struct FontEntry
+{
     QString family;
     bool bold = false;
     bool italic = false;
@@ -76,7 +81,8 @@ struct FontEntry {
 
 // The font of a table name; a PostScript name such as "Helvetica-BoldOblique" gives its
 // family and its style.
-FontEntry fontEntryFromName(const QString& name, int charset) {
+FontEntry fontEntryFromName(const QString& name, int charset)
+{
     FontEntry entry{name.trimmed(), false, false, charset};
     const qsizetype dash = entry.family.indexOf(u'-');
     if (dash > 0 && !entry.family.contains(u' ')) {
@@ -89,21 +95,25 @@ FontEntry fontEntryFromName(const QString& name, int charset) {
 }
 
 // What a group carries and restores at its end.
-struct GroupState {
+struct GroupState
+{
     Destination destination = Destination::Text;
     RtfCharacterFormat character;
     Qt::Alignment alignment = Qt::AlignLeft;
     int unicodeSkip = 1;
 };
 
-class Parser {
+class Parser
+{
 public:
     explicit Parser(QByteArrayView data)
         : m_data(data)
         , m_document(std::make_unique<QTextDocument>())
-        , m_cursor(m_document.get()) {}
+        , m_cursor(m_document.get())
+    {}
 
-    std::unique_ptr<QTextDocument> parse() {
+    std::unique_ptr<QTextDocument> parse()
+    {
         while (m_position < m_data.size() && !m_finished) {
             const char c = m_data[m_position++];
             if (c == '{') {
@@ -123,7 +133,8 @@ public:
     }
 
 private:
-    void closeGroup() {
+    void closeGroup()
+    {
         flushBytes();
         m_skipCount = 0;
         if (m_stack.size() == 1) {
@@ -134,7 +145,8 @@ private:
             m_state = m_stack.takeLast();
     }
 
-    void readControl() {
+    void readControl()
+    {
         if (m_position >= m_data.size())
             return;
         const char first = m_data[m_position];
@@ -164,7 +176,8 @@ private:
         controlWord(word, parameter);
     }
 
-    void controlSymbol(char symbol) {
+    void controlSymbol(char symbol)
+    {
         if (symbol == '\'') {
             // Exactly two hexadecimal digits; a cut-off escape is dropped.
             const QByteArrayView digits =
@@ -202,7 +215,8 @@ private:
         }
     }
 
-    void controlWord(QByteArrayView word, std::optional<int> parameter) {
+    void controlWord(QByteArrayView word, std::optional<int> parameter)
+    {
         flushBytes();
         if (word == "bin") {
             // Raw binary data, which may hold braces and backslashes.
@@ -241,7 +255,8 @@ private:
         }
     }
 
-    void textWord(QByteArrayView word, std::optional<int> parameter) {
+    void textWord(QByteArrayView word, std::optional<int> parameter)
+    {
         const bool on = parameter.value_or(1) != 0;
         if (const std::optional<char16_t> character = specialCharacter(word)) {
             appendText(QString(QChar(*character)));
@@ -288,7 +303,8 @@ private:
         }
     }
 
-    void fontTableWord(QByteArrayView word, std::optional<int> parameter) {
+    void fontTableWord(QByteArrayView word, std::optional<int> parameter)
+    {
         if (word == "f") {
             m_fontNumber = parameter.value_or(0);
             m_fontCharset = 0;
@@ -298,7 +314,8 @@ private:
         }
     }
 
-    void colourTableWord(QByteArrayView word, std::optional<int> parameter) {
+    void colourTableWord(QByteArrayView word, std::optional<int> parameter)
+    {
         const int value = std::clamp(parameter.value_or(0), 0, 255);
         if (word == "red")
             m_colourComponents.setRed(value);
@@ -311,7 +328,8 @@ private:
         m_colourHasComponents = true;
     }
 
-    void textByte(char byte) {
+    void textByte(char byte)
+    {
         if (m_state.destination == Destination::Skipped || consumeSkippedCharacter())
             return;
         if (byte != ';' || m_state.destination == Destination::Text) {
@@ -332,14 +350,16 @@ private:
     }
 
     // After \u, the fallback characters of readers without Unicode are passed over.
-    bool consumeSkippedCharacter() {
+    bool consumeSkippedCharacter()
+    {
         if (m_skipCount <= 0)
             return false;
         --m_skipCount;
         return true;
     }
 
-    void flushBytes() {
+    void flushBytes()
+    {
         if (m_pendingBytes.isEmpty())
             return;
         const QByteArray bytes = std::exchange(m_pendingBytes, {});
@@ -347,32 +367,37 @@ private:
         appendText(decode(bytes, fontName ? fontCodePage() : textCodePage()));
     }
 
-    void appendText(const QString& text) {
+    void appendText(const QString& text)
+    {
         if (m_state.destination == Destination::FontTable)
             m_fontName += text;
         else if (m_state.destination == Destination::Text && !text.isEmpty())
             m_cursor.insertText(text, charFormat());
     }
 
-    void endParagraph() {
+    void endParagraph()
+    {
         if (m_state.destination != Destination::Text)
             return;
         applyBlockFormat();
         m_cursor.insertBlock();
     }
 
-    void applyBlockFormat() {
+    void applyBlockFormat()
+    {
         QTextBlockFormat format = m_cursor.blockFormat();
         format.setAlignment(m_state.alignment);
         m_cursor.setBlockFormat(format);
     }
 
-    void finishDocument() {
+    void finishDocument()
+    {
         flushBytes();
         applyBlockFormat();
     }
 
-    QTextCharFormat charFormat() const {
+    QTextCharFormat charFormat() const
+    {
         const RtfCharacterFormat& character = m_state.character;
         const FontEntry* font = currentFont();
         QTextCharFormat format;
@@ -391,13 +416,15 @@ private:
     }
 
     // The font table's entry of the current font; null when the table lacks it.
-    const FontEntry* currentFont() const {
+    const FontEntry* currentFont() const
+    {
         const int number = m_state.character.font < 0 ? m_defaultFont : m_state.character.font;
         const auto found = m_fonts.constFind(number);
         return found == m_fonts.cend() ? nullptr : &*found;
     }
 
-    int textCodePage() const {
+    int textCodePage() const
+    {
         const FontEntry* font = currentFont();
         return font ? codePageOfCharset(font->charset, m_codePage) : m_codePage;
     }
@@ -427,13 +454,15 @@ private:
     bool m_colourHasComponents = false;
 };
 
-bool startsAsRtf(QByteArrayView data) {
+bool startsAsRtf(QByteArrayView data)
+{
     return data.trimmed().startsWith("{\\rtf");
 }
 
 } // namespace
 
-std::unique_ptr<QTextDocument> RtfReader::read(QByteArrayView data) {
+std::unique_ptr<QTextDocument> RtfReader::read(QByteArrayView data)
+{
     if (!startsAsRtf(data))
         return nullptr;
     return Parser(data.trimmed()).parse();

@@ -16,9 +16,11 @@ namespace {
 constexpr qreal defaultPointSize = 12;
 
 // RTF source under construction: control words and escaped text.
-class RtfOutput {
+class RtfOutput
+{
 public:
-    void controlWord(const char* word, std::optional<int> parameter = std::nullopt) {
+    void controlWord(const char* word, std::optional<int> parameter = std::nullopt)
+    {
         m_bytes += '\\';
         m_bytes += word;
         if (parameter)
@@ -26,12 +28,14 @@ public:
         m_needsDelimiter = true;
     }
 
-    void raw(const QByteArray& bytes) {
+    void raw(const QByteArray& bytes)
+    {
         m_bytes += bytes;
         m_needsDelimiter = false;
     }
 
-    void text(QStringView text) {
+    void text(QStringView text)
+    {
         for (const QChar c : text) {
             const char16_t unit = c.unicode();
             if (unit == u'\t') {
@@ -59,7 +63,8 @@ private:
     bool m_needsDelimiter = false;
 };
 
-const char* alignmentWord(Qt::Alignment alignment) {
+const char* alignmentWord(Qt::Alignment alignment)
+{
     if (alignment & Qt::AlignHCenter)
         return "qc";
     if (alignment & Qt::AlignRight)
@@ -69,13 +74,16 @@ const char* alignmentWord(Qt::Alignment alignment) {
     return "ql";
 }
 
-class DocumentWriter {
+class DocumentWriter
+{
 public:
     DocumentWriter(const QTextDocument& document, RtfWriter::Attachments attachments)
         : m_document(document)
-        , m_attachments(attachments) {}
+        , m_attachments(attachments)
+    {}
 
-    QByteArray write() {
+    QByteArray write()
+    {
         for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
             writeBlock(block);
             if (block.next().isValid()) {
@@ -88,14 +96,16 @@ public:
     }
 
 private:
-    void writeBlock(const QTextBlock& block) {
+    void writeBlock(const QTextBlock& block)
+    {
         m_body.controlWord("pard");
         m_body.controlWord(alignmentWord(block.blockFormat().alignment()));
         for (auto it = block.begin(); !it.atEnd(); ++it)
             writeFragment(it.fragment());
     }
 
-    void writeFragment(const QTextFragment& fragment) {
+    void writeFragment(const QTextFragment& fragment)
+    {
         const QTextCharFormat format = fragment.charFormat();
         writeFormatChanges(runFormat(format));
         const QString text = fragment.text();
@@ -112,7 +122,8 @@ private:
         m_body.text(QStringView(text).sliced(start));
     }
 
-    RtfCharacterFormat runFormat(const QTextCharFormat& format) {
+    RtfCharacterFormat runFormat(const QTextCharFormat& format)
+    {
         const QFont font = format.font().resolve(m_document.defaultFont());
         RtfCharacterFormat run;
         run.font = int(indexAppending(m_fonts, font.family()));
@@ -130,7 +141,8 @@ private:
         return run;
     }
 
-    void writeFormatChanges(const RtfCharacterFormat& format) {
+    void writeFormatChanges(const RtfCharacterFormat& format)
+    {
         if (format.font != m_current.font)
             m_body.controlWord("f", format.font);
         if (format.halfPoints != m_current.halfPoints)
@@ -145,12 +157,14 @@ private:
         m_current = format;
     }
 
-    void writeToggle(const char* word, bool on, bool wasOn) {
+    void writeToggle(const char* word, bool on, bool wasOn)
+    {
         if (on != wasOn)
             m_body.controlWord(word, on ? std::nullopt : std::optional<int>(0));
     }
 
-    template <typename T> static qsizetype indexAppending(QList<T>& table, const T& entry) {
+    template <typename T> static qsizetype indexAppending(QList<T>& table, const T& entry)
+    {
         qsizetype index = table.indexOf(entry);
         if (index < 0) {
             index = table.size();
@@ -159,7 +173,8 @@ private:
         return index;
     }
 
-    QByteArray fontTable() const {
+    QByteArray fontTable() const
+    {
         RtfOutput table;
         table.raw("{\\fonttbl");
         for (qsizetype i = 0; i < m_fonts.size(); ++i) {
@@ -174,7 +189,8 @@ private:
         return table.bytes();
     }
 
-    QByteArray colourTable() const {
+    QByteArray colourTable() const
+    {
         QByteArray table = "{\\colortbl;";
         for (const QColor& colour : m_colours) {
             table += "\\red" + QByteArray::number(colour.red()) + "\\green" +
@@ -194,6 +210,7 @@ private:
 
 } // namespace
 
-QByteArray RtfWriter::write(const QTextDocument& document, Attachments attachments) {
+QByteArray RtfWriter::write(const QTextDocument& document, Attachments attachments)
+{
     return DocumentWriter(document, attachments).write();
 }

@@ -25,7 +25,8 @@ constexpr qreal heightTolerance = 0.01;
 // The box the lines of the document use when laid out in width x height: lines whose
 // bottom falls below the height are left out (the first line always counts), and so is
 // the empty paragraph after a trailing line break.
-QSizeF usedSize(QTextDocument& document, qreal width, qreal height) {
+QSizeF usedSize(QTextDocument& document, qreal width, qreal height)
+{
     document.setDocumentMargin(0);
     document.setTextWidth(width >= largestLayoutWidth ? -1 : width);
     document.documentLayout()->documentSize();
@@ -53,28 +54,33 @@ QSizeF usedSize(QTextDocument& document, qreal width, qreal height) {
     return {usedWidth, usedHeight};
 }
 
-QTextCharFormat fontAttributes(const QFont& font) {
+QTextCharFormat fontAttributes(const QFont& font)
+{
     QTextCharFormat attributes;
     attributes.setFont(font);
     return attributes;
 }
 
 // Measures single lines of a caption in one font.
-class CaptionMeasure {
+class CaptionMeasure
+{
 public:
     explicit CaptionMeasure(const QFont& font)
-        : m_font(font) {
+        : m_font(font)
+    {
         const QFontMetricsF metrics(font);
         m_lineHeight = metrics.ascent() + metrics.descent();
     }
 
-    qreal widthOf(const QString& text) const {
+    qreal widthOf(const QString& text) const
+    {
         return widthForHeightFont(text, m_lineHeight, m_font);
     }
 
     // The line shortened in the middle around "…" until it fits; unchanged when it fits
     // already, is shorter than 3 units, or no shortening fits.
-    QString truncatedInMiddle(const QString& line, qreal width) const {
+    QString truncatedInMiddle(const QString& line, qreal width) const
+    {
         if (line.size() < 3 || widthOf(line) <= width)
             return line;
         const qsizetype half = (line.size() - 1) / 2;
@@ -92,29 +98,34 @@ private:
     qreal m_lineHeight = 0;
 };
 
-bool isAlphanumeric(QChar c) {
+bool isAlphanumeric(QChar c)
+{
     return c.isLetterOrNumber() || c.isMark();
 }
 
 } // namespace
 
-QSizeF sizeForWidthHeight(const QTextDocument& text, qreal width, qreal height) {
+QSizeF sizeForWidthHeight(const QTextDocument& text, qreal width, qreal height)
+{
     if (text.isEmpty())
         return {};
     const std::unique_ptr<QTextDocument> copy(text.clone());
     return usedSize(*copy, width, height);
 }
 
-qreal heightForWidth(const QTextDocument& text, qreal width) {
+qreal heightForWidth(const QTextDocument& text, qreal width)
+{
     return sizeForWidthHeight(text, width, unboundedLength).height();
 }
 
-qreal widthForHeight(const QTextDocument& text, qreal height) {
+qreal widthForHeight(const QTextDocument& text, qreal height)
+{
     return sizeForWidthHeight(text, unboundedLength, height).width();
 }
 
 QSizeF sizeForWidthHeightAttributes(const QString& text, qreal width, qreal height,
-                                    const QTextCharFormat& attributes) {
+                                    const QTextCharFormat& attributes)
+{
     if (text.isEmpty())
         return {};
     const std::unique_ptr<QTextDocument> document =
@@ -122,30 +133,34 @@ QSizeF sizeForWidthHeightAttributes(const QString& text, qreal width, qreal heig
     return usedSize(*document, width, height);
 }
 
-qreal heightForWidthAttributes(const QString& text, qreal width,
-                               const QTextCharFormat& attributes) {
+qreal heightForWidthAttributes(const QString& text, qreal width, const QTextCharFormat& attributes)
+{
     return sizeForWidthHeightAttributes(text, width, unboundedLength, attributes).height();
 }
 
-qreal widthForHeightAttributes(const QString& text, qreal height,
-                               const QTextCharFormat& attributes) {
+qreal widthForHeightAttributes(const QString& text, qreal height, const QTextCharFormat& attributes)
+{
     return sizeForWidthHeightAttributes(text, unboundedLength, height, attributes).width();
 }
 
-QSizeF sizeForWidthHeightFont(const QString& text, qreal width, qreal height, const QFont& font) {
+QSizeF sizeForWidthHeightFont(const QString& text, qreal width, qreal height, const QFont& font)
+{
     return sizeForWidthHeightAttributes(text, width, height, fontAttributes(font));
 }
 
-qreal heightForWidthFont(const QString& text, qreal width, const QFont& font) {
+qreal heightForWidthFont(const QString& text, qreal width, const QFont& font)
+{
     return sizeForWidthHeightFont(text, width, unboundedLength, font).height();
 }
 
-qreal widthForHeightFont(const QString& text, qreal height, const QFont& font) {
+qreal widthForHeightFont(const QString& text, qreal height, const QFont& font)
+{
     return sizeForWidthHeightFont(text, unboundedLength, height, font).width();
 }
 
 qsizetype getMaximumLengthOfFirstLineWithFontCaptionWidth(const QFont& font, const QString& caption,
-                                                          qreal width) {
+                                                          qreal width)
+{
     const CaptionMeasure measure(font);
     qsizetype low = 0;
     qsizetype high = caption.size();
@@ -160,7 +175,8 @@ qsizetype getMaximumLengthOfFirstLineWithFontCaptionWidth(const QFont& font, con
 }
 
 QString stringByWrappingAndTruncatingWithFontWidth(const QString& text, const QFont& font,
-                                                   qreal width) {
+                                                   qreal width)
+{
     const CaptionMeasure measure(font);
     if (measure.widthOf(text) <= width)
         return text;
@@ -178,8 +194,8 @@ QString stringByWrappingAndTruncatingWithFontWidth(const QString& text, const QF
     return first + u'\n' + measure.truncatedInMiddle(second, width);
 }
 
-QString middleTruncatedCaptionWithFontWidth(const QString& caption, const QFont& font,
-                                            qreal width) {
+QString middleTruncatedCaptionWithFontWidth(const QString& caption, const QFont& font, qreal width)
+{
     const qsizetype lineBreak = caption.indexOf(u'\n');
     if (lineBreak < 0)
         return caption;
@@ -191,7 +207,8 @@ QString middleTruncatedCaptionWithFontWidth(const QString& caption, const QFont&
 void drawInRectWithAttributesAndGradientFlipped(QPainter& painter, const QString& text,
                                                 const QRectF& rect,
                                                 const QTextCharFormat& attributes,
-                                                const QGradient& gradient, bool flipped) {
+                                                const QGradient& gradient, bool flipped)
+{
     const QSize size = rect.size().toSize();
     if (size.isEmpty())
         return;

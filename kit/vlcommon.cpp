@@ -24,7 +24,8 @@ constexpr int lastUniqueFilenameNumber = 100000;
 // Copies the text in runs: runEnd(units, from) tells where the run of units that stay as
 // they are ends, and replacement(unit) what stands for the unit there (empty to drop it).
 template <typename RunEnd, typename Replacement>
-QString replaceUnits(const QString& text, RunEnd runEnd, Replacement replacement) {
+QString replaceUnits(const QString& text, RunEnd runEnd, Replacement replacement)
+{
     const QStringView units(text);
     qsizetype end = runEnd(units, 0);
     if (end == units.size())
@@ -43,7 +44,8 @@ QString replaceUnits(const QString& text, RunEnd runEnd, Replacement replacement
     return result;
 }
 
-qsizetype xmlRunEnd(QStringView units, qsizetype from) {
+qsizetype xmlRunEnd(QStringView units, qsizetype from)
+{
     const qsizetype size = units.size();
     while (from < size) {
         const char16_t unit = units[from].unicode();
@@ -63,7 +65,8 @@ qsizetype xmlRunEnd(QStringView units, qsizetype from) {
     return size;
 }
 
-QStringView xmlReplacement(char16_t unit) {
+QStringView xmlReplacement(char16_t unit)
+{
     switch (unit) {
     case u'&':
         return u"&amp;";
@@ -80,14 +83,16 @@ QStringView xmlReplacement(char16_t unit) {
     }
 }
 
-qsizetype vCardRunEnd(QStringView units, qsizetype from) {
+qsizetype vCardRunEnd(QStringView units, qsizetype from)
+{
     const auto special = [](QChar c) {
         return c.unicode() < 0x20 || c == u',' || c == u';' || c == u'\\';
     };
     return std::find_if(units.begin() + from, units.end(), special) - units.begin();
 }
 
-QStringView vCardReplacement(char16_t unit) {
+QStringView vCardReplacement(char16_t unit)
+{
     switch (unit) {
     case u',':
         return u"\\,";
@@ -101,7 +106,8 @@ QStringView vCardReplacement(char16_t unit) {
 }
 
 // The folder of this process's temporary files, readable by its user only.
-QString privateTemporaryFolder() {
+QString privateTemporaryFolder()
+{
     static const QString path = [] {
         QTemporaryDir folder(QDir::tempPath() + u"/velmora-XXXXXX"_s);
         if (!folder.isValid())
@@ -114,26 +120,31 @@ QString privateTemporaryFolder() {
 }
 
 // True when the folder has an entry of that name, a dangling symbolic link included.
-bool isTaken(const QString& path) {
+bool isTaken(const QString& path)
+{
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
 }
 
 } // namespace
 
-QString createNewGUID() {
+QString createNewGUID()
+{
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-QString encodeStringForXML(const QString& text) {
+QString encodeStringForXML(const QString& text)
+{
     return replaceUnits(text, xmlRunEnd, xmlReplacement);
 }
 
-QString encodeStringForVCard(const QString& text) {
+QString encodeStringForVCard(const QString& text)
+{
     return replaceUnits(text, vCardRunEnd, vCardReplacement);
 }
 
-QString encodeStringForVCalendar(const QString& text) {
+QString encodeStringForVCalendar(const QString& text)
+{
     QString value = text;
     value.remove(u'\r');
     value.replace(u'\n', u' ');
@@ -157,7 +168,8 @@ QString encodeStringForVCalendar(const QString& text) {
     return folded;
 }
 
-QString encodeStringForCSV(const QString& text, const QString& separator) {
+QString encodeStringForCSV(const QString& text, const QString& separator)
+{
     if (text.isEmpty())
         return u""_s;
     const bool needsQuotes = (!separator.isEmpty() && text.contains(separator)) ||
@@ -166,7 +178,8 @@ QString encodeStringForCSV(const QString& text, const QString& separator) {
     return needsQuotes ? stringByQuotingAndEscapingQualifier(text, separator, u"\""_s) : text;
 }
 
-QImage makeDefaultImage(const QString& firstName, const QString& lastName, const QString& company) {
+QImage makeDefaultImage(const QString& firstName, const QString& lastName, const QString& company)
+{
     QString initials;
     if (!isNullOrEmpty(firstName))
         initials += firstName.front();
@@ -191,21 +204,24 @@ QImage makeDefaultImage(const QString& firstName, const QString& lastName, const
     return image;
 }
 
-QString pathForTemporaryFile(const QString& prefix, const QString& extension) {
+QString pathForTemporaryFile(const QString& prefix, const QString& extension)
+{
     const QString folder = privateTemporaryFolder();
     if (folder.isEmpty())
         return {};
     return folder + u'/' + prefix + u'-' + createNewGUID() + extension;
 }
 
-QString makeValidFilename(const QString& fileName) {
+QString makeValidFilename(const QString& fileName)
+{
     const QString name = sanitizeFileNameString(fileName);
     if (isNullOrEmpty(name) || name == u"."_s || name == u".."_s)
         return u"Attachment"_s;
     return name;
 }
 
-QString getUniqueFilename(const QString& folderPath, const QString& fileName) {
+QString getUniqueFilename(const QString& folderPath, const QString& fileName)
+{
     const QDir folder(folderPath);
     if (!isTaken(folder.filePath(fileName)))
         return fileName;

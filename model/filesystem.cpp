@@ -11,16 +11,19 @@ using namespace Qt::Literals::StringLiterals;
 
 const QString FileSystem::errorDomain = u"VLFileErrorDomain"_s;
 
-bool FileSystem::fileExists(const QString& path) {
+bool FileSystem::fileExists(const QString& path)
+{
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
-bool FileSystem::isSameFile(const QString& first, const QString& second) {
+bool FileSystem::isSameFile(const QString& first, const QString& second)
+{
     const QString canonical = QFileInfo(first).canonicalFilePath();
     return !canonical.isEmpty() && canonical == QFileInfo(second).canonicalFilePath();
 }
 
-bool FileSystem::makeFolder(const QString& path, KXError* error) {
+bool FileSystem::makeFolder(const QString& path, KXError* error)
+{
     if (QDir().mkpath(path))
         return true;
     KXError::report(error,
@@ -28,7 +31,8 @@ bool FileSystem::makeFolder(const QString& path, KXError* error) {
     return false;
 }
 
-bool FileSystem::removeFile(const QString& path, KXError* error) {
+bool FileSystem::removeFile(const QString& path, KXError* error)
+{
     QFile file(path);
     if (file.remove())
         return true;
@@ -36,7 +40,8 @@ bool FileSystem::removeFile(const QString& path, KXError* error) {
     return false;
 }
 
-bool FileSystem::copyFile(const QString& from, const QString& to, KXError* error) {
+bool FileSystem::copyFile(const QString& from, const QString& to, KXError* error)
+{
     if (!QFileInfo(from).isFile()) {
         KXError::report(error, FileSystem::error(NoSuchFile, u"No such file"_s, from));
         return false;
@@ -52,7 +57,8 @@ bool FileSystem::copyFile(const QString& from, const QString& to, KXError* error
     return false;
 }
 
-QString FileSystem::makePrivateTemporaryFolder() {
+QString FileSystem::makePrivateTemporaryFolder()
+{
     QTemporaryDir folder(QDir::tempPath() + u"/velmora-XXXXXX"_s);
     if (!folder.isValid())
         return {};
@@ -60,18 +66,21 @@ QString FileSystem::makePrivateTemporaryFolder() {
     return folder.path();
 }
 
-QString FileSystem::pathExtension(const QString& path) {
+QString FileSystem::pathExtension(const QString& path)
+{
     const QString name = path.section(u'/', -1);
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot > 0 ? name.mid(dot + 1) : u""_s;
 }
 
-QString FileSystem::deletingPathExtension(const QString& name) {
+QString FileSystem::deletingPathExtension(const QString& name)
+{
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot > 0 && !name.mid(dot).contains(u'/') ? name.left(dot) : name;
 }
 
-bool FileSystem::isSingleComponentName(const QString& name) {
+bool FileSystem::isSingleComponentName(const QString& name)
+{
     if (name.isEmpty() || name == u"." || name == u"..")
         return false;
     for (const QChar ch : name) {
@@ -81,7 +90,8 @@ bool FileSystem::isSingleComponentName(const QString& name) {
     return true;
 }
 
-KXError FileSystem::error(ErrorCode code, const QString& description, const QString& path) {
+KXError FileSystem::error(ErrorCode code, const QString& description, const QString& path)
+{
     QVariantMap userInfo;
     userInfo.insert(KXError::localizedDescriptionKey, QString(description + u": "_s + path));
     return KXError(errorDomain, code, userInfo);

@@ -6,7 +6,8 @@ class KXError;
 
 // The file operations of records, each reporting a failure as a KXError of errorDomain
 // with the path in its description.
-class FileSystem {
+class FileSystem
+{
 public:
     static const QString errorDomain;
     enum ErrorCode : int {

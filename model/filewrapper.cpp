@@ -9,26 +9,30 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-std::shared_ptr<FileWrapper> FileWrapper::regularFileWithPath(const QString& path) {
+std::shared_ptr<FileWrapper> FileWrapper::regularFileWithPath(const QString& path)
+{
     auto wrapper = std::make_shared<FileWrapper>();
     wrapper->m_path = path;
     wrapper->m_preferredFilename = QFileInfo(path).fileName();
     return wrapper;
 }
 
-std::shared_ptr<FileWrapper> FileWrapper::regularFileWithContents(const QByteArray& contents) {
+std::shared_ptr<FileWrapper> FileWrapper::regularFileWithContents(const QByteArray& contents)
+{
     auto wrapper = std::make_shared<FileWrapper>();
     wrapper->m_contents = contents;
     return wrapper;
 }
 
-std::shared_ptr<FileWrapper> FileWrapper::directory() {
+std::shared_ptr<FileWrapper> FileWrapper::directory()
+{
     auto wrapper = std::make_shared<FileWrapper>();
     wrapper->m_isDirectory = true;
     return wrapper;
 }
 
-std::optional<QByteArray> FileWrapper::regularFileContents() const {
+std::optional<QByteArray> FileWrapper::regularFileContents() const
+{
     if (m_path.isEmpty())
         return m_contents;
     QFile file(m_path);
@@ -37,11 +41,13 @@ std::optional<QByteArray> FileWrapper::regularFileContents() const {
     return file.readAll();
 }
 
-std::shared_ptr<FileWrapper> FileWrapper::child(const QString& name) const {
+std::shared_ptr<FileWrapper> FileWrapper::child(const QString& name) const
+{
     return m_children.value(name);
 }
 
-bool FileWrapper::addChild(std::shared_ptr<FileWrapper> child) {
+bool FileWrapper::addChild(std::shared_ptr<FileWrapper> child)
+{
     const QString name = child->preferredFilename();
     if (!m_isDirectory || !FileSystem::isSingleComponentName(name))
         return false;
@@ -49,7 +55,8 @@ bool FileWrapper::addChild(std::shared_ptr<FileWrapper> child) {
     return true;
 }
 
-bool FileWrapper::writeToPath(const QString& path, KXError* error) const {
+bool FileWrapper::writeToPath(const QString& path, KXError* error) const
+{
     if (m_isDirectory) {
         if (!FileSystem::makeFolder(path, error))
             return false;

@@ -12,7 +12,8 @@ class KXError;
 // A file or folder of a document package as the document holds it: a regular file whose
 // contents are in memory or read from a path when needed, or a folder of children known by
 // single-component names. Writing it out makes the file or the folder tree at a path.
-class FileWrapper {
+class FileWrapper
+{
 public:
     static std::shared_ptr<FileWrapper> regularFileWithPath(const QString& path);
     static std::shared_ptr<FileWrapper> regularFileWithContents(const QByteArray& contents);

@@ -5,9 +5,11 @@
 #include <QXmlStreamReader>
 
 VL_XMLParser::VL_XMLParser(const QByteArray& data)
-    : m_data(data) {}
+    : m_data(data)
+{}
 
-bool VL_XMLParser::parse() {
+bool VL_XMLParser::parse()
+{
     QXmlStreamReader reader(m_data);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {

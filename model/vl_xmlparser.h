@@ -8,7 +8,8 @@ class VLProjectServices;
 
 // Event-driven reader of record XML. The delegate may be replaced at any event; every later
 // event goes to the record that is the delegate at that moment. Namespace processing is off.
-class VL_XMLParser {
+class VL_XMLParser
+{
 public:
     explicit VL_XMLParser(const QByteArray& data);
 

@@ -28,18 +28,21 @@ namespace {
 
 using A = VLAttachmentItem;
 
-std::function<bool(const QUrl&)>& urlOpener() {
+std::function<bool(const QUrl&)>& urlOpener()
+{
     static std::function<bool(const QUrl&)> opener;
     return opener;
 }
 
-bool openUrl(const QUrl& url) {
+bool openUrl(const QUrl& url)
+{
     if (urlOpener())
         return urlOpener()(url);
     return QDesktopServices::openUrl(url);
 }
 
-const VLKeyTable<VLAttachmentItem>& keyTable() {
+const VLKeyTable<VLAttachmentItem>& keyTable()
+{
     static const VLKeyTable<A> table{
         {u"uid"_s, [](const A& a) { return QVariant(a.uid()); },
          [](A& a, const QVariant& v) {
@@ -101,7 +104,8 @@ const VLKeyTable<VLAttachmentItem>& keyTable() {
     return table;
 }
 
-QString trimmed(const QString& text) {
+QString trimmed(const QString& text)
+{
     return kx::stringByRemovingSurroundingWhitespace(text);
 }
 
@@ -109,13 +113,15 @@ QString trimmed(const QString& text) {
 
 VLAttachmentItem::VLAttachmentItem(VLAttachmentItemParent* parent)
     : m_parent(parent)
-    , m_project(parent ? parent->project() : nullptr) {
+    , m_project(parent ? parent->project() : nullptr)
+{
     setChanged(true);
 }
 
 std::shared_ptr<VLAttachmentItem> VLAttachmentItem::create(VLAttachmentItemParent* parent,
                                                            quint64 uid, const QUrl& url,
-                                                           KXError* error) {
+                                                           KXError* error)
+{
     auto attachment = std::make_shared<VLAttachmentItem>(parent);
     attachment->setUid(uid);
     return attachment->assignFileAtURL(url, error) ? attachment : nullptr;
@@ -123,20 +129,23 @@ std::shared_ptr<VLAttachmentItem> VLAttachmentItem::create(VLAttachmentItemParen
 
 std::shared_ptr<VLAttachmentItem> VLAttachmentItem::create(VLAttachmentItemParent* parent,
                                                            quint64 uid, const QUrl& url,
-                                                           const QString& title, KXError* error) {
+                                                           const QString& title, KXError* error)
+{
     auto attachment = std::make_shared<VLAttachmentItem>(parent);
     attachment->setUid(uid);
     return attachment->assignFileAtURL(url, title, error) ? attachment : nullptr;
 }
 
-bool VLAttachmentItem::assignFileAtURL(const QUrl& url, KXError* error) {
+bool VLAttachmentItem::assignFileAtURL(const QUrl& url, KXError* error)
+{
     const QString proposed = QFileInfo(url.toLocalFile()).fileName();
     const QString title =
         m_parent ? m_parent->getValidAttachmentFilenameExclude(proposed, this) : proposed;
     return assignFileAtURL(url, title, error);
 }
 
-bool VLAttachmentItem::assignFileAtURL(const QUrl& url, const QString& title, KXError* error) {
+bool VLAttachmentItem::assignFileAtURL(const QUrl& url, const QString& title, KXError* error)
+{
     const QString source = url.toLocalFile();
     m_title = title;
     setFileExtension(FileSystem::pathExtension(source));
@@ -172,13 +181,15 @@ bool VLAttachmentItem::assignFileAtURL(const QUrl& url, const QString& title, KX
     return true;
 }
 
-std::shared_ptr<VLAttachmentItem> VLAttachmentItem::copy() const {
+std::shared_ptr<VLAttachmentItem> VLAttachmentItem::copy() const
+{
     auto attachment = std::make_shared<VLAttachmentItem>(m_parent);
     attachment->updateValues(*this);
     return attachment;
 }
 
-void VLAttachmentItem::updateValues(const VLAttachmentItem& other) {
+void VLAttachmentItem::updateValues(const VLAttachmentItem& other)
+{
     m_uid = other.m_uid;
     m_editTitle = other.m_editTitle;
     m_title = other.m_title;
@@ -193,12 +204,14 @@ void VLAttachmentItem::updateValues(const VLAttachmentItem& other) {
 }
 
 std::shared_ptr<VLAttachmentItem>
-VLAttachmentItem::makeCopyWithParent(VLAttachmentItemParent* parent, KXError* error) const {
+VLAttachmentItem::makeCopyWithParent(VLAttachmentItemParent* parent, KXError* error) const
+{
     return makeDuplicateWithParent(parent, error);
 }
 
 std::shared_ptr<VLAttachmentItem>
-VLAttachmentItem::makeArchiveWithParent(VLAttachmentItemParent* parent, KXError* error) const {
+VLAttachmentItem::makeArchiveWithParent(VLAttachmentItemParent* parent, KXError* error) const
+{
     auto archive = makeDuplicateWithParent(parent, error);
     if (archive)
         archive->setState(Archived);
@@ -206,7 +219,8 @@ VLAttachmentItem::makeArchiveWithParent(VLAttachmentItemParent* parent, KXError*
 }
 
 std::shared_ptr<VLAttachmentItem>
-VLAttachmentItem::makeDuplicateWithParent(VLAttachmentItemParent* parent, KXError* error) const {
+VLAttachmentItem::makeDuplicateWithParent(VLAttachmentItemParent* parent, KXError* error) const
+{
     auto duplicate = std::make_shared<VLAttachmentItem>(parent);
     duplicate->updateValues(*this);
     VLProjectServices* project = duplicate->project();
@@ -228,11 +242,13 @@ VLAttachmentItem::makeDuplicateWithParent(VLAttachmentItemParent* parent, KXErro
     return duplicate;
 }
 
-QString VLAttachmentItem::fileName() const {
+QString VLAttachmentItem::fileName() const
+{
     return identifier() + u'.' + m_fileExtension;
 }
 
-QString VLAttachmentItem::filePath() const {
+QString VLAttachmentItem::filePath() const
+{
     if (!m_project)
         return {};
     VLDocumentServices* document = m_project->document();
@@ -241,15 +257,18 @@ QString VLAttachmentItem::filePath() const {
     return folder + u'/' + fileName();
 }
 
-QString VLAttachmentItem::identifier() const {
+QString VLAttachmentItem::identifier() const
+{
     return u"Attachment"_s + QString::number(m_uid);
 }
 
-bool VLAttachmentItem::ensureFile() const {
+bool VLAttachmentItem::ensureFile() const
+{
     return QFileInfo(filePath()).isFile();
 }
 
-bool VLAttachmentItem::openFile() const {
+bool VLAttachmentItem::openFile() const
+{
     if (!ensureFile())
         return false;
     // A fresh folder each time: two attachments may share a title.
@@ -260,7 +279,8 @@ bool VLAttachmentItem::openFile() const {
     return saveFileToURL(copy, nullptr) && openUrl(copy);
 }
 
-bool VLAttachmentItem::saveFileToURL(const QUrl& url, KXError* error) const {
+bool VLAttachmentItem::saveFileToURL(const QUrl& url, KXError* error) const
+{
     const QString source = filePath();
     if (!ensureFile()) {
         KXError::report(error,
@@ -274,12 +294,14 @@ bool VLAttachmentItem::saveFileToURL(const QUrl& url, KXError* error) const {
     return FileSystem::copyFile(source, destination, error);
 }
 
-QString VLAttachmentItem::saveFileToSessionDir(const QString& folder) const {
+QString VLAttachmentItem::saveFileToSessionDir(const QString& folder) const
+{
     return saveFileToSessionDirFileName(folder, m_title);
 }
 
 QString VLAttachmentItem::saveFileToSessionDirFileName(const QString& folder,
-                                                       const QString& name) const {
+                                                       const QString& name) const
+{
     const QString uniqueName = kx::getUniqueFilename(folder, kx::makeValidFilename(name));
     if (uniqueName.isNull())
         return {};
@@ -287,7 +309,8 @@ QString VLAttachmentItem::saveFileToSessionDirFileName(const QString& folder,
     return saveFileToURL(QUrl::fromLocalFile(path), nullptr) ? path : QString();
 }
 
-QUrl VLAttachmentItem::promisedFileURL(KXError* error) const {
+QUrl VLAttachmentItem::promisedFileURL(KXError* error) const
+{
     const QString folder = FileSystem::makePrivateTemporaryFolder();
     if (folder.isEmpty()) {
         KXError::report(error, FileSystem::error(FileSystem::CannotCreateFolder,
@@ -298,11 +321,13 @@ QUrl VLAttachmentItem::promisedFileURL(KXError* error) const {
     return saveFileToURL(url, error) ? url : QUrl();
 }
 
-QString VLAttachmentItem::fileSizeString() const {
+QString VLAttachmentItem::fileSizeString() const
+{
     return QLocale().formattedDataSize(m_fileSize, 1, QLocale::DataSizeSIFormat);
 }
 
-QImage VLAttachmentItem::dragImage() const {
+QImage VLAttachmentItem::dragImage() const
+{
     QFont font = QGuiApplication::font();
     font.setPointSizeF(11);
     const QSizeF titleSize = QFontMetricsF(font).size(Qt::TextSingleLine, m_title);
@@ -319,32 +344,39 @@ QImage VLAttachmentItem::dragImage() const {
     return image;
 }
 
-void VLAttachmentItem::setUrlOpener(std::function<bool(const QUrl&)> opener) {
+void VLAttachmentItem::setUrlOpener(std::function<bool(const QUrl&)> opener)
+{
     urlOpener() = std::move(opener);
 }
 
-void VLAttachmentItem::setFileWrapper(std::shared_ptr<FileWrapper> fileWrapper) {
+void VLAttachmentItem::setFileWrapper(std::shared_ptr<FileWrapper> fileWrapper)
+{
     m_fileWrapper = std::move(fileWrapper);
 }
 
-void VLAttachmentItem::setFileExtension(const QString& fileExtension) {
+void VLAttachmentItem::setFileExtension(const QString& fileExtension)
+{
     const bool safe = fileExtension.isEmpty() || FileSystem::isSingleComponentName(fileExtension);
     m_fileExtension = safe ? fileExtension : QString();
 }
 
-QImage VLAttachmentItem::iconForExtension() const {
+QImage VLAttachmentItem::iconForExtension() const
+{
     return m_project ? m_project->imageForFileType(m_fileExtension) : QImage();
 }
 
-QVariant VLAttachmentItem::valueForKey(const QString& key) const {
+QVariant VLAttachmentItem::valueForKey(const QString& key) const
+{
     return keyTable().value(*this, key);
 }
 
-void VLAttachmentItem::setValueForKey(const QVariant& value, const QString& key) {
+void VLAttachmentItem::setValueForKey(const QVariant& value, const QString& key)
+{
     keyTable().setValue(*this, value, key);
 }
 
-QString VLAttachmentItem::xmlRepresentationWithIndentation(const QString& indentation) const {
+QString VLAttachmentItem::xmlRepresentationWithIndentation(const QString& indentation) const
+{
     VLXMLElementWriter writer(indentation, elementName);
     writer.writeUnsigned(u"UID", m_uid);
     writer.writeUnsigned(u"State", quint32(m_state));
@@ -360,7 +392,8 @@ QString VLAttachmentItem::xmlRepresentationWithIndentation(const QString& indent
     return writer.finish();
 }
 
-void VLAttachmentItem::xmlParserDidEndElement(const QString& name) {
+void VLAttachmentItem::xmlParserDidEndElement(const QString& name)
+{
     if (isElement(name, u"UID")) {
         m_uid = quint64(integerValue());
     } else if (isElement(name, u"State")) {

@@ -18,7 +18,8 @@ class VLProjectServices;
 // A file carried by a meeting or a minutes entry. The record owns a copy of the file named
 // after its uid ("Attachment<uid>.<extension>"), kept in the project's working folder until
 // the project is saved and in the package's attachments folder afterwards.
-class VLAttachmentItem : public VLDataObject {
+class VLAttachmentItem : public VLDataObject
+{
 public:
     enum State : int { Live = 0, Archived = 1 };
     enum Type : int { UserFile = 0, InvitationPdf = 1, MinutesPdf = 2 };

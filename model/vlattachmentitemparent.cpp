@@ -6,7 +6,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-std::shared_ptr<VLAttachmentItem> VLAttachmentItemParent::attachmentWithUID(quint64 uid) const {
+std::shared_ptr<VLAttachmentItem> VLAttachmentItemParent::attachmentWithUID(quint64 uid) const
+{
     for (const auto& attachment : attachments()) {
         if (attachment->uid() == uid)
             return attachment;
@@ -16,7 +17,8 @@ std::shared_ptr<VLAttachmentItem> VLAttachmentItemParent::attachmentWithUID(quin
 
 std::shared_ptr<VLAttachmentItem>
 VLAttachmentItemParent::attachmentWithFilenameExclude(const QString& fileName,
-                                                      const VLAttachmentItem* exclude) const {
+                                                      const VLAttachmentItem* exclude) const
+{
     for (const auto& attachment : attachments()) {
         if (attachment.get() != exclude && attachment->fileName() == fileName)
             return attachment;
@@ -26,7 +28,8 @@ VLAttachmentItemParent::attachmentWithFilenameExclude(const QString& fileName,
 
 QString
 VLAttachmentItemParent::getValidAttachmentFilenameExclude(const QString& proposedName,
-                                                          const VLAttachmentItem* exclude) const {
+                                                          const VLAttachmentItem* exclude) const
+{
     const QString name = kx::makeValidFilename(proposedName);
     const QString baseName = FileSystem::deletingPathExtension(name);
     const QString extension = FileSystem::pathExtension(name);

@@ -11,7 +11,8 @@ class VLProjectServices;
 // What a meeting and a minutes entry offer to their attachments and to the attachment
 // views. The lookups and the naming of new attachments are written once here, over the
 // owner's list.
-class VLAttachmentItemParent {
+class VLAttachmentItemParent
+{
 public:
     virtual ~VLAttachmentItemParent() = default;
 

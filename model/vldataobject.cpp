@@ -6,60 +6,73 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-QString VLDataObject::xmlRepresentationWithIndentation(const QString&) const {
+QString VLDataObject::xmlRepresentationWithIndentation(const QString&) const
+{
     return {};
 }
 
-QString VLDataObject::xmlString() const {
+QString VLDataObject::xmlString() const
+{
     return u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"_s +
            xmlRepresentationWithIndentation({});
 }
 
-QByteArray VLDataObject::xmlData() const {
+QByteArray VLDataObject::xmlData() const
+{
     return xmlString().toUtf8();
 }
 
-void VLDataObject::parserDidStartElement(VL_XMLParser& parser, const QString& elementName) {
+void VLDataObject::parserDidStartElement(VL_XMLParser& parser, const QString& elementName)
+{
     clearBuffers();
     m_xmlParser = &parser;
     xmlParserDidStartElement(elementName);
 }
 
-void VLDataObject::parserFoundCharacters(VL_XMLParser&, QStringView text) {
+void VLDataObject::parserFoundCharacters(VL_XMLParser&, QStringView text)
+{
     m_currentStringValue = m_currentStringValue.value_or(QString()) + text;
 }
 
-void VLDataObject::parserFoundCDATA(VL_XMLParser&, QStringView text) {
+void VLDataObject::parserFoundCDATA(VL_XMLParser&, QStringView text)
+{
     m_currentCData = m_currentCData.value_or(QString()) + text;
 }
 
-void VLDataObject::parserDidEndElement(VL_XMLParser& parser, const QString& elementName) {
+void VLDataObject::parserDidEndElement(VL_XMLParser& parser, const QString& elementName)
+{
     m_xmlParser = &parser;
     xmlParserDidEndElement(elementName);
     clearBuffers();
 }
 
-void VLDataObject::parserParseErrorOccurred(VL_XMLParser&) {
+void VLDataObject::parserParseErrorOccurred(VL_XMLParser&)
+{
     clearBuffers();
 }
 
-void VLDataObject::xmlParserDidStartElement(const QString&) {}
+void VLDataObject::xmlParserDidStartElement(const QString&)
+{}
 
-void VLDataObject::xmlParserDidEndElement(const QString&) {}
+void VLDataObject::xmlParserDidEndElement(const QString&)
+{}
 
-QString VLDataObject::currentXmlStringValue() const {
+QString VLDataObject::currentXmlStringValue() const
+{
     if (!m_currentStringValue)
         return u""_s;
     return m_currentStringValue->trimmed();
 }
 
-QByteArray VLDataObject::currentXmlCDataValue() const {
+QByteArray VLDataObject::currentXmlCDataValue() const
+{
     if (!m_currentCData)
         return {};
     return m_currentCData->toUtf8();
 }
 
-QString VLDataObject::currentXmlCDataStringValue() const {
+QString VLDataObject::currentXmlCDataStringValue() const
+{
     if (m_currentCData)
         return m_currentCData->isNull() ? u""_s : *m_currentCData;
     if (m_currentStringValue)
@@ -67,18 +80,21 @@ QString VLDataObject::currentXmlCDataStringValue() const {
     return {};
 }
 
-void VLDataObject::handParserToChild(VLDataObject& child) {
+void VLDataObject::handParserToChild(VLDataObject& child)
+{
     m_lastDelegate = m_xmlParser->lastDelegate();
     m_xmlParser->setLastDelegate(this);
     m_xmlParser->setDelegate(&child);
 }
 
-void VLDataObject::restoreParserLastDelegate() {
+void VLDataObject::restoreParserLastDelegate()
+{
     m_xmlParser->setLastDelegate(m_lastDelegate);
     m_lastDelegate = nullptr;
 }
 
-void VLDataObject::handParserBack(const QString& elementName) {
+void VLDataObject::handParserBack(const QString& elementName)
+{
     VLDataObject* const container = m_xmlParser->lastDelegate();
     if (!container)
         return;
@@ -87,23 +103,28 @@ void VLDataObject::handParserBack(const QString& elementName) {
     container->xmlParserDidEndElement(elementName);
 }
 
-qint64 VLDataObject::integerValue() const {
+qint64 VLDataObject::integerValue() const
+{
     return vlxml::integerFromText(currentXmlStringValue());
 }
 
-int VLDataObject::int32Value() const {
+int VLDataObject::int32Value() const
+{
     return vlxml::int32FromText(currentXmlStringValue());
 }
 
-bool VLDataObject::flagValue() const {
+bool VLDataObject::flagValue() const
+{
     return vlxml::flagFromText(currentXmlStringValue());
 }
 
-QDateTime VLDataObject::dateValue() const {
+QDateTime VLDataObject::dateValue() const
+{
     return kx::nsDateFromXMLString(currentXmlStringValue());
 }
 
-void VLDataObject::clearBuffers() {
+void VLDataObject::clearBuffers()
+{
     m_currentStringValue.reset();
     m_currentCData.reset();
 }

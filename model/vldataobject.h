@@ -10,7 +10,8 @@ class VL_XMLParser;
 
 // Base of every persistent record: reads its own element as the delegate of VL_XMLParser,
 // handing the parser down to child records and back, and writes its element as text.
-class VLDataObject {
+class VLDataObject
+{
 public:
     VLDataObject() = default;
     virtual ~VLDataObject() = default;
@@ -44,7 +45,8 @@ public:
     // The CDATA when there was any, else the untrimmed character data; null when neither.
     QString currentXmlCDataStringValue() const;
 
-    static bool isElement(const QString& elementName, QStringView name) {
+    static bool isElement(const QString& elementName, QStringView name)
+    {
         return elementName.compare(name, Qt::CaseInsensitive) == 0;
     }
 

@@ -14,7 +14,8 @@ const QString VLDistributionGroup::pasteboardType = u"velmora.distributionGroupP
 
 namespace {
 
-const VLKeyTable<VLDistributionGroup>& keyTable() {
+const VLKeyTable<VLDistributionGroup>& keyTable()
+{
     using G = VLDistributionGroup;
     static const VLKeyTable<G> table{
         {u"uid"_s, [](const G& g) { return QVariant(g.uid()); },
@@ -31,23 +32,28 @@ const VLKeyTable<VLDistributionGroup>& keyTable() {
 
 } // namespace
 
-QString VLDistributionGroup::fileName() const {
+QString VLDistributionGroup::fileName() const
+{
     return u"group"_s + QString::number(m_uid);
 }
 
-void VLDistributionGroup::writeToMimeData(QMimeData& mimeData) const {
+void VLDistributionGroup::writeToMimeData(QMimeData& mimeData) const
+{
     mimeData.setData(pasteboardType, QByteArray::number(m_uid));
 }
 
-QVariant VLDistributionGroup::valueForKey(const QString& key) const {
+QVariant VLDistributionGroup::valueForKey(const QString& key) const
+{
     return keyTable().value(*this, key);
 }
 
-void VLDistributionGroup::setValueForKey(const QVariant& value, const QString& key) {
+void VLDistributionGroup::setValueForKey(const QVariant& value, const QString& key)
+{
     keyTable().setValue(*this, value, key);
 }
 
-QString VLDistributionGroup::xmlRepresentationWithIndentation(const QString& indentation) const {
+QString VLDistributionGroup::xmlRepresentationWithIndentation(const QString& indentation) const
+{
     VLXMLElementWriter writer(indentation, elementName);
     writer.writeInteger(u"UID", qint64(m_uid));
     writer.writeOptionalText(u"Name", m_name);
@@ -56,7 +62,8 @@ QString VLDistributionGroup::xmlRepresentationWithIndentation(const QString& ind
     return writer.finish();
 }
 
-void VLDistributionGroup::xmlParserDidEndElement(const QString& name) {
+void VLDistributionGroup::xmlParserDidEndElement(const QString& name)
+{
     if (isElement(name, u"UID")) {
         m_uid = quint64(integerValue());
     } else if (isElement(name, u"Name")) {

@@ -13,7 +13,8 @@ class VLProjectServices;
 
 // A named group of the project's participants, used to invite several at once. The group
 // refers to its members; they belong to the project.
-class VLDistributionGroup : public VLDataObject {
+class VLDistributionGroup : public VLDataObject
+{
 public:
     static const QString elementName;
     // The pasteboard type of a dragged group: its uid in decimal.

@@ -1,10 +1,10 @@
 #include "model/vlmeetingagendaitem.h"
 
-#include "model/vllegacydates.h"
 #include "kit/kxstring.h"
 #include "model/vl_xmlparser.h"
 #include "model/vlentrymeetinglink.h"
 #include "model/vlkeytable.h"
+#include "model/vllegacydates.h"
 #include "model/vlmeeting.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingtime.h"

@@ -9,14 +9,15 @@ using namespace Qt::Literals::StringLiterals;
 
 const QString VLMeetingAttachmentItem::elementName = u"Attachment"_s;
 
-QString VLMeetingAttachmentItem::makeFileName(const QString& path) const {
+QString VLMeetingAttachmentItem::makeFileName(const QString& path) const
+{
     const quint64 meetingUid = m_meeting ? m_meeting->uid() : 0;
     return u"Attachment"_s + QString::number(meetingUid) + u'_' + QString::number(m_uid) + u'.' +
            FileSystem::pathExtension(path);
 }
 
-QString
-VLMeetingAttachmentItem::xmlRepresentationWithIndentation(const QString& indentation) const {
+QString VLMeetingAttachmentItem::xmlRepresentationWithIndentation(const QString& indentation) const
+{
     VLXMLElementWriter writer(indentation, elementName);
     writer.writeInteger(u"UID", qint64(m_uid));
     writer.writeOptionalCData(u"Title", m_title);
@@ -24,7 +25,8 @@ VLMeetingAttachmentItem::xmlRepresentationWithIndentation(const QString& indenta
     return writer.finish();
 }
 
-void VLMeetingAttachmentItem::xmlParserDidEndElement(const QString& name) {
+void VLMeetingAttachmentItem::xmlParserDidEndElement(const QString& name)
+{
     if (isElement(name, u"UID"))
         m_uid = quint64(integerValue());
     else if (isElement(name, u"Title"))
@@ -35,7 +37,8 @@ void VLMeetingAttachmentItem::xmlParserDidEndElement(const QString& name) {
         handParserBack(name);
 }
 
-void VLMeetingAttachmentItem::readFile(const QString& text) {
+void VLMeetingAttachmentItem::readFile(const QString& text)
+{
     if (kx::isNullOrEmpty(text))
         return;
     if (text.startsWith(u'/')) {

@@ -7,7 +7,8 @@ class VLAttachmentItemParent;
 // A meeting attachment of older project files ("Attachment"): a file kept in the older
 // package, or only linked by an absolute path. The meeting turns it into a VLAttachmentItem
 // while loading.
-class VLMeetingAttachmentItem : public VLDataObject {
+class VLMeetingAttachmentItem : public VLDataObject
+{
 public:
     static const QString elementName;
 

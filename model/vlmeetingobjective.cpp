@@ -11,7 +11,8 @@ const QString VLMeetingObjective::elementName = u"Objective"_s;
 
 namespace {
 
-const VLKeyTable<VLMeetingObjective>& keyTable() {
+const VLKeyTable<VLMeetingObjective>& keyTable()
+{
     using O = VLMeetingObjective;
     static const VLKeyTable<O> table{
         {u"type"_s, [](const O& o) { return QVariant(o.type()); },
@@ -40,7 +41,8 @@ const VLKeyTable<VLMeetingObjective>& keyTable() {
 
 } // namespace
 
-std::shared_ptr<VLMeetingObjective> VLMeetingObjective::copy() const {
+std::shared_ptr<VLMeetingObjective> VLMeetingObjective::copy() const
+{
     auto objective = std::make_shared<VLMeetingObjective>();
     objective->setMeeting(m_meeting);
     objective->setType(m_type);
@@ -48,44 +50,53 @@ std::shared_ptr<VLMeetingObjective> VLMeetingObjective::copy() const {
     return objective;
 }
 
-void VLMeetingObjective::setTitle(const QString& title) {
+void VLMeetingObjective::setTitle(const QString& title)
+{
     m_title = title;
     m_editTitle = title;
 }
 
-QString VLMeetingObjective::localizedTypeString() const {
+QString VLMeetingObjective::localizedTypeString() const
+{
     return Strings::text(u"VLMeetingObjectsViewStrings"_s,
                          m_type == Objective ? u"Objective"_s : u"NonObjective"_s);
 }
 
-QString VLMeetingObjective::typeString() const {
+QString VLMeetingObjective::typeString() const
+{
     return m_type == Objective ? u"VLObjective"_s : u"VLNoneObjective"_s;
 }
 
-QString VLMeetingObjective::typeImageName() const {
+QString VLMeetingObjective::typeImageName() const
+{
     return m_type == Objective ? u"VLObjective16Template"_s : u"VLNonObjective16Template"_s;
 }
 
-QImage VLMeetingObjective::typeImage() const {
+QImage VLMeetingObjective::typeImage() const
+{
     return kx::imageNamed(typeImageName());
 }
 
-QVariant VLMeetingObjective::valueForKey(const QString& key) const {
+QVariant VLMeetingObjective::valueForKey(const QString& key) const
+{
     return keyTable().value(*this, key);
 }
 
-void VLMeetingObjective::setValueForKey(const QVariant& value, const QString& key) {
+void VLMeetingObjective::setValueForKey(const QVariant& value, const QString& key)
+{
     keyTable().setValue(*this, value, key);
 }
 
-QString VLMeetingObjective::xmlRepresentationWithIndentation(const QString& indentation) const {
+QString VLMeetingObjective::xmlRepresentationWithIndentation(const QString& indentation) const
+{
     VLXMLElementWriter writer(indentation, elementName);
     writer.writeUnsigned(u"Type", quint32(m_type));
     writer.writeOptionalCData(u"Title", m_title);
     return writer.finish();
 }
 
-void VLMeetingObjective::xmlParserDidEndElement(const QString& name) {
+void VLMeetingObjective::xmlParserDidEndElement(const QString& name)
+{
     if (isElement(name, u"Type"))
         m_type = int32Value() == Objective ? Objective : NonObjective;
     else if (isElement(name, u"Title"))

@@ -10,7 +10,8 @@
 class VLMeeting;
 
 // One line of a meeting's objectives: something the meeting is to settle, or explicitly not.
-class VLMeetingObjective : public VLDataObject {
+class VLMeetingObjective : public VLDataObject
+{
 public:
     enum Type : int { Objective = 0, NonObjective = 1 };
 

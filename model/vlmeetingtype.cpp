@@ -12,7 +12,8 @@ const QString VLMeetingType::elementName = u"MeetingType"_s;
 
 namespace {
 
-const VLKeyTable<VLMeetingType>& keyTable() {
+const VLKeyTable<VLMeetingType>& keyTable()
+{
     static const VLKeyTable<VLMeetingType> table{
         {u"uid"_s, [](const VLMeetingType& t) { return QVariant(t.uid()); },
          [](VLMeetingType& t, const QVariant& v) {
@@ -28,7 +29,8 @@ const VLKeyTable<VLMeetingType>& keyTable() {
 
 } // namespace
 
-QString VLMeetingType::makeDisplayName(const QString& proposedName) const {
+QString VLMeetingType::makeDisplayName(const QString& proposedName) const
+{
     const QString baseName = kx::isNullOrEmpty(proposedName)
                                  ? Strings::text(u"LocalizeableStrings"_s, u"DefaultMeetingType"_s)
                                  : proposedName;
@@ -39,25 +41,29 @@ QString VLMeetingType::makeDisplayName(const QString& proposedName) const {
     return candidate;
 }
 
-QVariant VLMeetingType::valueForKey(const QString& key) const {
+QVariant VLMeetingType::valueForKey(const QString& key) const
+{
     return keyTable().value(*this, key);
 }
 
-void VLMeetingType::setValueForKey(const QVariant& value, const QString& key) {
+void VLMeetingType::setValueForKey(const QVariant& value, const QString& key)
+{
     if (key == u"name")
         keyTable().setValue(*this, makeDisplayName(value.toString()), key);
     else
         keyTable().setValue(*this, value, key);
 }
 
-QString VLMeetingType::xmlRepresentationWithIndentation(const QString& indentation) const {
+QString VLMeetingType::xmlRepresentationWithIndentation(const QString& indentation) const
+{
     VLXMLElementWriter writer(indentation, elementName);
     writer.writeInteger(u"UID", qint64(m_uid));
     writer.writeOptionalText(u"Name", m_name);
     return writer.finish();
 }
 
-void VLMeetingType::xmlParserDidEndElement(const QString& name) {
+void VLMeetingType::xmlParserDidEndElement(const QString& name)
+{
     if (isElement(name, u"UID"))
         m_uid = quint64(integerValue());
     else if (isElement(name, u"Name"))

@@ -7,7 +7,8 @@
 class VLProjectServices;
 
 // A named kind of meeting; its name is unique within the project without regard to case.
-class VLMeetingType : public VLDataObject {
+class VLMeetingType : public VLDataObject
+{
 public:
     static const QString elementName;
 

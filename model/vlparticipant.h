@@ -15,7 +15,8 @@ class VLProjectServices;
 // A person or company who can take part in the project's meetings. Derives every name the
 // interface shows from its parts: a display name unique in the project, the names in the
 // user's sort order, company and address lines, a maps query and a vCard.
-class VLParticipant : public VLDataObject {
+class VLParticipant : public VLDataObject
+{
 public:
     static const QString elementName;
     // Pasteboard types of a dragged participant: its uid in decimal, and its vCard.

@@ -16,7 +16,8 @@ class VLParticipant;
 
 // What the records ask of the project they belong to: identifier counters, lookups, unique
 // names and the working folders. The project root implements it; tests use fakes.
-class VLProjectServices {
+class VLProjectServices
+{
 public:
     virtual ~VLProjectServices() = default;
 
@@ -67,7 +68,8 @@ public:
 };
 
 // What the records ask of the document that owns their project.
-class VLDocumentServices {
+class VLDocumentServices
+{
 public:
     virtual ~VLDocumentServices() = default;
 

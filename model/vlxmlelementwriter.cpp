@@ -15,54 +15,66 @@ const QString lineEnd = u"\r\n"_s;
 VLXMLElementWriter::VLXMLElementWriter(const QString& indentation, const QString& elementName)
     : m_indentation(indentation)
     , m_innerIndentation(indentation + u"  "_s)
-    , m_elementName(elementName) {
+    , m_elementName(elementName)
+{
     m_text += m_indentation + u'<' + m_elementName + u'>' + lineEnd;
 }
 
-void VLXMLElementWriter::writeInteger(QStringView name, qint64 value) {
+void VLXMLElementWriter::writeInteger(QStringView name, qint64 value)
+{
     writeLine(name, QString::number(value));
 }
 
-void VLXMLElementWriter::writeUnsigned(QStringView name, quint64 value) {
+void VLXMLElementWriter::writeUnsigned(QStringView name, quint64 value)
+{
     writeLine(name, QString::number(value));
 }
 
-void VLXMLElementWriter::writeFlag(QStringView name, bool value) {
+void VLXMLElementWriter::writeFlag(QStringView name, bool value)
+{
     writeLine(name, value ? u"1" : u"0");
 }
 
-void VLXMLElementWriter::writeText(QStringView name, const QString& text) {
+void VLXMLElementWriter::writeText(QStringView name, const QString& text)
+{
     writeLine(name, kx::encodeStringForXML(text));
 }
 
-void VLXMLElementWriter::writeOptionalText(QStringView name, const QString& text) {
+void VLXMLElementWriter::writeOptionalText(QStringView name, const QString& text)
+{
     if (!kx::isNullOrEmpty(text))
         writeText(name, text);
 }
 
-void VLXMLElementWriter::writeOptionalCData(QStringView name, const QString& text) {
+void VLXMLElementWriter::writeOptionalCData(QStringView name, const QString& text)
+{
     if (!kx::isNullOrEmpty(text))
         writeLine(name, vlxml::cdataSection(text));
 }
 
-void VLXMLElementWriter::writeOptionalDate(QStringView name, const QDateTime& date) {
+void VLXMLElementWriter::writeOptionalDate(QStringView name, const QDateTime& date)
+{
     if (date.isValid())
         writeLine(name, kx::formatNSDateForXML(date));
 }
 
-void VLXMLElementWriter::writeLineAt(QStringView indentation, QStringView name, QStringView value) {
+void VLXMLElementWriter::writeLineAt(QStringView indentation, QStringView name, QStringView value)
+{
     m_text += indentation + u'<' + name + u'>' + value + u"</" + name + u'>' + lineEnd;
 }
 
-void VLXMLElementWriter::writeChild(const VLDataObject& child) {
+void VLXMLElementWriter::writeChild(const VLDataObject& child)
+{
     m_text += child.xmlRepresentationWithIndentation(m_innerIndentation);
 }
 
-QString VLXMLElementWriter::finish() {
+QString VLXMLElementWriter::finish()
+{
     m_text += m_indentation + u"</" + m_elementName + u'>' + lineEnd;
     return std::move(m_text);
 }
 
-void VLXMLElementWriter::writeLine(QStringView name, QStringView value) {
+void VLXMLElementWriter::writeLine(QStringView name, QStringView value)
+{
     writeLineAt(m_innerIndentation, name, value);
 }

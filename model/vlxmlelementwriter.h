@@ -8,7 +8,8 @@ class VLDataObject;
 // Writes one record element: the start tag at the given indentation, one line per value
 // element two blanks deeper, child elements, the end tag; every line ended by CR LF.
 // Elements have no attributes and are never written in the empty-element form.
-class VLXMLElementWriter {
+class VLXMLElementWriter
+{
 public:
     VLXMLElementWriter(const QString& indentation, const QString& elementName);
 

@@ -9,13 +9,15 @@ namespace vlxml {
 
 namespace {
 
-qsizetype skipSpaces(QStringView text, qsizetype index) {
+qsizetype skipSpaces(QStringView text, qsizetype index)
+{
     while (index < text.size() && text[index].isSpace())
         ++index;
     return index;
 }
 
-bool isAllowedInXml(char32_t ch) {
+bool isAllowedInXml(char32_t ch)
+{
     if (ch < 0x20)
         return ch == u'\t' || ch == u'\n' || ch == u'\r';
     return ch != 0xFFFE && ch != 0xFFFF;
@@ -23,7 +25,8 @@ bool isAllowedInXml(char32_t ch) {
 
 } // namespace
 
-qint64 integerFromText(QStringView text) {
+qint64 integerFromText(QStringView text)
+{
     qsizetype i = skipSpaces(text, 0);
     bool negative = false;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
@@ -49,13 +52,15 @@ qint64 integerFromText(QStringView text) {
     return value == lowest ? std::numeric_limits<qint64>::max() : -value;
 }
 
-int int32FromText(QStringView text) {
+int int32FromText(QStringView text)
+{
     const qint64 value = integerFromText(text);
     return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
                                   std::numeric_limits<int>::max()));
 }
 
-bool flagFromText(QStringView text) {
+bool flagFromText(QStringView text)
+{
     qsizetype i = skipSpaces(text, 0);
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
         ++i;
@@ -67,7 +72,8 @@ bool flagFromText(QStringView text) {
     return (ch >= u'1' && ch <= u'9') || ch == u'Y' || ch == u'y' || ch == u'T' || ch == u't';
 }
 
-QString withoutForbiddenXmlCharacters(QStringView text) {
+QString withoutForbiddenXmlCharacters(QStringView text)
+{
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -82,7 +88,8 @@ QString withoutForbiddenXmlCharacters(QStringView text) {
     return result;
 }
 
-QString cdataSection(QStringView text) {
+QString cdataSection(QStringView text)
+{
     QString safe = withoutForbiddenXmlCharacters(text);
     // "]]>" would end the section: the first section ends after "]]", the next starts with ">".
     safe.replace(u"]]>"_s, u"]]]]><![CDATA[>"_s);

@@ -5,8 +5,7 @@ using namespace Qt::Literals::StringLiterals;
 DVConcreteUndoTask::DVConcreteUndoTask(const void* target, UndoInvocation invocation)
     : m_invocation(std::move(invocation))
     , m_target(target)
-{
-}
+{}
 
 void DVConcreteUndoTask::perform()
 {

@@ -8,8 +8,8 @@
 
 #include <QScopedValueRollback>
 #include <QStringList>
-#include <QTimer>
 #include <QtDebug>
+#include <QTimer>
 
 #include <exception>
 

@@ -10,8 +10,7 @@ using namespace Qt::Literals::StringLiterals;
 
 DVUndoManagerProxy::DVUndoManagerProxy(DVUndoManager& undoManager)
     : m_undoManager(undoManager)
-{
-}
+{}
 
 void DVUndoManagerProxy::dvumSetTarget(const void* target)
 {

@@ -2,10 +2,10 @@
 
 #include "document/undo/dvconcreteundotask.h"
 #include "document/undo/dvundomanager.h"
-#include "reports/settings/printinfodocument.h"
 #include "kit/kxstring.h"
 #include "kit/notificationcenter.h"
 #include "kit/strings.h"
+#include "reports/settings/printinfodocument.h"
 
 #include <QFontDatabase>
 #include <QLocale>

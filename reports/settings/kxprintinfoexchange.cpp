@@ -3,7 +3,6 @@
 #include "reports/settings/kxprintinfo.h"
 
 #include "document/undo/dvundomanager.h"
-#include "reports/settings/printinfodocument.h"
 #include "kit/attributedstring.h"
 #include "kit/kxcolor.h"
 #include "kit/kxdata.h"
@@ -13,6 +12,7 @@
 #include "model/filesystem.h"
 #include "model/vl_xmlparser.h"
 #include "model/vlxmlelementwriter.h"
+#include "reports/settings/printinfodocument.h"
 
 #include <QClipboard>
 #include <QDataStream>

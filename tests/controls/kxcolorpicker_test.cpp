@@ -86,7 +86,8 @@ TEST_F(ColorPickerPair, ClearSwatchGivesNoColourAndAWhiteSwatchWithADiagonal)
                       first.colorMatrix()->swatchRectForIndex(0).center().toPoint());
     EXPECT_FALSE(first.currentColor().isValid());
     EXPECT_EQ(actions.count(), 1);
-    const QImage swatch = KXColorPicker::menuImageWithColor(QColor(), false).pixmap(28, 8).toImage();
+    const QImage swatch =
+        KXColorPicker::menuImageWithColor(QColor(), false).pixmap(28, 8).toImage();
     EXPECT_EQ(swatch.pixelColor(20, 2), QColor(Qt::white));
     EXPECT_EQ(swatch.pixelColor(0, 0), QColor(Qt::black));
 }

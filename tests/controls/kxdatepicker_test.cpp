@@ -139,8 +139,7 @@ TEST_F(PickerFixture, DeleteEmptiesTheFieldAndCommitsNoValue)
     QTest::keyClick(datePicker, Qt::Key_Backspace);
     EXPECT_EQ(datePicker->text(), u"dd.mm.yyyy hh:mm"_s);
     EXPECT_EQ(selectionOf(*datePicker), (Range{0, 2}));
-    EXPECT_NE(datePicker->palette().color(QPalette::Text),
-              other->palette().color(QPalette::Text));
+    EXPECT_NE(datePicker->palette().color(QPalette::Text), other->palette().color(QPalette::Text));
 
     other->setFocus();
     EXPECT_FALSE(datePicker->objectValue().isValid());

@@ -8,14 +8,16 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct MenuTarget : QObject {
+struct MenuTarget : QObject
+{
     void choose() { ++chosen; }
     int chosen = 0;
 };
 
 } // namespace
 
-TEST(KXMenu, ItemsCarryTitleShortcutTagObjectAndImage) {
+TEST(KXMenu, ItemsCarryTitleShortcutTagObjectAndImage)
+{
     QMenu menu;
     MenuTarget target;
     QAction* plain = kx::addItemWithTitle(menu, u"Print"_s, &target, &MenuTarget::choose, u"p"_s);
@@ -47,7 +49,8 @@ TEST(KXMenu, ItemsCarryTitleShortcutTagObjectAndImage) {
     EXPECT_EQ(target.chosen, 2);
 }
 
-TEST(KXMenu, FunctorHandlerSeesTheChosenItem) {
+TEST(KXMenu, FunctorHandlerSeesTheChosenItem)
+{
     QMenu menu;
     QObject target;
     int chosenTag = -1;
@@ -59,7 +62,8 @@ TEST(KXMenu, FunctorHandlerSeesTheChosenItem) {
     EXPECT_EQ(chosenTag, 9);
 }
 
-TEST(KXMenu, KeyEquivalentsOfMoreThanOneCharacterGiveNoShortcut) {
+TEST(KXMenu, KeyEquivalentsOfMoreThanOneCharacterGiveNoShortcut)
+{
     EXPECT_TRUE(kx::keySequenceForKeyEquivalent(u"ab"_s).isEmpty());
     EXPECT_TRUE(kx::keySequenceForKeyEquivalent(QString()).isEmpty());
     EXPECT_EQ(kx::keySequenceForKeyEquivalent(u"1"_s), QKeySequence(Qt::CTRL | Qt::Key_1));

@@ -48,9 +48,8 @@ class KXMiniCalendarTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        kx::Clock::setNowProvider([] {
-            return QDateTime(QDate(2024, 10, 9), QTime(14, 0), QTimeZone::utc());
-        });
+        kx::Clock::setNowProvider(
+            [] { return QDateTime(QDate(2024, 10, 9), QTime(14, 0), QTimeZone::utc()); });
         calendar = std::make_unique<KXMiniCalendar>();
         calendar->setWeekStartDay(1);
         calendar->setDelegate(&delegate);

@@ -20,8 +20,7 @@ class RecordingKeyDelegate : public RWTableKeyDelegate
 public:
     explicit RecordingKeyDelegate(bool implements)
         : m_implements(implements)
-    {
-    }
+    {}
     bool insertAfter(QAbstractItemView*) override { return record(u"insertAfter"_s); }
     bool insertBefore(QAbstractItemView*) override { return record(u"insertBefore"_s); }
     bool performEnter(QAbstractItemView*) override { return record(u"performEnter"_s); }
@@ -59,8 +58,7 @@ struct KeyCase
 };
 
 class TableKeyRouting : public ::testing::TestWithParam<KeyCase>
-{
-};
+{};
 
 } // namespace
 
@@ -78,8 +76,8 @@ TEST_P(TableKeyRouting, ReachesTheDelegate)
         table.selectionModel()->select(table.model()->index(1, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QTest::keyClick(&table, key.key, key.modifiers);
-    EXPECT_EQ(delegate.actions, key.expectedAction.isEmpty() ? QStringList()
-                                                             : QStringList{key.expectedAction});
+    EXPECT_EQ(delegate.actions,
+              key.expectedAction.isEmpty() ? QStringList() : QStringList{key.expectedAction});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,7 +190,8 @@ TEST(RWDeleteKeyEnabledOutlineView, HiddenOutlineCellLeavesExpansionToTheOwner)
     outline.setKeyDelegate(&delegate);
     outline.show();
     const QModelIndex meeting = model.index(0, 0);
-    QTest::mouseDClick(outline.viewport(), Qt::LeftButton, {}, outline.visualRect(meeting).center());
+    QTest::mouseDClick(outline.viewport(), Qt::LeftButton, {},
+                       outline.visualRect(meeting).center());
     EXPECT_FALSE(outline.isExpanded(meeting));
     outline.expand(meeting);
     EXPECT_TRUE(outline.isExpanded(meeting));

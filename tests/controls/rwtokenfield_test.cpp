@@ -20,8 +20,7 @@ class Token : public RWTokenItemRepresentedObject
 public:
     explicit Token(QString title)
         : m_title(std::move(title))
-    {
-    }
+    {}
     QString tokenTitle() const override { return m_title; }
     QImage tokenImage() const override { return {}; }
 
@@ -113,8 +112,8 @@ struct TokenFieldFixture : ::testing::Test
 TEST(RWTokenField, TokensWrapIntoOverlappingRows)
 {
     qreal height = 20;
-    const QList<QRectF> rects =
-        RWTokenField::placeTokens({QSizeF(60, 18), QSizeF(60, 18), QSizeF(60, 18)}, 150, 20, height);
+    const QList<QRectF> rects = RWTokenField::placeTokens(
+        {QSizeF(60, 18), QSizeF(60, 18), QSizeF(60, 18)}, 150, 20, height);
     EXPECT_EQ(rects.at(0), QRectF(0, 2, 60, 18));
     EXPECT_EQ(rects.at(1), QRectF(62, 2, 60, 18));
     EXPECT_EQ(rects.at(2), QRectF(0, 21, 60, 18));

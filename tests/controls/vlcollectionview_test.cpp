@@ -91,8 +91,8 @@ struct TilesFixture : ::testing::Test
     TilesFixture()
     {
         menu.addAction(u"Open"_s);
-        for (const QString& kind : {u"VLReportInvitation"_s, u"VLReportMeetingMinutes"_s,
-                                    u"VLReportMeetingEntries"_s}) {
+        for (const QString& kind :
+             {u"VLReportInvitation"_s, u"VLReportMeetingMinutes"_s, u"VLReportMeetingEntries"_s}) {
             auto item = std::make_shared<VLCollectionViewItem>();
             item->collectionView = &view;
             item->caption = kind;
@@ -106,10 +106,7 @@ struct TilesFixture : ::testing::Test
         view.show();
     }
     ~TilesFixture() override { menu.hide(); }
-    QPoint centreOf(int row) const
-    {
-        return view.visualRect(view.model()->index(row, 0)).center();
-    }
+    QPoint centreOf(int row) const { return view.visualRect(view.model()->index(row, 0)).center(); }
     void rightClick(int row)
     {
         QContextMenuEvent event(QContextMenuEvent::Mouse, centreOf(row),

@@ -126,7 +126,8 @@ TEST_F(LinkFieldFixture, OpensWebAndMailLinksOnly)
     ASSERT_EQ(field.hyperlinkInfos().size(), 4);
     for (int index = 0; index < 4; ++index)
         clickLink(index);
-    EXPECT_EQ(opened, (QList<QUrl>{QUrl(u"https://example.org/a"_s), QUrl(u"mailto:a@example.org"_s)}));
+    EXPECT_EQ(opened,
+              (QList<QUrl>{QUrl(u"https://example.org/a"_s), QUrl(u"mailto:a@example.org"_s)}));
 }
 
 TEST_F(LinkFieldFixture, EmptyValueHasNoLinksAndReleaseOutsideOpensNothing)
@@ -145,15 +146,15 @@ TEST(VLExpansionTooltipController, FrameIsKeptOnTheScreen)
     const QRectF screen(0, 0, 800, 800);
     // Centred on the button's bottom edge.
     EXPECT_EQ(VLExpansionTooltipController::frameForButton(QRectF(300, 400, 100, 20), screen,
-                                                          QSizeF(200, 100)),
+                                                           QSizeF(200, 100)),
               QRectF(250, 350, 200, 100));
     // Near the right edge it ends at the edge.
     EXPECT_EQ(VLExpansionTooltipController::frameForButton(QRectF(740, 400, 40, 20), screen,
-                                                          QSizeF(200, 100)),
+                                                           QSizeF(200, 100)),
               QRectF(600, 350, 200, 100));
     // A text taller than the screen is cut to the screen height minus 100, and kept below the top.
     EXPECT_EQ(VLExpansionTooltipController::frameForButton(QRectF(300, 400, 100, 20), screen,
-                                                          QSizeF(200, 5000)),
+                                                           QSizeF(200, 5000)),
               QRectF(250, 100, 200, 700));
 }
 
@@ -248,7 +249,8 @@ TEST(VLBadgeTextFieldCell, DrawsACapsuleAndIsTwoPointsWider)
               QStyledItemDelegate().sizeHint(option, model.index(0, 0)).width() + 2);
     const QRect cell = table.visualRect(model.index(0, 0));
     const QImage image = table.viewport()->grab().toImage();
-    EXPECT_EQ(image.pixelColor(cell.center().x(), cell.top() + 2), VLBadgeTextFieldCell::badgeColor());
+    EXPECT_EQ(image.pixelColor(cell.center().x(), cell.top() + 2),
+              VLBadgeTextFieldCell::badgeColor());
 }
 
 TEST(ComboBoxExpansion, OpensAndClosesTheList)

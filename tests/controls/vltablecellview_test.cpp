@@ -55,8 +55,8 @@ TEST(VLTableCellView, SelectedRowsSwapTheTextColourAndDeselectionRestoresIt)
     };
     const QRect rect = table.visualRect(model.index(0, 0));
     const auto selectRow = [&](int row) {
-        table.selectionModel()->select(model.index(row, 0), QItemSelectionModel::ClearAndSelect
-                                                                | QItemSelectionModel::Rows);
+        table.selectionModel()->select(model.index(row, 0), QItemSelectionModel::ClearAndSelect |
+                                                                QItemSelectionModel::Rows);
     };
     EXPECT_TRUE(containsColor(cell(), rect, QColor(200, 0, 0)));
     selectRow(0);
@@ -135,7 +135,8 @@ TEST(VLMeetingsRowView, ExpandedMeetingLooksSelectedWhileItsChildIsTheFirstSelec
     // The first selected row decides: another meeting's child above does not count.
     outline.expand(model.index(1, 0));
     outline.selectionModel()->clearSelection();
-    outline.selectionModel()->select(model.index(0, 0, model.index(1, 0)), QItemSelectionModel::Select);
+    outline.selectionModel()->select(model.index(0, 0, model.index(1, 0)),
+                                     QItemSelectionModel::Select);
     EXPECT_FALSE(VLMeetingsRowView::isRowSelected(outline, meeting));
     EXPECT_TRUE(VLMeetingsRowView::isRowSelected(outline, model.index(1, 0)));
 }

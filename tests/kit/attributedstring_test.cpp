@@ -12,7 +12,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // One line per run of text: block number, alignment and the attributes RTF carries.
-QStringList describeRuns(const QTextDocument& document) {
+QStringList describeRuns(const QTextDocument& document)
+{
     QStringList runs;
     int number = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next(), ++number) {
@@ -37,13 +38,15 @@ QStringList describeRuns(const QTextDocument& document) {
     return runs;
 }
 
-QByteArray testData(const QString& name) {
+QByteArray testData(const QString& name)
+{
     QFile file(qEnvironmentVariable("VELMORA_TEST_DATA") + u"/rtf/" + name);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
     return file.readAll();
 }
 
-QTextCharFormat format(qreal points, QFont::Weight weight = QFont::Normal) {
+QTextCharFormat format(qreal points, QFont::Weight weight = QFont::Normal)
+{
     QTextCharFormat result;
     result.setFontFamilies({u"DejaVu Sans"_s});
     result.setFontPointSize(points);
@@ -51,7 +54,8 @@ QTextCharFormat format(qreal points, QFont::Weight weight = QFont::Normal) {
     return result;
 }
 
-std::unique_ptr<QTextDocument> richDocument() {
+std::unique_ptr<QTextDocument> richDocument()
+{
     auto document = std::make_unique<QTextDocument>();
     QTextCursor cursor(document.get());
     cursor.insertText(u"Plain {braces} \\ and tab\there "_s, format(12));
@@ -84,7 +88,8 @@ std::unique_ptr<QTextDocument> richDocument() {
 
 } // namespace
 
-TEST(AttributedString, RtfRoundTripKeepsTextAndAttributes) {
+TEST(AttributedString, RtfRoundTripKeepsTextAndAttributes)
+{
     const auto original = richDocument();
     const QByteArray rtf = kx::rtfData(*original);
     for (const char byte : rtf)
@@ -96,7 +101,8 @@ TEST(AttributedString, RtfRoundTripKeepsTextAndAttributes) {
     EXPECT_EQ(read->toPlainText(), original->toPlainText());
 }
 
-TEST(AttributedString, RtfOfASmallTextIsStable) {
+TEST(AttributedString, RtfOfASmallTextIsStable)
+{
     const auto document = kx::attributedStringWithStringAttributes(u"Hi {x}\t"_s, format(12));
     QTextCursor cursor(document.get());
     cursor.movePosition(QTextCursor::End);
@@ -107,7 +113,8 @@ TEST(AttributedString, RtfOfASmallTextIsStable) {
                                         "\\pard\\ql\\f0 Hi \\{x\\}\\tab\\fs20\\b\\u233?}"_s);
 }
 
-TEST(AttributedString, AttachmentsBecomeTheirStringInBrackets) {
+TEST(AttributedString, AttachmentsBecomeTheirStringInBrackets)
+{
     auto document = kx::attributedStringWithStringAttributes(u"Page "_s, format(12));
     QTextCursor cursor(document.get());
     cursor.movePosition(QTextCursor::End);
@@ -125,7 +132,8 @@ TEST(AttributedString, AttachmentsBecomeTheirStringInBrackets) {
     EXPECT_EQ(fromData->toPlainText(), u"Page  of"_s);
 }
 
-TEST(AttributedString, ReadsRtfOfTheTextSystem) {
+TEST(AttributedString, ReadsRtfOfTheTextSystem)
+{
     const auto read = kx::attributedStringWithRTFData(testData(u"textsystem.rtf"_s));
     ASSERT_TRUE(read);
     EXPECT_EQ(
@@ -135,7 +143,8 @@ TEST(AttributedString, ReadsRtfOfTheTextSystem) {
                      u"2 1 \"Tab\tend {braces}\" Helvetica 10 auto"_s}));
 }
 
-TEST(AttributedString, ReadsRtfOfAWordProcessor) {
+TEST(AttributedString, ReadsRtfOfAWordProcessor)
+{
     const auto read = kx::attributedStringWithRTFData(testData(u"wordprocessor.rtf"_s));
     ASSERT_TRUE(read);
     EXPECT_EQ(
@@ -151,7 +160,8 @@ TEST(AttributedString, ReadsRtfOfAWordProcessor) {
                      u"2 4 \" link\u2028next\" Calibri 11 auto"_s, u"3 4 (empty)"_s}));
 }
 
-TEST(AttributedString, ToleratesDamagedRtfAndRefusesOtherData) {
+TEST(AttributedString, ToleratesDamagedRtfAndRefusesOtherData)
+{
     EXPECT_FALSE(kx::attributedStringWithRTFData("plain text"));
     EXPECT_FALSE(kx::attributedStringWithRTFData(QByteArray()));
     EXPECT_FALSE(kx::attributedStringWithRTFString(u" \n"_s));
@@ -169,7 +179,8 @@ TEST(AttributedString, ToleratesDamagedRtfAndRefusesOtherData) {
     EXPECT_EQ(unicode->toPlainText(), u"\U0001F600\u20ac x\u20ac y"_s);
 }
 
-TEST(AttributedString, EmptinessHtmlAndNewTexts) {
+TEST(AttributedString, EmptinessHtmlAndNewTexts)
+{
     EXPECT_TRUE(kx::isNullOrEmpty(static_cast<const QTextDocument*>(nullptr)));
     const auto blank = kx::attributedStringWithStringAttributes(u" \t\n"_s, format(12));
     EXPECT_TRUE(kx::isNullOrEmpty(blank.get()));

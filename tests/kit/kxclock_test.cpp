@@ -27,8 +27,8 @@ TEST(Clock, NowIsTheLocalWallClockOnTheGmtClock)
     // New York is 4 or 5 hours behind UTC; the wall-clock reading is that much earlier.
     const qint64 behindBefore = now.secsTo(utcBefore);
     const qint64 behindAfter = now.secsTo(utcAfter);
-    EXPECT_TRUE((behindBefore <= 4 * 3600 && behindAfter >= 4 * 3600)
-                || (behindBefore <= 5 * 3600 && behindAfter >= 5 * 3600))
+    EXPECT_TRUE((behindBefore <= 4 * 3600 && behindAfter >= 4 * 3600) ||
+                (behindBefore <= 5 * 3600 && behindAfter >= 5 * 3600))
         << behindBefore;
 }
 

@@ -8,13 +8,15 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TEST(KXCollections, ContainsObjectAnswersTheKeyOfAValue) {
+TEST(KXCollections, ContainsObjectAnswersTheKeyOfAValue)
+{
     const QVariantMap map{{u"a"_s, 1}, {u"b"_s, 2}, {u"c"_s, 2}};
     EXPECT_EQ(kx::containsObject(map, QVariant(2)), u"b"_s);
     EXPECT_EQ(kx::containsObject(map, QVariant(3)), std::nullopt);
 }
 
-TEST(KXCollections, BinarySearchAnswersTheIndexOrTheComplementOfTheInsertionPoint) {
+TEST(KXCollections, BinarySearchAnswersTheIndexOrTheComplementOfTheInsertionPoint)
+{
     const QList<int> list{1, 3, 7};
     EXPECT_EQ(kx::binarySearch(list, 3), 1);
     EXPECT_EQ(kx::binarySearch(list, 5), ~2);
@@ -25,7 +27,8 @@ TEST(KXCollections, BinarySearchAnswersTheIndexOrTheComplementOfTheInsertionPoin
     EXPECT_EQ(kx::binarySearch(descending, 3, std::greater<>()), 1);
 }
 
-TEST(KXCollections, MovingAndPickingByIndexes) {
+TEST(KXCollections, MovingAndPickingByIndexes)
+{
     const QStringList abcd{u"a"_s, u"b"_s, u"c"_s, u"d"_s};
 
     QStringList list = abcd;

@@ -7,8 +7,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TEST(KXColor, ContrastColoursFollowTheLuminance) {
-    struct Case {
+TEST(KXColor, ContrastColoursFollowTheLuminance)
+{
+    struct Case
+    {
         QColor color;
         QColor label;
         int backgroundStyle;
@@ -30,7 +32,8 @@ TEST(KXColor, ContrastColoursFollowTheLuminance) {
     EXPECT_FALSE(kx::luminance(QColor()).has_value());
 }
 
-TEST(KXColor, LighterDarkerAndOverlay) {
+TEST(KXColor, LighterDarkerAndOverlay)
+{
     const QColor red = QColor::fromHsvF(0.0f, 1.0f, 0.8f, 0.5f);
     const QColor lighter = kx::lighterColor(red);
     EXPECT_NEAR(lighter.hsvSaturationF(), 0.9, 0.001);
@@ -48,7 +51,8 @@ TEST(KXColor, LighterDarkerAndOverlay) {
     EXPECT_FALSE(kx::lighterColor(QColor()).isValid());
 }
 
-TEST(KXColor, HexadecimalForm) {
+TEST(KXColor, HexadecimalForm)
+{
     EXPECT_EQ(kx::hexadecimalValue(Qt::white), u"#ffffff"_s);
     EXPECT_EQ(kx::hexadecimalValue(QColor(255, 128, 0)), u"#ff8000"_s);
     EXPECT_EQ(kx::hexadecimalValue(QColor(127, 0, 255, 10)), u"#7f00ff"_s);
@@ -67,7 +71,8 @@ TEST(KXColor, HexadecimalForm) {
             << unreadable.toStdString();
 }
 
-TEST(KXColor, RgbaTextForm) {
+TEST(KXColor, RgbaTextForm)
+{
     EXPECT_EQ(kx::rgbaStringValue(Qt::white), u"1.000000|1.000000|1.000000|1.000000"_s);
     EXPECT_EQ(kx::rgbaStringValue(QColor(0, 0, 0, 0)), u"0.000000|0.000000|0.000000|0.000000"_s);
     EXPECT_TRUE(kx::rgbaStringValue(QColor()).isNull());
@@ -82,7 +87,8 @@ TEST(KXColor, RgbaTextForm) {
     EXPECT_EQ(kx::colorFromRgbaValue(kx::rgbaStringValue(color)).rgba(), color.rgba());
 }
 
-TEST(KXColor, RgbaTextFallbacks) {
+TEST(KXColor, RgbaTextFallbacks)
+{
     EXPECT_EQ(kx::colorFromRgbaValue(QString()), QColor(0, 0, 0, 0));
     const QColor highlight =
         QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);

@@ -4,7 +4,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TEST(KXCsv, QuotingWithAndWithoutQualifier) {
+TEST(KXCsv, QuotingWithAndWithoutQualifier)
+{
     EXPECT_EQ(kx::stringByQuotingAndEscapingQualifier(u"x;y"_s, u";"_s), u"\"x;y\""_s);
     EXPECT_EQ(kx::stringByQuotingAndEscapingQualifier(u"say \"hi\""_s, u";"_s), u"say \"hi\""_s);
     EXPECT_EQ(kx::stringByQuotingAndEscapingQualifier(u"a\n\"b\""_s, u";"_s),
@@ -17,14 +18,17 @@ TEST(KXCsv, QuotingWithAndWithoutQualifier) {
     EXPECT_EQ(kx::stringByRemovingQualifiersAnEscapesQualifier(u"plain"_s), u"plain"_s);
 }
 
-struct FieldsCase {
+struct FieldsCase
+{
     QString line;
     QStringList fields;
 };
 
-class KXCsvFields : public testing::TestWithParam<FieldsCase> {};
+class KXCsvFields : public testing::TestWithParam<FieldsCase>
+{};
 
-TEST_P(KXCsvFields, ExtractsEveryField) {
+TEST_P(KXCsvFields, ExtractsEveryField)
+{
     EXPECT_EQ(kx::extractComponentsWithDelimiterTextQualifier(GetParam().line, u';'),
               GetParam().fields);
 }
@@ -37,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldsCase{u"\"open;end"_s, {u"open;end"_s}},
                     FieldsCase{u"\"\";z"_s, {u""_s, u"z"_s}}));
 
-TEST(KXCsv, FieldReaderMovesThePositionToTheNextDelimiter) {
+TEST(KXCsv, FieldReaderMovesThePositionToTheNextDelimiter)
+{
     const QString line = u"ab,\"c\",d"_s;
     qsizetype position = -1;
     EXPECT_EQ(kx::parseCSVFieldFromStartDelimiterQualifier(line, position, u','), u"ab"_s);
@@ -48,13 +53,15 @@ TEST(KXCsv, FieldReaderMovesThePositionToTheNextDelimiter) {
     EXPECT_EQ(position, line.size());
 }
 
-TEST(KXCsv, AtMost201FieldsPerLine) {
+TEST(KXCsv, AtMost201FieldsPerLine)
+{
     const QStringList fields =
         kx::extractComponentsWithDelimiterTextQualifier(QString(250, u','), u',');
     EXPECT_EQ(fields.size(), 201);
 }
 
-TEST(KXCsv, LineReaderKeepsLineBreaksInsideQualifiers) {
+TEST(KXCsv, LineReaderKeepsLineBreaksInsideQualifiers)
+{
     const QString text = u"a;\"two\r\nlines\";\"q\"\"\nx\"\r\nsecond\nthird"_s;
     qsizetype position = 0;
     EXPECT_EQ(kx::getNextCSVLineWithScanPosTextQualifier(text, position),
@@ -65,7 +72,8 @@ TEST(KXCsv, LineReaderKeepsLineBreaksInsideQualifiers) {
     EXPECT_TRUE(kx::getNextCSVLineWithScanPosTextQualifier(text, position).isNull());
 }
 
-TEST(KXCsv, LineReaderSkipsOnlyOneSecondBreakCharacter) {
+TEST(KXCsv, LineReaderSkipsOnlyOneSecondBreakCharacter)
+{
     // The second break character is skipped only when it is not the text's last one.
     const QString text = u"a\r\n\r\nb\r\n"_s;
     qsizetype position = 0;

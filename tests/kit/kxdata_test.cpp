@@ -6,7 +6,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TEST(KXData, HexTextToBytes) {
+TEST(KXData, HexTextToBytes)
+{
     const std::pair<QString, QByteArray> cases[] = {
         {u"  0xABc"_s, QByteArray("\x0a\xbc", 2)},
         {u"\t\n0X00ff"_s, QByteArray("\x00\xff", 2)},
@@ -22,7 +23,8 @@ TEST(KXData, HexTextToBytes) {
     }
 }
 
-TEST(KXData, IllegalHexDigitIsReportedOrThrown) {
+TEST(KXData, IllegalHexDigitIsReportedOrThrown)
+{
     const std::pair<QString, QChar> cases[] = {
         {u"12 "_s, u' '}, {u"0xg1"_s, u'g'}, {u"1 2"_s, u' '}, {u"ä1"_s, u'ä'}, {u"x12"_s, u'x'}};
     for (const auto& [text, digit] : cases) {
@@ -41,7 +43,8 @@ TEST(KXData, IllegalHexDigitIsReportedOrThrown) {
     }
 }
 
-TEST(KXData, HexTextOfBytes) {
+TEST(KXData, HexTextOfBytes)
+{
     const QByteArray bytes("\x0a\xbc\xff\x00", 4);
     EXPECT_EQ(kx::lowercaseHexString(bytes), u"0x0abcff00"_s);
     EXPECT_EQ(kx::unadornedLowercaseHexString(bytes), u"0abcff00"_s);
@@ -49,7 +52,8 @@ TEST(KXData, HexTextOfBytes) {
     EXPECT_EQ(kx::decodeHexString(kx::lowercaseHexString(bytes)), bytes);
 }
 
-TEST(KXData, Base64TextOfBytes) {
+TEST(KXData, Base64TextOfBytes)
+{
     const std::pair<QByteArray, QString> cases[] = {
         {"abc", u"YWJj"_s},
         {"ab", u"YWI="_s},
@@ -61,7 +65,8 @@ TEST(KXData, Base64TextOfBytes) {
         EXPECT_EQ(kx::base64String(bytes), text) << bytes.toStdString();
 }
 
-TEST(KXData, Base64TextToBytes) {
+TEST(KXData, Base64TextToBytes)
+{
     const std::pair<QString, QByteArray> cases[] = {
         {u"YWJj"_s, "abc"},    {u"YW\r\nJj"_s, "abc"}, {u"YWI="_s, "ab"},       {u"YQ=="_s, "a"},
         {u"YWI=YWJj"_s, "ab"}, {u"YWJj=YQ"_s, "abc"},  {u" Y-W.J*j "_s, "abc"}, {u""_s, ""},
@@ -72,7 +77,8 @@ TEST(KXData, Base64TextToBytes) {
     }
 }
 
-TEST(KXData, Base64RoundTripOfEveryByteAndPadding) {
+TEST(KXData, Base64RoundTripOfEveryByteAndPadding)
+{
     for (int length = 0; length <= 258; ++length) {
         QByteArray bytes(length, '\0');
         for (int i = 0; i < length; ++i)
@@ -81,7 +87,8 @@ TEST(KXData, Base64RoundTripOfEveryByteAndPadding) {
     }
 }
 
-TEST(KXData, Base64PrematureEndIsReportedOrThrown) {
+TEST(KXData, Base64PrematureEndIsReportedOrThrown)
+{
     for (const QString& text : {u"YWJ"_s, u"Y"_s, u"YWJjY"_s, u"Y==="_s}) {
         KXException failure;
         EXPECT_FALSE(kx::decodeBase64String(text, &failure).has_value()) << text.toStdString();
@@ -91,14 +98,16 @@ TEST(KXData, Base64PrematureEndIsReportedOrThrown) {
     }
 }
 
-TEST(KXData, NonAsciiBase64TextGivesNothingWithoutThrowing) {
+TEST(KXData, NonAsciiBase64TextGivesNothingWithoutThrowing)
+{
     KXException failure;
     EXPECT_FALSE(kx::decodeBase64String(u"YWJj€"_s, &failure).has_value());
     EXPECT_TRUE(failure.name().isEmpty());
     EXPECT_FALSE(kx::dataWithBase64String(u"YWJj€"_s).has_value());
 }
 
-TEST(KXData, Digests) {
+TEST(KXData, Digests)
+{
     EXPECT_EQ(kx::md5Digest(QByteArray()), u"d41d8cd98f00b204e9800998ecf8427e"_s);
     EXPECT_EQ(kx::md5Digest("abc"), u"900150983cd24fb0d6963f7d28e17f72"_s);
     EXPECT_EQ(kx::sha256Digest("abc").toHex(),

@@ -76,8 +76,7 @@ TEST(KXDateTimeFormatter, RefusalsAndJumps)
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(formatter.isPartialStringValid(u"12"_s, text, {1, 1}, false).text, text);
     EXPECT_EQ(beeps, 1); // longer texts are refused silently
-    EXPECT_EQ(formatter.isPartialStringValid(u"."_s, text, {1, 1}, false).selection,
-              (Range{3, 1}));
+    EXPECT_EQ(formatter.isPartialStringValid(u"."_s, text, {1, 1}, false).selection, (Range{3, 1}));
     EXPECT_EQ(formatter.isPartialStringValid(u":"_s, text, {11, 1}, false).selection,
               (Range{14, 1}));
     // A deletion puts the mask back and moves the caret backward over the separator.

@@ -23,7 +23,10 @@ QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0)
 class BeepCounter
 {
 public:
-    BeepCounter() { kx::setBeepHook([this] { ++m_count; }); }
+    BeepCounter()
+    {
+        kx::setBeepHook([this] { ++m_count; });
+    }
     ~BeepCounter() { kx::setBeepHook({}); }
     int count() const { return m_count; }
 
@@ -37,14 +40,15 @@ class Typist
 {
 public:
     explicit Typist(KXEditingDateFormatter& formatter, QString text, Range selection)
-        : m_formatter(formatter), m_text(std::move(text)), m_selection(selection)
-    {
-    }
+        : m_formatter(formatter)
+        , m_text(std::move(text))
+        , m_selection(selection)
+    {}
 
     KXEditingDateFormatter::EditResult type(const QString& typed)
     {
-        const QString proposed = m_text.left(m_selection.location) + typed
-            + m_text.mid(m_selection.location + m_selection.length);
+        const QString proposed = m_text.left(m_selection.location) + typed +
+                                 m_text.mid(m_selection.location + m_selection.length);
         const Range caret{m_selection.location + typed.size(), 0};
         auto result = m_formatter.isPartialStringValid(proposed, caret, m_text, m_selection);
         if (result.edit == Edit::Replace) {
@@ -203,15 +207,14 @@ TEST(KXEditingDateFormatter, WholeTextsAreAcceptedAsTheyAre)
 {
     std::unique_ptr<KXDateFormatter> formatter(europeanDateFormatter());
     const QString placeholder = formatter->placeHolderString();
-    EXPECT_EQ(formatter->isPartialStringValid(placeholder, {0, 2}, u"05.01.2024 10:15"_s, {0, 16})
-                  .edit,
-              Edit::Accept);
+    EXPECT_EQ(
+        formatter->isPartialStringValid(placeholder, {0, 2}, u"05.01.2024 10:15"_s, {0, 16}).edit,
+        Edit::Accept);
     EXPECT_EQ(formatter->isPartialStringValid(u""_s, {0, 0}, u"05.01.2024 10:15"_s, {0, 16}).edit,
               Edit::Accept);
     // A pasted whole date replacing the whole text is taken and selected.
-    const auto pasted =
-        formatter->isPartialStringValid(u"24.12.2025 18:00"_s, {16, 0}, u"05.01.2024 10:15"_s,
-                                        {0, 16});
+    const auto pasted = formatter->isPartialStringValid(u"24.12.2025 18:00"_s, {16, 0},
+                                                        u"05.01.2024 10:15"_s, {0, 16});
     EXPECT_EQ(pasted.edit, Edit::Replace);
     EXPECT_EQ(pasted.text, u"24.12.2025 18:00"_s);
     EXPECT_EQ(pasted.selection, (Range{0, 16}));
@@ -224,8 +227,7 @@ TEST(KXEditingDateFormatter, EmptyAndPlaceholderTextsAreAnExplicitEmptyValue)
     EXPECT_EQ(formatter->objectValueForString(formatter->placeHolderString()).state,
               ValueState::Empty);
     EXPECT_EQ(formatter->objectValueForString(u"1x.01.2024 10:15").state, ValueState::Invalid);
-    EXPECT_EQ(formatter->editingStringForObjectValue(QDateTime()),
-              formatter->placeHolderString());
+    EXPECT_EQ(formatter->editingStringForObjectValue(QDateTime()), formatter->placeHolderString());
 }
 
 TEST(KXEditingDateFormatter, DatesParseLenientlyAndTimesStrictly)

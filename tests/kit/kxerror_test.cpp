@@ -4,7 +4,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TEST(KXError, DescriptionFallsBackOnReasonThenDomainAndCode) {
+TEST(KXError, DescriptionFallsBackOnReasonThenDomainAndCode)
+{
     const KXError described(u"VelmoraErrorDomain"_s, 2,
                             {{KXError::localizedDescriptionKey, u"Cannot open."_s},
                              {KXError::localizedFailureReasonKey, u"Corrupt."_s}});
@@ -23,7 +24,8 @@ TEST(KXError, DescriptionFallsBackOnReasonThenDomainAndCode) {
     EXPECT_TRUE(KXError().isNull());
 }
 
-TEST(KXError, ReportFillsOnlyAnOutParameterThatWasGiven) {
+TEST(KXError, ReportFillsOnlyAnOutParameterThatWasGiven)
+{
     KXError out;
     KXError::report(&out, KXError(u"D"_s, 7));
     EXPECT_EQ(out.code(), 7);

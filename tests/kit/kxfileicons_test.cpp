@@ -12,14 +12,17 @@ namespace {
 
 // The offscreen platform names no icon theme and no place to look for one; the lookups need
 // a theme with file-type icons.
-class KXFileIcons : public ::testing::Test {
+class KXFileIcons : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         QIcon::setThemeSearchPaths({u"/usr/share/icons"_s});
         QIcon::setThemeName(u"Adwaita"_s);
     }
 
-    QString writeImage(const QString& name, const QSize& size) {
+    QString writeImage(const QString& name, const QSize& size)
+    {
         QImage image(size, QImage::Format_ARGB32);
         image.fill(Qt::red);
         const QString path = m_folder.filePath(name);
@@ -32,7 +35,8 @@ protected:
 
 } // namespace
 
-TEST_F(KXFileIcons, IconsOfFileTypesAreKept) {
+TEST_F(KXFileIcons, IconsOfFileTypesAreKept)
+{
     const QImage text = kx::imageForFileType(u"txt"_s);
     ASSERT_FALSE(text.isNull());
     EXPECT_EQ(text.size(), QSize(32, 32));
@@ -41,7 +45,8 @@ TEST_F(KXFileIcons, IconsOfFileTypesAreKept) {
     EXPECT_TRUE(kx::imageForFileType(QString()).isNull());
 }
 
-TEST_F(KXFileIcons, PreviewOfAnImageFitsTheSize) {
+TEST_F(KXFileIcons, PreviewOfAnImageFitsTheSize)
+{
     const QString path = writeImage(u"wide.png"_s, {400, 200});
     const QImage preview = kx::imageWithPreviewOfFileAtPath(path, {100, 100}, false);
     EXPECT_EQ(preview.size(), QSize(100, 50));
@@ -56,7 +61,8 @@ TEST_F(KXFileIcons, PreviewOfAnImageFitsTheSize) {
     EXPECT_EQ(kx::imageWithPreviewOfFileAtPath(small, {100, 100}, false).size(), QSize(20, 10));
 }
 
-TEST_F(KXFileIcons, FilesWithoutPreviewShowTheirTypeIcon) {
+TEST_F(KXFileIcons, FilesWithoutPreviewShowTheirTypeIcon)
+{
     const QString path = m_folder.filePath(u"notes.txt"_s);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

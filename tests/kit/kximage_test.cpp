@@ -9,13 +9,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QImage filledImage(int width, int height, const QColor& color = Qt::red) {
+QImage filledImage(int width, int height, const QColor& color = Qt::red)
+{
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(color);
     return image;
 }
 
-QImage noisyImage(int width, int height) {
+QImage noisyImage(int width, int height)
+{
     QImage image(width, height, QImage::Format_ARGB32);
     QRandomGenerator generator(7);
     for (int y = 0; y < height; ++y)
@@ -25,7 +27,8 @@ QImage noisyImage(int width, int height) {
 }
 
 // Pixel by pixel: QImage's == also compares the colour space a file may carry.
-bool samePixels(const QImage& a, const QImage& b) {
+bool samePixels(const QImage& a, const QImage& b)
+{
     if (a.size() != b.size())
         return false;
     for (int y = 0; y < a.height(); ++y)
@@ -37,8 +40,10 @@ bool samePixels(const QImage& a, const QImage& b) {
 
 } // namespace
 
-TEST(KXImage, MaximumSizeScalesByTheSmallerFactor) {
-    struct Case {
+TEST(KXImage, MaximumSizeScalesByTheSmallerFactor)
+{
+    struct Case
+    {
         QSize image;
         QSize maximum;
         QSize expected;
@@ -66,7 +71,8 @@ TEST(KXImage, MaximumSizeScalesByTheSmallerFactor) {
     EXPECT_EQ(kx::imageWithMaxSize(small, {100, 100}).cacheKey(), small.cacheKey());
 }
 
-TEST(KXImage, BitmapRepresentation) {
+TEST(KXImage, BitmapRepresentation)
+{
     const QImage bitmap = kx::bitmapImageRepresentation(filledImage(3, 2, QColor(10, 20, 30, 40)));
     EXPECT_EQ(bitmap.format(), QImage::Format_RGBA8888);
     EXPECT_EQ(bitmap.size(), QSize(3, 2));
@@ -74,7 +80,8 @@ TEST(KXImage, BitmapRepresentation) {
     EXPECT_TRUE(kx::bitmapImageRepresentation(QImage()).isNull());
 }
 
-TEST(KXImage, EncodedDataReadsBack) {
+TEST(KXImage, EncodedDataReadsBack)
+{
     QImage image = filledImage(40, 30, QColor(0, 128, 255));
     image.setPixelColor(5, 5, QColor(0, 0, 0, 0));
     for (const QByteArray& data : {kx::pngData(image), kx::tiffData(image)})
@@ -93,7 +100,8 @@ TEST(KXImage, EncodedDataReadsBack) {
     EXPECT_LT(kx::jpgDataWithCompression(noisy, 0.85).size(), kx::jpgData(noisy).size());
 }
 
-TEST(KXImage, DrawsWithOpacityAndLeavesThePainterAsItWas) {
+TEST(KXImage, DrawsWithOpacityAndLeavesThePainterAsItWas)
+{
     QImage canvas = filledImage(20, 20, Qt::white);
     QPainter painter(&canvas);
     kx::drawFlippedInRect(painter, filledImage(4, 4, Qt::black), QRectF(0, 0, 10, 10),
@@ -108,7 +116,8 @@ TEST(KXImage, DrawsWithOpacityAndLeavesThePainterAsItWas) {
     EXPECT_EQ(canvas.pixelColor(16, 16), QColor(Qt::white));
 }
 
-TEST(KXImage, DragImageShowsIconAndTitle) {
+TEST(KXImage, DragImageShowsIconAndTitle)
+{
     const QImage icon = filledImage(16, 40, Qt::green);
     EXPECT_EQ(kx::draggingIconWithTitle(QString(), icon).cacheKey(), icon.cacheKey());
 
@@ -120,7 +129,8 @@ TEST(KXImage, DragImageShowsIconAndTitle) {
     EXPECT_GT(drag.pixelColor(19, 20).alpha(), 0) << "title highlight";
 }
 
-TEST(KXImage, PasteboardGetsTheTiffForm) {
+TEST(KXImage, PasteboardGetsTheTiffForm)
+{
     const QImage image = filledImage(5, 5, Qt::blue);
     QMimeData pasteboard;
     EXPECT_EQ(kx::addDataToPasteboard(image, pasteboard), 1);
@@ -131,6 +141,7 @@ TEST(KXImage, PasteboardGetsTheTiffForm) {
     EXPECT_TRUE(excluded.formats().isEmpty());
 }
 
-TEST(KXImage, UnknownNamedImageIsNull) {
+TEST(KXImage, UnknownNamedImageIsNull)
+{
     EXPECT_TRUE(kx::imageNamed(u"NoSuchImage"_s).isNull());
 }

@@ -4,7 +4,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TEST(KXString, WhitespaceIsBlankTabCarriageReturnAndLineFeedOnly) {
+TEST(KXString, WhitespaceIsBlankTabCarriageReturnAndLineFeedOnly)
+{
     EXPECT_TRUE(kx::isNullOrEmpty(QString()));
     EXPECT_TRUE(kx::isNullOrEmpty(u""_s));
     EXPECT_TRUE(kx::isNullOrEmpty(u" \t\r\n"_s));
@@ -22,7 +23,8 @@ TEST(KXString, WhitespaceIsBlankTabCarriageReturnAndLineFeedOnly) {
     EXPECT_EQ(kx::stringByRemovingWhitespace(u" a\tb c "_s), u"a\tbc"_s);
 }
 
-TEST(KXString, CaseInsensitiveEqualityTellsNullFromEmpty) {
+TEST(KXString, CaseInsensitiveEqualityTellsNullFromEmpty)
+{
     EXPECT_TRUE(kx::stringIsEqualToStringCaseInsensite(QString(), QString(), false));
     EXPECT_FALSE(kx::stringIsEqualToStringCaseInsensite(QString(), u""_s, true));
     EXPECT_FALSE(kx::stringIsEqualToStringCaseInsensite(u"a"_s, QString(), true));
@@ -31,14 +33,17 @@ TEST(KXString, CaseInsensitiveEqualityTellsNullFromEmpty) {
     EXPECT_TRUE(kx::stringIsEqualToStringCaseInsensite(u"abc"_s, u"abc"_s, false));
 }
 
-struct EmailCase {
+struct EmailCase
+{
     QString text;
     bool valid;
 };
 
-class KXStringEmail : public testing::TestWithParam<EmailCase> {};
+class KXStringEmail : public testing::TestWithParam<EmailCase>
+{};
 
-TEST_P(KXStringEmail, MatchesTheWholeText) {
+TEST_P(KXStringEmail, MatchesTheWholeText)
+{
     EXPECT_EQ(kx::isValidEmail(GetParam().text), GetParam().valid) << GetParam().text.toStdString();
 }
 
@@ -51,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EmailCase{u"x@example.org\n"_s, false}, EmailCase{u"x@exa_mple.org"_s, false},
                     EmailCase{u""_s, false}));
 
-TEST(KXString, FileNameSanitisingKeepsTheColonAndCutsAt230) {
+TEST(KXString, FileNameSanitisingKeepsTheColonAndCutsAt230)
+{
     EXPECT_EQ(kx::saveFilename(u"a/b:c?"_s), u"ab:c"_s);
     EXPECT_EQ(kx::sanitizeFileNameString(u"/\\?%*|\"<>x"_s), u"x"_s);
     EXPECT_EQ(kx::saveFilename(QString(240, u'n')), QString(230, u'n'));
@@ -60,7 +66,8 @@ TEST(KXString, FileNameSanitisingKeepsTheColonAndCutsAt230) {
     EXPECT_EQ(kx::saveFilename(QString(229, u'n') + u"\U0001F600"_s), QString(229, u'n'));
 }
 
-TEST(KXString, CharactersAndDecoding) {
+TEST(KXString, CharactersAndDecoding)
+{
     EXPECT_EQ(kx::stringWithCharacter(0x41), u"A"_s);
     EXPECT_EQ(kx::stringWithCharacter(0x10000), u""_s);
     EXPECT_EQ(kx::commandKeyIndicatorString(), u"\u2318"_s);

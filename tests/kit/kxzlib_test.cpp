@@ -12,7 +12,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QByteArray randomBytes(qsizetype length) {
+QByteArray randomBytes(qsizetype length)
+{
     QByteArray bytes(length, '\0');
     QRandomGenerator generator(42);
     for (char& byte : bytes)
@@ -20,7 +21,8 @@ QByteArray randomBytes(qsizetype length) {
     return bytes;
 }
 
-QByteArray xmlText(qsizetype length) {
+QByteArray xmlText(qsizetype length)
+{
     QByteArray text;
     for (int i = 0; text.size() < length; ++i)
         text += "<Entry><Uid>" + QByteArray::number(i) + "</Uid><Title>Item</Title></Entry>\r\n";
@@ -28,7 +30,8 @@ QByteArray xmlText(qsizetype length) {
     return text;
 }
 
-QByteArray compressedByZlib(const QByteArray& data) {
+QByteArray compressedByZlib(const QByteArray& data)
+{
     uLongf length = compressBound(uLong(data.size()));
     QByteArray stream(qsizetype(length), '\0');
     compress2(reinterpret_cast<Bytef*>(stream.data()), &length,
@@ -37,18 +40,21 @@ QByteArray compressedByZlib(const QByteArray& data) {
     return stream;
 }
 
-QByteArray vintrelBuffer(const QByteArray& stream, qint32 size) {
+QByteArray vintrelBuffer(const QByteArray& stream, qint32 size)
+{
     char sizeField[4];
     qToLittleEndian(size, sizeField);
     return stream + QByteArray(sizeField, 4);
 }
 
 // The output of a stream and the sizes of the pieces it came in.
-struct Pieces {
+struct Pieces
+{
     QList<qsizetype> sizes;
     QByteArray bytes;
 
-    kx::DataChunkHandler handler() {
+    kx::DataChunkHandler handler()
+    {
         return [this](QByteArrayView chunk) {
             sizes.append(chunk.size());
             bytes.append(chunk);
@@ -56,19 +62,22 @@ struct Pieces {
     }
 };
 
-struct InflateResult {
+struct InflateResult
+{
     bool ok = false;
     KXError error;
 };
 
-InflateResult inflateAll(const QByteArray& stream) {
+InflateResult inflateAll(const QByteArray& stream)
+{
     InflateResult result;
     result.ok = kx::inflate(
         stream, [](QByteArrayView) {}, &result.error);
     return result;
 }
 
-void expectInflateError(const InflateResult& result, int zlibCode) {
+void expectInflateError(const InflateResult& result, int zlibCode)
+{
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error.domain(), u"falkenrod.ZlibErrorDomain"_s);
     EXPECT_EQ(result.error.code(), 2);
@@ -77,12 +86,14 @@ void expectInflateError(const InflateResult& result, int zlibCode) {
 
 } // namespace
 
-TEST(KXZlib, EmptyDataStaysEmpty) {
+TEST(KXZlib, EmptyDataStaysEmpty)
+{
     EXPECT_EQ(kx::zlibCompressed(QByteArray()), QByteArray());
     EXPECT_EQ(kx::zlibDecompressed(QByteArray()), QByteArray());
 }
 
-TEST(KXZlib, RoundTripsAcrossChunkBoundaries) {
+TEST(KXZlib, RoundTripsAcrossChunkBoundaries)
+{
     for (const qsizetype length : {1, 65535, 65536, 65537, 3 * 65536, 200000}) {
         for (const QByteArray& data : {randomBytes(length), xmlText(length)}) {
             const std::optional<QByteArray> stream = kx::zlibCompressed(data);
@@ -92,7 +103,8 @@ TEST(KXZlib, RoundTripsAcrossChunkBoundaries) {
     }
 }
 
-TEST(KXZlib, StreamsAreZlibsOwnFormat) {
+TEST(KXZlib, StreamsAreZlibsOwnFormat)
+{
     const QByteArray data = xmlText(150000);
     const QByteArray stream = *kx::zlibCompressed(data);
     EXPECT_EQ(stream.left(2), QByteArray("\x78\xda")) << "zlib header of level 9";
@@ -105,7 +117,8 @@ TEST(KXZlib, StreamsAreZlibsOwnFormat) {
     EXPECT_EQ(kx::zlibDecompressed(compressedByZlib(data)), data);
 }
 
-TEST(KXZlib, OutputComesInPiecesOfAtMost64KiB) {
+TEST(KXZlib, OutputComesInPiecesOfAtMost64KiB)
+{
     const QByteArray data = randomBytes(200000);
     Pieces deflated;
     ASSERT_TRUE(kx::deflate(data, deflated.handler(), nullptr));
@@ -119,7 +132,8 @@ TEST(KXZlib, OutputComesInPiecesOfAtMost64KiB) {
     }
 }
 
-TEST(KXZlib, DeflateOfNothingIsACompleteStream) {
+TEST(KXZlib, DeflateOfNothingIsACompleteStream)
+{
     Pieces stream;
     ASSERT_TRUE(kx::deflate(QByteArray(), stream.handler(), nullptr));
     EXPECT_FALSE(stream.bytes.isEmpty());
@@ -128,12 +142,14 @@ TEST(KXZlib, DeflateOfNothingIsACompleteStream) {
     EXPECT_TRUE(output.bytes.isEmpty());
 }
 
-TEST(KXZlib, BytesAfterTheStreamAreIgnored) {
+TEST(KXZlib, BytesAfterTheStreamAreIgnored)
+{
     const QByteArray data = xmlText(70000);
     EXPECT_EQ(kx::zlibDecompressed(QByteArray(*kx::zlibCompressed(data) + "trailing bytes")), data);
 }
 
-TEST(KXZlib, CorruptStreamFailsWithItsZlibCode) {
+TEST(KXZlib, CorruptStreamFailsWithItsZlibCode)
+{
     QByteArray stream = *kx::zlibCompressed(xmlText(100000));
     for (qsizetype i = stream.size() / 2; i < stream.size() / 2 + 16; ++i)
         stream[i] = char(~stream[i]);
@@ -142,7 +158,8 @@ TEST(KXZlib, CorruptStreamFailsWithItsZlibCode) {
     expectInflateError(inflateAll("not a zlib stream"), Z_DATA_ERROR);
 }
 
-TEST(KXZlib, StreamNeedingADictionaryFails) {
+TEST(KXZlib, StreamNeedingADictionaryFails)
+{
     z_stream stream{};
     deflateInit(&stream, 9);
     const QByteArray dictionary = "Entry Title Uid";
@@ -159,7 +176,8 @@ TEST(KXZlib, StreamNeedingADictionaryFails) {
     expectInflateError(inflateAll(output), Z_NEED_DICT);
 }
 
-TEST(KXZlib, TruncatedStreamIsAnErrorNotAPartialSuccess) {
+TEST(KXZlib, TruncatedStreamIsAnErrorNotAPartialSuccess)
+{
     const QByteArray data = randomBytes(200000);
     const QByteArray stream = *kx::zlibCompressed(data);
     for (const qsizetype cut : {qsizetype(1), stream.size() / 2, stream.size() - 1}) {
@@ -170,7 +188,8 @@ TEST(KXZlib, TruncatedStreamIsAnErrorNotAPartialSuccess) {
     expectInflateError(inflateAll(QByteArray()), Z_BUF_ERROR);
 }
 
-TEST(KXZlib, VintrelBufferOfTheStatedSize) {
+TEST(KXZlib, VintrelBufferOfTheStatedSize)
+{
     const QByteArray data = xmlText(80000);
     const QByteArray stream = compressedByZlib(data);
     EXPECT_EQ(kx::zlibDecompressedVintrel(vintrelBuffer(stream, qint32(data.size()))), data);
@@ -180,7 +199,8 @@ TEST(KXZlib, VintrelBufferOfTheStatedSize) {
     EXPECT_EQ(kx::zlibDecompressedVintrel(vintrelBuffer(compressedByZlib(""), 0)), QByteArray());
 }
 
-TEST(KXZlib, VintrelBufferRefusals) {
+TEST(KXZlib, VintrelBufferRefusals)
+{
     const QByteArray hello = compressedByZlib("hello");
     QByteArray damaged = compressedByZlib(xmlText(5000));
     damaged[damaged.size() / 2] = char(~damaged[damaged.size() / 2]);

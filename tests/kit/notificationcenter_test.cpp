@@ -9,13 +9,14 @@ TEST(NotificationCenter, DeliversByNameAndSender)
     NotificationCenter center;
     int documentA = 0, documentB = 0;
     QStringList seen;
-    ObserverToken onlyA = center.addObserver(u"VLMeetingDidChanged"_s, &documentA,
-                                             [&](const Notification& n) {
-                                                 seen << u"A:"_s + n.userInfo.value(u"key"_s).toString();
-                                             });
+    ObserverToken onlyA =
+        center.addObserver(u"VLMeetingDidChanged"_s, &documentA, [&](const Notification& n) {
+            seen << u"A:"_s + n.userInfo.value(u"key"_s).toString();
+        });
     ObserverToken any = center.addObserver(u"VLMeetingDidChanged"_s, nullptr,
                                            [&](const Notification&) { seen << u"any"_s; });
-    ObserverToken all = center.addObserver({}, nullptr, [&](const Notification& n) { seen << n.name; });
+    ObserverToken all =
+        center.addObserver({}, nullptr, [&](const Notification& n) { seen << n.name; });
 
     center.post(u"VLMeetingDidChanged"_s, &documentA, {{u"key"_s, u"name"_s}});
     center.post(u"VLMeetingDidChanged"_s, &documentB);

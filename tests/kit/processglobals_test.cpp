@@ -9,7 +9,8 @@
 
 TEST(ProcessGlobals, MetricConversionUnitFollowsTheLocale)
 {
-    EXPECT_DOUBLE_EQ(kx::metricConversionUnitForLocale(QLocale(QLocale::English, QLocale::UnitedStates)), 72.0);
+    EXPECT_DOUBLE_EQ(
+        kx::metricConversionUnitForLocale(QLocale(QLocale::English, QLocale::UnitedStates)), 72.0);
     EXPECT_DOUBLE_EQ(kx::metricConversionUnitForLocale(QLocale(QLocale::German, QLocale::Germany)),
                      28.3464566929134);
     // The test main pins en_US.

@@ -16,22 +16,26 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QFont testFont() {
+QFont testFont()
+{
     return QFont(u"DejaVu Sans"_s, 12);
 }
 
-qreal lineHeight() {
+qreal lineHeight()
+{
     const QFontMetricsF metrics(testFont());
     return metrics.ascent() + metrics.descent();
 }
 
-qreal widthOf(const QString& text) {
+qreal widthOf(const QString& text)
+{
     return kx::widthForHeightFont(text, lineHeight(), testFont());
 }
 
 } // namespace
 
-TEST(TextMeasuring, SizesFollowLinesAndIgnoreATrailingLineBreak) {
+TEST(TextMeasuring, SizesFollowLinesAndIgnoreATrailingLineBreak)
+{
     const QFont font = testFont();
     EXPECT_EQ(kx::sizeForWidthHeightFont(u""_s, 100, 100, font), QSizeF());
 
@@ -52,7 +56,8 @@ TEST(TextMeasuring, SizesFollowLinesAndIgnoreATrailingLineBreak) {
                      kx::widthForHeightFont(u"ab"_s, one, font));
 }
 
-TEST(TextMeasuring, AttributesAndAttributedTextMeasureAlike) {
+TEST(TextMeasuring, AttributesAndAttributedTextMeasureAlike)
+{
     QTextCharFormat attributes;
     attributes.setFont(QFont(u"DejaVu Sans"_s, 24));
     const QString text = u"Measured text"_s;
@@ -64,7 +69,8 @@ TEST(TextMeasuring, AttributesAndAttributedTextMeasureAlike) {
     EXPECT_DOUBLE_EQ(kx::widthForHeight(*document, 1000), plain.width());
 }
 
-TEST(TextMeasuring, LongestFittingPrefixIsNarrowerThanTheWidth) {
+TEST(TextMeasuring, LongestFittingPrefixIsNarrowerThanTheWidth)
+{
     const QString caption = u"Quarterly planning meeting"_s;
     const qreal width = widthOf(u"Quarterly plan"_s) + 0.5;
     const qsizetype length =
@@ -74,7 +80,8 @@ TEST(TextMeasuring, LongestFittingPrefixIsNarrowerThanTheWidth) {
     EXPECT_EQ(kx::getMaximumLengthOfFirstLineWithFontCaptionWidth(testFont(), u""_s, 10), 0);
 }
 
-TEST(TextMeasuring, WrappingBreaksAfterTheLastNonAlphanumericCharacter) {
+TEST(TextMeasuring, WrappingBreaksAfterTheLastNonAlphanumericCharacter)
+{
     const QFont font = testFont();
     const QString fits = u"Short"_s;
     EXPECT_EQ(kx::stringByWrappingAndTruncatingWithFontWidth(fits, font, widthOf(fits)), fits);
@@ -88,7 +95,8 @@ TEST(TextMeasuring, WrappingBreaksAfterTheLastNonAlphanumericCharacter) {
         u"Budget review\nminutes"_s);
 }
 
-TEST(TextMeasuring, ALongSecondLineIsShortenedInTheMiddle) {
+TEST(TextMeasuring, ALongSecondLineIsShortenedInTheMiddle)
+{
     const QFont font = testFont();
     const qreal width = widthOf(u"Annual report "_s) + 1;
     const QString wrapped = kx::stringByWrappingAndTruncatingWithFontWidth(
@@ -112,7 +120,8 @@ TEST(TextMeasuring, ALongSecondLineIsShortenedInTheMiddle) {
     EXPECT_EQ(kx::middleTruncatedCaptionWithFontWidth(u"First\nWWWW"_s, font, 1), u"First\nWWWW"_s);
 }
 
-TEST(TextMeasuring, GradientTextPaintsOnlyTheGlyphs) {
+TEST(TextMeasuring, GradientTextPaintsOnlyTheGlyphs)
+{
     QImage image(120, 40, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QLinearGradient gradient;

@@ -13,14 +13,16 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void touch(const QString& path) {
+void touch(const QString& path)
+{
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
 
 } // namespace
 
-TEST(VLCommon, CreateNewGUIDIsUppercaseAndNewEachTime) {
+TEST(VLCommon, CreateNewGUIDIsUppercaseAndNewEachTime)
+{
     static const QRegularExpression form(
         u"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"_s);
     const QString first = kx::createNewGUID();
@@ -28,14 +30,17 @@ TEST(VLCommon, CreateNewGUIDIsUppercaseAndNewEachTime) {
     EXPECT_NE(first, kx::createNewGUID());
 }
 
-struct EncodeCase {
+struct EncodeCase
+{
     QString text;
     QString expected;
 };
 
-class EncodeStringForXML : public testing::TestWithParam<EncodeCase> {};
+class EncodeStringForXML : public testing::TestWithParam<EncodeCase>
+{};
 
-TEST_P(EncodeStringForXML, EscapesAndDropsWhatXMLForbids) {
+TEST_P(EncodeStringForXML, EscapesAndDropsWhatXMLForbids)
+{
     EXPECT_EQ(kx::encodeStringForXML(GetParam().text), GetParam().expected);
 }
 
@@ -52,15 +57,18 @@ INSTANTIATE_TEST_SUITE_P(
                                u"ab&lt;"_s},
                     EncodeCase{u"x"_s + QChar(0xD83D), u"x"_s}, EncodeCase{QString(), QString()}));
 
-TEST(VLCommon, EncodeStringForVCardEscapesSeparatorsAndDropsControls) {
+TEST(VLCommon, EncodeStringForVCardEscapesSeparatorsAndDropsControls)
+{
     EXPECT_EQ(kx::encodeStringForVCard(u"a,b;c\\"_s), u"a\\,b\\;c\\\\"_s);
     EXPECT_EQ(kx::encodeStringForVCard(u"line\r\none\ttab"_s), u"lineonetab"_s);
     EXPECT_EQ(kx::encodeStringForVCard(u"M\u00fcller"_s), u"M\u00fcller"_s);
 }
 
-class EncodeStringForVCalendar : public testing::TestWithParam<EncodeCase> {};
+class EncodeStringForVCalendar : public testing::TestWithParam<EncodeCase>
+{};
 
-TEST_P(EncodeStringForVCalendar, FlattensLineBreaksAndFoldsAt75Units) {
+TEST_P(EncodeStringForVCalendar, FlattensLineBreaksAndFoldsAt75Units)
+{
     EXPECT_EQ(kx::encodeStringForVCalendar(GetParam().text), GetParam().expected);
 }
 
@@ -77,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodeCase{QString(74, u'a') + u"\U0001F600"_s + u'b',
                                QString(74, u'a') + u"\r\n \U0001F600b"_s}));
 
-TEST(VLCommon, EncodeStringForCSVQuotesOnlyWhenNeeded) {
+TEST(VLCommon, EncodeStringForCSVQuotesOnlyWhenNeeded)
+{
     EXPECT_EQ(kx::encodeStringForCSV(QString(), u";"_s), u""_s);
     EXPECT_EQ(kx::encodeStringForCSV(u""_s, u";"_s), u""_s);
     EXPECT_EQ(kx::encodeStringForCSV(u"plain, text"_s, u";"_s), u"plain, text"_s);
@@ -87,7 +96,8 @@ TEST(VLCommon, EncodeStringForCSVQuotesOnlyWhenNeeded) {
     EXPECT_EQ(kx::encodeStringForCSV(u"a\r\nb"_s, u","_s), u"\"a\r\nb\""_s);
 }
 
-TEST(VLCommon, MakeValidFilenameRemovesUnsafeCharacters) {
+TEST(VLCommon, MakeValidFilenameRemovesUnsafeCharacters)
+{
     EXPECT_EQ(kx::makeValidFilename(u"a/b\\c?d%e*f|g\"h<i>j:k.txt"_s), u"abcdefghij:k.txt"_s);
     EXPECT_EQ(kx::makeValidFilename(u" / ? * "_s), u"Attachment"_s);
     EXPECT_EQ(kx::makeValidFilename(u""_s), u"Attachment"_s);
@@ -96,7 +106,8 @@ TEST(VLCommon, MakeValidFilenameRemovesUnsafeCharacters) {
     EXPECT_EQ(kx::makeValidFilename(u"...x"_s), u"...x"_s);
 }
 
-TEST(VLCommon, GetUniqueFilenameNumbersTakenNames) {
+TEST(VLCommon, GetUniqueFilenameNumbersTakenNames)
+{
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     EXPECT_EQ(kx::getUniqueFilename(folder.path(), u"report.pdf"_s), u"report.pdf"_s);
@@ -116,7 +127,8 @@ TEST(VLCommon, GetUniqueFilenameNumbersTakenNames) {
     EXPECT_EQ(kx::getUniqueFilename(folder.path(), u"link.txt"_s), u"link 2.txt"_s);
 }
 
-TEST(VLCommon, GetUniqueFilenameFailsWhenEveryNumberIsTaken) {
+TEST(VLCommon, GetUniqueFilenameFailsWhenEveryNumberIsTaken)
+{
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     touch(folder.filePath(u"x"_s));
@@ -127,7 +139,8 @@ TEST(VLCommon, GetUniqueFilenameFailsWhenEveryNumberIsTaken) {
     EXPECT_EQ(kx::getUniqueFilename(folder.path(), u"x"_s), u"x 100000"_s);
 }
 
-TEST(VLCommon, PathForTemporaryFileLiesInAPrivateFolder) {
+TEST(VLCommon, PathForTemporaryFileLiesInAPrivateFolder)
+{
     const QString first = kx::pathForTemporaryFile(u"Invitation"_s, u".ics"_s);
     const QString second = kx::pathForTemporaryFile(u"Invitation"_s, u".ics"_s);
     ASSERT_FALSE(first.isEmpty());
@@ -146,7 +159,8 @@ TEST(VLCommon, PathForTemporaryFileLiesInAPrivateFolder) {
               QFile::Permissions());
 }
 
-TEST(VLCommon, MakeDefaultImageDrawsInitialsOnACircle) {
+TEST(VLCommon, MakeDefaultImageDrawsInitialsOnACircle)
+{
     const QImage bare = kx::makeDefaultImage(u""_s, u" "_s, u""_s);
     EXPECT_EQ(bare.size(), QSize(70, 70));
     EXPECT_EQ(qAlpha(bare.pixel(0, 0)), 0);

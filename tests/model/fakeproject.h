@@ -20,7 +20,8 @@
 
 // A project and document for records under test: participants and meeting types in lists,
 // a working folder and a saved-package folder in a temporary directory.
-class FakeProject : public VLProjectServices, public VLDocumentServices {
+class FakeProject : public VLProjectServices, public VLDocumentServices
+{
 public:
     QList<std::shared_ptr<VLParticipant>> participants;
     QList<std::shared_ptr<VLMeetingType>> meetingTypes;
@@ -40,7 +41,8 @@ public:
     QString workingFolder() const { return m_folder.path() + QStringLiteral("/working"); }
     QString packageFolder() const { return m_folder.path() + QStringLiteral("/package"); }
 
-    std::shared_ptr<VLParticipant> participantWithUID(quint64 uid) const override {
+    std::shared_ptr<VLParticipant> participantWithUID(quint64 uid) const override
+    {
         for (const auto& participant : participants) {
             if (participant->uid() == uid)
                 return participant;
@@ -48,7 +50,8 @@ public:
         return nullptr;
     }
     bool participantWithDisplayNameExclude(const QString& displayName,
-                                           const VLParticipant* exclude) const override {
+                                           const VLParticipant* exclude) const override
+    {
         for (const auto& participant : participants) {
             if (participant.get() != exclude && !participant->displayName().isEmpty() &&
                 participant->displayName().compare(displayName, Qt::CaseInsensitive) == 0)
@@ -58,7 +61,8 @@ public:
     }
     bool isParticipantInUse(const VLParticipant&) const override { return false; }
     bool meetingTypeWithNameExclude(const QString& name,
-                                    const VLMeetingType* exclude) const override {
+                                    const VLMeetingType* exclude) const override
+    {
         for (const auto& type : meetingTypes) {
             if (type.get() != exclude && type->name().compare(name, Qt::CaseInsensitive) == 0)
                 return true;
@@ -98,9 +102,11 @@ public:
                                      const VLMeetingEntry* exclude) const override
     {
         QString name = proposedName;
-        for (int number = 2; std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
-                 return entry.get() != exclude && entry->title() == name;
-             });
+        for (int number = 2; std::any_of(entries.begin(), entries.end(),
+                                         [&](const auto& entry) {
+                                             return entry.get() != exclude &&
+                                                    entry->title() == name;
+                                         });
              ++number)
             name = proposedName + u' ' + QString::number(number);
         return name;
@@ -122,12 +128,14 @@ public:
         return nullptr;
     }
     QString attachmentsFolder() const override { return workingFolder(); }
-    QImage imageForFileType(const QString& fileExtension) const override {
+    QImage imageForFileType(const QString& fileExtension) const override
+    {
         QImage icon(16, 16, QImage::Format_ARGB32);
         icon.fill(fileExtension.isEmpty() ? Qt::gray : Qt::blue);
         return icon;
     }
-    VLDocumentServices* document() const override {
+    VLDocumentServices* document() const override
+    {
         return hasDocument ? const_cast<FakeProject*>(this) : nullptr;
     }
 
@@ -151,20 +159,24 @@ private:
 };
 
 // A meeting or entry as its attachments see it.
-class FakeAttachmentOwner : public VLAttachmentItemParent {
+class FakeAttachmentOwner : public VLAttachmentItemParent
+{
 public:
     explicit FakeAttachmentOwner(FakeProject* project, quint64 uid = 1)
         : m_project(project)
-        , m_uid(uid) {}
+        , m_uid(uid)
+    {}
 
     QList<std::shared_ptr<VLAttachmentItem>> items;
 
     const QList<std::shared_ptr<VLAttachmentItem>>& attachments() const override { return items; }
     VLProjectServices* project() const override { return m_project; }
-    QString attachmentsFolder() const override {
+    QString attachmentsFolder() const override
+    {
         return m_project->attachmentsFolder() + u'/' + folderName();
     }
-    QString folderName() const override {
+    QString folderName() const override
+    {
         return QStringLiteral("Meeting_") + QString::number(m_uid);
     }
     quint64 uid() const override { return m_uid; }
@@ -180,7 +192,8 @@ private:
 
 // Parses the XML into the record as the top of the parse.
 inline bool parseRecord(const QByteArray& xml, VLDataObject& record,
-                        VLProjectServices* project = nullptr) {
+                        VLProjectServices* project = nullptr)
+{
     VL_XMLParser parser(xml);
     parser.setProject(project);
     parser.setDelegate(&record);

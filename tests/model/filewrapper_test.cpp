@@ -11,14 +11,16 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QByteArray contentsOf(const QString& path) {
+QByteArray contentsOf(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
 
-TEST(FileWrapper, WritesAFolderTreeOfMemoryAndPathFiles) {
+TEST(FileWrapper, WritesAFolderTreeOfMemoryAndPathFiles)
+{
     QTemporaryDir folder;
     const QString source = folder.path() + u"/source.bin"_s;
     QFile file(source);
@@ -50,7 +52,8 @@ TEST(FileWrapper, WritesAFolderTreeOfMemoryAndPathFiles) {
     EXPECT_EQ(root->childNames(), QStringList({u"pictures"_s}));
 }
 
-TEST(FileWrapper, ChildrenNeedSingleComponentNames) {
+TEST(FileWrapper, ChildrenNeedSingleComponentNames)
+{
     auto root = FileWrapper::directory();
     for (const QString& name : {u"../escape"_s, u"a/b"_s, u".."_s, u""_s}) {
         auto child = FileWrapper::regularFileWithContents("x");

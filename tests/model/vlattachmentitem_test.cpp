@@ -16,11 +16,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class VLAttachmentItemTest : public testing::Test {
+class VLAttachmentItemTest : public testing::Test
+{
 protected:
     void TearDown() override { VLAttachmentItem::setUrlOpener({}); }
 
-    QUrl writeSource(const QString& name, const QByteArray& contents) {
+    QUrl writeSource(const QString& name, const QByteArray& contents)
+    {
         const QString path = m_sources.path() + u'/' + name;
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
@@ -30,7 +32,8 @@ protected:
     }
 
     std::shared_ptr<VLAttachmentItem> add(const QString& name, const QByteArray& contents,
-                                          FakeAttachmentOwner& owner) {
+                                          FakeAttachmentOwner& owner)
+    {
         auto attachment = VLAttachmentItem::create(&owner, project.nextAttachmentId(),
                                                    writeSource(name, contents));
         if (attachment)
@@ -38,7 +41,8 @@ protected:
         return attachment;
     }
 
-    static QByteArray contentsOf(const QString& path) {
+    static QByteArray contentsOf(const QString& path)
+    {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
@@ -50,7 +54,8 @@ protected:
 
 } // namespace
 
-TEST_F(VLAttachmentItemTest, CreatingCopiesTheFileUnderItsUid) {
+TEST_F(VLAttachmentItemTest, CreatingCopiesTheFileUnderItsUid)
+{
     project.attachmentsWrapper->addChild(FileWrapper::regularFileWithContents("stale"));
     auto stale = FileWrapper::regularFileWithContents("stale");
     stale->setPreferredFilename(u"Attachment101.pdf"_s);
@@ -79,7 +84,8 @@ TEST_F(VLAttachmentItemTest, CreatingCopiesTheFileUnderItsUid) {
         VLAttachmentItem::create(&meeting, 5, QUrl::fromLocalFile(u"/no/such.pdf"_s), &error));
 }
 
-TEST_F(VLAttachmentItemTest, TitlesAreMadeUniqueAgainstFileNames) {
+TEST_F(VLAttachmentItemTest, TitlesAreMadeUniqueAgainstFileNames)
+{
     auto first = add(u"a/Notes.txt"_s, "first", meeting);
     auto second = add(u"b/Notes.txt"_s, "second", meeting);
     ASSERT_TRUE(first && second);
@@ -96,7 +102,8 @@ TEST_F(VLAttachmentItemTest, TitlesAreMadeUniqueAgainstFileNames) {
     EXPECT_EQ(meeting.attachmentWithUID(102), second);
 }
 
-TEST_F(VLAttachmentItemTest, CopiesHaveTheirOwnFileThatSurvivesTheSource) {
+TEST_F(VLAttachmentItemTest, CopiesHaveTheirOwnFileThatSurvivesTheSource)
+{
     auto original = add(u"Plan.odt"_s, "plan", meeting);
     ASSERT_TRUE(original);
     FakeAttachmentOwner other(&project, 2);
@@ -131,7 +138,8 @@ TEST_F(VLAttachmentItemTest, CopiesHaveTheirOwnFileThatSurvivesTheSource) {
     EXPECT_EQ(error.code(), int(FileSystem::NoSuchFile));
 }
 
-TEST_F(VLAttachmentItemTest, OpeningTwoAttachmentsWithOneTitleOpensEachOwnFile) {
+TEST_F(VLAttachmentItemTest, OpeningTwoAttachmentsWithOneTitleOpensEachOwnFile)
+{
     auto first = add(u"a/Report.pdf"_s, "first", meeting);
     auto second = add(u"b/Report.pdf"_s, "second", meeting);
     QList<QUrl> opened;
@@ -156,7 +164,8 @@ TEST_F(VLAttachmentItemTest, OpeningTwoAttachmentsWithOneTitleOpensEachOwnFile) 
     EXPECT_EQ(opened.size(), 2);
 }
 
-TEST_F(VLAttachmentItemTest, SavingOutNeverOverwritesAnotherFile) {
+TEST_F(VLAttachmentItemTest, SavingOutNeverOverwritesAnotherFile)
+{
     auto attachment = add(u"Data.csv"_s, "a;b", meeting);
     const QString target = m_sources.path() + u"/out/deeper/Data.csv"_s;
     KXError error;
@@ -180,7 +189,8 @@ TEST_F(VLAttachmentItemTest, SavingOutNeverOverwritesAnotherFile) {
     EXPECT_EQ(contentsOf(secondPath), QByteArray("a;b"));
 }
 
-TEST_F(VLAttachmentItemTest, DraggedFileArrivesUnderItsStoredName) {
+TEST_F(VLAttachmentItemTest, DraggedFileArrivesUnderItsStoredName)
+{
     auto attachment = add(u"Slides.key"_s, "slides", meeting);
     KXError error;
     const QUrl url = attachment->promisedFileURL(&error);
@@ -193,7 +203,8 @@ TEST_F(VLAttachmentItemTest, DraggedFileArrivesUnderItsStoredName) {
     EXPECT_EQ(error.code(), int(FileSystem::NoSuchFile));
 }
 
-TEST_F(VLAttachmentItemTest, XmlElementIsWrittenExactlyAndReadBack) {
+TEST_F(VLAttachmentItemTest, XmlElementIsWrittenExactlyAndReadBack)
+{
     VLAttachmentItem attachment(&meeting);
     attachment.setUid(7);
     attachment.setType(VLAttachmentItem::InvitationPdf);
@@ -231,7 +242,8 @@ TEST_F(VLAttachmentItemTest, XmlElementIsWrittenExactlyAndReadBack) {
     EXPECT_EQ(read.filePath(), project.packageFolder() + u"/Attachment7.pdf"_s);
 }
 
-TEST_F(VLAttachmentItemTest, ExtensionsThatLeaveTheFolderAreTakenAsNone) {
+TEST_F(VLAttachmentItemTest, ExtensionsThatLeaveTheFolderAreTakenAsNone)
+{
     for (const QString& extension :
          {u"../../../etc/passwd"_s, u".."_s, u"."_s, u"a\\b"_s, u"x/"_s}) {
         VLAttachmentItem read(&meeting);
@@ -243,7 +255,8 @@ TEST_F(VLAttachmentItemTest, ExtensionsThatLeaveTheFolderAreTakenAsNone) {
     }
 }
 
-TEST_F(VLAttachmentItemTest, FileWithoutExtensionIsFoundAgainAfterReading) {
+TEST_F(VLAttachmentItemTest, FileWithoutExtensionIsFoundAgainAfterReading)
+{
     auto attachment = add(u"README"_s, "read me", meeting);
     ASSERT_TRUE(attachment);
     EXPECT_FALSE(attachment->xmlString().contains(u"FileExtension"_s));

@@ -13,19 +13,23 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Trace of the parser's delegate and lastDelegate as the records see them.
-struct Trace {
+struct Trace
+{
     QStringList lines;
-    void add(const QString& event, const VL_XMLParser& parser, const QString& who) {
+    void add(const QString& event, const VL_XMLParser& parser, const QString& who)
+    {
         lines.append(event + u" by "_s + who + u": last="_s + nameOf(parser.lastDelegate()));
     }
     static QString nameOf(const VLDataObject* record);
 };
 
-class TracedRecord : public VLDataObject {
+class TracedRecord : public VLDataObject
+{
 public:
     TracedRecord(QString name, Trace& trace)
         : m_name(std::move(name))
-        , m_trace(trace) {}
+        , m_trace(trace)
+    {}
     const QString& name() const { return m_name; }
 
 protected:
@@ -33,18 +37,21 @@ protected:
     Trace& m_trace;
 };
 
-QString Trace::nameOf(const VLDataObject* record) {
+QString Trace::nameOf(const VLDataObject* record)
+{
     const auto* traced = dynamic_cast<const TracedRecord*>(record);
     return traced ? traced->name() : u"null"_s;
 }
 
 // The workspace's "Plan" layout: one value element.
-class PlanConfig : public TracedRecord {
+class PlanConfig : public TracedRecord
+{
 public:
     using TracedRecord::TracedRecord;
     qint64 leftPanelWidth = 0;
 
-    void xmlParserDidEndElement(const QString& name) override {
+    void xmlParserDidEndElement(const QString& name) override
+    {
         if (isElement(name, u"LeftPanelWidth")) {
             leftPanelWidth = integerValue();
         } else if (isElement(name, u"Plan")) {
@@ -55,20 +62,23 @@ public:
 };
 
 // "DisplayConfig": a container of one "Plan".
-class DisplayConfig : public TracedRecord {
+class DisplayConfig : public TracedRecord
+{
 public:
     using TracedRecord::TracedRecord;
     std::shared_ptr<PlanConfig> reading;
     std::shared_ptr<PlanConfig> plan;
 
-    void xmlParserDidStartElement(const QString& name) override {
+    void xmlParserDidStartElement(const QString& name) override
+    {
         if (isElement(name, u"Plan")) {
             reading = std::make_shared<PlanConfig>(u"plan"_s, m_trace);
             handParserToChild(*reading);
             m_trace.add(u"start Plan"_s, *xmlParser(), m_name);
         }
     }
-    void xmlParserDidEndElement(const QString& name) override {
+    void xmlParserDidEndElement(const QString& name) override
+    {
         if (isElement(name, u"Plan")) {
             restoreParserLastDelegate();
             plan = std::move(reading);
@@ -80,26 +90,30 @@ public:
 };
 
 // The top of the parse, as the project root behaves.
-class Top : public TracedRecord {
+class Top : public TracedRecord
+{
 public:
     using TracedRecord::TracedRecord;
     std::shared_ptr<DisplayConfig> config;
 
-    void xmlParserDidStartElement(const QString& name) override {
+    void xmlParserDidStartElement(const QString& name) override
+    {
         xmlParser()->setLastDelegate(this);
         if (isElement(name, u"DisplayConfig")) {
             config = std::make_shared<DisplayConfig>(u"config"_s, m_trace);
             xmlParser()->setDelegate(config.get());
         }
     }
-    void xmlParserDidEndElement(const QString& name) override {
+    void xmlParserDidEndElement(const QString& name) override
+    {
         if (isElement(name, u"DisplayConfig"))
             m_trace.add(u"end DisplayConfig"_s, *xmlParser(), m_name);
     }
 };
 
 // A record with one value of each kind, for the reading rules.
-class ValueRecord : public VLDataObject {
+class ValueRecord : public VLDataObject
+{
 public:
     qint64 number = -1;
     bool flag = false;
@@ -107,7 +121,8 @@ public:
     QDateTime date;
     int endTags = 0;
 
-    void xmlParserDidEndElement(const QString& name) override {
+    void xmlParserDidEndElement(const QString& name) override
+    {
         if (isElement(name, u"UID"))
             number = integerValue();
         else if (isElement(name, u"Flag"))
@@ -119,7 +134,8 @@ public:
         else if (isElement(name, u"Value"))
             ++endTags;
     }
-    QString xmlRepresentationWithIndentation(const QString& indentation) const override {
+    QString xmlRepresentationWithIndentation(const QString& indentation) const override
+    {
         VLXMLElementWriter writer(indentation, u"Value"_s);
         writer.writeInteger(u"UID", number);
         writer.writeFlag(u"Flag", flag);
@@ -129,7 +145,8 @@ public:
     }
 };
 
-ValueRecord readValues(const QByteArray& xml) {
+ValueRecord readValues(const QByteArray& xml)
+{
     ValueRecord record;
     VL_XMLParser parser(xml);
     parser.setDelegate(&record);
@@ -139,7 +156,8 @@ ValueRecord readValues(const QByteArray& xml) {
 
 } // namespace
 
-TEST(VLDataObjectHandOff, GrandchildHandsBackWithoutSkippingALevel) {
+TEST(VLDataObjectHandOff, GrandchildHandsBackWithoutSkippingALevel)
+{
     Trace trace;
     Top project(u"project"_s, trace);
     VL_XMLParser parser("<Project><DisplayConfig><Plan><LeftPanelWidth>240</LeftPanelWidth>"
@@ -159,7 +177,8 @@ TEST(VLDataObjectHandOff, GrandchildHandsBackWithoutSkippingALevel) {
     EXPECT_EQ(parser.delegate(), &project);
 }
 
-TEST(VLDataObjectReading, NamesIgnoreCaseAndNumbersAreTrimmedAndLenient) {
+TEST(VLDataObjectReading, NamesIgnoreCaseAndNumbersAreTrimmedAndLenient)
+{
     EXPECT_EQ(readValues("<Value><uid> 12 </uid></Value>").number, 12);
     EXPECT_EQ(readValues("<Value><UID>\n\t-7abc</UID></Value>").number, -7);
     EXPECT_EQ(readValues("<Value><UID>abc</UID></Value>").number, 0);
@@ -167,7 +186,8 @@ TEST(VLDataObjectReading, NamesIgnoreCaseAndNumbersAreTrimmedAndLenient) {
     EXPECT_FALSE(readValues("<Value><Flag>no</Flag></Value>").flag);
 }
 
-TEST(VLDataObjectReading, TextsAreUntrimmedJoinedAndPreferCData) {
+TEST(VLDataObjectReading, TextsAreUntrimmedJoinedAndPreferCData)
+{
     EXPECT_EQ(readValues("<Value><Text>  a b  </Text></Value>").text, u"  a b  "_s);
     EXPECT_TRUE(readValues("<Value><Text></Text></Value>").text.isNull());
     EXPECT_EQ(readValues("<Value><Text>x &amp; y &lt;z&gt;</Text></Value>").text, u"x & y <z>"_s);
@@ -178,7 +198,8 @@ TEST(VLDataObjectReading, TextsAreUntrimmedJoinedAndPreferCData) {
     EXPECT_TRUE(empty.isEmpty() && !empty.isNull());
 }
 
-TEST(VLDataObjectReading, WhiteSpaceAndUnknownElementsNeverReachAValue) {
+TEST(VLDataObjectReading, WhiteSpaceAndUnknownElementsNeverReachAValue)
+{
     const ValueRecord record = readValues(
         "<Value>\r\n  <Unknown>99</Unknown>\r\n  <Text>t</Text>\r\n  <UID>5</UID>\r\n</Value>");
     EXPECT_EQ(record.number, 5);
@@ -186,7 +207,8 @@ TEST(VLDataObjectReading, WhiteSpaceAndUnknownElementsNeverReachAValue) {
     EXPECT_EQ(record.endTags, 1);
 }
 
-TEST(VLDataObjectReading, BadDateReadsNullAndMalformedDocumentFails) {
+TEST(VLDataObjectReading, BadDateReadsNullAndMalformedDocumentFails)
+{
     EXPECT_FALSE(readValues("<Value><Date>2024-02-30T10:00:00</Date></Value>").date.isValid());
 
     ValueRecord record;
@@ -197,7 +219,8 @@ TEST(VLDataObjectReading, BadDateReadsNullAndMalformedDocumentFails) {
     EXPECT_FALSE(parser.errorString().isEmpty());
 }
 
-TEST(VLDataObjectWriting, WritesTheDeclarationAndOneLinePerElementWithCrLf) {
+TEST(VLDataObjectWriting, WritesTheDeclarationAndOneLinePerElementWithCrLf)
+{
     ValueRecord record;
     record.number = -4;
     record.flag = true;
@@ -219,7 +242,8 @@ TEST(VLDataObjectWriting, WritesTheDeclarationAndOneLinePerElementWithCrLf) {
               u"    <Value>\r\n      <UID>-4</UID>\r\n      <Flag>1</Flag>\r\n    </Value>\r\n"_s);
 }
 
-TEST(VLDataObjectWriting, CDataWithSectionEndAndForbiddenCharactersReadsBack) {
+TEST(VLDataObjectWriting, CDataWithSectionEndAndForbiddenCharactersReadsBack)
+{
     ValueRecord record;
     record.text = u"a]]>b]]]>c\u000B\u000C\u0001d\uFFFE e\U0001F600"_s;
     record.text.append(QChar(0xD800)); // an unpaired surrogate

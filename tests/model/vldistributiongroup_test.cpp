@@ -10,7 +10,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::shared_ptr<VLParticipant> participant(quint64 uid) {
+std::shared_ptr<VLParticipant> participant(quint64 uid)
+{
     auto p = std::make_shared<VLParticipant>();
     p->setUid(uid);
     return p;
@@ -18,7 +19,8 @@ std::shared_ptr<VLParticipant> participant(quint64 uid) {
 
 } // namespace
 
-TEST(VLDistributionGroup, XmlElementResolvesKnownMembersInOrder) {
+TEST(VLDistributionGroup, XmlElementResolvesKnownMembersInOrder)
+{
     FakeProject project;
     project.participants = {participant(4), participant(9)};
     VLDistributionGroup group;
@@ -48,7 +50,8 @@ TEST(VLDistributionGroup, XmlElementResolvesKnownMembersInOrder) {
     EXPECT_EQ(data.data(u"velmora.distributionGroupPBoardType"_s), QByteArray("2"));
 }
 
-TEST(VLDistributionGroup, GroupReadBeforeItsParticipantsHasNoMembers) {
+TEST(VLDistributionGroup, GroupReadBeforeItsParticipantsHasNoMembers)
+{
     FakeProject project;
     VLDistributionGroup read;
     read.setProject(&project);

@@ -6,7 +6,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TEST(VLMeetingAttachmentItem, AbsolutePathsAreLinkedAndBareNamesEmbedded) {
+TEST(VLMeetingAttachmentItem, AbsolutePathsAreLinkedAndBareNamesEmbedded)
+{
     FakeProject project;
     FakeAttachmentOwner meeting(&project, 12);
 
@@ -32,7 +33,8 @@ TEST(VLMeetingAttachmentItem, AbsolutePathsAreLinkedAndBareNamesEmbedded) {
     EXPECT_EQ(embedded.fileExtension(), u"pdf"_s);
 }
 
-TEST(VLMeetingAttachmentItem, EmbeddedNamesOutsideThePackageAreIgnored) {
+TEST(VLMeetingAttachmentItem, EmbeddedNamesOutsideThePackageAreIgnored)
+{
     VLMeetingAttachmentItem item;
     ASSERT_TRUE(parseRecord("<Attachment><File>../../secret.txt</File></Attachment>", item));
     EXPECT_FALSE(item.hasFile());

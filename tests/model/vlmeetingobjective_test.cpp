@@ -6,7 +6,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TEST(VLMeetingObjective, TitleSetsEditTitleAndCopiesKeepIt) {
+TEST(VLMeetingObjective, TitleSetsEditTitleAndCopiesKeepIt)
+{
     VLMeetingObjective objective;
     objective.setEditTitle(u"typing"_s);
     objective.setValueForKey(u"Decide"_s, u"title"_s);
@@ -23,7 +24,8 @@ TEST(VLMeetingObjective, TitleSetsEditTitleAndCopiesKeepIt) {
     EXPECT_NE(copy->typeImage(), VLMeetingObjective().typeImage());
 }
 
-TEST(VLMeetingObjective, XmlElementRoundTripAndNonZeroTypesReadAsNonObjective) {
+TEST(VLMeetingObjective, XmlElementRoundTripAndNonZeroTypesReadAsNonObjective)
+{
     VLMeetingObjective objective;
     objective.setTitle(u"Line 1\nLine <2>"_s);
     EXPECT_EQ(

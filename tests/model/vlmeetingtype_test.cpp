@@ -9,9 +9,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class VLMeetingTypeTest : public testing::Test {
+class VLMeetingTypeTest : public testing::Test
+{
 protected:
-    std::shared_ptr<VLMeetingType> addType(const QString& name) {
+    std::shared_ptr<VLMeetingType> addType(const QString& name)
+    {
         auto type = std::make_shared<VLMeetingType>();
         type->setProject(&project);
         type->setUid(quint64(project.meetingTypes.size() + 1));
@@ -25,7 +27,8 @@ protected:
 
 } // namespace
 
-TEST_F(VLMeetingTypeTest, EmptyNamesGetTheDefaultNameNumberedWhenTaken) {
+TEST_F(VLMeetingTypeTest, EmptyNamesGetTheDefaultNameNumberedWhenTaken)
+{
     const QString defaultName = Strings::text(u"LocalizeableStrings"_s, u"DefaultMeetingType"_s);
     ASSERT_NE(defaultName, u"DefaultMeetingType"_s);
     VLMeetingType proposed;
@@ -38,7 +41,8 @@ TEST_F(VLMeetingTypeTest, EmptyNamesGetTheDefaultNameNumberedWhenTaken) {
     EXPECT_EQ(proposed.makeDisplayName({}), defaultName + u" 3"_s);
 }
 
-TEST_F(VLMeetingTypeTest, RenamingComparesWithoutCaseAndLeavesItselfOut) {
+TEST_F(VLMeetingTypeTest, RenamingComparesWithoutCaseAndLeavesItselfOut)
+{
     addType(u"Review"_s);
     auto weekly = addType(u"Weekly"_s);
 
@@ -53,7 +57,8 @@ TEST_F(VLMeetingTypeTest, RenamingComparesWithoutCaseAndLeavesItselfOut) {
     EXPECT_EQ(weekly->valueForKey(u"name"_s), QVariant(u"100% %1 2"_s));
 }
 
-TEST_F(VLMeetingTypeTest, XmlElementRoundTrip) {
+TEST_F(VLMeetingTypeTest, XmlElementRoundTrip)
+{
     auto type = addType(u"Jour & fixe"_s);
     type->setUid(12);
     EXPECT_EQ(type->xmlRepresentationWithIndentation(u"  "_s),

@@ -12,13 +12,16 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class VLParticipantTest : public testing::Test {
+class VLParticipantTest : public testing::Test
+{
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         Defaults::shared().removeValue(VLParticipant::sortOrderDefaultsKey);
     }
 
-    std::shared_ptr<VLParticipant> addParticipant(const QString& first, const QString& last) {
+    std::shared_ptr<VLParticipant> addParticipant(const QString& first, const QString& last)
+    {
         auto participant = std::make_shared<VLParticipant>();
         participant->setProject(&project);
         participant->setUid(quint64(project.participants.size() + 1));
@@ -32,7 +35,8 @@ protected:
     FakeProject project;
 };
 
-std::shared_ptr<VLParticipant> annLee() {
+std::shared_ptr<VLParticipant> annLee()
+{
     auto participant = std::make_shared<VLParticipant>();
     participant->setTitle1(u"Dr."_s);
     participant->setFirstName(u"Ann"_s);
@@ -44,7 +48,8 @@ std::shared_ptr<VLParticipant> annLee() {
 
 } // namespace
 
-TEST_F(VLParticipantTest, NamesFollowTheSortOrderDefault) {
+TEST_F(VLParticipantTest, NamesFollowTheSortOrderDefault)
+{
     auto ann = annLee();
     EXPECT_EQ(ann->displayName(), u"Dr. Ann Lee MSc"_s);
     EXPECT_EQ(ann->sortName(), u"Lee Ann"_s);
@@ -61,7 +66,8 @@ TEST_F(VLParticipantTest, NamesFollowTheSortOrderDefault) {
     EXPECT_EQ(ann->valueForKey(u"sortName"_s), QVariant(u"Lee Ann"_s));
 }
 
-TEST_F(VLParticipantTest, CompanyOnlyAndTitleOnlyParticipants) {
+TEST_F(VLParticipantTest, CompanyOnlyAndTitleOnlyParticipants)
+{
     VLParticipant company;
     company.setCompany(u"Acme"_s);
     company.setDepartment(u"Sales"_s);
@@ -85,7 +91,8 @@ TEST_F(VLParticipantTest, CompanyOnlyAndTitleOnlyParticipants) {
     EXPECT_EQ(nobody.companyFirstLastName(), u""_s);
 }
 
-TEST_F(VLParticipantTest, DisplayNamesAreUniqueWithoutRegardToCase) {
+TEST_F(VLParticipantTest, DisplayNamesAreUniqueWithoutRegardToCase)
+{
     addParticipant(u"Ann"_s, u"Lee"_s);
     EXPECT_EQ(addParticipant(u"Ann"_s, u"Lee"_s)->displayName(), u"Ann Lee 2"_s);
     EXPECT_EQ(addParticipant(u"ann"_s, u"LEE"_s)->displayName(), u"ann LEE 3"_s);
@@ -94,7 +101,8 @@ TEST_F(VLParticipantTest, DisplayNamesAreUniqueWithoutRegardToCase) {
     EXPECT_EQ(addParticipant(u"%1"_s, u"%s"_s)->displayName(), u"%1 %s 2"_s);
 }
 
-TEST_F(VLParticipantTest, NameKeysRemakeTheDisplayNameAndMarkChanged) {
+TEST_F(VLParticipantTest, NameKeysRemakeTheDisplayNameAndMarkChanged)
+{
     auto ann = addParticipant(u"Ann"_s, u"Lee"_s);
     ann->setChanged(false);
 
@@ -110,7 +118,8 @@ TEST_F(VLParticipantTest, NameKeysRemakeTheDisplayNameAndMarkChanged) {
     EXPECT_EQ(ann->displayName(), u"Custom"_s);
 }
 
-TEST_F(VLParticipantTest, AddressInContinentalAndNorthAmericanForm) {
+TEST_F(VLParticipantTest, AddressInContinentalAndNorthAmericanForm)
+{
     VLParticipant p;
     p.setStreet(u"1 Main St"_s);
     p.setZip(u"10115"_s);
@@ -133,7 +142,8 @@ TEST_F(VLParticipantTest, AddressInContinentalAndNorthAmericanForm) {
     EXPECT_EQ(amp.mapsSearchString(), u"A%26B+X"_s);
 }
 
-TEST_F(VLParticipantTest, VCardLineRules) {
+TEST_F(VLParticipantTest, VCardLineRules)
+{
     auto ann = annLee();
     ann->setEmail(u""_s);
     EXPECT_EQ(ann->vCardRepresentation(),
@@ -153,7 +163,8 @@ TEST_F(VLParticipantTest, VCardLineRules) {
     EXPECT_TRUE(street.vCardRepresentation().contains(u"\r\nTEL:123\r\nADR:;;Main;;;\r\n"_s));
 }
 
-TEST_F(VLParticipantTest, PictureIsLimitedAndGoesIntoTheVCardAsTiff) {
+TEST_F(VLParticipantTest, PictureIsLimitedAndGoesIntoTheVCardAsTiff)
+{
     VLParticipant p;
     QImage picture(400, 200, QImage::Format_RGB32);
     picture.fill(Qt::red);
@@ -170,7 +181,8 @@ TEST_F(VLParticipantTest, PictureIsLimitedAndGoesIntoTheVCardAsTiff) {
     EXPECT_EQ(decoded.size(), QSize(100, 50));
 }
 
-TEST_F(VLParticipantTest, CopyKeepsValuesButNotIdentity) {
+TEST_F(VLParticipantTest, CopyKeepsValuesButNotIdentity)
+{
     auto ann = addParticipant(u"Ann"_s, u"Lee"_s);
     ann->setEntryId(9);
     auto copy = ann->copy();
@@ -182,7 +194,8 @@ TEST_F(VLParticipantTest, CopyKeepsValuesButNotIdentity) {
     EXPECT_TRUE(copy->changed());
 }
 
-TEST_F(VLParticipantTest, PasteboardCarriesUidsAndVCards) {
+TEST_F(VLParticipantTest, PasteboardCarriesUidsAndVCards)
+{
     auto ann = addParticipant(u"Ann"_s, u"Lee"_s);
     auto bob = addParticipant(u"Bob"_s, u"Ray"_s);
     QMimeData data;
@@ -191,7 +204,8 @@ TEST_F(VLParticipantTest, PasteboardCarriesUidsAndVCards) {
     EXPECT_EQ(data.data(u"public.vcard"_s).count("BEGIN:VCARD"), 2);
 }
 
-TEST_F(VLParticipantTest, XmlElementIsWrittenExactlyAndReadBack) {
+TEST_F(VLParticipantTest, XmlElementIsWrittenExactlyAndReadBack)
+{
     kx::Clock::setNowProvider(
         [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7), QTimeZone::utc()); });
     VLParticipant p;
@@ -230,7 +244,8 @@ TEST_F(VLParticipantTest, XmlElementIsWrittenExactlyAndReadBack) {
     EXPECT_FALSE(read.changed());
 }
 
-TEST_F(VLParticipantTest, ReadingWithoutDisplayNameMakesOne) {
+TEST_F(VLParticipantTest, ReadingWithoutDisplayNameMakesOne)
+{
     addParticipant(u"Ann"_s, u"Lee"_s);
     VLParticipant read;
     read.setProject(&project);

@@ -8,23 +8,28 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct IntegerCase {
+struct IntegerCase
+{
     QString text;
     qint64 expected;
 };
 
-class IntegerFromText : public testing::TestWithParam<IntegerCase> {};
+class IntegerFromText : public testing::TestWithParam<IntegerCase>
+{};
 
-struct FlagCase {
+struct FlagCase
+{
     QString text;
     bool expected;
 };
 
-class FlagFromText : public testing::TestWithParam<FlagCase> {};
+class FlagFromText : public testing::TestWithParam<FlagCase>
+{};
 
 } // namespace
 
-TEST_P(IntegerFromText, ReadsLeadingDigitsAndSaturates) {
+TEST_P(IntegerFromText, ReadsLeadingDigitsAndSaturates)
+{
     EXPECT_EQ(vlxml::integerFromText(GetParam().text), GetParam().expected)
         << GetParam().text.toStdString();
 }
@@ -41,13 +46,15 @@ INSTANTIATE_TEST_SUITE_P(
                     IntegerCase{u"-99999999999999999999999"_s,
                                 std::numeric_limits<qint64>::min()}));
 
-TEST(IntegerFromText, Int32ValuesAreClamped) {
+TEST(IntegerFromText, Int32ValuesAreClamped)
+{
     EXPECT_EQ(vlxml::int32FromText(u"4294967297"), std::numeric_limits<int>::max());
     EXPECT_EQ(vlxml::int32FromText(u"-4294967297"), std::numeric_limits<int>::min());
     EXPECT_EQ(vlxml::int32FromText(u"7"), 7);
 }
 
-TEST_P(FlagFromText, ReadsYesLikeTexts) {
+TEST_P(FlagFromText, ReadsYesLikeTexts)
+{
     EXPECT_EQ(vlxml::flagFromText(GetParam().text), GetParam().expected)
         << GetParam().text.toStdString();
 }

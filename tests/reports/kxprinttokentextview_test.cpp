@@ -1,5 +1,5 @@
-#include "reports/settings/kxprinttokenattachmentcell.h"
 #include "reports/kxprinttokentextview.h"
+#include "reports/settings/kxprinttokenattachmentcell.h"
 
 #include <QApplication>
 #include <QClipboard>

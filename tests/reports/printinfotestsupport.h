@@ -1,9 +1,9 @@
 #pragma once
 
 #include "document/undo/dvundomanager.h"
-#include "reports/settings/printinfodocument.h"
 #include "kit/notificationcenter.h"
 #include "reports/settings/kxprintinfo.h"
+#include "reports/settings/printinfodocument.h"
 
 #include <QCoreApplication>
 #include <QPageSize>
