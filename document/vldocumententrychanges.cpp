@@ -161,67 +161,63 @@ void VLDocument::changeMeetingEntryValueForKey(const std::shared_ptr<VLMeetingEn
                                                const QVariant& value, const QString& key)
 {
     const QVariant old = entry->valueForKey(key);
-    performChange({u"changeMeetingEntryValueForKey"_s,
-                   [this, entry, old, key] { changeMeetingEntryValueForKey(entry, old, key); },
-                   [this, entry, value, key] {
-                       entry->addChangeLogEntry(key, value);
-                       entry->setValueForKey(value, key);
-                       entry->setChanged(true);
-                       changeEntryCounts(*this, *entry);
-                   },
-                   u"VLEntryPropsDidChanged"_s,
-                   changeUserInfo({{u"item"_s, item(entry)},
-                                   {u"value"_s, orNullMarker(value)},
-                                   {u"key"_s, key}})});
+    performChange(
+        {u"changeMeetingEntryValueForKey"_s,
+         [this, entry, old, key] { changeMeetingEntryValueForKey(entry, old, key); },
+         [this, entry, value, key] {
+             entry->addChangeLogEntry(key, value);
+             entry->setValueForKey(value, key);
+             entry->setChanged(true);
+             changeEntryCounts(*this, *entry);
+         },
+         u"VLEntryPropsDidChanged"_s,
+         changeUserInfo(
+             {{u"item"_s, item(entry)}, {u"value"_s, orNullMarker(value)}, {u"key"_s, key}})});
 }
 
 void VLDocument::entryAddMeetingLink(const std::shared_ptr<VLMeetingEntry>& entry,
                                      const std::shared_ptr<VLEntryMeetingLink>& link)
 {
     const QString key = Log::addMeetingLink;
-    performChange({u"entryRemoveMeetingLink"_s,
-                   [this, entry, link] { entryRemoveMeetingLink(entry, link); },
-                   [this, entry, link, key] {
-                       link->setEntry(entry.get());
-                       if (link->meeting())
-                           entry->addChangeLogEntry(key, *link->meeting());
-                       entry->addMeetingLink(link);
-                       entry->setChanged(true);
-                       VLMeeting* const meeting = link->meeting();
-                       if (meeting && !listsEntry(*meeting, entry.get())) {
-                           meeting->entries().append(entry);
-                           meeting->setChanged(true);
-                           changeMinutesCount(*this, *meeting);
-                       }
-                   },
-                   numberOfLinksDidChange,
-                   changeUserInfo({{u"item"_s, item(entry)},
-                                   {u"value"_s, item(link)},
-                                   {u"key"_s, key}})});
+    performChange(
+        {u"entryRemoveMeetingLink"_s, [this, entry, link] { entryRemoveMeetingLink(entry, link); },
+         [this, entry, link, key] {
+             link->setEntry(entry.get());
+             if (link->meeting())
+                 entry->addChangeLogEntry(key, *link->meeting());
+             entry->addMeetingLink(link);
+             entry->setChanged(true);
+             VLMeeting* const meeting = link->meeting();
+             if (meeting && !listsEntry(*meeting, entry.get())) {
+                 meeting->entries().append(entry);
+                 meeting->setChanged(true);
+                 changeMinutesCount(*this, *meeting);
+             }
+         },
+         numberOfLinksDidChange,
+         changeUserInfo({{u"item"_s, item(entry)}, {u"value"_s, item(link)}, {u"key"_s, key}})});
 }
 
 void VLDocument::entryRemoveMeetingLink(const std::shared_ptr<VLMeetingEntry>& entry,
                                         const std::shared_ptr<VLEntryMeetingLink>& link)
 {
     const QString key = Log::removeMeetingLink;
-    performChange({u"entryAddMeetingLink"_s,
-                   [this, entry, link] { entryAddMeetingLink(entry, link); },
-                   [this, entry, link, key] {
-                       VLMeeting* const meeting = link->meeting();
-                       if (meeting)
-                           entry->addChangeLogEntry(key, *meeting);
-                       entry->removeMeetingLink(*link);
-                       entry->setChanged(true);
-                       if (meeting) {
-                           unlistEntry(*meeting, entry.get());
-                           meeting->setChanged(true);
-                           changeMinutesCount(*this, *meeting);
-                       }
-                   },
-                   numberOfLinksDidChange,
-                   changeUserInfo({{u"item"_s, item(entry)},
-                                   {u"value"_s, item(link)},
-                                   {u"key"_s, key}})});
+    performChange(
+        {u"entryAddMeetingLink"_s, [this, entry, link] { entryAddMeetingLink(entry, link); },
+         [this, entry, link, key] {
+             VLMeeting* const meeting = link->meeting();
+             if (meeting)
+                 entry->addChangeLogEntry(key, *meeting);
+             entry->removeMeetingLink(*link);
+             entry->setChanged(true);
+             if (meeting) {
+                 unlistEntry(*meeting, entry.get());
+                 meeting->setChanged(true);
+                 changeMinutesCount(*this, *meeting);
+             }
+         },
+         numberOfLinksDidChange,
+         changeUserInfo({{u"item"_s, item(entry)}, {u"value"_s, item(link)}, {u"key"_s, key}})});
 }
 
 void VLDocument::changeEntryMeetingLinkValueForKey(const std::shared_ptr<VLEntryMeetingLink>& link,
@@ -231,21 +227,22 @@ void VLDocument::changeEntryMeetingLinkValueForKey(const std::shared_ptr<VLEntry
     Q_ASSERT_X(key == u"agendaItem", "changeEntryMeetingLinkValueForKey", qPrintable(key));
     const QVariant old = QVariant::fromValue(link->agendaItem());
     VLMeetingEntry* const entry = link->entry();
-    performChange({u"changeEntryMeetingLinkValueForKey"_s,
-                   [this, link, old, key] { changeEntryMeetingLinkValueForKey(link, old, key); },
-                   [this, link, entry, value] {
-                       link->setAgendaItem(value.value<VLMeetingAgendaItem*>());
-                       if (entry) {
-                           entry->rebuildMeetingNames();
-                           entry->setChanged(true);
-                       }
-                       if (VLMeeting* const meeting = link->meeting())
-                           changeMinutesCount(*this, *meeting);
-                   },
-                   u"VLEntryMeetingLinkPropsDidChanged"_s,
-                   changeUserInfo({{u"item"_s, entry ? item(entry->shared_from_this()) : QVariant()},
-                                   {u"value"_s, item(link)},
-                                   {u"key"_s, key}})});
+    performChange(
+        {u"changeEntryMeetingLinkValueForKey"_s,
+         [this, link, old, key] { changeEntryMeetingLinkValueForKey(link, old, key); },
+         [this, link, entry, value] {
+             link->setAgendaItem(value.value<VLMeetingAgendaItem*>());
+             if (entry) {
+                 entry->rebuildMeetingNames();
+                 entry->setChanged(true);
+             }
+             if (VLMeeting* const meeting = link->meeting())
+                 changeMinutesCount(*this, *meeting);
+         },
+         u"VLEntryMeetingLinkPropsDidChanged"_s,
+         changeUserInfo({{u"item"_s, entry ? item(entry->shared_from_this()) : QVariant()},
+                         {u"value"_s, item(link)},
+                         {u"key"_s, key}})});
 }
 
 void VLDocument::entryAddAttachment(const std::shared_ptr<VLMeetingEntry>& entry,
@@ -260,8 +257,7 @@ void VLDocument::entryAddAttachment(const std::shared_ptr<VLMeetingEntry>& entry
                        m_project->addAttachment(attachment);
                        changeEntryCounts(*this, *entry);
                    },
-                   numberOfAttachmentsDidChange,
-                   changeUserInfo({{u"item"_s, item(attachment)}})});
+                   numberOfAttachmentsDidChange, changeUserInfo({{u"item"_s, item(attachment)}})});
 }
 
 void VLDocument::entryRemoveAttachment(const std::shared_ptr<VLMeetingEntry>& entry,
@@ -276,12 +272,11 @@ void VLDocument::entryRemoveAttachment(const std::shared_ptr<VLMeetingEntry>& en
                        m_project->removeAttachment(*attachment);
                        changeEntryCounts(*this, *entry);
                    },
-                   numberOfAttachmentsDidChange,
-                   changeUserInfo({{u"item"_s, item(attachment)}})});
+                   numberOfAttachmentsDidChange, changeUserInfo({{u"item"_s, item(attachment)}})});
 }
 
-void VLDocument::changeEntryAttachmentValueForKey(const std::shared_ptr<VLAttachmentItem>& attachment,
-                                                  const QVariant& value, const QString& key)
+void VLDocument::changeEntryAttachmentValueForKey(
+    const std::shared_ptr<VLAttachmentItem>& attachment, const QVariant& value, const QString& key)
 {
     auto* const entry = dynamic_cast<VLMeetingEntry*>(attachment->parent());
     Q_ASSERT(entry);
@@ -293,20 +288,19 @@ void VLDocument::changeEntryAttachmentValueForKey(const std::shared_ptr<VLAttach
         stored = entry->getValidAttachmentFilenameExclude(title, attachment.get());
     }
     const QVariant old = attachment->valueForKey(key);
-    performChange({u"changeEntryAttachmentValueForKey"_s,
-                   [this, attachment, old, key] {
-                       changeEntryAttachmentValueForKey(attachment, old, key);
-                   },
-                   [this, attachment, entry, stored, key] {
-                       attachment->setValueForKey(stored, key);
-                       entry->setChanged(true);
-                       if (key != u"notes")
-                           changeEntryCounts(*this, *entry);
-                   },
-                   u"VLEntryAttachmentItemPropsDidChanged"_s,
-                   changeUserInfo({{u"item"_s, item(attachment)},
-                                   {u"value"_s, key == u"title" ? orNullMarker(value) : value},
-                                   {u"key"_s, key}})});
+    performChange(
+        {u"changeEntryAttachmentValueForKey"_s,
+         [this, attachment, old, key] { changeEntryAttachmentValueForKey(attachment, old, key); },
+         [this, attachment, entry, stored, key] {
+             attachment->setValueForKey(stored, key);
+             entry->setChanged(true);
+             if (key != u"notes")
+                 changeEntryCounts(*this, *entry);
+         },
+         u"VLEntryAttachmentItemPropsDidChanged"_s,
+         changeUserInfo({{u"item"_s, item(attachment)},
+                         {u"value"_s, key == u"title" ? orNullMarker(value) : value},
+                         {u"key"_s, key}})});
 }
 
 void VLDocument::addEntryFilter(const std::shared_ptr<VLMeetingEntryFilter>& filter)
@@ -317,7 +311,8 @@ void VLDocument::addEntryFilter(const std::shared_ptr<VLMeetingEntryFilter>& fil
 void VLDocument::insertEntryFilterAtIndex(const std::shared_ptr<VLMeetingEntryFilter>& filter,
                                           qsizetype index)
 {
-    performChange({u"removeEntryFilterAtIndex"_s, [this, index] { removeEntryFilterAtIndex(index); },
+    performChange({u"removeEntryFilterAtIndex"_s,
+                   [this, index] { removeEntryFilterAtIndex(index); },
                    [this, filter, index] {
                        m_project->customFilter().insert(index, filter);
                        filter->setProject(m_project.get());
@@ -362,9 +357,8 @@ void VLDocument::changeEntryFilterValueForKey(const std::shared_ptr<VLMeetingEnt
              m_project->setChanged(true);
          },
          u"VLFilterPropsDidChanged"_s,
-         changeUserInfo({{u"item"_s, item(filter)},
-                         {u"value"_s, orNullMarker(value)},
-                         {u"key"_s, key}})});
+         changeUserInfo(
+             {{u"item"_s, item(filter)}, {u"value"_s, orNullMarker(value)}, {u"key"_s, key}})});
 }
 
 void VLDocument::changeEntryFilterViewConfigValueForKey(
@@ -372,15 +366,15 @@ void VLDocument::changeEntryFilterViewConfigValueForKey(
     const QString& key)
 {
     const QVariant old = layoutValue(*settings, key);
-    performChange({u"changeEntryFilterViewConfigValueForKey"_s,
-                   [this, settings, old, key] {
-                       changeEntryFilterViewConfigValueForKey(settings, old, key);
-                   },
-                   [settings, value, key] {
-                       setLayoutValue(*settings, value, key);
-                       settings->setChanged(true);
-                   },
-                   u"VLEntryFilterViewSettingsDidChange"_s, {}});
+    performChange(
+        {u"changeEntryFilterViewConfigValueForKey"_s,
+         [this, settings, old, key] { changeEntryFilterViewConfigValueForKey(settings, old, key); },
+         [settings, value, key] {
+             setLayoutValue(*settings, value, key);
+             settings->setChanged(true);
+         },
+         u"VLEntryFilterViewSettingsDidChange"_s,
+         {}});
 }
 
 void VLDocument::changeDisplayConfigValueForKey(VLViewConfigPerform& config, const QVariant& value,
@@ -393,5 +387,6 @@ void VLDocument::changeDisplayConfigValueForKey(VLViewConfigPerform& config, con
                        setLayoutValue(config, value, key);
                        config.setChanged(true);
                    },
-                   u"VLDisplayConfigDidChange"_s, {}});
+                   u"VLDisplayConfigDidChange"_s,
+                   {}});
 }

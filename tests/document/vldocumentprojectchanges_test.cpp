@@ -287,20 +287,23 @@ TEST_F(VLDocumentProjectChangesTest, ReportSettingsChangeCountsOfLiveMeetingsAcr
     archived->setState(VLMeeting::Archived);
     document.project()->meetings()[live->uid()] = live;
     document.project()->meetings()[archived->uid()] = archived;
-    const std::shared_ptr<KXPrintInfo> oldSettings =
-        document.project()->printInfoForReport(VLReportInvitation);
-    const auto settings = oldSettings->copy();
+    const QString oldPaper = document.project()->printInfoForReport(VLReportInvitation)->paperName();
+    const auto settings = document.project()->printInfoForReport(VLReportInvitation)->copy();
+    settings->setPaperName(u"Test paper"_s);
+    const auto storedPaper = [&] {
+        return document.project()->printInfoForReport(VLReportInvitation)->paperName();
+    };
     clearPosted();
 
     step([&] { document.changeProjectPrintInfo(*settings); });
-    EXPECT_NE(document.project()->printInfoForReport(VLReportInvitation), oldSettings);
+    EXPECT_EQ(storedPaper(), u"Test paper");
     EXPECT_EQ(live->invitationChangeCount(), 1u);
     EXPECT_EQ(live->meetingMinutesChangeCount(), 0u);
     EXPECT_EQ(archived->invitationChangeCount(), 0u);
     EXPECT_TRUE(names.isEmpty());
 
     document.undoManager().undo();
-    EXPECT_EQ(document.project()->printInfoForReport(VLReportInvitation), oldSettings);
+    EXPECT_EQ(storedPaper(), oldPaper);
     EXPECT_EQ(live->invitationChangeCount(), 0u);
     document.undoManager().redo();
     EXPECT_EQ(live->invitationChangeCount(), 1u) << "a redo makes the documents out of date";
@@ -335,7 +338,7 @@ TEST_F(VLDocumentProjectChangesTest, ABatchPostsNothingAndUndoesAsOneStep)
     document.undoManager().redo();
     EXPECT_EQ(document.project()->distributionGroups().at(group->uid()), group);
     EXPECT_TRUE(document.project()->deletedParticipants().contains(participant->uid()));
-    EXPECT_TRUE(names.isEmpty() == false) << "undo and redo post each step's notifications";
+    EXPECT_FALSE(names.isEmpty()) << "undo and redo post each step's notifications";
 }
 
 } // namespace
