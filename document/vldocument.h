@@ -132,9 +132,9 @@ public:
     void removeDistributionGroup(const std::shared_ptr<VLDistributionGroup>& group);
     void changeDistributionGroupValueForKey(const std::shared_ptr<VLDistributionGroup>& group,
                                             const QVariant& value, const QString& key);
-    void addParticipantsToDistributionGroup(
-        const QList<std::shared_ptr<VLParticipant>>& participants,
-        const std::shared_ptr<VLDistributionGroup>& group);
+    void
+    addParticipantsToDistributionGroup(const QList<std::shared_ptr<VLParticipant>>& participants,
+                                       const std::shared_ptr<VLDistributionGroup>& group);
     void removeParticipantsFromDistributionGroup(
         const QList<std::shared_ptr<VLParticipant>>& participants,
         const std::shared_ptr<VLDistributionGroup>& group);
@@ -223,16 +223,17 @@ public:
                                             const QVariant& value, const QString& key);
     void meetingAddMeetingParticipant(const std::shared_ptr<VLMeeting>& meeting,
                                       const std::shared_ptr<VLMeetingParticipant>& participant);
-    void meetingInsertMeetingParticipantAtIndex(
-        const std::shared_ptr<VLMeeting>& meeting,
-        const std::shared_ptr<VLMeetingParticipant>& participant, qsizetype index);
+    void
+    meetingInsertMeetingParticipantAtIndex(const std::shared_ptr<VLMeeting>& meeting,
+                                           const std::shared_ptr<VLMeetingParticipant>& participant,
+                                           qsizetype index);
     void meetingRemoveMeetingParticipant(const std::shared_ptr<VLMeeting>& meeting,
                                          const std::shared_ptr<VLMeetingParticipant>& participant);
     void meetingRemoveMeetingParticipantAtIndex(const std::shared_ptr<VLMeeting>& meeting,
                                                 qsizetype index);
-    void changeMeetingParticipantValueForKey(
-        const std::shared_ptr<VLMeetingParticipant>& participant, const QVariant& value,
-        const QString& key);
+    void
+    changeMeetingParticipantValueForKey(const std::shared_ptr<VLMeetingParticipant>& participant,
+                                        const QVariant& value, const QString& key);
     void meetingAddMeetingObjective(const std::shared_ptr<VLMeeting>& meeting,
                                     const std::shared_ptr<VLMeetingObjective>& objective);
     void meetingInsertMeetingObjectiveAtIndex(const std::shared_ptr<VLMeeting>& meeting,

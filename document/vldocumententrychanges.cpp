@@ -1,5 +1,7 @@
 #include "document/vldocument.h"
 
+#include "document/changeuserinfo.h"
+
 #include "document/undo/dvundomanager.h"
 #include "model/vlattachmentitem.h"
 #include "model/vlentryfilterviewsettings.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace changeuserinfo;
 
 namespace {
 
@@ -30,11 +33,6 @@ const QString numberOfFiltersDidChange = u"VLNumberOfFiltersDidChanged"_s;
 QVariant orNullMarker(const QVariant& value)
 {
     return value.isValid() ? value : VLDocument::nullMarker();
-}
-
-template <class Record> QVariant item(const std::shared_ptr<Record>& record)
-{
-    return QVariant::fromValue(record);
 }
 
 bool listsEntry(const VLMeeting& meeting, const VLMeetingEntry* entry)

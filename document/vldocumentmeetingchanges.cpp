@@ -1,5 +1,7 @@
 #include "document/vldocument.h"
 
+#include "document/changeuserinfo.h"
+
 #include "document/undo/dvundomanager.h"
 #include "kit/kxcollections.h"
 #include "kit/kxstring.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace changeuserinfo;
 
 namespace {
 
@@ -27,28 +30,6 @@ const QString numberOfObjectivesDidChange = u"VLNumberOfMeetingObjectivesDidChan
 const QString objectivePropsDidChange = u"VLMeetingObjectivePropsDidChanged"_s;
 const QString numberOfAgendaItemsDidChange = u"VLNumberOfMeetingAgendaItemsDidChanged"_s;
 const QString agendaItemPropsDidChange = u"VLMeetingAgendaItemPropsDidChanged"_s;
-
-template <class T> QVariant item(const std::shared_ptr<T>& record)
-{
-    return QVariant::fromValue(record);
-}
-
-bool isNullValue(const QVariant& value)
-{
-    return !value.isValid() || value.isNull();
-}
-
-// For user information that reports a null value as present.
-QVariant valueOrNullMarker(const QVariant& value)
-{
-    return isNullValue(value) ? VLDocument::nullMarker() : value;
-}
-
-// For user information that ends before a null value.
-QVariant valueOrEnd(const QVariant& value)
-{
-    return isNullValue(value) ? QVariant() : value;
-}
 
 bool isDateKey(const QString& key)
 {
@@ -127,19 +108,19 @@ void removeRecordAtIndex(VLDocument& document, const MeetingList<T>& family,
                          const std::shared_ptr<VLMeeting>& meeting, qsizetype index, bool byIndex)
 {
     const std::shared_ptr<T> record = family.list(*meeting).at(index);
-    document.performChange(
-        {u"meetingRemove"_s + family.name,
-         [&document, &family, meeting, record, index] {
-             (document.*family.insertAtIndex)(meeting, record, index);
-         },
-         [&document, &family, meeting, record, index, byIndex] {
-             family.list(*meeting).removeAt(index);
-             if (family.removed)
-                 family.removed(*meeting, *record, byIndex);
-             meeting->setChanged(true);
-             adjustChangeCounts(document, *meeting);
-         },
-         family.notification, VLDocument::changeUserInfo({{u"item"_s, item(record)}})});
+    document.performChange({u"meetingRemove"_s + family.name,
+                            [&document, &family, meeting, record, index] {
+                                (document.*family.insertAtIndex)(meeting, record, index);
+                            },
+                            [&document, &family, meeting, record, index, byIndex] {
+                                family.list(*meeting).removeAt(index);
+                                if (family.removed)
+                                    family.removed(*meeting, *record, byIndex);
+                                meeting->setChanged(true);
+                                adjustChangeCounts(document, *meeting);
+                            },
+                            family.notification,
+                            VLDocument::changeUserInfo({{u"item"_s, item(record)}})});
 }
 
 template <class T>
@@ -150,9 +131,9 @@ void removeRecord(VLDocument& document, const MeetingList<T>& family,
 }
 
 const MeetingList<VLMeetingParticipant> participantList{
-    [](VLMeeting& meeting) -> auto& { return meeting.participants(); },
-    u"MeetingParticipant"_s,
-    numberOfParticipantsDidChange,
+    [](VLMeeting & meeting) -> auto& {return meeting.participants();
+} // namespace
+, u"MeetingParticipant"_s, numberOfParticipantsDidChange,
     &VLDocument::meetingInsertMeetingParticipantAtIndex,
     &VLDocument::meetingRemoveMeetingParticipant,
     &VLDocument::meetingRemoveMeetingParticipantAtIndex,
@@ -161,23 +142,23 @@ const MeetingList<VLMeetingParticipant> participantList{
         if (appended)
             meeting.sortParticipants();
     },
-};
+}
+;
 
 const MeetingList<VLMeetingObjective> objectiveList{
-    [](VLMeeting& meeting) -> auto& { return meeting.objectives(); },
-    u"MeetingObjective"_s,
-    numberOfObjectivesDidChange,
-    &VLDocument::meetingInsertMeetingObjectiveAtIndex,
-    &VLDocument::meetingRemoveMeetingObjective,
+    [](VLMeeting & meeting) -> auto& {return meeting.objectives();
+}
+, u"MeetingObjective"_s, numberOfObjectivesDidChange,
+    &VLDocument::meetingInsertMeetingObjectiveAtIndex, &VLDocument::meetingRemoveMeetingObjective,
     &VLDocument::meetingRemoveMeetingObjectiveAtIndex,
-};
+}
+;
 
 const MeetingList<VLMeetingAgendaItem> agendaItemList{
-    [](VLMeeting& meeting) -> auto& { return meeting.agendaItems(); },
-    u"MeetingAgendaItem"_s,
-    numberOfAgendaItemsDidChange,
-    &VLDocument::meetingInsertMeetingAgendaItemAtIndex,
-    &VLDocument::meetingRemoveMeetingAgendaItem,
+    [](VLMeeting & meeting) -> auto& {return meeting.agendaItems();
+}
+, u"MeetingAgendaItem"_s, numberOfAgendaItemsDidChange,
+    &VLDocument::meetingInsertMeetingAgendaItemAtIndex, &VLDocument::meetingRemoveMeetingAgendaItem,
     &VLDocument::meetingRemoveMeetingAgendaItemAtIndex,
     [](VLDocument& document, VLMeeting&, VLMeetingAgendaItem& agendaItem, bool) {
         // Back after its removal was undone: the entry links it had point to it again.
@@ -193,7 +174,8 @@ const MeetingList<VLMeetingAgendaItem> agendaItemList{
             entry->setChanged(true);
         }
     },
-};
+}
+;
 
 } // namespace
 
@@ -247,20 +229,20 @@ void VLDocument::changeMeetingValueForKey(const std::shared_ptr<VLMeeting>& meet
             changeMeetingValueForKey(meeting, old, key);
         };
     }
-    performChange(
-        {u"changeMeetingValueForKey"_s, std::move(inverse),
-         [this, meeting, value, key] {
-             const QVariant stored =
-                 key == u"name"
-                     ? QVariant(m_project->getValidMeetingNameExclude(value.toString(), meeting.get()))
-                     : value;
-             meeting->setValueForKey(stored, key);
-             meeting->setChanged(true);
-             adjustChangeCounts(*this, *meeting);
-         },
-         meetingPropsDidChange,
-         changeUserInfo(
-             {{u"item"_s, item(meeting)}, {u"value"_s, valueOrNullMarker(value)}, {u"key"_s, key}})});
+    performChange({u"changeMeetingValueForKey"_s, std::move(inverse),
+                   [this, meeting, value, key] {
+                       const QVariant stored = key == u"name"
+                                                   ? QVariant(m_project->getValidMeetingNameExclude(
+                                                         value.toString(), meeting.get()))
+                                                   : value;
+                       meeting->setValueForKey(stored, key);
+                       meeting->setChanged(true);
+                       adjustChangeCounts(*this, *meeting);
+                   },
+                   meetingPropsDidChange,
+                   changeUserInfo({{u"item"_s, item(meeting)},
+                                   {u"value"_s, valueOrNullMarker(value)},
+                                   {u"key"_s, key}})});
 }
 
 void VLDocument::undoMeetingDateChange(const std::shared_ptr<VLMeeting>& meeting,
@@ -310,11 +292,10 @@ void VLDocument::undoMeetingMakeArchive(const std::shared_ptr<VLMeeting>& meetin
         undo.removeAllRedoActions();
     }
     if (!disableNotify())
-        NotificationCenter::defaultCenter().post(
-            meetingPropsDidChange, this,
-            changeUserInfo({{u"item"_s, item(meeting)},
-                            {u"value"_s, meeting->state()},
-                            {u"key"_s, u"Archive"_s}}));
+        NotificationCenter::defaultCenter().post(meetingPropsDidChange, this,
+                                                 changeUserInfo({{u"item"_s, item(meeting)},
+                                                                 {u"value"_s, meeting->state()},
+                                                                 {u"key"_s, u"Archive"_s}}));
 }
 
 // Invitation and minutes documents
@@ -373,17 +354,16 @@ void VLDocument::meetingRemoveMeetingMinutes(const std::shared_ptr<VLMeeting>& m
 void VLDocument::undoMeetingMakeMeetingMinutesChange(const std::shared_ptr<VLMeeting>& meeting,
                                                      const VLMeeting::DocumentUndo& minutes)
 {
-    performChange(
-        {u"undoMeetingMakeMeetingMinutesChange"_s,
-         [this, meeting, current = meeting->undoDictionaryForMeetingMinutesChange()] {
-             undoMeetingMakeMeetingMinutesChange(meeting, current);
-         },
-         [meeting, minutes] {
-             meeting->setUndoDictionaryForMeetingMinutesChange(minutes);
-             meeting->setChanged(true);
-         },
-         meetingPropsDidChange,
-         changeUserInfo({{u"item"_s, item(meeting)}, {u"key"_s, u"meeting_minutes"_s}})});
+    performChange({u"undoMeetingMakeMeetingMinutesChange"_s,
+                   [this, meeting, current = meeting->undoDictionaryForMeetingMinutesChange()] {
+                       undoMeetingMakeMeetingMinutesChange(meeting, current);
+                   },
+                   [meeting, minutes] {
+                       meeting->setUndoDictionaryForMeetingMinutesChange(minutes);
+                       meeting->setChanged(true);
+                   },
+                   meetingPropsDidChange,
+                   changeUserInfo({{u"item"_s, item(meeting)}, {u"key"_s, u"meeting_minutes"_s}})});
 }
 
 // Attachments
@@ -400,20 +380,19 @@ void VLDocument::meetingAddAttachment(const std::shared_ptr<VLMeeting>& meeting,
                            adjustChangeCounts(*this, *meeting);
                        m_project->addAttachment(attachment);
                    },
-                   numberOfAttachmentsDidChange,
-                   changeUserInfo({{u"item"_s, item(attachment)}})});
+                   numberOfAttachmentsDidChange, changeUserInfo({{u"item"_s, item(attachment)}})});
 }
 
 void VLDocument::meetingRemoveAttachment(const std::shared_ptr<VLMeeting>& meeting,
                                          const std::shared_ptr<VLAttachmentItem>& attachment)
 {
-    if (attachment->type() == VLAttachmentItem::InvitationPdf
-        && attachment == meeting->lastInvitation()) {
+    if (attachment->type() == VLAttachmentItem::InvitationPdf &&
+        attachment == meeting->lastInvitation()) {
         meetingRemoveInvitation(meeting);
         return;
     }
-    if (attachment->type() == VLAttachmentItem::MinutesPdf
-        && attachment == meeting->lastMeetingMinutes()) {
+    if (attachment->type() == VLAttachmentItem::MinutesPdf &&
+        attachment == meeting->lastMeetingMinutes()) {
         meetingRemoveMeetingMinutes(meeting);
         return;
     }
@@ -426,8 +405,7 @@ void VLDocument::meetingRemoveAttachment(const std::shared_ptr<VLMeeting>& meeti
                            adjustChangeCounts(*this, *meeting);
                        m_project->removeAttachment(*attachment);
                    },
-                   numberOfAttachmentsDidChange,
-                   changeUserInfo({{u"item"_s, item(attachment)}})});
+                   numberOfAttachmentsDidChange, changeUserInfo({{u"item"_s, item(attachment)}})});
 }
 
 void VLDocument::changeMeetingAttachmentValueForKey(
@@ -440,24 +418,24 @@ void VLDocument::changeMeetingAttachmentValueForKey(
         if (kx::isNullOrEmpty(QFileInfo(title).suffix()) && !extension.isEmpty())
             stored = QString(title + u'.' + extension);
     }
-    performChange(
-        {u"changeMeetingAttachmentValueForKey"_s,
-         [this, attachment, old = attachment->valueForKey(key), key] {
-             changeMeetingAttachmentValueForKey(attachment, old, key);
-         },
-         [this, attachment, stored, key] {
-             attachment->setValueForKey(stored, key);
-             auto* const meeting = dynamic_cast<VLMeeting*>(attachment->parent());
-             if (!meeting)
-                 return;
-             meeting->setChanged(true);
-             if (key != u"notes")
-                 adjustChangeCounts(*this, *meeting);
-         },
-         attachmentPropsDidChange,
-         changeUserInfo({{u"item"_s, item(attachment)},
-                         {u"value"_s, key == u"title" ? valueOrNullMarker(value) : valueOrEnd(value)},
-                         {u"key"_s, key}})});
+    performChange({u"changeMeetingAttachmentValueForKey"_s,
+                   [this, attachment, old = attachment->valueForKey(key), key] {
+                       changeMeetingAttachmentValueForKey(attachment, old, key);
+                   },
+                   [this, attachment, stored, key] {
+                       attachment->setValueForKey(stored, key);
+                       auto* const meeting = dynamic_cast<VLMeeting*>(attachment->parent());
+                       if (!meeting)
+                           return;
+                       meeting->setChanged(true);
+                       if (key != u"notes")
+                           adjustChangeCounts(*this, *meeting);
+                   },
+                   attachmentPropsDidChange,
+                   changeUserInfo({{u"item"_s, item(attachment)},
+                                   {u"value"_s,
+                                    key == u"title" ? valueOrNullMarker(value) : valueOrEnd(value)},
+                                   {u"key"_s, key}})});
 }
 
 // Meeting participants
@@ -493,22 +471,21 @@ void VLDocument::changeMeetingParticipantValueForKey(
     const std::shared_ptr<VLMeetingParticipant>& participant, const QVariant& value,
     const QString& key)
 {
-    performChange(
-        {u"changeMeetingParticipantValueForKey"_s,
-         [this, participant, old = participant->valueForKey(key), key] {
-             changeMeetingParticipantValueForKey(participant, old, key);
-         },
-         [this, participant, value, key] {
-             participant->setValueForKey(value, key);
-             if (VLMeeting* const meeting = participant->meeting()) {
-                 meeting->setChanged(true);
-                 adjustChangeCounts(*this, *meeting);
-             }
-         },
-         participantPropsDidChange,
-         changeUserInfo({{u"item"_s, item(participant)},
-                         {u"value"_s, valueOrNullMarker(value)},
-                         {u"key"_s, key}})});
+    performChange({u"changeMeetingParticipantValueForKey"_s,
+                   [this, participant, old = participant->valueForKey(key), key] {
+                       changeMeetingParticipantValueForKey(participant, old, key);
+                   },
+                   [this, participant, value, key] {
+                       participant->setValueForKey(value, key);
+                       if (VLMeeting* const meeting = participant->meeting()) {
+                           meeting->setChanged(true);
+                           adjustChangeCounts(*this, *meeting);
+                       }
+                   },
+                   participantPropsDidChange,
+                   changeUserInfo({{u"item"_s, item(participant)},
+                                   {u"value"_s, valueOrNullMarker(value)},
+                                   {u"key"_s, key}})});
 }
 
 // Objectives
@@ -541,15 +518,16 @@ void VLDocument::meetingRemoveMeetingObjectiveAtIndex(const std::shared_ptr<VLMe
 void VLDocument::meetingMoveObjectiveAtIndexToIndex(const std::shared_ptr<VLMeeting>& meeting,
                                                     qsizetype from, qsizetype to)
 {
-    performChange({u"meetingMoveObjectiveAtIndexToIndex"_s,
-                   [this, meeting, from, to] { meetingMoveObjectiveAtIndexToIndex(meeting, to, from); },
-                   [this, meeting, from, to] {
-                       meeting->objectives().move(from, to);
-                       meeting->setChanged(true);
-                       adjustChangeCounts(*this, *meeting);
-                   },
-                   numberOfObjectivesDidChange,
-                   changeUserInfo({{u"item"_s, item(meeting->objectives().at(from))}})});
+    performChange(
+        {u"meetingMoveObjectiveAtIndexToIndex"_s,
+         [this, meeting, from, to] { meetingMoveObjectiveAtIndexToIndex(meeting, to, from); },
+         [this, meeting, from, to] {
+             meeting->objectives().move(from, to);
+             meeting->setChanged(true);
+             adjustChangeCounts(*this, *meeting);
+         },
+         numberOfObjectivesDidChange,
+         changeUserInfo({{u"item"_s, item(meeting->objectives().at(from))}})});
 }
 
 void VLDocument::meetingMoveObjectivesAtIndexesToIndex(const std::shared_ptr<VLMeeting>& meeting,
@@ -587,25 +565,23 @@ void VLDocument::meetingUndoMoveObjectives(const std::shared_ptr<VLMeeting>& mee
 }
 
 void VLDocument::changeMeetingObjectiveValueForKey(
-    const std::shared_ptr<VLMeetingObjective>& objective, const QVariant& value,
-    const QString& key)
+    const std::shared_ptr<VLMeetingObjective>& objective, const QVariant& value, const QString& key)
 {
-    performChange(
-        {u"changeMeetingObjectiveValueForKey"_s,
-         [this, objective, old = objective->valueForKey(key), key] {
-             changeMeetingObjectiveValueForKey(objective, old, key);
-         },
-         [this, objective, value, key] {
-             objective->setValueForKey(value, key);
-             if (VLMeeting* const meeting = objective->meeting()) {
-                 meeting->setChanged(true);
-                 adjustChangeCounts(*this, *meeting);
-             }
-         },
-         objectivePropsDidChange,
-         changeUserInfo({{u"item"_s, item(objective)},
-                         {u"value"_s, valueOrNullMarker(value)},
-                         {u"key"_s, key}})});
+    performChange({u"changeMeetingObjectiveValueForKey"_s,
+                   [this, objective, old = objective->valueForKey(key), key] {
+                       changeMeetingObjectiveValueForKey(objective, old, key);
+                   },
+                   [this, objective, value, key] {
+                       objective->setValueForKey(value, key);
+                       if (VLMeeting* const meeting = objective->meeting()) {
+                           meeting->setChanged(true);
+                           adjustChangeCounts(*this, *meeting);
+                       }
+                   },
+                   objectivePropsDidChange,
+                   changeUserInfo({{u"item"_s, item(objective)},
+                                   {u"value"_s, valueOrNullMarker(value)},
+                                   {u"key"_s, key}})});
 }
 
 // Agenda items
@@ -639,19 +615,17 @@ void VLDocument::meetingMoveMeetingAgendaItemsAtIndexesToIndex(
     const std::shared_ptr<VLMeeting>& meeting, const QList<qsizetype>& indexes, qsizetype target)
 {
     const auto moved = kx::subArrayWithObjectsAtIndexes(meeting->agendaItems(), indexes);
-    performChange({u"meetingMoveMeetingAgendaItemsAtIndexesToIndex"_s,
-                   [this, meeting, times = meeting->undoDictionaryForDateChange(),
-                    order = meeting->agendaItems()] {
-                       meetingUndoMoveAgendaItems(meeting, times, order);
-                   },
-                   [this, meeting, indexes, target] {
-                       kx::moveObjectsAtIndexesToIndex(meeting->agendaItems(), indexes, target);
-                       meeting->startDidChange();
-                       meeting->setChanged(true);
-                       adjustChangeCounts(*this, *meeting);
-                   },
-                   numberOfAgendaItemsDidChange,
-                   changeUserInfo({{u"items"_s, QVariant::fromValue(moved)}})});
+    performChange(
+        {u"meetingMoveMeetingAgendaItemsAtIndexesToIndex"_s,
+         [this, meeting, times = meeting->undoDictionaryForDateChange(),
+          order = meeting->agendaItems()] { meetingUndoMoveAgendaItems(meeting, times, order); },
+         [this, meeting, indexes, target] {
+             kx::moveObjectsAtIndexesToIndex(meeting->agendaItems(), indexes, target);
+             meeting->startDidChange();
+             meeting->setChanged(true);
+             adjustChangeCounts(*this, *meeting);
+         },
+         numberOfAgendaItemsDidChange, changeUserInfo({{u"items"_s, QVariant::fromValue(moved)}})});
 }
 
 void VLDocument::meetingUndoMoveAgendaItems(

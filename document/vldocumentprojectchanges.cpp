@@ -1,4 +1,6 @@
 #include "document/vldocument.h"
+
+#include "document/changeuserinfo.h"
 #include "document/undo/dvundomanager.h"
 #include "document/vlresource.h"
 #include "kit/kxcollections.h"
@@ -9,6 +11,7 @@
 #include "reports/settings/kxprintinfo.h"
 
 using namespace Qt::Literals::StringLiterals;
+using namespace changeuserinfo;
 
 namespace {
 
@@ -19,22 +22,6 @@ const QString numberOfParticipantsDidChange = u"VLNumberOfParticipantsDidChanged
 const QString participantPropsDidChange = u"VLParticipantPropsDidChanged"_s;
 const QString numberOfMeetingTypesDidChange = u"VLNumberOfMeetingTypesDidChanged"_s;
 const QString meetingTypesPropsDidChange = u"VLMeetingTypesPropsDidChanged"_s;
-
-template <class T> QVariant item(const std::shared_ptr<T>& record)
-{
-    return QVariant::fromValue(record);
-}
-
-bool isNullValue(const QVariant& value)
-{
-    return !value.isValid() || value.isNull();
-}
-
-// The user information of a property change whose null value is reported as present.
-QVariant valueOrNullMarker(const QVariant& value)
-{
-    return isNullValue(value) ? VLDocument::nullMarker() : value;
-}
 
 } // namespace
 
@@ -112,24 +99,24 @@ void VLDocument::changeDistributionGroupValueForKey(
              group->setChanged(true);
          },
          groupPropsDidChange,
-         changeUserInfo({{u"item"_s, item(group)},
-                         {u"value"_s, isNullValue(value) ? QVariant() : value},
-                         {u"key"_s, key}})});
+         changeUserInfo(
+             {{u"item"_s, item(group)}, {u"value"_s, valueOrEnd(value)}, {u"key"_s, key}})});
 }
 
 void VLDocument::addParticipantsToDistributionGroup(
     const QList<std::shared_ptr<VLParticipant>>& participants,
     const std::shared_ptr<VLDistributionGroup>& group)
 {
-    performChange(
-        {u"addParticipantsToDistributionGroup"_s,
-         [this, participants, group] { removeParticipantsFromDistributionGroup(participants, group); },
-         [participants, group] {
-             group->participants().append(participants);
-             group->setChanged(true);
-         },
-         groupPropsDidChange,
-         changeUserInfo({{u"item"_s, item(group)}, {u"key"_s, u"participants"_s}})});
+    performChange({u"addParticipantsToDistributionGroup"_s,
+                   [this, participants, group] {
+                       removeParticipantsFromDistributionGroup(participants, group);
+                   },
+                   [participants, group] {
+                       group->participants().append(participants);
+                       group->setChanged(true);
+                   },
+                   groupPropsDidChange,
+                   changeUserInfo({{u"item"_s, item(group)}, {u"key"_s, u"participants"_s}})});
 }
 
 void VLDocument::removeParticipantsFromDistributionGroup(
@@ -141,10 +128,9 @@ void VLDocument::removeParticipantsFromDistributionGroup(
          [this, participants, group] { addParticipantsToDistributionGroup(participants, group); },
          [participants, group] {
              group->participants().removeIf([&participants](const auto& member) {
-                 return std::any_of(participants.cbegin(), participants.cend(),
-                                    [&member](const auto& participant) {
-                                        return member->isEqual(*participant);
-                                    });
+                 return std::any_of(
+                     participants.cbegin(), participants.cend(),
+                     [&member](const auto& participant) { return member->isEqual(*participant); });
              });
              group->setChanged(true);
          },
@@ -170,17 +156,17 @@ void VLDocument::removeParticipant(const std::shared_ptr<VLParticipant>& partici
     if (m_project->author() == participant)
         changeProjectValueForKey(QVariant::fromValue(std::shared_ptr<VLParticipant>()),
                                  u"author"_s);
-    performChange(
-        {u"removeParticipant"_s, [this, participant] { addParticipant(participant); },
-         [this, participant] {
-             for (const auto& [uid, group] : m_project->distributionGroups()) {
-                 if (group->participants().contains(participant))
-                     removeParticipantsFromDistributionGroup({participant}, group);
-             }
-             m_project->deletedParticipants()[participant->uid()] = participant;
-             m_project->participants().erase(participant->uid());
-         },
-         numberOfParticipantsDidChange, changeUserInfo({{u"item"_s, item(participant)}})});
+    performChange({u"removeParticipant"_s, [this, participant] { addParticipant(participant); },
+                   [this, participant] {
+                       for (const auto& [uid, group] : m_project->distributionGroups()) {
+                           if (group->participants().contains(participant))
+                               removeParticipantsFromDistributionGroup({participant}, group);
+                       }
+                       m_project->deletedParticipants()[participant->uid()] = participant;
+                       m_project->participants().erase(participant->uid());
+                   },
+                   numberOfParticipantsDidChange,
+                   changeUserInfo({{u"item"_s, item(participant)}})});
 }
 
 void VLDocument::changeParticipantValueForKey(const std::shared_ptr<VLParticipant>& participant,
@@ -206,31 +192,30 @@ void VLDocument::updateParticipantWithResource(const std::shared_ptr<VLParticipa
                                                const VLResource& resource)
 {
     const std::shared_ptr<VLParticipant> saved = participant->copy();
-    performChange({u"updateParticipantWithResource"_s,
-                   [this, participant, saved] {
-                       undoUpdateParticipantWithParticipant(participant, saved);
-                   },
-                   [participant, &resource] {
-                       participant->setTitle1(resource.title);
-                       participant->setFirstName(resource.firstName);
-                       participant->setLastName(resource.lastName);
-                       participant->setCompany(resource.company);
-                       participant->setDepartment(resource.department);
-                       participant->setPhone(resource.phone);
-                       participant->setEmail(resource.email);
-                       participant->setStreet(resource.street);
-                       participant->setState(resource.state);
-                       participant->setZip(resource.zip);
-                       participant->setCity(resource.city);
-                       participant->setCountry(resource.country);
-                       participant->makeDisplayName();
-                       if (!resource.image.isNull()) {
-                           participant->setImage(resource.image);
-                           participant->setImageChanged(true);
-                       }
-                       participant->setChanged(true);
-                   },
-                   participantPropsDidChange, changeUserInfo({{u"item"_s, item(participant)}})});
+    performChange(
+        {u"updateParticipantWithResource"_s,
+         [this, participant, saved] { undoUpdateParticipantWithParticipant(participant, saved); },
+         [participant, &resource] {
+             participant->setTitle1(resource.title);
+             participant->setFirstName(resource.firstName);
+             participant->setLastName(resource.lastName);
+             participant->setCompany(resource.company);
+             participant->setDepartment(resource.department);
+             participant->setPhone(resource.phone);
+             participant->setEmail(resource.email);
+             participant->setStreet(resource.street);
+             participant->setState(resource.state);
+             participant->setZip(resource.zip);
+             participant->setCity(resource.city);
+             participant->setCountry(resource.country);
+             participant->makeDisplayName();
+             if (!resource.image.isNull()) {
+                 participant->setImage(resource.image);
+                 participant->setImageChanged(true);
+             }
+             participant->setChanged(true);
+         },
+         participantPropsDidChange, changeUserInfo({{u"item"_s, item(participant)}})});
 }
 
 void VLDocument::undoUpdateParticipantWithParticipant(
@@ -308,8 +293,7 @@ void VLDocument::moveMeetingTypeAtIndexToIndex(qsizetype from, qsizetype to)
                    changeUserInfo({{u"item"_s, item(meetingType)}, {u"index"_s, from}})});
 }
 
-void VLDocument::moveMeetingTypesAtIndexesToIndex(const QList<qsizetype>& indexes,
-                                                  qsizetype target)
+void VLDocument::moveMeetingTypesAtIndexesToIndex(const QList<qsizetype>& indexes, qsizetype target)
 {
     const QList<std::shared_ptr<VLMeetingType>> saved = m_project->meetingTypes();
     const QList<std::shared_ptr<VLMeetingType>> moved = m_project->meetingTypesAtIndexes(indexes);

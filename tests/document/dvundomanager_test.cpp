@@ -368,8 +368,7 @@ struct CoalescingCase
 };
 
 class DVUndoManagerCoalescing : public testing::TestWithParam<CoalescingCase>
-{
-};
+{};
 
 TEST_P(DVUndoManagerCoalescing, DropsRepeatedTasks)
 {

@@ -58,8 +58,7 @@ struct RecordingDelegate : DVUndoManagerDelegate
 
     explicit RecordingDelegate(QStringList& calls)
         : log(calls)
-    {
-    }
+    {}
     std::optional<QVariantMap> getUserInfoForUndoOperation() override { return viewState; }
     void undoManagerWillUndoWithUserInfo(const QVariantMap& userInfo) override
     {
@@ -84,6 +83,5 @@ struct NotificationLog
                   names << notification.name;
                   userInfos << notification.userInfo;
               }))
-    {
-    }
+    {}
 };

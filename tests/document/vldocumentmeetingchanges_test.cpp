@@ -44,8 +44,9 @@ class VLDocumentMeetingChangesTest : public ::testing::Test
 protected:
     VLDocumentMeetingChangesTest()
         : observer(NotificationCenter::defaultCenter().addObserver(
-              {}, &document,
-              [this](const Notification& note) { posted.append({note.name, note.userInfo}); }))
+              {}, &document, [this](const Notification& note) {
+                  posted.append({note.name, note.userInfo});
+              }))
     {}
 
     std::shared_ptr<VLMeeting> newMeeting(const QString& name, int state = VLMeeting::Active)
@@ -88,10 +89,7 @@ protected:
     }
 
     // Closes the event group, so that the next change is an undo step of its own.
-    void finishStep()
-    {
-        ASSERT_TRUE(closeEventGroup(document.undoManager()));
-    }
+    void finishStep() { ASSERT_TRUE(closeEventGroup(document.undoManager())); }
 
     QStringList postedNames() const
     {
@@ -162,8 +160,8 @@ TEST_F(VLDocumentMeetingChangesTest, TemplatesAndArchivedMeetingsOnRemoval)
 
     document.removeMeeting(meetingTemplate);
     document.removeMeeting(archived);
-    EXPECT_EQ(postedNames(), (QStringList{u"VLNumberOfTemplatesDidChanged"_s,
-                                          u"VLNumberOfMeetingsDidChanged"_s}));
+    EXPECT_EQ(postedNames(),
+              (QStringList{u"VLNumberOfTemplatesDidChanged"_s, u"VLNumberOfMeetingsDidChanged"_s}));
     EXPECT_TRUE(entry->meetingLinkWithMeeting(archived.get()))
         << "an archived meeting's entries keep their links";
 }
@@ -373,8 +371,7 @@ TEST_F(VLDocumentMeetingChangesTest, AttachmentTitlesAndWhichKeysCount)
             << change.key.toStdString();
         ASSERT_EQ(posted.size(), 1);
         EXPECT_EQ(posted.first().name, u"VLMeetingAttachmentItemPropsDidChanged");
-        EXPECT_EQ(posted.first().userInfo.value(u"value"_s), change.value)
-            << "the value as given";
+        EXPECT_EQ(posted.first().userInfo.value(u"value"_s), change.value) << "the value as given";
     }
 
     posted.clear();
@@ -444,7 +441,8 @@ TEST_F(VLDocumentMeetingChangesTest, ObjectiveMovesAndUndoRestoreTheExactOrder)
     document.meetingMoveObjectivesAtIndexesToIndex(meeting, {0, 2}, 4);
     finishStep();
     EXPECT_EQ(titles(), u"BDAC");
-    EXPECT_EQ(posted.first().userInfo.value(u"items"_s)
+    EXPECT_EQ(posted.first()
+                  .userInfo.value(u"items"_s)
                   .value<QList<std::shared_ptr<VLMeetingObjective>>>(),
               (QList{objectives[0], objectives[2]}));
     document.meetingMoveObjectiveAtIndexToIndex(meeting, 3, 0);

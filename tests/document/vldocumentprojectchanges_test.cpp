@@ -95,8 +95,7 @@ TEST_F(VLDocumentProjectChangesTest, RemovingTheAuthorClearsItFirstAndUndoRestor
     EXPECT_EQ(names, (QStringList{u"VLProjectPropsDidChanged"_s, u"VLGroupPropsDidChanged"_s,
                                   u"VLNumberOfParticipantsDidChanged"_s}));
     EXPECT_TRUE(userInfos[0].isEmpty());
-    EXPECT_EQ(userInfos[1],
-              (QVariantMap{{u"item"_s, item(group)}, {u"key"_s, u"participants"_s}}));
+    EXPECT_EQ(userInfos[1], (QVariantMap{{u"item"_s, item(group)}, {u"key"_s, u"participants"_s}}));
     EXPECT_EQ(userInfos[2], (QVariantMap{{u"item"_s, item(author)}}));
 
     document.undoManager().undo();
@@ -165,9 +164,9 @@ TEST_F(VLDocumentProjectChangesTest, PropertyChangesReportNullValuesAsTheirRecor
     EXPECT_EQ(group->name(), u"Board");
     EXPECT_EQ(participant->lastName(), u"Berg");
     EXPECT_EQ(names.last(), u"VLGroupPropsDidChanged");
-    EXPECT_EQ(userInfos.last(), (QVariantMap{{u"item"_s, item(group)},
-                                             {u"value"_s, u"Board"_s},
-                                             {u"key"_s, u"name"_s}}));
+    EXPECT_EQ(
+        userInfos.last(),
+        (QVariantMap{{u"item"_s, item(group)}, {u"value"_s, u"Board"_s}, {u"key"_s, u"name"_s}}));
 }
 
 TEST_F(VLDocumentProjectChangesTest, AParticipantsPictureIsMarkedForWriting)
@@ -191,8 +190,8 @@ TEST_F(VLDocumentProjectChangesTest, ImportUpdatesTheParticipantAndUndoGivesTheO
         const char* name;
         QImage picture;
     };
-    for (const Case& test : {Case{"with a picture", filledImage(Qt::blue)},
-                             Case{"without a picture", QImage()}}) {
+    for (const Case& test :
+         {Case{"with a picture", filledImage(Qt::blue)}, Case{"without a picture", QImage()}}) {
         SCOPED_TRACE(test.name);
         const auto participant = newParticipant(u"Berg"_s);
         participant->setTitle2(u"PhD"_s);
@@ -287,7 +286,8 @@ TEST_F(VLDocumentProjectChangesTest, ReportSettingsChangeCountsOfLiveMeetingsAcr
     archived->setState(VLMeeting::Archived);
     document.project()->meetings()[live->uid()] = live;
     document.project()->meetings()[archived->uid()] = archived;
-    const QString oldPaper = document.project()->printInfoForReport(VLReportInvitation)->paperName();
+    const QString oldPaper =
+        document.project()->printInfoForReport(VLReportInvitation)->paperName();
     const auto settings = document.project()->printInfoForReport(VLReportInvitation)->copy();
     settings->setPaperName(u"Test paper"_s);
     const auto storedPaper = [&] {

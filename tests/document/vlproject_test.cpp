@@ -8,12 +8,12 @@
 #include "kit/kxzlib.h"
 #include "kit/processglobals.h"
 #include "kit/standarddefaults.h"
-#include "model/vlattachmentitem.h"
 #include "model/filewrapper.h"
+#include "model/vlattachmentitem.h"
 #include "model/vldistributiongroup.h"
+#include "model/vlentryfilterviewsettings.h"
 #include "model/vlmeeting.h"
 #include "model/vlmeetingagendaitem.h"
-#include "model/vlentryfilterviewsettings.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
 #include "model/vlmeetingtype.h"
@@ -35,13 +35,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QByteArray projectText(const QString& body) {
+QByteArray projectText(const QString& body)
+{
     return (u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Project xmlns=\""_s +
             VLProject::namespaceUri + u"\">\r\n"_s + body + u"</Project>\r\n"_s)
         .toUtf8();
 }
 
-std::shared_ptr<FileWrapper> packageWithData(const QByteArray& data) {
+std::shared_ptr<FileWrapper> packageWithData(const QByteArray& data)
+{
     auto root = FileWrapper::directory();
     auto file = FileWrapper::regularFileWithContents(data);
     file->setPreferredFilename(VLProject::projectDataFileName);
@@ -49,7 +51,8 @@ std::shared_ptr<FileWrapper> packageWithData(const QByteArray& data) {
     return root;
 }
 
-std::shared_ptr<VLParticipant> addParticipant(VLProject& project, quint64 uid) {
+std::shared_ptr<VLParticipant> addParticipant(VLProject& project, quint64 uid)
+{
     auto participant = std::make_shared<VLParticipant>();
     participant->setProject(&project);
     participant->setUid(uid);
@@ -57,7 +60,8 @@ std::shared_ptr<VLParticipant> addParticipant(VLProject& project, quint64 uid) {
     return participant;
 }
 
-QByteArray packageSnapshot(const QString& path) {
+QByteArray packageSnapshot(const QString& path)
+{
     QByteArray snapshot;
     QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     QStringList files;
@@ -74,7 +78,8 @@ QByteArray packageSnapshot(const QString& path) {
 
 } // namespace
 
-TEST(VLProject, NewProjectHasTheDefaultContentAndCounters) {
+TEST(VLProject, NewProjectHasTheDefaultContentAndCounters)
+{
     VLProject project(nullptr, nullptr);
     ASSERT_EQ(project.meetingTypes().size(), 5);
     for (int index = 0; index < 5; ++index)
@@ -89,13 +94,15 @@ TEST(VLProject, NewProjectHasTheDefaultContentAndCounters) {
     EXPECT_EQ(project.meetingWithUID(0)->meetingType(), project.meetingTypes()[0]);
     EXPECT_EQ(project.reportConfigs().size(), 3u);
     EXPECT_EQ(project.standardFilterViewSettings().size(), 4u);
-    EXPECT_TRUE(project.standardFilterViewSettings(u"SmartListAllOpenActivities"_s)->entriesGroupByDate());
+    EXPECT_TRUE(
+        project.standardFilterViewSettings(u"SmartListAllOpenActivities"_s)->entriesGroupByDate());
     EXPECT_TRUE(project.participants().empty());
     EXPECT_EQ(project.nextParticipantId(), 0u);
     EXPECT_EQ(project.nextParticipantId(), 1u);
 }
 
-TEST(VLProject, NextEntryIdFollowsTheLiveEntries) {
+TEST(VLProject, NextEntryIdFollowsTheLiveEntries)
+{
     VLProject project(nullptr, nullptr);
     EXPECT_EQ(project.nextEntryId(), 0u);
     EXPECT_EQ(project.lastEntryId(), 1u);
@@ -111,7 +118,8 @@ TEST(VLProject, NextEntryIdFollowsTheLiveEntries) {
     EXPECT_EQ(project.nextEntryId(), 1u);
 }
 
-TEST(VLProject, ValidMeetingNamesCountOnlyOtherActiveMeetings) {
+TEST(VLProject, ValidMeetingNamesCountOnlyOtherActiveMeetings)
+{
     VLProject project(nullptr, nullptr);
     const auto meetingNamed = [&](const QString& name, int state) {
         auto meeting = std::make_shared<VLMeeting>();
@@ -135,7 +143,8 @@ TEST(VLProject, ValidMeetingNamesCountOnlyOtherActiveMeetings) {
     EXPECT_EQ(project.getValidMeetingNameExclude(QString(), nullptr), QString());
 }
 
-TEST(VLProject, PackageRoundTripKeepsTheProject) {
+TEST(VLProject, PackageRoundTripKeepsTheProject)
+{
     VLProject project(nullptr, nullptr);
     project.setName(u"Bridge <North> & Co"_s);
     project.setCreated(QDateTime(QDate(2026, 3, 4), QTime(9, 41, 37), QTimeZone::utc()));
@@ -167,7 +176,8 @@ TEST(VLProject, PackageRoundTripKeepsTheProject) {
 
     VLProject read(nullptr, nullptr);
     KXError error;
-    ASSERT_TRUE(read.loadFromFileWrapper(*root, &error)) << error.localizedDescription().toStdString();
+    ASSERT_TRUE(read.loadFromFileWrapper(*root, &error))
+        << error.localizedDescription().toStdString();
     EXPECT_EQ(read.name(), project.name());
     EXPECT_TRUE(read.proposedFileName().isEmpty());
     EXPECT_EQ(read.guid(), project.guid());
@@ -198,14 +208,17 @@ TEST(VLProject, PackageRoundTripKeepsTheProject) {
               project.xmlString().section(u"<LastMeetingTypeUid>"_s, 0, 0));
 }
 
-struct CounterCase {
+struct CounterCase
+{
     const char* participants;
     quint64 expected;
 };
 
-class VLProjectCounterRestoration : public testing::TestWithParam<CounterCase> {};
+class VLProjectCounterRestoration : public testing::TestWithParam<CounterCase>
+{};
 
-TEST_P(VLProjectCounterRestoration, CounterFollowsTheContainer) {
+TEST_P(VLProjectCounterRestoration, CounterFollowsTheContainer)
+{
     QString body = u"  <LastParticipantUid>3</LastParticipantUid>\r\n"_s;
     body += QString::fromUtf8(GetParam().participants);
     VLProject project(nullptr, nullptr);
@@ -216,21 +229,20 @@ TEST_P(VLProjectCounterRestoration, CounterFollowsTheContainer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VLProjectCounterRestoration,
-    testing::Values(
-        CounterCase{"<Participants><Participant><UID>0</UID></Participant>"
-                    "<Participant><UID>7</UID></Participant></Participants>",
-                    8},
-        CounterCase{"<Participants><Participant><UID>0</UID></Participant>"
-                    "<Participant><UID>1</UID></Participant></Participants>",
-                    3},
-        CounterCase{"<Participants></Participants>", 0}, CounterCase{"", 3}));
+    testing::Values(CounterCase{"<Participants><Participant><UID>0</UID></Participant>"
+                                "<Participant><UID>7</UID></Participant></Participants>",
+                                8},
+                    CounterCase{"<Participants><Participant><UID>0</UID></Participant>"
+                                "<Participant><UID>1</UID></Participant></Participants>",
+                                3},
+                    CounterCase{"<Participants></Participants>", 0}, CounterCase{"", 3}));
 
-TEST(VLProject, MeetingTypesOfDuplicateOrZeroUidAreRepairedOrDropped) {
-    const QString body =
-        u"<LastMeetingTypeUid>6</LastMeetingTypeUid><MeetingTypes>"
-        "<MeetingType><UID>2</UID><Name>A</Name></MeetingType>"
-        "<MeetingType><UID>2</UID><Name>B</Name></MeetingType>"
-        "<MeetingType><UID>0</UID><Name>C</Name></MeetingType></MeetingTypes>"_s;
+TEST(VLProject, MeetingTypesOfDuplicateOrZeroUidAreRepairedOrDropped)
+{
+    const QString body = u"<LastMeetingTypeUid>6</LastMeetingTypeUid><MeetingTypes>"
+                         "<MeetingType><UID>2</UID><Name>A</Name></MeetingType>"
+                         "<MeetingType><UID>2</UID><Name>B</Name></MeetingType>"
+                         "<MeetingType><UID>0</UID><Name>C</Name></MeetingType></MeetingTypes>"_s;
     VLProject project(nullptr, nullptr);
     ASSERT_TRUE(project.loadFromFileWrapper(*packageWithData(projectText(body)), nullptr));
     ASSERT_EQ(project.meetingTypes().size(), 2);
@@ -238,14 +250,16 @@ TEST(VLProject, MeetingTypesOfDuplicateOrZeroUidAreRepairedOrDropped) {
     EXPECT_EQ(project.lastMeetingTypeId(), 8u);
 }
 
-TEST(VLProject, DefaultTypesAfterReadingNeverTakeUidZero) {
+TEST(VLProject, DefaultTypesAfterReadingNeverTakeUidZero)
+{
     VLProject project(nullptr, nullptr);
     ASSERT_TRUE(project.loadFromFileWrapper(*packageWithData(projectText({})), nullptr));
     ASSERT_EQ(project.meetingTypes().size(), 5);
     EXPECT_EQ(project.meetingTypes()[0]->uid(), 1u);
 }
 
-TEST(VLProject, NamespaceRecognition) {
+TEST(VLProject, NamespaceRecognition)
+{
     const QByteArray attribute = "xmlns=\"" + VLProject::namespaceUri.toUtf8() + "\"";
     const QByteArray padding(990, ' ');
     EXPECT_TRUE(VLProject::isRecognisedProjectText("<Project " + attribute + ">"));
@@ -262,7 +276,8 @@ TEST(VLProject, NamespaceRecognition) {
         QByteArray(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2)));
 }
 
-TEST(VLProject, CompressedAndPlainProjectDataLoadButACutStreamIsCorrupt) {
+TEST(VLProject, CompressedAndPlainProjectDataLoadButACutStreamIsCorrupt)
+{
     const QByteArray text = projectText(u"<Name>Plain</Name>"_s);
     VLProject plain(nullptr, nullptr);
     ASSERT_TRUE(plain.loadFromFileWrapper(*packageWithData(text), nullptr));
@@ -286,7 +301,8 @@ TEST(VLProject, CompressedAndPlainProjectDataLoadButACutStreamIsCorrupt) {
     EXPECT_EQ(error.code(), 2);
 }
 
-TEST(VLProject, ParticipantPicturesAreWrittenOnceAndRemovedWithTheParticipant) {
+TEST(VLProject, ParticipantPicturesAreWrittenOnceAndRemovedWithTheParticipant)
+{
     VLProject project(nullptr, nullptr);
     const auto participant = addParticipant(project, project.nextParticipantId());
     QImage picture(20, 20, QImage::Format_RGB32);
@@ -316,7 +332,8 @@ TEST(VLProject, ParticipantPicturesAreWrittenOnceAndRemovedWithTheParticipant) {
     EXPECT_TRUE(pictures->child(participant->imageFileName()));
 }
 
-TEST(VLProject, FailedSaveLeavesThePreviousPackageIntact) {
+TEST(VLProject, FailedSaveLeavesThePreviousPackageIntact)
+{
     QTemporaryDir folder;
     const QString path = folder.path() + u"/Project.velmora"_s;
     VLProject project(nullptr, nullptr);
@@ -350,7 +367,8 @@ TEST(VLProject, FailedSaveLeavesThePreviousPackageIntact) {
     EXPECT_EQ(read.name(), u"Changed"_s);
 }
 
-TEST(VLProject, WorkingFolderStaysInsideTheAttachmentsRoot) {
+TEST(VLProject, WorkingFolderStaysInsideTheAttachmentsRoot)
+{
     const QString root = kx::applicationSupportDir() + u"/Attachments/"_s;
     VLProject first(nullptr, nullptr);
     first.setGuid(u"../../.."_s);
@@ -368,14 +386,16 @@ TEST(VLProject, WorkingFolderStaysInsideTheAttachmentsRoot) {
 
 namespace {
 
-std::shared_ptr<FileWrapper> fixturePackage(const QString& name) {
+std::shared_ptr<FileWrapper> fixturePackage(const QString& name)
+{
     return PackageReader::readPackage(
         qEnvironmentVariable("VELMORA_TEST_DATA") + u'/' + name + u"/Project.velmora"_s, nullptr);
 }
 
 } // namespace
 
-TEST(VLProject, Version29PackageReadsItsParticipantsFolder) {
+TEST(VLProject, Version29PackageReadsItsParticipantsFolder)
+{
     const auto root = fixturePackage(u"package-v29"_s);
     ASSERT_TRUE(root);
     VLProject project(nullptr, nullptr);
@@ -393,7 +413,8 @@ TEST(VLProject, Version29PackageReadsItsParticipantsFolder) {
     EXPECT_TRUE(project.meetings().empty());
 }
 
-TEST(VLProject, Version14PackageReadsItsFoldersAndTheSecondPass) {
+TEST(VLProject, Version14PackageReadsItsFoldersAndTheSecondPass)
+{
     const auto root = fixturePackage(u"package-v14"_s);
     ASSERT_TRUE(root);
     VLProject project(nullptr, nullptr);
@@ -411,7 +432,8 @@ TEST(VLProject, Version14PackageReadsItsFoldersAndTheSecondPass) {
     EXPECT_EQ(project.meetingTypes().size(), 5);
 }
 
-TEST(VLProject, ProjectXmlMatchesTheGoldenFile) {
+TEST(VLProject, ProjectXmlMatchesTheGoldenFile)
+{
     kx::Clock::setNowProvider(
         [] { return QDateTime(QDate(2026, 5, 11), QTime(14, 30), QTimeZone::utc()); });
     VLProject project(nullptr, nullptr);
@@ -433,7 +455,8 @@ TEST(VLProject, ProjectXmlMatchesTheGoldenFile) {
     EXPECT_EQ(xml, golden.readAll());
 }
 
-TEST(VLProject, ResetWorkspaceRestoresExactlyTheLayoutKeys) {
+TEST(VLProject, ResetWorkspaceRestoresExactlyTheLayoutKeys)
+{
     Defaults& defaults = Defaults::shared();
     const QVariantMap registered = kx::standardDefaults();
     ASSERT_EQ(VLProject::workspaceDefaultsKeys.size(), 29);
@@ -449,7 +472,8 @@ TEST(VLProject, ResetWorkspaceRestoresExactlyTheLayoutKeys) {
     EXPECT_FALSE(defaults.boolValue(u"KXDefaultSendInvitations"_s));
 }
 
-TEST(VLProject, CsvExportUsesTheLocaleSeparatorAndCrLf) {
+TEST(VLProject, CsvExportUsesTheLocaleSeparatorAndCrLf)
+{
     QTemporaryDir folder;
     const QString path = folder.path() + u"/entries.csv"_s;
     const auto readBack = [&path] {
@@ -486,7 +510,8 @@ TEST(VLProject, CsvExportUsesTheLocaleSeparatorAndCrLf) {
 namespace {
 
 // The document side of the attachments registry.
-class AttachmentsDocument : public VLDocumentServices {
+class AttachmentsDocument : public VLDocumentServices
+{
 public:
     std::shared_ptr<FileWrapper> folder = FileWrapper::directory();
     QString attachmentsDir() const override { return {}; }
@@ -497,7 +522,8 @@ public:
 
 } // namespace
 
-TEST(VLProject, SharedAttachmentFileStaysWhileALiveAttachmentHoldsIt) {
+TEST(VLProject, SharedAttachmentFileStaysWhileALiveAttachmentHoldsIt)
+{
     AttachmentsDocument document;
     VLProject project(&document, nullptr);
     auto meeting = project.meetingWithUID(0);
@@ -520,7 +546,8 @@ TEST(VLProject, SharedAttachmentFileStaysWhileALiveAttachmentHoldsIt) {
     EXPECT_FALSE(document.folder->child(name));
 }
 
-TEST(VLProject, ParticipantInUseOnlyThroughEntriesAndMeetings) {
+TEST(VLProject, ParticipantInUseOnlyThroughEntriesAndMeetings)
+{
     VLProject project(nullptr, nullptr);
     const auto member = addParticipant(project, 0);
     auto group = std::make_shared<VLDistributionGroup>();
@@ -533,7 +560,8 @@ TEST(VLProject, ParticipantInUseOnlyThroughEntriesAndMeetings) {
     EXPECT_TRUE(project.isParticipantInUse(*member));
 }
 
-TEST(VLProject, FileTypeIconsShareOneCacheEntryWithAndWithoutDot) {
+TEST(VLProject, FileTypeIconsShareOneCacheEntryWithAndWithoutDot)
+{
     VLProject project(nullptr, nullptr);
     QImage icon(4, 4, QImage::Format_RGB32);
     icon.fill(Qt::green);
@@ -546,7 +574,8 @@ TEST(VLProject, FileTypeIconsShareOneCacheEntryWithAndWithoutDot) {
 
 namespace {
 
-class CountingDocument : public AttachmentsDocument {
+class CountingDocument : public AttachmentsDocument
+{
 public:
     int doneChanges = 0;
     void updateChangeCountDone() override { ++doneChanges; }
@@ -554,7 +583,8 @@ public:
 
 } // namespace
 
-TEST(VLProject, RenamingTheProjectRenamesAFollowingCalendar) {
+TEST(VLProject, RenamingTheProjectRenamesAFollowingCalendar)
+{
     MemoryEventStore store;
     store.calendars.insert(u"cal-1"_s, {u"cal-1"_s, u"Old"_s});
     VLProject project(nullptr, nullptr);
@@ -572,7 +602,8 @@ TEST(VLProject, RenamingTheProjectRenamesAFollowingCalendar) {
     EXPECT_EQ(project.valueForKey(u"name"_s).toString(), u"Harbour"_s);
 }
 
-TEST(VLProject, ReadingDropsALinkToAMissingCalendar) {
+TEST(VLProject, ReadingDropsALinkToAMissingCalendar)
+{
     MemoryEventStore store;
     CountingDocument document;
     const QByteArray text = projectText(
@@ -594,7 +625,8 @@ TEST(VLProject, ReadingDropsALinkToAMissingCalendar) {
     EXPECT_EQ(document.doneChanges, 1);
 }
 
-TEST(VLProject, DemoMeetingIsAChainedSampleOutsideTheProject) {
+TEST(VLProject, DemoMeetingIsAChainedSampleOutsideTheProject)
+{
     VLProject project(nullptr, nullptr);
     const auto demo = project.demoMeeting();
     EXPECT_EQ(demo->state(), VLMeeting::Archived);
