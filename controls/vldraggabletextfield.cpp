@@ -20,6 +20,17 @@ bool DropTargetState::takeDrop(const QMimeData* data)
     return true;
 }
 
+bool DropTargetState::acceptDrop(QDropEvent& event)
+{
+    if (!takeDrop(event.mimeData())) {
+        event.ignore();
+        return false;
+    }
+    event.setDropAction(Qt::CopyAction);
+    event.accept();
+    return true;
+}
+
 std::optional<bool>
 VLDraggableTextFieldDelegate::textFieldAcceptDragOperation(VLDraggableTextField*, const QMimeData*)
 {
@@ -69,12 +80,8 @@ void VLDraggableTextField::dragMoveEvent(QDragMoveEvent* event)
 
 void VLDraggableTextField::dropEvent(QDropEvent* event)
 {
-    if (!m_drop.takeDrop(event->mimeData())) {
-        event->ignore();
+    if (!m_drop.acceptDrop(*event))
         return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
     QTimer::singleShot(DropTargetState::dropNoticeDelay, this, [this, data = m_drop.draggedData] {
         if (m_delegate)
             m_delegate->textFieldDidPerformDragOperation(this, data);
@@ -113,12 +120,8 @@ void VLDraggableComboBox::dragMoveEvent(QDragMoveEvent* event)
 
 void VLDraggableComboBox::dropEvent(QDropEvent* event)
 {
-    if (!m_drop.takeDrop(event->mimeData())) {
-        event->ignore();
+    if (!m_drop.acceptDrop(*event))
         return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
     QTimer::singleShot(DropTargetState::dropNoticeDelay, this, [this, data = m_drop.draggedData] {
         if (m_delegate)
             m_delegate->comboBoxDidPerformDragOperation(this, data);

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QDropEvent;
 class QMimeData;
 class VLDraggableComboBox;
 class VLDraggableTextField;
@@ -25,6 +26,8 @@ public:
     bool offersAcceptedType(const QMimeData* data) const;
     // Copies the data of the accepted type; false when the drop does not offer it.
     bool takeDrop(const QMimeData* data);
+    // Takes the drop and answers it as a copy, or refuses it.
+    bool acceptDrop(QDropEvent& event);
 };
 
 class VLDraggableTextFieldDelegate
