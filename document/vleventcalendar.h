@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 // The project's link to a calendar of the event store; with isAutoCal the calendar follows
@@ -16,3 +17,5 @@ private:
     QString m_identifier;
     bool m_isAutoCal = false;
 };
+
+Q_DECLARE_METATYPE(VLEventCalendar)

@@ -754,6 +754,16 @@ const VLKeyTable<VLProject>& projectKeyTable()
          [](VLProject& p, const QVariant& v) {
              p.setAuthor(v.value<std::shared_ptr<VLParticipant>>());
          }},
+        // A copy of the calendar link, or null for none.
+        {u"eventCalendar"_s,
+         [](const VLProject& p) {
+             return p.eventCalendar() ? QVariant::fromValue(*p.eventCalendar()) : QVariant();
+         },
+         [](VLProject& p, const QVariant& v) {
+             p.setEventCalendar(v.canConvert<VLEventCalendar>()
+                                    ? std::make_unique<VLEventCalendar>(v.value<VLEventCalendar>())
+                                    : nullptr);
+         }},
         {u"proposedFileName"_s, [](const VLProject& p) { return QVariant(p.proposedFileName()); },
          [](VLProject& p, const QVariant& v) {
              p.setProposedFileName(v.toString());

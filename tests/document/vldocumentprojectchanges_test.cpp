@@ -2,6 +2,7 @@
 
 #include "document/vlchangebatch.h"
 #include "document/vldocument.h"
+#include "document/vleventcalendar.h"
 #include "document/vlresource.h"
 #include "model/vldistributiongroup.h"
 #include "model/vlmeeting.h"
@@ -342,3 +343,23 @@ TEST_F(VLDocumentProjectChangesTest, ABatchPostsNothingAndUndoesAsOneStep)
 }
 
 } // namespace
+
+TEST_F(VLDocumentProjectChangesTest, CalendarLinkChangeIsUndoneToNoLink)
+{
+    VLEventCalendar calendar;
+    calendar.setIdentifier(u"calendar-1"_s);
+    calendar.setIsAutoCal(true);
+    step([&] {
+        document.changeProjectValueForKey(QVariant::fromValue(calendar), u"eventCalendar"_s);
+    });
+    ASSERT_NE(document.project()->eventCalendar(), nullptr);
+    EXPECT_EQ(document.project()->eventCalendarIdentifier(), u"calendar-1"_s);
+    EXPECT_EQ(names.last(), u"VLProjectPropsDidChanged"_s);
+
+    document.undoManager().undo();
+    EXPECT_EQ(document.project()->eventCalendar(), nullptr);
+
+    document.undoManager().redo();
+    ASSERT_NE(document.project()->eventCalendar(), nullptr);
+    EXPECT_TRUE(document.project()->eventCalendar()->isAutoCal());
+}
