@@ -19,6 +19,7 @@
 #include "model/vlmeetingtype.h"
 #include "model/vlparticipant.h"
 #include "tests/support/memoryeventstore.h"
+#include "tests/support/testdata.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -388,8 +389,7 @@ namespace {
 
 std::shared_ptr<FileWrapper> fixturePackage(const QString& name)
 {
-    return PackageReader::readPackage(
-        qEnvironmentVariable("VELMORA_TEST_DATA") + u'/' + name + u"/Project.velmora"_s, nullptr);
+    return PackageReader::readPackage(testDataPath(name + u"/Project.velmora"_s), nullptr);
 }
 
 } // namespace
@@ -450,7 +450,7 @@ TEST(VLProject, ProjectXmlMatchesTheGoldenFile)
     const QByteArray xml = project.xmlData();
     kx::Clock::setNowProvider({});
 
-    QFile golden(qEnvironmentVariable("VELMORA_TEST_DATA") + u"/project-xml/project.xml"_s);
+    QFile golden(testDataPath(u"project-xml/project.xml"_s));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(xml, golden.readAll());
 }

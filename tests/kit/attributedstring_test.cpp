@@ -1,4 +1,5 @@
 #include "kit/attributedstring.h"
+#include "tests/support/testdata.h"
 
 #include <QFile>
 #include <QTextBlock>
@@ -40,7 +41,7 @@ QStringList describeRuns(const QTextDocument& document)
 
 QByteArray testData(const QString& name)
 {
-    QFile file(qEnvironmentVariable("VELMORA_TEST_DATA") + u"/rtf/" + name);
+    QFile file(testDataPath(u"rtf/" + name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
     return file.readAll();
 }

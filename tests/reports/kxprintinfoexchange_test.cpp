@@ -7,6 +7,7 @@
 #include "model/vldataobject.h"
 #include "reports/settings/kxprintinfo.h"
 #include "reports/settings/kxprinttokenattachmentcell.h"
+#include "tests/support/testdata.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -28,7 +29,7 @@ QString docsText(const QString& key)
 
 QByteArray goldenFile(const QString& name)
 {
-    QFile file(qEnvironmentVariable("VELMORA_TEST_DATA") + u"/reportconfig/"_s + name);
+    QFile file(testDataPath(u"reportconfig/"_s + name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
