@@ -41,6 +41,26 @@ bool renamePath(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// Puts the written package at the target path; a previous package there ends up in the
+// staging folder. On failure errno tells why and the target is as it was.
+bool moveIntoPlace(const QString& written, const QString& target, const QString& staging)
+{
+    if (!QFileInfo::exists(target))
+        return renamePath(written, target);
+    if (exchangePaths(written, target))
+        return true;
+    // Without an atomic exchange: move the old package aside, then the new one in.
+    const QString aside = staging + u"/previous"_s;
+    if (!renamePath(target, aside))
+        return false;
+    if (renamePath(written, target))
+        return true;
+    const int failure = errno;
+    renamePath(aside, target);
+    errno = failure;
+    return false;
+}
+
 } // namespace
 
 bool PackageWriter::writePackage(const FileWrapper& root, const QString& path, KXError* error)
@@ -52,26 +72,18 @@ bool PackageWriter::writePackage(const FileWrapper& root, const QString& path, K
                                                  staging.errorString(), target.absolutePath()));
         return false;
     }
+    // Files kept from the package being replaced are linked into the new one, not copied.
     const QString written = staging.path() + u"/package"_s;
-    if (!root.writeToPath(written, error))
+    if (!root.writeToPath(written, error, target.canonicalFilePath()))
         return false;
     const QString absolute = target.absoluteFilePath();
-    if (!target.exists()) {
-        if (renamePath(written, absolute))
-            return true;
-    } else if (exchangePaths(written, absolute)) {
-        return true; // the previous package now sits in the staging folder, removed with it
-    } else {
-        // Without an atomic exchange: move the old package aside, then the new one in.
-        const QString aside = staging.path() + u"/previous"_s;
-        if (renamePath(absolute, aside)) {
-            if (renamePath(written, absolute))
-                return true;
-            renamePath(aside, absolute);
-        }
+    if (!moveIntoPlace(written, absolute, staging.path())) {
+        KXError::report(error,
+                        FileSystem::error(FileSystem::CannotWrite,
+                                          QString::fromLocal8Bit(std::strerror(errno)), absolute));
+        return false;
     }
-    KXError::report(error,
-                    FileSystem::error(FileSystem::CannotWrite,
-                                      QString::fromLocal8Bit(std::strerror(errno)), absolute));
-    return false;
+    // The previous package, now in the staging folder, is removed with it; the new name
+    // is made durable like the files under it.
+    return FileSystem::syncToDisk(target.absolutePath(), error);
 }

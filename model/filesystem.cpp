@@ -7,6 +7,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 const QString FileSystem::errorDomain = u"VLFileErrorDomain"_s;
@@ -54,6 +59,27 @@ bool FileSystem::copyFile(const QString& from, const QString& to, KXError* error
     if (file.copy(to))
         return true;
     KXError::report(error, FileSystem::error(CannotCopy, file.errorString(), to));
+    return false;
+}
+
+bool FileSystem::linkOrCopyFile(const QString& from, const QString& to, KXError* error)
+{
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    return copyFile(from, to, error);
+}
+
+bool FileSystem::syncToDisk(const QString& path, KXError* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int failure = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (synced)
+        return true;
+    KXError::report(error, FileSystem::error(CannotWrite,
+                                             QString::fromLocal8Bit(std::strerror(failure)), path));
     return false;
 }
 

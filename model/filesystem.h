@@ -28,6 +28,11 @@ public:
     static bool removeFile(const QString& path, KXError* error);
     // Copies a regular file; the destination must not exist.
     static bool copyFile(const QString& from, const QString& to, KXError* error);
+    // Makes the destination a hard link to the file, or a copy of it where the file system
+    // cannot link; the destination must not exist.
+    static bool linkOrCopyFile(const QString& from, const QString& to, KXError* error);
+    // Flushes a file, or the names in a folder, to disk.
+    static bool syncToDisk(const QString& path, KXError* error);
     // A new folder that only this user can read, in the temporary location; empty on
     // failure. It is left in place for the programs that open files from it.
     static QString makePrivateTemporaryFolder();

@@ -55,28 +55,42 @@ bool FileWrapper::addChild(std::shared_ptr<FileWrapper> child)
     return true;
 }
 
-bool FileWrapper::writeToPath(const QString& path, KXError* error) const
+bool FileWrapper::writeToPath(const QString& path, KXError* error,
+                              const QString& linkableFolder) const
 {
     if (m_isDirectory) {
         if (!FileSystem::makeFolder(path, error))
             return false;
         for (auto it = m_children.cbegin(); it != m_children.cend(); ++it) {
-            if (!it.value()->writeToPath(path + u'/' + it.key(), error))
+            if (!it.value()->writeToPath(path + u'/' + it.key(), error, linkableFolder))
                 return false;
         }
-        return true;
+        return FileSystem::syncToDisk(path, error);
     }
     // Writing a file over its own source leaves it as it is.
     if (!m_path.isEmpty() && FileSystem::isSameFile(m_path, path))
         return true;
     if (FileSystem::fileExists(path) && !FileSystem::removeFile(path, error))
         return false;
-    if (!m_path.isEmpty())
-        return FileSystem::copyFile(m_path, path, error);
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(m_contents) == m_contents.size() &&
-        file.commit())
-        return true;
-    KXError::report(error, FileSystem::error(FileSystem::CannotWrite, file.errorString(), path));
-    return false;
+    return writeRegularFile(path, linkableFolder, error) && FileSystem::syncToDisk(path, error);
+}
+
+bool FileWrapper::writeRegularFile(const QString& path, const QString& linkableFolder,
+                                   KXError* error) const
+{
+    if (m_path.isEmpty()) {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(m_contents) == m_contents.size() &&
+            file.commit())
+            return true;
+        KXError::report(error,
+                        FileSystem::error(FileSystem::CannotWrite, file.errorString(), path));
+        return false;
+    }
+    // Only a file of the package being replaced may be linked: a link to any other file
+    // would let later changes of that file change the written package.
+    const QString source = QFileInfo(m_path).canonicalFilePath();
+    if (!linkableFolder.isEmpty() && source.startsWith(linkableFolder + u'/'))
+        return FileSystem::linkOrCopyFile(source, path, error);
+    return FileSystem::copyFile(m_path, path, error);
 }

@@ -38,10 +38,14 @@ public:
     bool addChild(std::shared_ptr<FileWrapper> child);
     void removeChild(const QString& name) { m_children.remove(name); }
 
-    // Writes the file, or the folder and everything in it, at the path.
-    bool writeToPath(const QString& path, KXError* error) const;
+    // Writes the file, or the folder and everything in it, at the path, each file and folder
+    // flushed to disk. A file whose source lies inside linkableFolder (a canonical path) is
+    // hard-linked where the file system allows; every other source file is copied.
+    bool writeToPath(const QString& path, KXError* error, const QString& linkableFolder = {}) const;
 
 private:
+    bool writeRegularFile(const QString& path, const QString& linkableFolder, KXError* error) const;
+
     bool m_isDirectory = false;
     QString m_preferredFilename;
     QString m_path;
