@@ -1,5 +1,6 @@
 // Opening and saving a large project, each beside its floor on the same bytes: inflating plus
-// a bare XML pass for opening, building the XML plus deflating for saving.
+// a bare XML reading pass for opening, a bare XML writer plus deflating for saving. Opening
+// also reports its peak memory beside the size of the XML.
 #include "document/vlproject.h"
 #include "kit/kxzlib.h"
 #include "kit/processglobals.h"
@@ -9,11 +10,15 @@
 #include "model/vlmeetingentry.h"
 #include "model/vlparticipant.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -79,11 +84,56 @@ void BM_ProjectSave(benchmark::State& state)
     }
 }
 
+// The project's XML as the events of a reader, to be written again by a bare writer.
+struct XmlToken
+{
+    QXmlStreamReader::TokenType type;
+    QString text;
+    bool isCData = false;
+};
+
+QList<XmlToken> projectXmlTokens()
+{
+    QList<XmlToken> tokens;
+    QXmlStreamReader reader(sharedProject()->xmlData());
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            tokens.append({reader.tokenType(), reader.name().toString()});
+            break;
+        case QXmlStreamReader::Characters:
+            tokens.append({reader.tokenType(), reader.text().toString(), reader.isCDATA()});
+            break;
+        case QXmlStreamReader::EndElement:
+            tokens.append({reader.tokenType(), QString()});
+            break;
+        default:
+            break;
+        }
+    }
+    return tokens;
+}
+
 void BM_ProjectSaveFloor(benchmark::State& state)
 {
-    const QString xml = sharedProject()->xmlString();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(kx::zlibCompressed(xml.toUtf8()));
+    const QList<XmlToken> tokens = projectXmlTokens();
+    for (auto _ : state) {
+        QByteArray xml;
+        QXmlStreamWriter writer(&xml);
+        writer.writeStartDocument();
+        for (const XmlToken& token : tokens) {
+            if (token.type == QXmlStreamReader::StartElement)
+                writer.writeStartElement(token.text);
+            else if (token.type == QXmlStreamReader::EndElement)
+                writer.writeEndElement();
+            else if (token.isCData)
+                writer.writeCDATA(token.text);
+            else
+                writer.writeCharacters(token.text);
+        }
+        writer.writeEndDocument();
+        benchmark::DoNotOptimize(kx::zlibCompressed(xml));
+    }
 }
 
 void BM_ProjectOpen(benchmark::State& state)
@@ -93,17 +143,65 @@ void BM_ProjectOpen(benchmark::State& state)
     data->setPreferredFilename(VLProject::projectDataFileName);
     root->addChild(data);
     for (auto _ : state) {
-        VLProject project(nullptr, nullptr);
-        if (!project.loadFromFileWrapper(*root, nullptr))
+        auto project = std::make_unique<VLProject>(nullptr, nullptr);
+        if (!project->loadFromFileWrapper(*root, nullptr))
             state.SkipWithError("the project did not load");
+        state.PauseTiming(); // closing the project is not part of opening it
+        project.reset();
+        state.ResumeTiming();
     }
+}
+
+qint64 statusFieldKiB(const QByteArray& field)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Peak resident memory added while opening: the high-water mark is reset first, and freed
+// heap is returned so that it can't hide the opening's own allocations.
+void BM_ProjectOpenPeakMemory(benchmark::State& state)
+{
+    auto root = FileWrapper::directory();
+    auto data = FileWrapper::regularFileWithContents(compressedProjectData());
+    data->setPreferredFilename(VLProject::projectDataFileName);
+    root->addChild(data);
+    const double xmlMB = double(sharedProject()->xmlData().size()) / 1e6;
+    double peakMB = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        QFile clearRefs(u"/proc/self/clear_refs"_s);
+        if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1) {
+            state.SkipWithError("the peak memory can't be reset here");
+            return;
+        }
+        clearRefs.close();
+        const qint64 before = statusFieldKiB("VmRSS:");
+        {
+            VLProject project(nullptr, nullptr);
+            if (!project.loadFromFileWrapper(*root, nullptr))
+                state.SkipWithError("the project did not load");
+            peakMB = double(statusFieldKiB("VmHWM:") - before) * 1024 / 1e6;
+        }
+    }
+    state.counters["peak_MB"] = peakMB;
+    state.counters["xml_MB"] = xmlMB;
+    state.counters["peak_per_xml"] = peakMB / xmlMB;
 }
 
 void BM_ProjectOpenFloor(benchmark::State& state)
 {
     for (auto _ : state) {
-        const QByteArray xml = *kx::zlibDecompressed(compressedProjectData());
-        QXmlStreamReader reader(xml);
+        QByteArray xml = *kx::zlibDecompressed(compressedProjectData());
+        QBuffer device(&xml); // decoded piece by piece, as the project reads it
+        device.open(QIODevice::ReadOnly);
+        QXmlStreamReader reader(&device);
         while (!reader.atEnd())
             reader.readNext();
         benchmark::DoNotOptimize(reader.hasError());
@@ -116,6 +214,7 @@ BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectSaveFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectOpenFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectOpenPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char* argv[])
 {
@@ -123,6 +222,7 @@ int main(int argc, char* argv[])
     QStandardPaths::setTestModeEnabled(true);
     QGuiApplication app(argc, argv);
     kx::initProcessGlobals();
+    sharedProject(); // built before any timing starts
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -42,6 +42,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTimeZone>
 #include <QUrl>
 #include <QUuid>
@@ -856,37 +857,51 @@ bool VLProject::sendMeetingMinutes() const
 
 namespace {
 
-template <class Map> void writeContainer(QStringList& text, QStringView name, const Map& records)
+constexpr qsizetype xmlPieceLength = 1 << 19; // in UTF-16 units
+
+template <class Map, class Flush>
+void writeContainer(QString& out, QStringView name, const Map& records, const Flush& flushIfFull)
 {
     if (records.empty())
         return;
-    text.append(u"  <"_s + name + u">\r\n"_s);
-    for (const auto& [uid, record] : records)
-        text.append(record->xmlRepresentationWithIndentation(u"    "_s));
-    text.append(u"  </"_s + name + u">\r\n"_s);
+    out += u"  <"_s + name + u">\r\n"_s;
+    for (const auto& [uid, record] : records) {
+        record->appendXmlRepresentation(out, u"    "_s);
+        flushIfFull();
+    }
+    out += u"  </"_s + name + u">\r\n"_s;
 }
 
 } // namespace
 
-QString VLProject::xmlRepresentationWithIndentation(const QString&) const
+void VLProject::appendXmlRepresentation(QString& out, const QString&) const
 {
-    // One piece per line or record, joined once: the text of a large project is built
-    // without copying it over and over.
-    QStringList result;
-    const auto value = [&result](QStringView name, const QString& text,
-                                 QStringView indent = u"  ") {
-        result.append(indent + u'<' + name + u'>' + text + u"</"_s + name + u">\r\n"_s);
+    writeXmlInPieces([&out](QStringView piece) { out += piece; });
+}
+
+void VLProject::writeXmlInPieces(const std::function<void(QStringView)>& consume) const
+{
+    QString out;
+    out.reserve(xmlPieceLength + xmlPieceLength / 4);
+    const auto flushIfFull = [&out, &consume] {
+        if (out.size() < xmlPieceLength)
+            return;
+        consume(out);
+        out.resize(0); // keeps the buffer for the next piece
     };
-    result.append(u"<Project xmlns=\""_s + namespaceUri + u"\">\r\n"_s);
+    const auto value = [&out](QStringView name, const QString& text, QStringView indent = u"  ") {
+        out += indent + u'<' + name + u'>' + text + u"</"_s + name + u">\r\n"_s;
+    };
+    out += u"<Project xmlns=\""_s + namespaceUri + u"\">\r\n"_s;
     value(u"SaveVersion", QString::number(currentSaveVersion));
     if (!m_name.isEmpty())
         value(u"Name", kx::encodeStringForXML(m_name));
     if (m_eventCalendar) {
-        result.append(u"  <EventCalendar>\r\n"_s);
+        out += u"  <EventCalendar>\r\n"_s;
         if (!m_eventCalendar->identifier().isEmpty())
             value(u"Indentifier", kx::encodeStringForXML(m_eventCalendar->identifier()), u"    ");
         value(u"IsAutoCal", m_eventCalendar->isAutoCal() ? u"1"_s : u"0"_s, u"    ");
-        result.append(u"  </EventCalendar>\r\n"_s);
+        out += u"  </EventCalendar>\r\n"_s;
     }
     if (m_created.isValid())
         value(u"CreationDate", kx::formatNSDateForXML(m_created));
@@ -901,40 +916,40 @@ QString VLProject::xmlRepresentationWithIndentation(const QString&) const
         value(name, QString::number(number));
     if (!m_proposedFileName.isEmpty())
         value(u"ProposedFileName", kx::encodeStringForXML(m_proposedFileName));
-    result.append(u"  <ReportConfigs>\r\n"_s);
+    out += u"  <ReportConfigs>\r\n"_s;
     for (const auto& [name, info] : m_reportConfigs)
-        result.append(info->xmlRepresentationWithIndentation(u"    "_s));
-    result.append(u"  </ReportConfigs>\r\n"_s);
-    result.append(m_displayConfig->xmlRepresentationWithIndentation(u"  "_s));
+        info->appendXmlRepresentation(out, u"    "_s);
+    out += u"  </ReportConfigs>\r\n"_s;
+    m_displayConfig->appendXmlRepresentation(out, u"  "_s);
     if (!m_standardFilterViewSettings.empty()) {
-        result.append(u"  <StandardFilterViewSettings>\r\n"_s);
+        out += u"  <StandardFilterViewSettings>\r\n"_s;
         for (const auto& [filterName, settings] : m_standardFilterViewSettings)
-            result.append(settings->xmlRepresentationWithIndentation(u"    "_s, filterName));
-        result.append(u"  </StandardFilterViewSettings>\r\n"_s);
+            settings->appendXmlRepresentation(out, u"    "_s, filterName);
+        out += u"  </StandardFilterViewSettings>\r\n"_s;
     }
     if (!m_meetingTypes.isEmpty()) {
-        result.append(u"  <MeetingTypes>\r\n"_s);
+        out += u"  <MeetingTypes>\r\n"_s;
         for (const auto& type : m_meetingTypes)
-            result.append(type->xmlRepresentationWithIndentation(u"    "_s));
-        result.append(u"  </MeetingTypes>\r\n"_s);
+            type->appendXmlRepresentation(out, u"    "_s);
+        out += u"  </MeetingTypes>\r\n"_s;
     }
     if (!m_customFilter.isEmpty()) {
-        result.append(u"  <CustomFilter>\r\n"_s);
+        out += u"  <CustomFilter>\r\n"_s;
         for (const auto& filter : m_customFilter)
-            result.append(filter->xmlRepresentationWithIndentation(u"    "_s));
-        result.append(u"  </CustomFilter>\r\n"_s);
+            filter->appendXmlRepresentation(out, u"    "_s);
+        out += u"  </CustomFilter>\r\n"_s;
     }
-    writeContainer(result, u"Participants", m_participants);
-    writeContainer(result, u"Groups", m_distributionGroups);
-    writeContainer(result, u"Meetings", m_meetings);
-    writeContainer(result, u"Entries", m_entries);
+    writeContainer(out, u"Participants", m_participants, flushIfFull);
+    writeContainer(out, u"Groups", m_distributionGroups, flushIfFull);
+    writeContainer(out, u"Meetings", m_meetings, flushIfFull);
+    writeContainer(out, u"Entries", m_entries, flushIfFull);
     if (!m_fileIcons.isEmpty()) {
         QStringList types = m_fileIcons.keys();
         types.sort();
-        result.append(u"  <IconsUids>"_s + types.join(u',') + u"</IconsUids>\r\n"_s);
+        out += u"  <IconsUids>"_s + types.join(u',') + u"</IconsUids>\r\n"_s;
     }
-    result.append(u"</Project>\r\n"_s);
-    return result.join(QString());
+    out += u"</Project>\r\n"_s;
+    consume(out);
 }
 
 bool VLProject::loadXmlRepresentationFromData(const QByteArray& data, KXError* error)
@@ -1361,8 +1376,18 @@ bool VLProject::saveToFileWrapper(FileWrapper& root, bool complete, KXError* err
     // The proposed name is left out of the file, and forgotten once the package is written.
     const QString proposedFileName = std::exchange(m_proposedFileName, QString());
     QByteArray compressed;
-    const bool deflated = kx::deflate(
-        xmlData(), [&compressed](QByteArrayView chunk) { compressed.append(chunk); }, error);
+    kx::Deflater deflater([&compressed](QByteArrayView chunk) { compressed.append(chunk); });
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    QByteArray utf8;
+    bool deflated = true;
+    const auto compress = [&](QStringView text) {
+        utf8.resize(toUtf8.requiredSpace(text.size()));
+        const char* end = toUtf8.appendToBuffer(utf8.data(), text);
+        deflated = deflated && deflater.write(QByteArrayView(utf8.constData(), end), error);
+    };
+    compress(xmlDeclaration);
+    writeXmlInPieces(compress);
+    deflated = deflated && deflater.finish(error);
     m_proposedFileName = proposedFileName;
     if (!deflated)
         return false;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -230,8 +231,10 @@ public:
     bool hadGroups() const { return m_hadGroups; }
     const QStringList& fileIconUids() const { return m_fileIconUids; }
 
-    // The project XML and its reading chain.
-    QString xmlRepresentationWithIndentation(const QString& indentation) const override;
+    // The project XML and its reading chain. writeXmlInPieces() hands the text over in pieces
+    // of about a mebibyte that end between records, so a large project is never held whole.
+    void appendXmlRepresentation(QString& out, const QString& indentation) const override;
+    void writeXmlInPieces(const std::function<void(QStringView)>& consume) const;
     bool loadXmlRepresentationFromData(const QByteArray& data, KXError* error);
     void xmlParserDidStartElement(const QString& elementName) override;
     void xmlParserDidEndElement(const QString& elementName) override;

@@ -1,5 +1,7 @@
 #include "kit/kxclock.h"
 
+#include <chrono>
+
 namespace kx {
 namespace {
 
@@ -35,7 +37,18 @@ QTimeZone Clock::systemTimeZone()
 {
     if (const auto& zone = zoneOverride())
         return *zone;
-    return QTimeZone::systemTimeZone();
+    // Asking for the zone reads the system's zone file; reading a large project asks for it
+    // once a record, and a zone a second old is as good.
+    struct CachedZone
+    {
+        QTimeZone zone;
+        std::chrono::steady_clock::time_point readAt;
+    };
+    thread_local std::optional<CachedZone> cached;
+    const auto now = std::chrono::steady_clock::now();
+    if (!cached || now - cached->readAt >= std::chrono::seconds(1))
+        cached = CachedZone{QTimeZone::systemTimeZone(), now};
+    return cached->zone;
 }
 
 void Clock::setNowProvider(std::function<QDateTime()> provider)

@@ -33,7 +33,7 @@ QDateTime dateFromKXDateTime(KXDateTime value)
     if (__builtin_add_overflow(value, refJD, &minutesSince1970) ||
         __builtin_mul_overflow(minutesSince1970, msecsPerMinute, &msecs))
         return {};
-    const QDateTime date = QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone::utc());
+    const QDateTime date = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
     return date.isValid() ? date : QDateTime();
 }
 

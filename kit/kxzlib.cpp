@@ -49,7 +49,7 @@ public:
 class HandlerSink final : public OutputSink
 {
 public:
-    explicit HandlerSink(const kx::DataChunkHandler& handler)
+    explicit HandlerSink(kx::DataChunkHandler handler)
         : m_bytes(std::make_unique<Bytef[]>(kx::zlibChunkSize))
         , m_handler(handler)
     {}
@@ -63,7 +63,7 @@ public:
 
 private:
     std::unique_ptr<Bytef[]> m_bytes;
-    const kx::DataChunkHandler& m_handler;
+    kx::DataChunkHandler m_handler;
 };
 
 // Keeps each step's buffer and joins them once at the end: one copy of the output, and
@@ -110,30 +110,61 @@ void feedChunk(z_stream& stream, QByteArrayView data, qsizetype offset, qsizetyp
     stream.avail_in = uInt(length);
 }
 
-bool deflateInto(QByteArrayView data, OutputSink& output, KXError* error)
+// A deflate stream whose input arrives in pieces; the output goes to a sink.
+class DeflateStream
 {
-    z_stream stream{};
-    const int initResult = deflateInit(&stream, compressionLevel);
-    if (initResult != Z_OK)
-        return fail(error, kx::zlibDeflateErrorCode, initResult);
-    const auto release = qScopeGuard([&stream] { deflateEnd(&stream); });
+public:
+    explicit DeflateStream(OutputSink& output)
+        : m_output(output)
+        , m_initResult(deflateInit(&m_stream, compressionLevel))
+    {}
+    ~DeflateStream()
+    {
+        if (m_initResult == Z_OK)
+            deflateEnd(&m_stream);
+    }
 
-    // Empty input still makes one (finishing) step, so the result is a complete stream.
-    qsizetype offset = 0;
-    do {
-        const qsizetype length = qMin(kx::zlibChunkSize, data.size() - offset);
-        const int flush = offset + length == data.size() ? Z_FINISH : Z_NO_FLUSH;
-        feedChunk(stream, data, offset, length);
+    bool write(QByteArrayView data, KXError* error)
+    {
+        for (qsizetype offset = 0; offset < data.size(); offset += kx::zlibChunkSize) {
+            const qsizetype length = qMin(kx::zlibChunkSize, data.size() - offset);
+            feedChunk(m_stream, data, offset, length);
+            if (!step(Z_NO_FLUSH, error))
+                return false;
+        }
+        return true;
+    }
+
+    bool finish(KXError* error)
+    {
+        feedChunk(m_stream, {}, 0, 0);
+        return step(Z_FINISH, error);
+    }
+
+private:
+    bool step(int flush, KXError* error)
+    {
+        if (m_initResult != Z_OK)
+            return fail(error, kx::zlibDeflateErrorCode, m_initResult);
         do {
-            output.offerTo(stream);
-            const int result = ::deflate(&stream, flush);
+            m_output.offerTo(m_stream);
+            const int result = ::deflate(&m_stream, flush);
             if (result == Z_STREAM_ERROR)
                 return fail(error, kx::zlibDeflateErrorCode, result);
-            output.takeFrom(stream);
-        } while (stream.avail_out == 0);
-        offset += length;
-    } while (offset < data.size());
-    return true;
+            m_output.takeFrom(m_stream);
+        } while (m_stream.avail_out == 0);
+        return true;
+    }
+
+    OutputSink& m_output;
+    z_stream m_stream{};
+    int m_initResult;
+};
+
+bool deflateInto(QByteArrayView data, OutputSink& output, KXError* error)
+{
+    DeflateStream stream(output);
+    return stream.write(data, error) && stream.finish(error);
 }
 
 bool inflateInto(QByteArrayView data, OutputSink& output, KXError* error)
@@ -183,6 +214,31 @@ std::optional<QByteArray> collect(QByteArrayView data,
 } // namespace
 
 namespace kx {
+
+struct Deflater::Stream
+{
+    explicit Stream(DataChunkHandler handler)
+        : output(std::move(handler))
+    {}
+    HandlerSink output;
+    DeflateStream stream{output};
+};
+
+Deflater::Deflater(DataChunkHandler handler)
+    : m_stream(std::make_unique<Stream>(std::move(handler)))
+{}
+
+Deflater::~Deflater() = default;
+
+bool Deflater::write(QByteArrayView data, KXError* error)
+{
+    return m_stream->stream.write(data, error);
+}
+
+bool Deflater::finish(KXError* error)
+{
+    return m_stream->stream.finish(error);
+}
 
 bool deflate(QByteArrayView data, const DataChunkHandler& handler, KXError* error)
 {

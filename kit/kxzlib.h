@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class KXError;
@@ -27,6 +28,24 @@ using DataChunkHandler = std::function<void(QByteArrayView chunk)>;
 // Compresses at level 9: the input goes in 64 KiB chunks, the last with the finishing flush,
 // and each filled output buffer of up to 64 KiB goes to the handler.
 bool deflate(QByteArrayView data, const DataChunkHandler& handler, KXError* error);
+// A level-9 stream whose input arrives piece by piece: write() as often as needed, then
+// finish() once. Each filled output buffer of up to 64 KiB goes to the handler.
+class Deflater
+{
+public:
+    explicit Deflater(DataChunkHandler handler);
+    ~Deflater();
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    bool write(QByteArrayView data, KXError* error);
+    bool finish(KXError* error);
+
+private:
+    struct Stream;
+    std::unique_ptr<Stream> m_stream;
+};
+
 // Decompresses in 64 KiB steps and stops at the end of the stream; bytes after it are
 // ignored. A damaged stream, or one that ends before its end marker, is an error (the
 // handler may have seen part of the output by then).

@@ -2,6 +2,7 @@
 
 #include "model/vldataobject.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 
 VL_XMLParser::VL_XMLParser(const QByteArray& data)
@@ -10,7 +11,11 @@ VL_XMLParser::VL_XMLParser(const QByteArray& data)
 
 bool VL_XMLParser::parse()
 {
-    QXmlStreamReader reader(m_data);
+    // Read through a device, the text is decoded a few kilobytes at a time; given the bytes
+    // directly, the reader would decode the whole document into one string first.
+    QBuffer device(&m_data);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&device);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -20,10 +25,10 @@ bool VL_XMLParser::parse()
             continue;
         switch (token) {
         case QXmlStreamReader::StartElement:
-            current->parserDidStartElement(*this, reader.qualifiedName().toString());
+            current->parserDidStartElement(*this, internedName(reader.qualifiedName()));
             break;
         case QXmlStreamReader::EndElement:
-            current->parserDidEndElement(*this, reader.qualifiedName().toString());
+            current->parserDidEndElement(*this, internedName(reader.qualifiedName()));
             break;
         case QXmlStreamReader::Characters:
             if (reader.isCDATA())
@@ -43,4 +48,14 @@ bool VL_XMLParser::parse()
     if (m_delegate)
         m_delegate->parserParseErrorOccurred(*this);
     return false;
+}
+
+const QString& VL_XMLParser::internedName(QStringView name)
+{
+    auto found = m_names.find(name);
+    if (found == m_names.end()) {
+        const QString& stored = m_nameStore.emplace_back(name.toString());
+        found = m_names.emplace(stored, &stored).first;
+    }
+    return *found->second;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QString>
+
+#include <deque>
+#include <unordered_map>
 
 class VLDataObject;
 class VLProjectServices;
@@ -33,7 +37,16 @@ public:
     qint64 errorColumn() const { return m_errorColumn; }
 
 private:
+    struct NameHash
+    {
+        size_t operator()(QStringView name) const { return qHash(name); }
+    };
+    // Element names come from a small set: each is made a string once, not at every tag.
+    const QString& internedName(QStringView name);
+
     QByteArray m_data;
+    std::deque<QString> m_nameStore;
+    std::unordered_map<QStringView, const QString*, NameHash> m_names;
     VLDataObject* m_delegate = nullptr;
     VLDataObject* m_lastDelegate = nullptr;
     VLProjectServices* m_project = nullptr;

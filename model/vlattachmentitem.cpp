@@ -375,9 +375,9 @@ void VLAttachmentItem::setValueForKey(const QVariant& value, const QString& key)
     keyTable().setValue(*this, value, key);
 }
 
-QString VLAttachmentItem::xmlRepresentationWithIndentation(const QString& indentation) const
+void VLAttachmentItem::appendXmlRepresentation(QString& out, const QString& indentation) const
 {
-    VLXMLElementWriter writer(indentation, elementName);
+    VLXMLElementWriter writer(out, indentation, elementName);
     writer.writeUnsigned(u"UID", m_uid);
     writer.writeUnsigned(u"State", quint32(m_state));
     writer.writeUnsigned(u"Type", quint32(m_type));
@@ -389,7 +389,7 @@ QString VLAttachmentItem::xmlRepresentationWithIndentation(const QString& indent
     writer.writeOptionalCData(u"Description", m_notes);
     writer.writeOptionalText(u"FileDesc", m_fileType);
     writer.writeOptionalText(u"FileExtension", m_fileExtension);
-    return writer.finish();
+    writer.finish();
 }
 
 void VLAttachmentItem::xmlParserDidEndElement(const QString& name)

@@ -86,7 +86,7 @@ public:
     QVariant valueForKey(const QString& key) const;
     void setValueForKey(const QVariant& value, const QString& key);
 
-    QString xmlRepresentationWithIndentation(const QString& indentation) const override;
+    void appendXmlRepresentation(QString& out, const QString& indentation) const override;
     void xmlParserDidEndElement(const QString& elementName) override;
 
     bool includeInEmails() const { return m_includeInEmails; }

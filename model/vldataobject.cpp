@@ -6,15 +6,21 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-QString VLDataObject::xmlRepresentationWithIndentation(const QString&) const
+void VLDataObject::appendXmlRepresentation(QString&, const QString&) const
+{}
+
+QString VLDataObject::xmlRepresentationWithIndentation(const QString& indentation) const
 {
-    return {};
+    QString text;
+    appendXmlRepresentation(text, indentation);
+    return text;
 }
 
 QString VLDataObject::xmlString() const
 {
-    return u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"_s +
-           xmlRepresentationWithIndentation({});
+    QString text = xmlDeclaration;
+    appendXmlRepresentation(text, {});
+    return text;
 }
 
 QByteArray VLDataObject::xmlData() const
@@ -105,22 +111,27 @@ void VLDataObject::handParserBack(const QString& elementName)
 
 qint64 VLDataObject::integerValue() const
 {
-    return vlxml::integerFromText(currentXmlStringValue());
+    return vlxml::integerFromText(trimmedText());
 }
 
 int VLDataObject::int32Value() const
 {
-    return vlxml::int32FromText(currentXmlStringValue());
+    return vlxml::int32FromText(trimmedText());
 }
 
 bool VLDataObject::flagValue() const
 {
-    return vlxml::flagFromText(currentXmlStringValue());
+    return vlxml::flagFromText(trimmedText());
 }
 
 QDateTime VLDataObject::dateValue() const
 {
-    return kx::nsDateFromXMLString(currentXmlStringValue());
+    return kx::nsDateFromXMLString(trimmedText());
+}
+
+QStringView VLDataObject::trimmedText() const
+{
+    return m_currentStringValue ? QStringView(*m_currentStringValue).trimmed() : QStringView();
 }
 
 void VLDataObject::clearBuffers()

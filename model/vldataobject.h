@@ -16,8 +16,14 @@ public:
     VLDataObject() = default;
     virtual ~VLDataObject() = default;
 
-    // The record's element, every line starting with the indentation; empty in the base.
-    virtual QString xmlRepresentationWithIndentation(const QString& indentation) const;
+    // Appends the record's element, every line starting with the indentation; nothing in the
+    // base. Records write their children into the same text, so a document is built once.
+    virtual void appendXmlRepresentation(QString& out, const QString& indentation) const;
+    // The record's element on its own.
+    QString xmlRepresentationWithIndentation(const QString& indentation) const;
+    // The first line of every XML document written.
+    inline static const QString xmlDeclaration =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n");
     // The complete XML document of this record: the declaration line, then the element.
     QByteArray xmlData() const;
     QString xmlString() const;
@@ -74,6 +80,8 @@ protected:
 
 private:
     void clearBuffers();
+    // currentXmlStringValue() without a copy, for values that are parsed on the spot.
+    QStringView trimmedText() const;
 
     VL_XMLParser* m_xmlParser = nullptr;
     std::optional<QString> m_currentStringValue;

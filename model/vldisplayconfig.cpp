@@ -26,16 +26,16 @@ void VLDisplayConfig::saveToPreferences() const
     defaults.sync();
 }
 
-QString VLDisplayConfig::xmlRepresentationWithIndentation(const QString& indentation) const
+void VLDisplayConfig::appendXmlRepresentation(QString& out, const QString& indentation) const
 {
-    VLXMLElementWriter writer(indentation, elementName);
+    VLXMLElementWriter writer(out, indentation, elementName);
     writer.writeFlag(u"RibbonExpanded", m_ribbonExpanded);
     writer.writeUnsigned(u"CurrentViewIndex", m_currentViewIndex);
     writer.writeChild(m_configInitiate);
     writer.writeChild(m_configPlan);
     writer.writeChild(m_configPerform);
     writer.writeChild(m_configArchive);
-    return writer.finish();
+    writer.finish();
 }
 
 void VLDisplayConfig::xmlParserDidStartElement(const QString& name)

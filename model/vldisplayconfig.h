@@ -31,7 +31,7 @@ public:
     // them once.
     void saveToPreferences() const;
 
-    QString xmlRepresentationWithIndentation(const QString& indentation) const override;
+    void appendXmlRepresentation(QString& out, const QString& indentation) const override;
     void xmlParserDidStartElement(const QString& elementName) override;
     void xmlParserDidEndElement(const QString& elementName) override;
 

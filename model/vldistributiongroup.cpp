@@ -52,14 +52,14 @@ void VLDistributionGroup::setValueForKey(const QVariant& value, const QString& k
     keyTable().setValue(*this, value, key);
 }
 
-QString VLDistributionGroup::xmlRepresentationWithIndentation(const QString& indentation) const
+void VLDistributionGroup::appendXmlRepresentation(QString& out, const QString& indentation) const
 {
-    VLXMLElementWriter writer(indentation, elementName);
+    VLXMLElementWriter writer(out, indentation, elementName);
     writer.writeInteger(u"UID", qint64(m_uid));
     writer.writeOptionalText(u"Name", m_name);
     for (const auto& participant : m_participants)
         writer.writeInteger(u"ParticipantUID", qint64(participant->uid()));
-    return writer.finish();
+    writer.finish();
 }
 
 void VLDistributionGroup::xmlParserDidEndElement(const QString& name)

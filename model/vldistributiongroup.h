@@ -41,7 +41,7 @@ public:
 
     // Members are resolved through the project while reading, so the project's participants
     // must be read before its groups.
-    QString xmlRepresentationWithIndentation(const QString& indentation) const override;
+    void appendXmlRepresentation(QString& out, const QString& indentation) const override;
     void xmlParserDidEndElement(const QString& elementName) override;
 
 private:

@@ -51,23 +51,23 @@ void VLEntryFilterViewSettings::writeFilterValues(VLXMLElementWriter& writer) co
     writeDisplayValues(writer);
 }
 
-QString VLEntryFilterViewSettings::xmlRepresentationWithIndentation(const QString& indentation,
-                                                                    const QString& listName) const
+void VLEntryFilterViewSettings::appendXmlRepresentation(QString& out, const QString& indentation,
+                                                        const QString& listName) const
 {
-    VLXMLElementWriter writer(indentation, elementName);
+    VLXMLElementWriter writer(out, indentation, elementName);
     writer.writeText(filterNameElement, listName);
     writer.writeText(sortKeyElement, m_sortKeys.key);
     writer.writeFlag(sortAscendingElement, m_sortKeys.ascending);
     writer.writeOptionalText(sortKey2Element, m_sortKeys.key2);
     writer.writeFlag(sortAscending2Element, m_sortKeys.ascending2);
     writeDisplayValues(writer);
-    return writer.finish();
+    writer.finish();
 }
 
-QString
-VLEntryFilterViewSettings::xmlRepresentationWithIndentation(const QString& indentation) const
+void VLEntryFilterViewSettings::appendXmlRepresentation(QString& out,
+                                                        const QString& indentation) const
 {
-    return xmlRepresentationWithIndentation(indentation, m_filterName);
+    appendXmlRepresentation(out, indentation, m_filterName);
 }
 
 bool VLEntryFilterViewSettings::isFilterValueElement(const QString& name)

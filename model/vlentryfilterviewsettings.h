@@ -58,10 +58,10 @@ public:
     }
 
     // The "ViewSetting" element under the given list name.
-    QString xmlRepresentationWithIndentation(const QString& indentation,
-                                             const QString& listName) const;
+    void appendXmlRepresentation(QString& out, const QString& indentation,
+                                 const QString& listName) const;
     // Under the settings' own list name.
-    QString xmlRepresentationWithIndentation(const QString& indentation) const override;
+    void appendXmlRepresentation(QString& out, const QString& indentation) const override;
     void xmlParserDidEndElement(const QString& elementName) override;
 
     // The values as the elements of a filter's definition: the second key is left out.

@@ -38,13 +38,13 @@ int VLEntryMeetingLink::compareUid(const VLEntryMeetingLink& other) const
     return uid < otherUid ? -1 : (uid > otherUid ? 1 : 0);
 }
 
-QString VLEntryMeetingLink::xmlRepresentationWithIndentation(const QString& indentation) const
+void VLEntryMeetingLink::appendXmlRepresentation(QString& out, const QString& indentation) const
 {
-    VLXMLElementWriter writer(indentation, elementName);
+    VLXMLElementWriter writer(out, indentation, elementName);
     writer.writeUnsigned(u"MeetingUID", m_meeting ? m_meeting->uid() : 0);
     if (m_agendaItem)
         writer.writeUnsigned(u"AgendaItem", m_agendaItem->uid());
-    return writer.finish();
+    writer.finish();
 }
 
 void VLEntryMeetingLink::xmlParserDidEndElement(const QString& name)

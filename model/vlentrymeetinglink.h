@@ -33,7 +33,7 @@ public:
     // By the meetings' uids: -1, 0 or 1.
     int compareUid(const VLEntryMeetingLink& other) const;
 
-    QString xmlRepresentationWithIndentation(const QString& indentation) const override;
+    void appendXmlRepresentation(QString& out, const QString& indentation) const override;
     void xmlParserDidEndElement(const QString& elementName) override;
 
     quint64 agendaItemIndex() const { return m_agendaItemIndex; }

@@ -169,7 +169,7 @@ public:
 
     // The "Meeting" element, and its reading with the upgrades of older project files
     // (vlmeetingelement.cpp).
-    QString xmlRepresentationWithIndentation(const QString& indentation) const override;
+    void appendXmlRepresentation(QString& out, const QString& indentation) const override;
     void xmlParserDidStartElement(const QString& elementName) override;
     void xmlParserDidEndElement(const QString& elementName) override;
 

@@ -182,9 +182,9 @@ void VLMeetingAgendaItem::performPostUndoDelete()
     m_savedMeetingLinks.clear();
 }
 
-QString VLMeetingAgendaItem::xmlRepresentationWithIndentation(const QString& indentation) const
+void VLMeetingAgendaItem::appendXmlRepresentation(QString& out, const QString& indentation) const
 {
-    VLXMLElementWriter writer(indentation, elementName);
+    VLXMLElementWriter writer(out, indentation, elementName);
     writer.writeInteger(u"UID", qint64(m_uid));
     writer.writeOptionalCData(u"Title", m_title);
     writer.writeOptionalCData(u"Notes", m_notes);
@@ -193,7 +193,7 @@ QString VLMeetingAgendaItem::xmlRepresentationWithIndentation(const QString& ind
     writer.writeOptionalDate(u"Finish", m_finish);
     if (m_responsible)
         writer.writeInteger(u"Responsible", qint64(m_responsible->uid()));
-    return writer.finish();
+    writer.finish();
 }
 
 void VLMeetingAgendaItem::xmlParserDidEndElement(const QString& name)

@@ -40,7 +40,7 @@ public:
     void prepareForDelete();
     void performPostUndoDelete();
 
-    QString xmlRepresentationWithIndentation(const QString& indentation) const override;
+    void appendXmlRepresentation(QString& out, const QString& indentation) const override;
     void xmlParserDidEndElement(const QString& elementName) override;
 
     VLMeeting* meeting() const { return m_meeting; }

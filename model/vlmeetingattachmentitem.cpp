@@ -16,13 +16,14 @@ QString VLMeetingAttachmentItem::makeFileName(const QString& path) const
            FileSystem::pathExtension(path);
 }
 
-QString VLMeetingAttachmentItem::xmlRepresentationWithIndentation(const QString& indentation) const
+void VLMeetingAttachmentItem::appendXmlRepresentation(QString& out,
+                                                      const QString& indentation) const
 {
-    VLXMLElementWriter writer(indentation, elementName);
+    VLXMLElementWriter writer(out, indentation, elementName);
     writer.writeInteger(u"UID", qint64(m_uid));
     writer.writeOptionalCData(u"Title", m_title);
     writer.writeOptionalText(u"File", m_fileEmbedded ? m_fileName : m_filePath);
-    return writer.finish();
+    writer.finish();
 }
 
 void VLMeetingAttachmentItem::xmlParserDidEndElement(const QString& name)

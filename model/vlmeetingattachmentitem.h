@@ -31,7 +31,7 @@ public:
     QString fileExtension() const { return m_fileExtension; }
     void setFileExtension(const QString& fileExtension) { m_fileExtension = fileExtension; }
 
-    QString xmlRepresentationWithIndentation(const QString& indentation) const override;
+    void appendXmlRepresentation(QString& out, const QString& indentation) const override;
     void xmlParserDidEndElement(const QString& elementName) override;
 
 private:

@@ -42,9 +42,9 @@ constexpr quint64 lastPositionalAgendaVersion = 17;
 
 } // namespace
 
-QString VLMeeting::xmlRepresentationWithIndentation(const QString& indentation) const
+void VLMeeting::appendXmlRepresentation(QString& out, const QString& indentation) const
 {
-    VLXMLElementWriter writer(indentation, elementName);
+    VLXMLElementWriter writer(out, indentation, elementName);
     writer.writeInteger(u"UID", qint64(m_uid));
     writer.writeUnsigned(u"State", quint32(m_state));
     writer.writeUnsigned(u"Version", elementVersion);
@@ -82,7 +82,7 @@ QString VLMeeting::xmlRepresentationWithIndentation(const QString& indentation) 
     }
     for (const auto& attachment : m_attachments)
         writer.writeChild(*attachment);
-    return writer.finish();
+    writer.finish();
 }
 
 void VLMeeting::xmlParserDidStartElement(const QString& name)

@@ -773,9 +773,9 @@ void VLMeetingEntry::setValueForKey(const QVariant& value, const QString& key)
     keyTable().setValue(*this, value, key);
 }
 
-QString VLMeetingEntry::xmlRepresentationWithIndentation(const QString& indentation) const
+void VLMeetingEntry::appendXmlRepresentation(QString& out, const QString& indentation) const
 {
-    VLXMLElementWriter writer(indentation, elementName);
+    VLXMLElementWriter writer(out, indentation, elementName);
     writer.writeInteger(u"UID", qint64(m_uid));
     writer.writeOptionalCData(u"Title", m_title);
     writer.writeOptionalCData(u"Notes", m_notes);
@@ -798,7 +798,7 @@ QString VLMeetingEntry::xmlRepresentationWithIndentation(const QString& indentat
         writer.writeChild(*attachment);
     for (const auto& record : m_changeLog)
         writer.writeChild(*record);
-    return writer.finish();
+    writer.finish();
 }
 
 void VLMeetingEntry::xmlParserDidStartElement(const QString& name)

@@ -162,7 +162,7 @@ public:
     QVariant valueForKey(const QString& key) const;
     void setValueForKey(const QVariant& value, const QString& key);
 
-    QString xmlRepresentationWithIndentation(const QString& indentation) const override;
+    void appendXmlRepresentation(QString& out, const QString& indentation) const override;
     void xmlParserDidStartElement(const QString& elementName) override;
     void xmlParserDidEndElement(const QString& elementName) override;
 

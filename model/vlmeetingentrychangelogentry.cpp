@@ -91,15 +91,15 @@ QString VLMeetingEntryChangeLogEntry::searchString() const
     return localizedAction() + u' ' + localizedValueNew() + u' ' + localizedValueOld();
 }
 
-QString
-VLMeetingEntryChangeLogEntry::xmlRepresentationWithIndentation(const QString& indentation) const
+void VLMeetingEntryChangeLogEntry::appendXmlRepresentation(QString& out,
+                                                           const QString& indentation) const
 {
-    VLXMLElementWriter writer(indentation, elementName);
+    VLXMLElementWriter writer(out, indentation, elementName);
     writer.writeOptionalDate(u"ChangeDate", m_dateTime);
     writer.writeOptionalText(u"Identifier", m_identifier);
     writer.writeOptionalCData(u"OldValue", m_valueOld);
     writer.writeOptionalCData(u"NewValue", m_valueNew);
-    return writer.finish();
+    writer.finish();
 }
 
 void VLMeetingEntryChangeLogEntry::xmlParserDidEndElement(const QString& name)

@@ -31,7 +31,7 @@ public:
     // The localised action, new value and old value, for searching.
     QString searchString() const;
 
-    QString xmlRepresentationWithIndentation(const QString& indentation) const override;
+    void appendXmlRepresentation(QString& out, const QString& indentation) const override;
     void xmlParserDidEndElement(const QString& elementName) override;
 
     // The entry the record belongs to; not owned, the entry owns its log.

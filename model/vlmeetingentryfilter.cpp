@@ -87,14 +87,14 @@ void VLMeetingEntryFilter::setValueForKey(const QVariant& value, const QString& 
     keyTable().setValue(*this, value, key);
 }
 
-QString VLMeetingEntryFilter::xmlRepresentationWithIndentation(const QString& indentation) const
+void VLMeetingEntryFilter::appendXmlRepresentation(QString& out, const QString& indentation) const
 {
-    VLXMLElementWriter writer(indentation, elementName);
+    VLXMLElementWriter writer(out, indentation, elementName);
     writer.writeOptionalText(u"Title", m_title);
     writer.writeText(u"Predicate", m_predicate.predicateFormat());
     if (m_customViewSettings)
         m_customViewSettings->writeFilterValues(writer);
-    return writer.finish();
+    writer.finish();
 }
 
 void VLMeetingEntryFilter::readPredicate(const QString& text)

@@ -87,12 +87,12 @@ void VLMeetingObjective::setValueForKey(const QVariant& value, const QString& ke
     keyTable().setValue(*this, value, key);
 }
 
-QString VLMeetingObjective::xmlRepresentationWithIndentation(const QString& indentation) const
+void VLMeetingObjective::appendXmlRepresentation(QString& out, const QString& indentation) const
 {
-    VLXMLElementWriter writer(indentation, elementName);
+    VLXMLElementWriter writer(out, indentation, elementName);
     writer.writeUnsigned(u"Type", quint32(m_type));
     writer.writeOptionalCData(u"Title", m_title);
-    return writer.finish();
+    writer.finish();
 }
 
 void VLMeetingObjective::xmlParserDidEndElement(const QString& name)

@@ -186,13 +186,13 @@ void VLMeetingParticipant::setValueForKey(const QVariant& value, const QString& 
     keyTable().setValue(*this, value, key);
 }
 
-QString VLMeetingParticipant::xmlRepresentationWithIndentation(const QString& indentation) const
+void VLMeetingParticipant::appendXmlRepresentation(QString& out, const QString& indentation) const
 {
-    VLXMLElementWriter writer(indentation, elementName);
+    VLXMLElementWriter writer(out, indentation, elementName);
     writer.writeInteger(u"ParticipantUID", m_participant ? qint64(m_participant->uid()) : 0);
     writer.writeUnsigned(u"State", quint32(m_state));
     writer.writeOptionalCData(u"Notes", m_notes);
-    return writer.finish();
+    writer.finish();
 }
 
 void VLMeetingParticipant::xmlParserDidEndElement(const QString& name)

@@ -54,12 +54,12 @@ void VLMeetingType::setValueForKey(const QVariant& value, const QString& key)
         keyTable().setValue(*this, value, key);
 }
 
-QString VLMeetingType::xmlRepresentationWithIndentation(const QString& indentation) const
+void VLMeetingType::appendXmlRepresentation(QString& out, const QString& indentation) const
 {
-    VLXMLElementWriter writer(indentation, elementName);
+    VLXMLElementWriter writer(out, indentation, elementName);
     writer.writeInteger(u"UID", qint64(m_uid));
     writer.writeOptionalText(u"Name", m_name);
-    return writer.finish();
+    writer.finish();
 }
 
 void VLMeetingType::xmlParserDidEndElement(const QString& name)

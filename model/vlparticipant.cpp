@@ -440,9 +440,9 @@ void VLParticipant::setValueForKey(const QVariant& value, const QString& key)
         makeDisplayName();
 }
 
-QString VLParticipant::xmlRepresentationWithIndentation(const QString& indentation) const
+void VLParticipant::appendXmlRepresentation(QString& out, const QString& indentation) const
 {
-    VLXMLElementWriter writer(indentation, elementName);
+    VLXMLElementWriter writer(out, indentation, elementName);
     writer.writeInteger(u"DataVersion", 2);
     writer.writeInteger(u"UID", qint64(m_uid));
     writer.writeInteger(u"ID", qint64(m_entryId));
@@ -452,7 +452,7 @@ QString VLParticipant::xmlRepresentationWithIndentation(const QString& indentati
         writer.writeLineAt(u"  ", u"CreationDate", kx::formatNSDateForXML(m_created));
     for (const TextElement& element : textElements())
         writer.writeOptionalText(element.name, this->*element.field);
-    return writer.finish();
+    writer.finish();
 }
 
 void VLParticipant::xmlParserDidEndElement(const QString& name)

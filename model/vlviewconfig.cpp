@@ -55,11 +55,12 @@ void VLViewConfigBase::writeDefaults(const QList<VLViewConfigField<Config>>& fie
 }
 
 template <class Config>
-QString VLViewConfigBase::fieldsXml(const QString& indentation, const QString& elementName,
-                                    const QList<VLViewConfigField<Config>>& fields) const
+void VLViewConfigBase::writeFields(QString& out, const QString& indentation,
+                                   const QString& elementName,
+                                   const QList<VLViewConfigField<Config>>& fields) const
 {
     const auto& config = static_cast<const Config&>(*this);
-    VLXMLElementWriter writer(indentation, elementName);
+    VLXMLElementWriter writer(out, indentation, elementName);
     for (const auto& field : fields) {
         std::visit(
             Overloaded{
@@ -70,7 +71,7 @@ QString VLViewConfigBase::fieldsXml(const QString& indentation, const QString& e
             },
             field.member);
     }
-    return writer.finish();
+    writer.finish();
 }
 
 template <class Config>
@@ -123,9 +124,9 @@ void VLViewConfigInitiate::saveToPreferences(bool synchronize) const
     writeDefaults(fields(), synchronize);
 }
 
-QString VLViewConfigInitiate::xmlRepresentationWithIndentation(const QString& indentation) const
+void VLViewConfigInitiate::appendXmlRepresentation(QString& out, const QString& indentation) const
 {
-    return fieldsXml(indentation, elementName, fields());
+    writeFields(out, indentation, elementName, fields());
 }
 
 void VLViewConfigInitiate::xmlParserDidEndElement(const QString& name)
@@ -161,9 +162,9 @@ void VLViewConfigPlan::saveToPreferences(bool synchronize) const
     writeDefaults(fields(), synchronize);
 }
 
-QString VLViewConfigPlan::xmlRepresentationWithIndentation(const QString& indentation) const
+void VLViewConfigPlan::appendXmlRepresentation(QString& out, const QString& indentation) const
 {
-    return fieldsXml(indentation, elementName, fields());
+    writeFields(out, indentation, elementName, fields());
 }
 
 void VLViewConfigPlan::xmlParserDidEndElement(const QString& name)
@@ -241,9 +242,9 @@ void VLViewConfigPerform::saveToPreferences(bool synchronize) const
     expanded.writeDefaults(fields(), synchronize);
 }
 
-QString VLViewConfigPerform::xmlRepresentationWithIndentation(const QString& indentation) const
+void VLViewConfigPerform::appendXmlRepresentation(QString& out, const QString& indentation) const
 {
-    return fieldsXml(indentation, elementName, fields());
+    writeFields(out, indentation, elementName, fields());
 }
 
 void VLViewConfigPerform::xmlParserDidEndElement(const QString& name)
@@ -273,9 +274,9 @@ void VLViewConfigArchive::saveToPreferences(bool synchronize) const
     writeDefaults(fields(), synchronize);
 }
 
-QString VLViewConfigArchive::xmlRepresentationWithIndentation(const QString& indentation) const
+void VLViewConfigArchive::appendXmlRepresentation(QString& out, const QString& indentation) const
 {
-    return fieldsXml(indentation, elementName, fields());
+    writeFields(out, indentation, elementName, fields());
 }
 
 void VLViewConfigArchive::xmlParserDidEndElement(const QString& name)

@@ -33,8 +33,8 @@ protected:
     template <class Config>
     void writeDefaults(const QList<VLViewConfigField<Config>>& fields, bool synchronize) const;
     template <class Config>
-    QString fieldsXml(const QString& indentation, const QString& elementName,
-                      const QList<VLViewConfigField<Config>>& fields) const;
+    void writeFields(QString& out, const QString& indentation, const QString& elementName,
+                     const QList<VLViewConfigField<Config>>& fields) const;
     // Reads the value element of a field, or hands the parser back at the record's own end.
     template <class Config>
     void readField(const QString& name, const QString& elementName,
@@ -60,7 +60,7 @@ public:
     void setParticipantsPanelWidth(qint64 width) { m_participantsPanelWidth = width; }
 
     void saveToPreferences(bool synchronize) const override;
-    QString xmlRepresentationWithIndentation(const QString& indentation) const override;
+    void appendXmlRepresentation(QString& out, const QString& indentation) const override;
     void xmlParserDidEndElement(const QString& elementName) override;
 
 private:
@@ -98,7 +98,7 @@ public:
     void setMeetingsPanelHeight(qint64 height) { m_meetingsPanelHeight = height; }
 
     void saveToPreferences(bool synchronize) const override;
-    QString xmlRepresentationWithIndentation(const QString& indentation) const override;
+    void appendXmlRepresentation(QString& out, const QString& indentation) const override;
     void xmlParserDidEndElement(const QString& elementName) override;
 
 private:
@@ -191,7 +191,7 @@ public:
 
     // The inspector sections always open expanded in a new project.
     void saveToPreferences(bool synchronize) const override;
-    QString xmlRepresentationWithIndentation(const QString& indentation) const override;
+    void appendXmlRepresentation(QString& out, const QString& indentation) const override;
     void xmlParserDidEndElement(const QString& elementName) override;
 
 private:
@@ -233,7 +233,7 @@ public:
     void setLeftPanelWidth(qint64 width) { m_leftPanelWidth = width; }
 
     void saveToPreferences(bool synchronize) const override;
-    QString xmlRepresentationWithIndentation(const QString& indentation) const override;
+    void appendXmlRepresentation(QString& out, const QString& indentation) const override;
     void xmlParserDidEndElement(const QString& elementName) override;
 
 private:

@@ -12,12 +12,14 @@ namespace {
 const QString lineEnd = u"\r\n"_s;
 }
 
-VLXMLElementWriter::VLXMLElementWriter(const QString& indentation, const QString& elementName)
-    : m_indentation(indentation)
+VLXMLElementWriter::VLXMLElementWriter(QString& out, const QString& indentation,
+                                       const QString& elementName)
+    : m_out(out)
+    , m_indentation(indentation)
     , m_innerIndentation(indentation + u"  "_s)
     , m_elementName(elementName)
 {
-    m_text += m_indentation + u'<' + m_elementName + u'>' + lineEnd;
+    m_out += m_indentation + u'<' + m_elementName + u'>' + lineEnd;
 }
 
 void VLXMLElementWriter::writeInteger(QStringView name, qint64 value)
@@ -60,18 +62,17 @@ void VLXMLElementWriter::writeOptionalDate(QStringView name, const QDateTime& da
 
 void VLXMLElementWriter::writeLineAt(QStringView indentation, QStringView name, QStringView value)
 {
-    m_text += indentation + u'<' + name + u'>' + value + u"</" + name + u'>' + lineEnd;
+    m_out += indentation + u'<' + name + u'>' + value + u"</" + name + u'>' + lineEnd;
 }
 
 void VLXMLElementWriter::writeChild(const VLDataObject& child)
 {
-    m_text += child.xmlRepresentationWithIndentation(m_innerIndentation);
+    child.appendXmlRepresentation(m_out, m_innerIndentation);
 }
 
-QString VLXMLElementWriter::finish()
+void VLXMLElementWriter::finish()
 {
-    m_text += m_indentation + u"</" + m_elementName + u'>' + lineEnd;
-    return std::move(m_text);
+    m_out += m_indentation + u"</" + m_elementName + u'>' + lineEnd;
 }
 
 void VLXMLElementWriter::writeLine(QStringView name, QStringView value)

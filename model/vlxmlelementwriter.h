@@ -5,13 +5,14 @@
 
 class VLDataObject;
 
-// Writes one record element: the start tag at the given indentation, one line per value
-// element two blanks deeper, child elements, the end tag; every line ended by CR LF.
+// Appends one record element to a text: the start tag at the given indentation, one line per
+// value element two blanks deeper, child elements, the end tag; every line ended by CR LF.
 // Elements have no attributes and are never written in the empty-element form.
 class VLXMLElementWriter
 {
 public:
-    VLXMLElementWriter(const QString& indentation, const QString& elementName);
+    // Writes the start tag; the text must outlive the writer.
+    VLXMLElementWriter(QString& out, const QString& indentation, const QString& elementName);
 
     void writeInteger(QStringView name, qint64 value);
     void writeUnsigned(QStringView name, quint64 value);
@@ -28,14 +29,14 @@ public:
     void writeLineAt(QStringView indentation, QStringView name, QStringView value);
     void writeChild(const VLDataObject& child);
 
-    // Closes the element and returns its text.
-    QString finish();
+    // Writes the end tag.
+    void finish();
 
 private:
     void writeLine(QStringView name, QStringView value);
 
+    QString& m_out;
     QString m_indentation;
     QString m_innerIndentation;
     QString m_elementName;
-    QString m_text;
 };

@@ -75,7 +75,7 @@ public:
     static std::unique_ptr<QTextDocument> tokenizedText(const QTextDocument& text);
 
     // The exchange forms: the ReportConfig element, settings files and the pasteboard.
-    QString xmlRepresentationWithIndentation(const QString& indentation) const override;
+    void appendXmlRepresentation(QString& out, const QString& indentation) const override;
     QString xmlRepresentationWithIndentationIncludeImages(const QString& indentation,
                                                           bool includeImages) const;
     void xmlParserDidStartElement(const QString& elementName) override;

@@ -113,15 +113,16 @@ struct KXPrintInfo::ElementReader
     std::function<void(KXPrintInfo&)> read;
 };
 
-QString KXPrintInfo::xmlRepresentationWithIndentation(const QString& indentation) const
+void KXPrintInfo::appendXmlRepresentation(QString& out, const QString& indentation) const
 {
-    return xmlRepresentationWithIndentationIncludeImages(indentation, false);
+    out += xmlRepresentationWithIndentationIncludeImages(indentation, false);
 }
 
 QString KXPrintInfo::xmlRepresentationWithIndentationIncludeImages(const QString& indentation,
                                                                    bool includeImages) const
 {
-    VLXMLElementWriter writer(indentation, reportConfigElement);
+    QString text;
+    VLXMLElementWriter writer(text, indentation, reportConfigElement);
     writer.writeText(u"ReportName", m_reportName);
     writer.writeOptionalText(u"PrinterName", m_printerName);
     writer.writeOptionalText(u"PaperName", m_paperName);
@@ -167,7 +168,8 @@ QString KXPrintInfo::xmlRepresentationWithIndentationIncludeImages(const QString
             writer.writeOptionalCData(u"FooterImageData",
                                       kx::base64String(kx::pngData(m_footerImage)));
     }
-    return writer.finish();
+    writer.finish();
+    return text;
 }
 
 void KXPrintInfo::xmlParserDidStartElement(const QString& elementName)
@@ -362,8 +364,7 @@ void KXPrintInfo::deriveKindFromReportName()
 
 QByteArray KXPrintInfo::settingsFileData() const
 {
-    return (u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"_s +
-            xmlRepresentationWithIndentationIncludeImages(QString(), true))
+    return (xmlDeclaration + xmlRepresentationWithIndentationIncludeImages(QString(), true))
         .toUtf8();
 }
 

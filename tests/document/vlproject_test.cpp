@@ -302,6 +302,34 @@ TEST(VLProject, CompressedAndPlainProjectDataLoadButACutStreamIsCorrupt)
     EXPECT_EQ(error.code(), 2);
 }
 
+TEST(VLProject, LargeProjectIsSavedPieceByPieceAsOneDocument)
+{
+    // Large enough to be written in several pieces, with characters outside the BMP that
+    // a piece must never split.
+    VLProject project(nullptr, nullptr);
+    for (int index = 0; index < 3000; ++index) {
+        auto entry = std::make_shared<VLMeetingEntry>();
+        entry->setProject(&project);
+        entry->setUid(project.nextEntryId());
+        entry->setTitle(u"Entry %1 \U0001F4C5 "_s.arg(index) + QString(200, u'x'));
+        project.entries()[entry->uid()] = entry;
+    }
+    const QByteArray xml = project.xmlData();
+    ASSERT_GT(xml.size(), 1024 * 1024);
+
+    auto root = FileWrapper::directory();
+    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
+    const auto stored = root->child(VLProject::projectDataFileName)->regularFileContents();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(kx::zlibDecompressed(*stored), xml);
+
+    VLProject read(nullptr, nullptr);
+    ASSERT_TRUE(read.loadFromFileWrapper(*root, nullptr));
+    ASSERT_EQ(read.entries().size(), 3000u);
+    EXPECT_EQ(read.entries().rbegin()->second->title(),
+              project.entries().rbegin()->second->title());
+}
+
 TEST(VLProject, ParticipantPicturesAreWrittenOnceAndRemovedWithTheParticipant)
 {
     VLProject project(nullptr, nullptr);

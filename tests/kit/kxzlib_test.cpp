@@ -132,6 +132,26 @@ TEST(KXZlib, OutputComesInPiecesOfAtMost64KiB)
     }
 }
 
+TEST(KXZlib, StreamFedInPiecesInflatesToTheirConcatenation)
+{
+    const QByteArray data = xmlText(300000);
+    Pieces stream;
+    kx::Deflater deflater(stream.handler());
+    // Pieces below, at and above the chunk size, and an empty one.
+    qsizetype offset = 0;
+    for (const qsizetype length : {10, 0, 65536, 100000, 70000}) {
+        ASSERT_TRUE(deflater.write(QByteArrayView(data).sliced(offset, length), nullptr));
+        offset += length;
+    }
+    ASSERT_TRUE(deflater.write(QByteArrayView(data).sliced(offset), nullptr));
+    ASSERT_TRUE(deflater.finish(nullptr));
+    EXPECT_EQ(kx::zlibDecompressed(stream.bytes), data);
+
+    KXError error;
+    EXPECT_FALSE(deflater.write("after the end", &error)) << "a finished stream takes no more";
+    EXPECT_EQ(error.code(), 1);
+}
+
 TEST(KXZlib, DeflateOfNothingIsACompleteStream)
 {
     Pieces stream;

@@ -134,14 +134,14 @@ public:
         else if (isElement(name, u"Value"))
             ++endTags;
     }
-    QString xmlRepresentationWithIndentation(const QString& indentation) const override
+    void appendXmlRepresentation(QString& out, const QString& indentation) const override
     {
-        VLXMLElementWriter writer(indentation, u"Value"_s);
+        VLXMLElementWriter writer(out, indentation, u"Value"_s);
         writer.writeInteger(u"UID", number);
         writer.writeFlag(u"Flag", flag);
         writer.writeOptionalCData(u"Text", text);
         writer.writeOptionalDate(u"Date", date);
-        return writer.finish();
+        writer.finish();
     }
 };
 

@@ -13,6 +13,14 @@ namespace {
 
 using Rules = QList<VLSortDescriptor>;
 
+QString viewSettingXml(const VLEntryFilterViewSettings& settings, const QString& indentation,
+                       const QString& listName)
+{
+    QString xml;
+    settings.appendXmlRepresentation(xml, indentation, listName);
+    return xml;
+}
+
 TEST(VLEntryFilterViewSettingsTest, NewSettingsSortByUidAndShowEverything)
 {
     const VLEntryFilterViewSettings settings;
@@ -65,8 +73,8 @@ TEST(VLEntryFilterViewSettingsTest, CopyKeepsEveryValueButTheListName)
 
     const auto copy = settings.copy();
     EXPECT_TRUE(copy->filterName().isNull());
-    EXPECT_EQ(copy->xmlRepresentationWithIndentation(QString(), u"x"_s),
-              settings.xmlRepresentationWithIndentation(QString(), u"x"_s));
+    EXPECT_EQ(viewSettingXml(*copy, QString(), u"x"_s),
+              viewSettingXml(settings, QString(), u"x"_s));
 }
 
 TEST(VLEntryFilterViewSettingsTest, ViewSettingWritesTheSecondKeyOnlyWhenSet)
@@ -74,7 +82,7 @@ TEST(VLEntryFilterViewSettingsTest, ViewSettingWritesTheSecondKeyOnlyWhenSet)
     VLEntryFilterViewSettings settings;
     settings.setEntriesSortKey(u"dueDate"_s);
     settings.setEntriesMaxMeetings(4);
-    const QString xml = settings.xmlRepresentationWithIndentation(u"  "_s, u"SmartListAll"_s);
+    const QString xml = viewSettingXml(settings, u"  "_s, u"SmartListAll"_s);
     EXPECT_EQ(xml, u"  <ViewSetting>\r\n"
                    u"    <FilterName>SmartListAll</FilterName>\r\n"
                    u"    <EntriesSortKey>dueDate</EntriesSortKey>\r\n"
