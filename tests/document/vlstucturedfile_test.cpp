@@ -4,6 +4,7 @@
 #include "document/vlstucturedfile.h"
 #include "kit/kxerror.h"
 #include "kit/kxexception.h"
+#include "tests/support/testfiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,18 +28,6 @@ QByteArray randomBytes(qsizetype size)
     for (char& byte : bytes)
         byte = char(generator.bounded(256));
     return bytes;
-}
-
-QByteArray fileContents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Lowers the largest file this process may write until destroyed; writing beyond it fails

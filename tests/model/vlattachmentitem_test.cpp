@@ -3,6 +3,7 @@
 #include "kit/kxerror.h"
 #include "model/filesystem.h"
 #include "model/vlattachmentitem.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,12 +42,6 @@ protected:
         return attachment;
     }
 
-    static QByteArray contentsOf(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     FakeProject project;
     FakeAttachmentOwner meeting{&project};
     QTemporaryDir m_sources;
@@ -68,7 +63,7 @@ TEST_F(VLAttachmentItemTest, CreatingCopiesTheFileUnderItsUid)
     EXPECT_EQ(attachment->title(), u"Minutes.pdf"_s);
     EXPECT_EQ(attachment->fileName(), u"Attachment101.pdf"_s);
     EXPECT_EQ(attachment->filePath(), project.workingFolder() + u"/Attachment101.pdf"_s);
-    EXPECT_EQ(contentsOf(attachment->filePath()), QByteArray("%PDF-1.4 one"));
+    EXPECT_EQ(fileContents(attachment->filePath()), QByteArray("%PDF-1.4 one"));
     EXPECT_EQ(attachment->fileSize(), 12);
     EXPECT_TRUE(attachment->fileLastChange().isValid());
     EXPECT_FALSE(attachment->fileType().isEmpty());
@@ -92,7 +87,7 @@ TEST_F(VLAttachmentItemTest, TitlesAreMadeUniqueAgainstFileNames)
     EXPECT_EQ(first->title(), u"Notes.txt"_s);
     EXPECT_EQ(second->title(), u"Notes.txt"_s);
     EXPECT_NE(first->filePath(), second->filePath());
-    EXPECT_EQ(contentsOf(first->filePath()), QByteArray("first"));
+    EXPECT_EQ(fileContents(first->filePath()), QByteArray("first"));
 
     EXPECT_EQ(meeting.getValidAttachmentFilenameExclude(first->fileName(), nullptr),
               u"Attachment101 (2).txt"_s);
@@ -122,7 +117,7 @@ TEST_F(VLAttachmentItemTest, CopiesHaveTheirOwnFileThatSurvivesTheSource)
 
     ASSERT_TRUE(QFile::remove(original->filePath()));
     EXPECT_FALSE(original->ensureFile());
-    EXPECT_EQ(contentsOf(copy->filePath()), QByteArray("plan"));
+    EXPECT_EQ(fileContents(copy->filePath()), QByteArray("plan"));
 
     // Saved: the package holds the wrapper's file and the record looks for it there.
     project.attachmentsWrapper->addChild(copy->fileWrapper());
@@ -132,7 +127,7 @@ TEST_F(VLAttachmentItemTest, CopiesHaveTheirOwnFileThatSurvivesTheSource)
     copy->setFileChanged(false);
     QDir(project.workingFolder()).removeRecursively();
     EXPECT_EQ(copy->filePath(), project.packageFolder() + u"/Attachment102.odt"_s);
-    EXPECT_EQ(contentsOf(copy->filePath()), QByteArray("plan"));
+    EXPECT_EQ(fileContents(copy->filePath()), QByteArray("plan"));
 
     EXPECT_FALSE(original->makeCopyWithParent(&other, &error));
     EXPECT_EQ(error.code(), int(FileSystem::NoSuchFile));
@@ -153,8 +148,8 @@ TEST_F(VLAttachmentItemTest, OpeningTwoAttachmentsWithOneTitleOpensEachOwnFile)
 
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).fileName(), u"Report.pdf"_s);
-    EXPECT_EQ(contentsOf(opened[0].toLocalFile()), QByteArray("first"));
-    EXPECT_EQ(contentsOf(opened[1].toLocalFile()), QByteArray("second"));
+    EXPECT_EQ(fileContents(opened[0].toLocalFile()), QByteArray("first"));
+    EXPECT_EQ(fileContents(opened[1].toLocalFile()), QByteArray("second"));
     EXPECT_EQ(QFileInfo(QFileInfo(opened[0].toLocalFile()).absolutePath()).permissions() &
                   (QFile::ReadOther | QFile::ReadGroup),
               0);
@@ -171,13 +166,13 @@ TEST_F(VLAttachmentItemTest, SavingOutNeverOverwritesAnotherFile)
     KXError error;
 
     ASSERT_TRUE(attachment->saveFileToURL(QUrl::fromLocalFile(target), &error));
-    EXPECT_EQ(contentsOf(target), QByteArray("a;b"));
+    EXPECT_EQ(fileContents(target), QByteArray("a;b"));
 
     const QUrl existing = writeSource(u"taken.csv"_s, "keep");
     EXPECT_FALSE(attachment->saveFileToURL(existing, &error));
     EXPECT_EQ(error.domain(), FileSystem::errorDomain);
     EXPECT_EQ(error.code(), int(FileSystem::Exists));
-    EXPECT_EQ(contentsOf(existing.toLocalFile()), QByteArray("keep"));
+    EXPECT_EQ(fileContents(existing.toLocalFile()), QByteArray("keep"));
 
     EXPECT_TRUE(attachment->saveFileToURL(QUrl::fromLocalFile(attachment->filePath()), &error));
 
@@ -186,7 +181,7 @@ TEST_F(VLAttachmentItemTest, SavingOutNeverOverwritesAnotherFile)
     const QString secondPath = attachment->saveFileToSessionDirFileName(session, u"Data.csv"_s);
     EXPECT_EQ(firstPath, session + u"/Data.csv"_s);
     EXPECT_EQ(secondPath, session + u"/Data 2.csv"_s);
-    EXPECT_EQ(contentsOf(secondPath), QByteArray("a;b"));
+    EXPECT_EQ(fileContents(secondPath), QByteArray("a;b"));
 }
 
 TEST_F(VLAttachmentItemTest, DraggedFileArrivesUnderItsStoredName)
@@ -196,7 +191,7 @@ TEST_F(VLAttachmentItemTest, DraggedFileArrivesUnderItsStoredName)
     const QUrl url = attachment->promisedFileURL(&error);
     ASSERT_TRUE(url.isLocalFile());
     EXPECT_EQ(QFileInfo(url.toLocalFile()).fileName(), u"Attachment101.key"_s);
-    EXPECT_EQ(contentsOf(url.toLocalFile()), QByteArray("slides"));
+    EXPECT_EQ(fileContents(url.toLocalFile()), QByteArray("slides"));
 
     QFile::remove(attachment->filePath());
     EXPECT_FALSE(attachment->promisedFileURL(&error).isValid());
