@@ -16,6 +16,8 @@ class VL_XMLParser
 {
 public:
     explicit VL_XMLParser(const QByteArray& data);
+    VL_XMLParser(const VL_XMLParser&) = delete;
+    VL_XMLParser& operator=(const VL_XMLParser&) = delete;
 
     VLDataObject* delegate() const { return m_delegate; }
     void setDelegate(VLDataObject* delegate) { m_delegate = delegate; }
