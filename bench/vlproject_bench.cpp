@@ -74,6 +74,16 @@ const QByteArray& compressedProjectData()
     return data;
 }
 
+// A package holding only the compressed project data, as opening reads it.
+std::shared_ptr<FileWrapper> packageWithProjectData()
+{
+    auto root = FileWrapper::directory();
+    auto data = FileWrapper::regularFileWithContents(compressedProjectData());
+    data->setPreferredFilename(VLProject::projectDataFileName);
+    root->addChild(data);
+    return root;
+}
+
 void BM_ProjectSave(benchmark::State& state)
 {
     state.counters["xml_MB"] = double(sharedProject()->xmlData().size()) / 1e6;
@@ -138,10 +148,7 @@ void BM_ProjectSaveFloor(benchmark::State& state)
 
 void BM_ProjectOpen(benchmark::State& state)
 {
-    auto root = FileWrapper::directory();
-    auto data = FileWrapper::regularFileWithContents(compressedProjectData());
-    data->setPreferredFilename(VLProject::projectDataFileName);
-    root->addChild(data);
+    const auto root = packageWithProjectData();
     for (auto _ : state) {
         auto project = std::make_unique<VLProject>(nullptr, nullptr);
         if (!project->loadFromFileWrapper(*root, nullptr))
@@ -168,10 +175,7 @@ qint64 statusFieldKiB(const QByteArray& field)
 // heap is returned so that it can't hide the opening's own allocations.
 void BM_ProjectOpenPeakMemory(benchmark::State& state)
 {
-    auto root = FileWrapper::directory();
-    auto data = FileWrapper::regularFileWithContents(compressedProjectData());
-    data->setPreferredFilename(VLProject::projectDataFileName);
-    root->addChild(data);
+    const auto root = packageWithProjectData();
     const double xmlMB = double(sharedProject()->xmlData().size()) / 1e6;
     double peakMB = 0;
     for (auto _ : state) {
