@@ -22,9 +22,12 @@ void DocumentSession::openStartupFiles(const QStringList& files)
 {
     for (const QString& file : files) {
         KXError error;
-        if (!m_documents.openDocument(file, &error))
+        const DocumentBase* document = m_documents.openDocument(file, &error);
+        if (!document)
             QMessageBox::warning(m_window, QFileInfo(file).fileName(),
                                  error.localizedDescription());
+        else if (!document->readWarning().isEmpty())
+            QMessageBox::warning(m_window, QFileInfo(file).fileName(), document->readWarning());
     }
     if (files.isEmpty())
         m_documents.newDocument();

@@ -120,8 +120,13 @@ bool DocumentBase::saveCopy(const QString& path, KXError* error)
 bool DocumentBase::revert(KXError* error)
 {
     Q_ASSERT(!m_filePath.isEmpty());
-    if (m_filePath.isEmpty() || !readFromFile(m_filePath, m_fileType, error))
+    // Reading may count an upgrade as a change; a failed read must not leave that behind.
+    const qint64 changeCount = m_changeCount;
+    const qint64 savedChangeCount = m_savedChangeCount;
+    if (m_filePath.isEmpty() || !readFromFile(m_filePath, m_fileType, error)) {
+        setChangeCounts(changeCount, savedChangeCount);
         return false;
+    }
     m_undoManager->removeAllActions();
     updateChangeCount(ChangeKind::Cleared);
     return true;

@@ -49,12 +49,15 @@ public:
 
     // Reads the file as the document's contents; on failure the document keeps no file path.
     bool readFromPath(const QString& path, const QString& type, KXError* error);
+    // What the last read left out of the file, for the user to be told; empty when nothing.
+    QString readWarning() const { return m_readWarning; }
     // Save and revert need a file path; Save As moves the document to the path; Save To writes a
     // copy and changes nothing else. A failure keeps the previous file and the edited state.
     bool save(KXError* error);
     bool saveAs(const QString& path, KXError* error);
     bool saveCopy(const QString& path, KXError* error);
-    // Reads the saved file again and forgets the changes and their undo steps.
+    // Reads the saved file again and forgets the changes and their undo steps. A failure
+    // keeps the document as it was.
     bool revert(KXError* error);
     // In place for a titled document; an untitled one goes into the autosave folder of the
     // application-data folder. Does nothing when nothing changed since the last autosave.
@@ -67,10 +70,13 @@ Q_SIGNALS:
     void autosaveFailed(const QString& reason);
 
 protected:
+    // Reads the file; a failure must leave the document's contents as they were.
     virtual bool readFromFile(const QString& path, const QString& type, KXError* error) = 0;
+    void setReadWarning(const QString& warning) { m_readWarning = warning; }
     // The tree that the safe writer puts at the path; null with the error when it fails.
     virtual std::shared_ptr<FileWrapper> fileWrapperOfType(const QString& type, KXError* error) = 0;
-    // After the tree has been written at the path.
+    // After the tree has been written at the path; for every operation but SaveTo, the
+    // path is the document's package from now on.
     virtual void didWrite(const QString& path, SaveOperation operation);
     // The extension of autosaved copies, without dot.
     virtual QString autosavingFileExtension() const = 0;
@@ -85,6 +91,7 @@ private:
     QString m_fileType;
     QString m_displayName;
     QString m_autosavedContentsPath;
+    QString m_readWarning;
     // The saved state is unreachable (-1) once a new change is done after undoing past it.
     qint64 m_changeCount = 0;
     qint64 m_savedChangeCount = 0;

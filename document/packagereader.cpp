@@ -11,29 +11,36 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::shared_ptr<FileWrapper> readFolder(const QString& path)
+std::shared_ptr<FileWrapper> readFolder(const QString& path, const QString& relativePath,
+                                        QStringList* linksLeftOut)
 {
     auto folder = FileWrapper::directory();
     folder->setPreferredFilename(QFileInfo(path).fileName());
-    const QFileInfoList children =
-        QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QFileInfoList children = QDir(path).entryInfoList(QDir::AllEntries | QDir::System |
+                                                            QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& child : children) {
-        if (child.isSymLink())
-            continue; // nothing in a package points outside it
-        folder->addChild(child.isDir() ? readFolder(child.filePath())
-                                       : FileWrapper::regularFileWithPath(child.filePath()));
+        const QString childPath = relativePath + child.fileName();
+        if (child.isSymLink()) {
+            if (linksLeftOut)
+                linksLeftOut->append(childPath);
+        } else if (child.isDir()) {
+            folder->addChild(readFolder(child.filePath(), childPath + u'/', linksLeftOut));
+        } else if (child.isFile()) {
+            folder->addChild(FileWrapper::regularFileWithPath(child.filePath()));
+        }
     }
     return folder;
 }
 
 } // namespace
 
-std::shared_ptr<FileWrapper> PackageReader::readPackage(const QString& path, KXError* error)
+std::shared_ptr<FileWrapper> PackageReader::readPackage(const QString& path, KXError* error,
+                                                        QStringList* linksLeftOut)
 {
     if (!QFileInfo(path).isDir()) {
         KXError::report(error, FileSystem::error(FileSystem::NoSuchFile,
                                                  u"The package folder does not exist"_s, path));
         return nullptr;
     }
-    return readFolder(path);
+    return readFolder(path, {}, linksLeftOut);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -8,8 +9,13 @@ class FileWrapper;
 class KXError;
 
 // Reads a package folder as a wrapper tree whose files are read from disk only when asked for.
+// Symbolic links inside the package are left out, as if missing: nothing in a package may
+// reach outside it.
 class PackageReader
 {
 public:
-    static std::shared_ptr<FileWrapper> readPackage(const QString& path, KXError* error);
+    // linksLeftOut, when given, receives the paths of the left-out links relative to the
+    // package.
+    static std::shared_ptr<FileWrapper> readPackage(const QString& path, KXError* error,
+                                                    QStringList* linksLeftOut = nullptr);
 };

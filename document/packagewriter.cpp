@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -61,6 +62,21 @@ bool moveIntoPlace(const QString& written, const QString& target, const QString&
     return false;
 }
 
+// Removes what saves of this package that were cut short left beside it: hidden siblings
+// named as writePackage() names its staging folder, and nothing else.
+void removeStaleStagingFolders(const QFileInfo& target, const QString& current)
+{
+    const QRegularExpression stagingName(u"^\\."_s + QRegularExpression::escape(target.fileName()) +
+                                         u"-[A-Za-z0-9]{6}$"_s);
+    const QFileInfoList siblings =
+        target.absoluteDir().entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& sibling : siblings) {
+        if (!sibling.isSymLink() && sibling.absoluteFilePath() != current &&
+            stagingName.match(sibling.fileName()).hasMatch())
+            QDir(sibling.absoluteFilePath()).removeRecursively();
+    }
+}
+
 } // namespace
 
 bool PackageWriter::writePackage(const FileWrapper& root, const QString& path, KXError* error)
@@ -85,5 +101,8 @@ bool PackageWriter::writePackage(const FileWrapper& root, const QString& path, K
     }
     // The previous package, now in the staging folder, is removed with it; the new name
     // is made durable like the files under it.
-    return FileSystem::syncToDisk(target.absolutePath(), error);
+    if (!FileSystem::syncToDisk(target.absolutePath(), error))
+        return false;
+    removeStaleStagingFolders(target, QFileInfo(staging.path()).absoluteFilePath());
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "document/vlchangebatch.h"
 
+#include "document/undo/dvundogroup.h"
 #include "document/undo/dvundomanager.h"
 #include "document/vldocument.h"
 #include "kit/kxexception.h"
@@ -17,9 +18,12 @@ VLChangeBatch::~VLChangeBatch()
 {
     m_document.setDisableNotify(m_wasDisablingNotify);
     DVUndoManager& undoManager = m_document.undoManager();
+    // An empty group is dropped when it closes; naming it then would rename the step before.
+    const bool holdsWork = undoManager.currentGroup() && undoManager.currentGroup()->hasTask();
     try {
         undoManager.endUndoGrouping();
-        undoManager.setActionName(m_actionName);
+        if (holdsWork)
+            undoManager.setActionName(m_actionName);
     } catch (const KXException& exception) {
         // A destructor may run while another exception unwinds; it must not throw.
         qWarning("Closing an undo batch failed: %s", exception.what());

@@ -17,6 +17,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <new>
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 const QString VLDocument::legacyType = u"falkenrod.velmora.project"_s;
@@ -263,22 +266,48 @@ void VLDocument::undoManagerDidUndoWithUserInfo(const QVariantMap& userInfo)
 
 bool VLDocument::readFromFile(const QString& path, const QString& type, KXError* error)
 {
-    m_documentFileWrapper.reset();
-    if (type == legacyType) {
-        m_documentFileWrapper = newPackageWrapper();
-        return readFromStucturedFile(path, error);
+    // The file is read into a fresh project and package; the document takes them only when
+    // the whole read succeeded, and keeps what it had otherwise.
+    auto previousProject = std::exchange(m_project, std::make_unique<VLProject>(this, this));
+    auto previousWrapper = std::exchange(m_documentFileWrapper, nullptr);
+    m_project->setWindowController(m_controller.get());
+    QStringList linksLeftOut;
+    bool read = false;
+    try {
+        read = type == legacyType ? readFromStucturedFile(path, error)
+                                  : readFromPackage(path, &linksLeftOut, error);
+    } catch (const std::bad_alloc&) {
+        KXError::report(error, KXError(VLProject::errorDomain, VLProject::corruptFileErrorCode,
+                                       {{KXError::localizedFailureReasonKey,
+                                         Strings::text(u"LocalizeableStrings"_s,
+                                                       u"NotEnoughMemoryToOpenMessage"_s)}}));
     }
-    m_documentFileWrapper = PackageReader::readPackage(path, error);
-    return m_documentFileWrapper && readFromFileWrapper(error);
+    if (read) {
+        setReadWarning(linksLeftOut.isEmpty()
+                           ? QString()
+                           : Strings::text(u"LocalizeableStrings"_s, u"PackageLinksLeftOutFormat"_s)
+                                 .arg(linksLeftOut.join(u", "_s)));
+        return true;
+    }
+    std::swap(m_project, previousProject);
+    m_documentFileWrapper = std::move(previousWrapper);
+    // The failed project may have taken the kept one's identity, and with it its working
+    // folder, which holds the kept project's unsaved attachment files.
+    if (previousProject->attachmentsFolder() == m_project->attachmentsFolder())
+        previousProject->releaseAttachmentsFolder();
+    return false;
 }
 
-bool VLDocument::readFromFileWrapper(KXError* error)
+bool VLDocument::readFromPackage(const QString& path, QStringList* linksLeftOut, KXError* error)
 {
-    return m_project->loadFromFileWrapper(*m_documentFileWrapper, error);
+    m_documentFileWrapper = PackageReader::readPackage(path, error, linksLeftOut);
+    return m_documentFileWrapper && m_project->loadFromFileWrapper(*m_documentFileWrapper, error);
 }
 
 bool VLDocument::readFromStucturedFile(const QString& path, KXError* error)
 {
+    // The attachments taken out of the legacy file land in a package of their own.
+    m_documentFileWrapper = newPackageWrapper();
     // Opened read-only: the import never writes back, and the user's file stays untouched.
     const auto store = VLStucturedFile::initWithURL(QUrl::fromLocalFile(path), false, error);
     if (!store || !m_project->loadFromStucturedFile(*store, error))
@@ -301,7 +330,11 @@ std::shared_ptr<FileWrapper> VLDocument::fileWrapperOfType(const QString&, KXErr
     return m_documentFileWrapper;
 }
 
-void VLDocument::didWrite(const QString&, SaveOperation)
+void VLDocument::didWrite(const QString& path, SaveOperation operation)
 {
     m_project->packageWasWritten();
+    // A copy elsewhere leaves the document's package where it was; any other save makes the
+    // written package the one whose files the document reads.
+    if (operation != SaveOperation::SaveTo)
+        m_documentFileWrapper->didWriteToPath(path);
 }

@@ -296,7 +296,7 @@ protected:
 
 private:
     static std::shared_ptr<FileWrapper> newPackageWrapper();
-    bool readFromFileWrapper(KXError* error);
+    bool readFromPackage(const QString& path, QStringList* linksLeftOut, KXError* error);
     bool readFromStucturedFile(const QString& path, KXError* error);
 
     std::unique_ptr<VLProject> m_project;

@@ -13,8 +13,6 @@
 #include "model/vlmeetingentryfilter.h"
 #include "model/vlviewconfig.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
@@ -279,12 +277,9 @@ void VLDocument::changeEntryAttachmentValueForKey(
     auto* const entry = dynamic_cast<VLMeetingEntry*>(attachment->parent());
     Q_ASSERT(entry);
     QVariant stored = value;
-    if (key == u"title") {
-        QString title = value.toString();
-        if (QFileInfo(title).suffix().isEmpty())
-            title += u'.' + QFileInfo(attachment->fileName()).suffix();
-        stored = entry->getValidAttachmentFilenameExclude(title, attachment.get());
-    }
+    if (key == u"title")
+        stored = entry->getValidAttachmentFilenameExclude(
+            attachment->titleWithFileExtension(value.toString()), attachment.get());
     const QVariant old = attachment->valueForKey(key);
     performChange(
         {u"changeEntryAttachmentValueForKey"_s,

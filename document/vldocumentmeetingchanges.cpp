@@ -4,15 +4,12 @@
 
 #include "document/undo/dvundomanager.h"
 #include "kit/kxcollections.h"
-#include "kit/kxstring.h"
 #include "kit/notificationcenter.h"
 #include "model/vlattachmentitem.h"
 #include "model/vlmeetingagendaitem.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingobjective.h"
 #include "model/vlmeetingparticipant.h"
-
-#include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace changeuserinfo;
@@ -411,13 +408,8 @@ void VLDocument::meetingRemoveAttachment(const std::shared_ptr<VLMeeting>& meeti
 void VLDocument::changeMeetingAttachmentValueForKey(
     const std::shared_ptr<VLAttachmentItem>& attachment, const QVariant& value, const QString& key)
 {
-    QVariant stored = value;
-    if (key == u"title") {
-        const QString title = value.toString();
-        const QString extension = QFileInfo(attachment->fileName()).suffix();
-        if (kx::isNullOrEmpty(QFileInfo(title).suffix()) && !extension.isEmpty())
-            stored = QString(title + u'.' + extension);
-    }
+    const QVariant stored =
+        key == u"title" ? QVariant(attachment->titleWithFileExtension(value.toString())) : value;
     performChange({u"changeMeetingAttachmentValueForKey"_s,
                    [this, attachment, old = attachment->valueForKey(key), key] {
                        changeMeetingAttachmentValueForKey(attachment, old, key);

@@ -46,6 +46,7 @@
 #include <QTimeZone>
 #include <QUrl>
 #include <QUuid>
+#include <QXmlStreamReader>
 
 #include <utility>
 
@@ -154,6 +155,29 @@ bool looksLikeZlibStream(const QByteArray& data)
     return (first & 0x0F) == 8 && (first >> 4) <= 7 && (first * 256 + second) % 31 == 0;
 }
 
+// The name of the document's first element; empty when it has none.
+QString rootElementName(const QByteArray& data)
+{
+    QXmlStreamReader reader(data);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            return reader.qualifiedName().toString();
+    }
+    return {};
+}
+
+// The project text of a package's data file, inflated when it is compressed; nullopt for a
+// missing or damaged file and for one larger than any project could be.
+std::optional<QByteArray> projectDataText(const FileWrapper* dataFile)
+{
+    const auto stored =
+        dataFile ? dataFile->regularFileContents(VLProject::maximumProjectDataSize) : std::nullopt;
+    if (!stored || !looksLikeZlibStream(*stored))
+        return stored;
+    return kx::zlibDecompressed(*stored, VLProject::maximumProjectDataSize);
+}
+
 KXError corruptFileError()
 {
     return KXError(
@@ -191,7 +215,8 @@ void VLProject::doCleanup()
 
 void VLProject::cleanUpAttachments()
 {
-    if (isInsideFolder(m_attachmentsFolder, kx::applicationSupportDir() + u"/Attachments"_s))
+    if (!m_attachmentsFolder.isEmpty() &&
+        isInsideFolder(m_attachmentsFolder, kx::applicationSupportDir() + u"/Attachments"_s))
         QDir(m_attachmentsFolder).removeRecursively();
 }
 
@@ -471,10 +496,9 @@ void VLProject::addAttachment(const std::shared_ptr<VLAttachmentItem>& attachmen
         attachment->setFileWrapper(existing);
         return;
     }
-    const QString path = attachment->filePath();
-    if (!FileSystem::fileExists(path))
+    if (!attachment->ensureFile())
         return;
-    auto wrapper = FileWrapper::regularFileWithPath(path);
+    auto wrapper = FileWrapper::regularFileWithPath(attachment->filePath());
     wrapper->setPreferredFilename(fileName);
     attachment->setFileWrapper(wrapper);
     folder.addChild(wrapper);
@@ -694,7 +718,8 @@ void VLProject::resetWorkspace()
     for (const QString& key : workspaceDefaultsKeys)
         defaults.setValue(key, registered.value(key));
     defaults.sync();
-    m_displayConfig = std::make_unique<VLDisplayConfig>();
+    // The same object starts again from the defaults: undo steps and views hold on to it.
+    *m_displayConfig = VLDisplayConfig();
     if (m_windowController)
         m_windowController->displayConfigDidChange();
 }
@@ -1173,7 +1198,8 @@ bool VLProject::isRecognisedProjectText(const QByteArray& data)
         const QString text = decoder.decode(head);
         return !decoder.hasError() && text.toLower().contains(attribute);
     };
-    return contains(QStringConverter::Utf8) || contains(QStringConverter::Utf16);
+    return (contains(QStringConverter::Utf8) || contains(QStringConverter::Utf16)) &&
+           isElement(rootElementName(data), u"Project");
 }
 
 void VLProject::resetForReading()
@@ -1193,28 +1219,15 @@ void VLProject::resetForReading()
 
 bool VLProject::loadFromFileWrapper(const FileWrapper& root, KXError* error)
 {
-    const auto dataFile = root.child(projectDataFileName);
-    const auto stored = dataFile ? dataFile->regularFileContents() : std::nullopt;
-    if (!stored) {
-        KXError::report(error, corruptFileError());
-        return false;
-    }
-    QByteArray xml = *stored;
-    if (looksLikeZlibStream(*stored)) {
-        // A stream that is damaged or cut short is a corrupt file, never a partial project.
-        const auto inflated = kx::zlibDecompressed(*stored);
-        if (!inflated) {
-            KXError::report(error, corruptFileError());
-            return false;
-        }
-        xml = *inflated;
-    }
-    if (!isRecognisedProjectText(xml)) {
+    const auto xml = projectDataText(root.child(projectDataFileName).get());
+    // A stream that is damaged, cut short or inflates beyond any project is a corrupt file,
+    // never a partial project.
+    if (!xml || !isRecognisedProjectText(*xml)) {
         KXError::report(error, corruptFileError());
         return false;
     }
     resetForReading();
-    if (!loadXmlRepresentationFromData(xml, error))
+    if (!loadXmlRepresentationFromData(*xml, error))
         return false;
     if (m_meetingTypes.isEmpty()) {
         // A default type of uid 0 would be dropped by the next reading.
@@ -1223,7 +1236,7 @@ bool VLProject::loadFromFileWrapper(const FileWrapper& root, KXError* error)
     }
     checkEventCalendarLink();
     if (m_saveVersion <= lastFolderLayoutSaveVersion)
-        return loadOlderPackage(root, xml);
+        return loadOlderPackage(root, *xml);
     if (const auto pictures = root.child(picturesFolderName); pictures && pictures->isDirectory())
         takePictures(*pictures);
     return true;
@@ -1243,7 +1256,7 @@ namespace {
 
 QByteArray inflatedOrPlain(const QByteArray& data)
 {
-    return kx::zlibDecompressed(data).value_or(data);
+    return kx::zlibDecompressed(data, VLProject::maximumProjectDataSize).value_or(data);
 }
 
 } // namespace

@@ -44,6 +44,9 @@ public:
     static constexpr quint64 lastFolderLayoutSaveVersion = 29;
     static constexpr quint64 lastPre15SaveVersion = 14;
     static constexpr quint64 noAuthor = 9223372036854775807ULL;
+    // No real project comes near this much project text; a package whose project data
+    // holds or inflates to more is refused as damaged.
+    static constexpr qsizetype maximumProjectDataSize = qsizetype(256) << 20;
     static const QString errorDomain;
     static constexpr int corruptFileErrorCode = 2;
     // The column keys of the entries' CSV export, in order.
@@ -62,6 +65,9 @@ public:
 
     // Removes the working attachments folder and the session folders.
     void doCleanup();
+    // Leaves the working attachments folder in place when this project goes: another
+    // project of the same identity works in it.
+    void releaseAttachmentsFolder() { m_attachmentsFolder.clear(); }
     void cleanUpAttachments();
     void cleanUpSessions();
     // A new private folder for temporary files of this project; empty on failure.
@@ -248,7 +254,8 @@ public:
     void packageWasWritten();
     bool loadFromFileWrapper(const FileWrapper& root, KXError* error);
 
-    // True when the first 1000 bytes of the project text carry the project namespace.
+    // True when the first 1000 bytes of the project text carry the project namespace and its
+    // root element is Project.
     static bool isRecognisedProjectText(const QByteArray& data);
 
     // The import of a project file of the older single-file format (vlprojectlegacy.cpp):

@@ -9,6 +9,7 @@
 #define ZLIB_CONST
 #include <zlib.h>
 
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -33,6 +34,8 @@ public:
     virtual ~OutputSink() = default;
     virtual Bytef* room() = 0;
     virtual void commit(qsizetype produced) = 0;
+    // True once the output has outgrown what the sink takes; the stream then stops.
+    virtual bool isFull() const { return false; }
 
     void offerTo(z_stream& stream)
     {
@@ -71,6 +74,10 @@ private:
 class CollectingSink final : public OutputSink
 {
 public:
+    explicit CollectingSink(qsizetype maximumSize)
+        : m_maximumSize(maximumSize)
+    {}
+
     Bytef* room() override
     {
         // Buffers are allocated at their exact size: a growing allocation would be larger and
@@ -88,6 +95,7 @@ public:
             m_size += produced;
         }
     }
+    bool isFull() const override { return m_size > m_maximumSize; }
 
     QByteArray bytes() const
     {
@@ -101,6 +109,7 @@ public:
 private:
     QList<QByteArray> m_pieces;
     qsizetype m_size = 0;
+    qsizetype m_maximumSize;
     bool m_lastIsSpare = false;
 };
 
@@ -191,6 +200,8 @@ bool inflateInto(QByteArrayView data, OutputSink& output, KXError* error)
                 break;
             }
             output.takeFrom(stream);
+            if (output.isFull())
+                return fail(error, kx::zlibInflateErrorCode, Z_BUF_ERROR);
         } while (stream.avail_out == 0 && result != Z_STREAM_END);
         offset += length;
     }
@@ -201,11 +212,12 @@ bool inflateInto(QByteArrayView data, OutputSink& output, KXError* error)
 }
 
 std::optional<QByteArray> collect(QByteArrayView data,
-                                  bool (*stream)(QByteArrayView, OutputSink&, KXError*))
+                                  bool (*stream)(QByteArrayView, OutputSink&, KXError*),
+                                  qsizetype maximumSize = std::numeric_limits<qsizetype>::max())
 {
     if (data.isEmpty())
         return QByteArray();
-    CollectingSink output;
+    CollectingSink output(maximumSize);
     if (!stream(data, output, nullptr))
         return std::nullopt;
     return output.bytes();
@@ -257,9 +269,9 @@ std::optional<QByteArray> zlibCompressed(QByteArrayView data)
     return collect(data, &deflateInto);
 }
 
-std::optional<QByteArray> zlibDecompressed(QByteArrayView data)
+std::optional<QByteArray> zlibDecompressed(QByteArrayView data, qsizetype maximumSize)
 {
-    return collect(data, &inflateInto);
+    return collect(data, &inflateInto, maximumSize);
 }
 
 std::optional<QByteArray> zlibDecompressedVintrel(QByteArrayView data)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -51,9 +52,13 @@ private:
 // handler may have seen part of the output by then).
 bool inflate(QByteArrayView data, const DataChunkHandler& handler, KXError* error);
 
-// Whole-buffer forms: empty input gives empty output, any failure nullopt.
+// Whole-buffer forms: empty input gives empty output, any failure nullopt. Decompression
+// also fails as soon as the output grows beyond maximumSize, so a small stream cannot make
+// an unbounded buffer.
 std::optional<QByteArray> zlibCompressed(QByteArrayView data);
-std::optional<QByteArray> zlibDecompressed(QByteArrayView data);
+std::optional<QByteArray>
+zlibDecompressed(QByteArrayView data,
+                 qsizetype maximumSize = std::numeric_limits<qsizetype>::max());
 
 // A planning-product buffer: a zlib stream followed by its uncompressed size as a signed
 // 32-bit little-endian number. The result has exactly that size (zero-filled beyond a

@@ -21,6 +21,20 @@ bool FileSystem::fileExists(const QString& path)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
+bool FileSystem::isRegularFileWithoutLinks(const QString& path, int folderLevels)
+{
+    const QFileInfo file(path);
+    if (!file.isFile() || file.isSymLink())
+        return false;
+    QDir folder = file.absoluteDir();
+    for (int level = 0; level < folderLevels; ++level) {
+        if (QFileInfo(folder.absolutePath()).isSymLink())
+            return false;
+        folder.setPath(QFileInfo(folder.absolutePath()).absolutePath());
+    }
+    return true;
+}
+
 bool FileSystem::isSameFile(const QString& first, const QString& second)
 {
     const QString canonical = QFileInfo(first).canonicalFilePath();

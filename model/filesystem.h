@@ -21,6 +21,9 @@ public:
     };
 
     static bool fileExists(const QString& path);
+    // True for a regular file reached without a symbolic link as the file itself or as any
+    // of its folderLevels enclosing folders: a file of a package that stays inside it.
+    static bool isRegularFileWithoutLinks(const QString& path, int folderLevels);
     // True when both paths name one existing file.
     static bool isSameFile(const QString& first, const QString& second);
     // Creates the folder with its intermediate folders; true when it exists afterwards.

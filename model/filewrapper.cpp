@@ -31,12 +31,12 @@ std::shared_ptr<FileWrapper> FileWrapper::directory()
     return wrapper;
 }
 
-std::optional<QByteArray> FileWrapper::regularFileContents() const
+std::optional<QByteArray> FileWrapper::regularFileContents(qint64 maximumSize) const
 {
     if (m_path.isEmpty())
-        return m_contents;
+        return m_contents.size() <= maximumSize ? std::optional(m_contents) : std::nullopt;
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumSize)
         return std::nullopt;
     return file.readAll();
 }
@@ -73,6 +73,17 @@ bool FileWrapper::writeToPath(const QString& path, KXError* error,
     if (FileSystem::fileExists(path) && !FileSystem::removeFile(path, error))
         return false;
     return writeRegularFile(path, linkableFolder, error) && FileSystem::syncToDisk(path, error);
+}
+
+void FileWrapper::didWriteToPath(const QString& path)
+{
+    if (!m_isDirectory) {
+        m_path = path;
+        m_contents.clear();
+        return;
+    }
+    for (auto it = m_children.cbegin(); it != m_children.cend(); ++it)
+        it.value()->didWriteToPath(path + u'/' + it.key());
 }
 
 bool FileWrapper::writeRegularFile(const QString& path, const QString& linkableFolder,

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QString>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -27,8 +28,10 @@ public:
 
     // A regular file's source path; empty for contents held in memory.
     QString path() const { return m_path; }
-    // A regular file's contents; nullopt when its source cannot be read.
-    std::optional<QByteArray> regularFileContents() const;
+    // A regular file's contents; nullopt when its source cannot be read or holds more than
+    // maximumSize bytes.
+    std::optional<QByteArray>
+    regularFileContents(qint64 maximumSize = std::numeric_limits<qint64>::max()) const;
 
     // A folder's child of that name, or null.
     std::shared_ptr<FileWrapper> child(const QString& name) const;
@@ -42,6 +45,9 @@ public:
     // flushed to disk. A file whose source lies inside linkableFolder (a canonical path) is
     // hard-linked where the file system allows; every other source file is copied.
     bool writeToPath(const QString& path, KXError* error, const QString& linkableFolder = {}) const;
+    // After the tree was written at the path: every file is read from its written copy from
+    // now on, so the tree no longer depends on the files it was made from.
+    void didWriteToPath(const QString& path);
 
 private:
     bool writeRegularFile(const QString& path, const QString& linkableFolder, KXError* error) const;

@@ -232,7 +232,7 @@ VLAttachmentItem::makeDuplicateWithParent(VLAttachmentItemParent* parent, KXErro
 
     const QString folder = project->attachmentsFolder();
     const QString copyPath = folder + u'/' + duplicate->fileName();
-    if (!FileSystem::makeFolder(folder, error) ||
+    if (!ensureFile(error) || !FileSystem::makeFolder(folder, error) ||
         (FileSystem::fileExists(copyPath) && !FileSystem::removeFile(copyPath, error)) ||
         !FileSystem::copyFile(filePath(), copyPath, error))
         return nullptr;
@@ -245,6 +245,13 @@ VLAttachmentItem::makeDuplicateWithParent(VLAttachmentItemParent* parent, KXErro
 QString VLAttachmentItem::fileName() const
 {
     return identifier() + u'.' + m_fileExtension;
+}
+
+QString VLAttachmentItem::titleWithFileExtension(const QString& title) const
+{
+    if (!kx::isNullOrEmpty(QFileInfo(title).suffix()) || m_fileExtension.isEmpty())
+        return title;
+    return title + u'.' + m_fileExtension;
 }
 
 QString VLAttachmentItem::filePath() const
@@ -262,9 +269,15 @@ QString VLAttachmentItem::identifier() const
     return u"Attachment"_s + QString::number(m_uid);
 }
 
-bool VLAttachmentItem::ensureFile() const
+bool VLAttachmentItem::ensureFile(KXError* error) const
 {
-    return QFileInfo(filePath()).isFile();
+    // A link in the attachments folder, or the folder as a link, would reach outside the
+    // package.
+    const QString path = filePath();
+    if (FileSystem::isRegularFileWithoutLinks(path, 1))
+        return true;
+    KXError::report(error, FileSystem::error(FileSystem::NoSuchFile, u"No such file"_s, path));
+    return false;
 }
 
 bool VLAttachmentItem::openFile() const
@@ -281,12 +294,9 @@ bool VLAttachmentItem::openFile() const
 
 bool VLAttachmentItem::saveFileToURL(const QUrl& url, KXError* error) const
 {
-    const QString source = filePath();
-    if (!ensureFile()) {
-        KXError::report(error,
-                        FileSystem::error(FileSystem::NoSuchFile, u"No such file"_s, source));
+    if (!ensureFile(error))
         return false;
-    }
+    const QString source = filePath();
     const QString destination = url.toLocalFile();
     FileSystem::makeFolder(QFileInfo(destination).absolutePath(), nullptr);
     if (FileSystem::isSameFile(source, destination))

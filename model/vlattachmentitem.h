@@ -56,10 +56,15 @@ public:
                                                             KXError* error = nullptr) const;
 
     QString fileName() const;
+    // A new title as the user gave it, with the file's extension appended when the title has
+    // none and the file has one.
+    QString titleWithFileExtension(const QString& title) const;
     // The working folder while fileChanged, else the document's attachments folder.
     QString filePath() const;
     QString identifier() const;
-    bool ensureFile() const;
+    // True when the file is there as a regular file inside its folder; a link counts as
+    // missing. Else false, with a no-such-file error.
+    bool ensureFile(KXError* error = nullptr) const;
 
     // Opens a fresh copy of the file, named after the title, with its default application.
     bool openFile() const;

@@ -5,6 +5,8 @@
 #include "tests/support/testfiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -78,4 +80,47 @@ TEST_F(SavedPackage, SaveToAnotherPathCopiesItsFiles)
     EXPECT_NE(fileStatus(written).st_ino, fileStatus(original).st_ino);
     EXPECT_EQ(fileStatus(original).st_nlink, 1u);
     EXPECT_EQ(fileContents(written), QByteArray("kept attachment"));
+}
+
+TEST_F(SavedPackage, SaveRemovesOnlyThisPackagesStaleStagingFolders)
+{
+    // Hidden siblings as saves cut short leave them, and names that only look alike.
+    const struct
+    {
+        const char* name;
+        bool stale;
+    } siblings[] = {
+        {".Project.velmora-a1B2c3", true},    {".Project.velmora-Zz9Zz9", true},
+        {".Project.velmora-a1B2c", false},    {".Project.velmora-a1B2c3d", false},
+        {".Project.velmora-x-a1B2c3", false}, {".Other.velmora-a1B2c3", false},
+        {"Project.velmora-a1B2c3", false},    {".Project.velmoraXa1B2c3", false},
+    };
+    for (const auto& sibling : siblings) {
+        const QString folder = m_folder.path() + u'/' + QString::fromUtf8(sibling.name);
+        ASSERT_TRUE(QDir().mkpath(folder + u"/package/attachments"_s));
+        ASSERT_TRUE(writeFile(folder + u"/package/project-data.velmoraf"_s, "half written"));
+    }
+
+    ASSERT_TRUE(PackageWriter::writePackage(*m_opened, m_path, nullptr));
+    for (const auto& sibling : siblings) {
+        const QString folder = m_folder.path() + u'/' + QString::fromUtf8(sibling.name);
+        EXPECT_EQ(QFileInfo::exists(folder), !sibling.stale) << sibling.name;
+    }
+    EXPECT_EQ(fileContents(attachmentPath(m_path, u"Attachment1.pdf"_s)), "kept attachment");
+}
+
+TEST_F(SavedPackage, ReadingLeavesOutLinksAndNamesThem)
+{
+    const QString outside = m_folder.path() + u"/outside.pdf"_s;
+    ASSERT_TRUE(writeFile(outside, "outside the package"));
+    ASSERT_TRUE(QFile::link(outside, attachmentPath(m_path, u"Attachment2.pdf"_s)));
+    ASSERT_TRUE(QFile::link(m_folder.path(), m_path + u"/pictures"_s));
+
+    QStringList links;
+    const auto read = PackageReader::readPackage(m_path, nullptr, &links);
+    ASSERT_TRUE(read);
+    links.sort();
+    EXPECT_EQ(links, (QStringList{u"attachments/Attachment2.pdf"_s, u"pictures"_s}));
+    EXPECT_EQ(read->childNames(), QStringList{u"attachments"_s});
+    EXPECT_EQ(read->child(u"attachments"_s)->childNames(), QStringList{u"Attachment1.pdf"_s});
 }

@@ -1,4 +1,5 @@
 #include "legacyfilewriter.h"
+#include "tests/support/testfiles.h"
 #include "undotestsupport.h"
 
 #include "document/documentcontroller.h"
@@ -8,8 +9,13 @@
 #include "kit/kxclock.h"
 #include "kit/kxerror.h"
 #include "kit/kxexception.h"
+#include "kit/kxzlib.h"
 #include "kit/processglobals.h"
 #include "model/filewrapper.h"
+#include "model/vlattachmentitem.h"
+#include "model/vldisplayconfig.h"
+#include "model/vlmeeting.h"
+#include "model/vlviewconfig.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,6 +24,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -87,7 +95,33 @@ protected:
 
     QString path(const QString& name) const { return folder.filePath(name); }
 
+    // Gives the project's first meeting an attachment copied from a new file with the bytes;
+    // answers the attachment's path inside a package.
+    QString attachFile(VLDocument& document, const QByteArray& bytes)
+    {
+        const QString source = path(u"source-%1.txt"_s.arg(++attachedFiles));
+        EXPECT_TRUE(writeFile(source, bytes));
+        const auto meeting = document.project()->meetings().begin()->second;
+        const auto attachment = VLAttachmentItem::create(
+            meeting.get(), document.project()->nextAttachmentId(), QUrl::fromLocalFile(source));
+        EXPECT_NE(attachment, nullptr);
+        document.meetingAddAttachment(meeting, attachment);
+        EXPECT_TRUE(closeEventGroup(document.undoManager()));
+        return u"/attachments/"_s + attachment->fileName();
+    }
+
+    // A saved package whose first meeting holds an attachment with the bytes; answers the
+    // attachment's path inside the package.
+    QString savePackageWithAttachment(const QString& package, const QByteArray& bytes)
+    {
+        VLDocument document;
+        const QString attachment = attachFile(document, bytes);
+        EXPECT_TRUE(document.saveAs(package, nullptr));
+        return attachment;
+    }
+
     QTemporaryDir folder;
+    int attachedFiles = 0;
     QStringList log;
     FakeWindowController* window = nullptr;
 };
@@ -299,6 +333,257 @@ TEST_F(VLDocumentTest, AutosaveOfAnUntitledDocumentGoesToTheAutosaveFolder)
     EXPECT_TRUE(QFileInfo::exists(autosaved + u"/project-data.velmoraf"_s));
     EXPECT_EQ(document.attachmentsDir(), autosaved + u"/attachments"_s);
     EXPECT_TRUE(document.isDocumentEdited());
+}
+
+TEST_F(VLDocumentTest, UndoAfterResettingTheWorkspaceChangesTheCurrentLayout)
+{
+    VLDocument document;
+    const auto perform = [&]() -> VLViewConfigPerform& {
+        return document.project()->displayConfig().configPerform();
+    };
+    const quint64 registered = perform().entriesMaxMeetings();
+    document.changeDisplayConfigValueForKey(perform(), registered + 5, u"entriesMaxMeetings"_s);
+    ASSERT_TRUE(closeEventGroup(document.undoManager()));
+    document.changeDisplayConfigValueForKey(perform(), registered + 7, u"entriesMaxMeetings"_s);
+    ASSERT_TRUE(closeEventGroup(document.undoManager()));
+
+    document.resetWorkspace();
+    EXPECT_EQ(perform().entriesMaxMeetings(), registered);
+    document.undoManager().undo();
+    EXPECT_EQ(perform().entriesMaxMeetings(), registered + 5);
+    document.undoManager().redo();
+    EXPECT_EQ(perform().entriesMaxMeetings(), registered) << "the value the undo replaced";
+}
+
+TEST_F(VLDocumentTest, AnEmptyBatchLeavesThePreviousStepsName)
+{
+    VLDocument document;
+    {
+        VLChangeBatch batch(document, u"Rename"_s);
+        changeProjectName(document, u"Harbour"_s);
+    }
+    {
+        VLChangeBatch nothing(document, u"Nothing"_s);
+    }
+    EXPECT_EQ(document.undoManager().undoActionName(), u"Rename");
+}
+
+TEST_F(VLDocumentTest, SaveAsMovesTheDocumentToTheNewPackage)
+{
+    const QString first = path(u"First.velmora"_s);
+    const QString attachment = savePackageWithAttachment(first, "agenda notes");
+    VLDocument document;
+    ASSERT_TRUE(document.readFromPath(first, VLProject::packageType, nullptr));
+    const QString second = path(u"Second.velmora"_s);
+    ASSERT_TRUE(document.saveAs(second, nullptr));
+    ASSERT_TRUE(QDir(first).removeRecursively());
+
+    changeProjectName(document, u"Moved"_s);
+    ASSERT_TRUE(closeEventGroup(document.undoManager()));
+    KXError error;
+    ASSERT_TRUE(document.save(&error)) << error.localizedDescription().toStdString();
+    ASSERT_TRUE(document.autosave(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(fileContents(second + attachment), "agenda notes");
+    EXPECT_FALSE(QFileInfo::exists(first));
+}
+
+// How a package can go bad between its opening and a revert, and come back afterwards.
+struct RevertDamage
+{
+    const char* name;
+    void (*damage)(const QString& package);
+    void (*repair)(const QString& package);
+    friend void PrintTo(const RevertDamage& damage, std::ostream* out) { *out << damage.name; }
+};
+
+class VLDocumentFailedRevert : public VLDocumentTest,
+                               public ::testing::WithParamInterface<RevertDamage>
+{};
+
+TEST_P(VLDocumentFailedRevert, KeepsTheProjectAndEveryAttachment)
+{
+    const QString package = path(u"Plans.velmora"_s);
+    const QString saved = savePackageWithAttachment(package, "saved file");
+    VLDocument document;
+    ASSERT_TRUE(document.readFromPath(package, VLProject::packageType, nullptr));
+    const QString added = attachFile(document, "added since the save");
+    changeProjectName(document, u"Edited"_s);
+    ASSERT_TRUE(closeEventGroup(document.undoManager()));
+    const auto meetings = document.project()->meetings();
+    const auto attachments = document.project()->attachments();
+
+    const QByteArray savedBytes = fileContents(package + saved);
+    GetParam().damage(package);
+    KXError error;
+    EXPECT_FALSE(document.revert(&error));
+    EXPECT_FALSE(error.isNull());
+    EXPECT_EQ(document.project()->name(), u"Edited");
+    EXPECT_EQ(document.project()->meetings(), meetings);
+    EXPECT_EQ(document.project()->attachments(), attachments);
+    EXPECT_TRUE(document.isDocumentEdited());
+    EXPECT_TRUE(document.undoManager().canUndo());
+
+    if (GetParam().repair)
+        GetParam().repair(package);
+    const QString copy = path(u"Copy.velmora"_s);
+    ASSERT_TRUE(document.saveAs(copy, &error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(fileContents(copy + added), "added since the save");
+    EXPECT_EQ(fileContents(copy + saved), savedBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, VLDocumentFailedRevert,
+    ::testing::Values(RevertDamage{"ProjectDataCutShort",
+                                   [](const QString& package) {
+                                       // Recognised as a project, but the text breaks off after its
+                                       // start.
+                                       const QString data = package + u"/project-data.velmoraf"_s;
+                                       const QByteArray xml =
+                                           *kx::zlibDecompressed(fileContents(data));
+                                       ASSERT_TRUE(
+                                           writeFile(data, *kx::zlibCompressed(xml.left(
+                                                               xml.indexOf("</Meetings>")))));
+                                   },
+                                   nullptr},
+                      RevertDamage{"PackageGone",
+                                   [](const QString& package) {
+                                       ASSERT_TRUE(QDir().rename(package, package + u".moved"_s));
+                                   },
+                                   [](const QString& package) {
+                                       ASSERT_TRUE(QDir().rename(package + u".moved"_s, package));
+                                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Where a package can hold a link to a file outside it.
+struct LinkedAttachment
+{
+    const char* name;
+    // Replaces the attachment (a path inside the package) with a link to the outside file.
+    void (*link)(const QString& package, const QString& attachment, const QString& outside);
+    friend void PrintTo(const LinkedAttachment& link, std::ostream* out) { *out << link.name; }
+};
+
+class VLDocumentPackageLinks : public VLDocumentTest,
+                               public ::testing::WithParamInterface<LinkedAttachment>
+{};
+
+TEST_P(VLDocumentPackageLinks, AreLeftOutAndNeverFollowed)
+{
+    const QString package = path(u"Received.velmora"_s);
+    const QString attachment = savePackageWithAttachment(package, "harmless");
+    const QString outside = path(u"secret/"_s) + QFileInfo(attachment).fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(outside).absolutePath()));
+    ASSERT_TRUE(writeFile(outside, "secret bytes"));
+    GetParam().link(package, attachment, outside);
+
+    VLDocument document;
+    ASSERT_TRUE(document.readFromPath(package, VLProject::packageType, nullptr));
+    EXPECT_TRUE(document.readWarning().contains(
+        GetParam().name == std::string("FileLink") ? attachment.mid(1) : u"attachments"_s))
+        << document.readWarning().toStdString();
+    const auto meeting = document.project()->meetings().begin()->second;
+    ASSERT_EQ(meeting->attachments().size(), 1);
+    EXPECT_FALSE(meeting->attachments().first()->ensureFile());
+    EXPECT_FALSE(meeting->attachments().first()->saveFileToURL(
+        QUrl::fromLocalFile(path(u"exported.txt"_s)), nullptr));
+
+    changeProjectName(document, u"Edited"_s);
+    ASSERT_TRUE(closeEventGroup(document.undoManager()));
+    ASSERT_TRUE(document.save(nullptr));
+    for (const QString& file : filesBelow(package))
+        EXPECT_NE(fileContents(package + file), "secret bytes") << file.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path(u"exported.txt"_s)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, VLDocumentPackageLinks,
+    ::testing::Values(LinkedAttachment{"FileLink",
+                                       [](const QString& package, const QString& attachment,
+                                          const QString& outside) {
+                                           ASSERT_TRUE(QFile::remove(package + attachment));
+                                           ASSERT_TRUE(QFile::link(outside, package + attachment));
+                                       }},
+                      LinkedAttachment{
+                          "FolderLink",
+                          [](const QString& package, const QString&, const QString& outside) {
+                              const QString folder = package + u"/attachments"_s;
+                              ASSERT_TRUE(QDir(folder).removeRecursively());
+                              ASSERT_TRUE(QFile::link(QFileInfo(outside).absolutePath(), folder));
+                          }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A package whose project data is a few megabytes that inflate beyond any real project.
+QString writeInflationBomb(const QString& package)
+{
+    EXPECT_TRUE(QDir().mkpath(package));
+    QByteArray compressed;
+    kx::Deflater deflater([&](QByteArrayView chunk) { compressed.append(chunk); });
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Project xmlns=\"" +
+                            VLProject::namespaceUri.toUtf8() + "\">\r\n<!-- ";
+    EXPECT_TRUE(deflater.write(head, nullptr));
+    const QByteArray filler(1 << 20, ' ');
+    for (qsizetype written = 0; written <= VLProject::maximumProjectDataSize;
+         written += filler.size())
+        EXPECT_TRUE(deflater.write(filler, nullptr));
+    EXPECT_TRUE(deflater.write(" -->\r\n</Project>\r\n", nullptr));
+    EXPECT_TRUE(deflater.finish(nullptr));
+    EXPECT_TRUE(writeFile(package + u"/project-data.velmoraf"_s, compressed));
+    return package;
+}
+
+TEST_F(VLDocumentTest, ProjectDataBeyondAnyProjectIsRefusedAsDamaged)
+{
+    const QString package = writeInflationBomb(path(u"Bomb.velmora"_s));
+    VLDocument document;
+    KXError error;
+    EXPECT_FALSE(document.readFromPath(package, VLProject::packageType, &error));
+    EXPECT_EQ(error.domain(), VLProject::errorDomain);
+    EXPECT_EQ(error.code(), VLProject::corruptFileErrorCode);
+}
+
+// The process's address space, while it lives, may grow only by the given amount.
+class AddressSpaceLimit
+{
+public:
+    explicit AddressSpaceLimit(rlim_t headroom)
+    {
+        getrlimit(RLIMIT_AS, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = currentSize() + headroom;
+        m_applied = setrlimit(RLIMIT_AS, &limit) == 0;
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &m_previous); }
+    bool applied() const { return m_applied; }
+
+private:
+    static rlim_t currentSize()
+    {
+        QFile status(u"/proc/self/statm"_s);
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        return rlim_t(status.readAll().split(' ').value(0).toULongLong()) * getpagesize();
+    }
+
+    rlimit m_previous{};
+    bool m_applied = false;
+};
+
+TEST_F(VLDocumentTest, RunningOutOfMemoryWhileOpeningIsAnError)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+#endif
+    const QString package = writeInflationBomb(path(u"Bomb.velmora"_s));
+    VLDocument document;
+    const QString name = document.project()->name();
+    KXError error;
+    {
+        const AddressSpaceLimit limit(64 << 20);
+        ASSERT_TRUE(limit.applied());
+        EXPECT_FALSE(document.readFromPath(package, VLProject::packageType, &error));
+    }
+    EXPECT_EQ(error.code(), VLProject::corruptFileErrorCode);
+    EXPECT_EQ(document.project()->name(), name);
 }
 
 struct LocaleCase

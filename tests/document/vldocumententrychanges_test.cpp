@@ -255,6 +255,18 @@ TEST_F(VLDocumentEntryChangesTest, AttachmentsAreRegisteredAndTitlesMadeUniqueWi
     EXPECT_EQ(project.attachments().at(3), plan);
 }
 
+TEST_F(VLDocumentEntryChangesTest, RenamingAnAttachmentWithoutExtensionAddsNoFullStop)
+{
+    document.addMeetingEntry(entry);
+    const auto readme = newAttachment(5, u"README"_s);
+    readme->setFileExtension(QString());
+    document.entryAddAttachment(entry, readme);
+    endStep();
+
+    document.changeEntryAttachmentValueForKey(readme, u"Notes"_s, u"title"_s);
+    EXPECT_EQ(readme->title(), u"Notes");
+}
+
 TEST_F(VLDocumentEntryChangesTest, SmartListsAreAddedRemovedAndUndoneInPlace)
 {
     VLProject& project = *document.project();

@@ -267,6 +267,10 @@ TEST(VLProject, NamespaceRecognition)
     EXPECT_TRUE(VLProject::isRecognisedProjectText("<Project " + attribute.toUpper() + ">"));
     EXPECT_FALSE(VLProject::isRecognisedProjectText(padding + "<Project " + attribute + ">"));
     EXPECT_FALSE(VLProject::isRecognisedProjectText("<Project xmlns=\"urn:other\">"));
+    // The namespace alone does not make a project: the root element must be Project.
+    EXPECT_FALSE(VLProject::isRecognisedProjectText("<Meeting " + attribute + "></Meeting>"));
+    EXPECT_FALSE(VLProject::isRecognisedProjectText("<Box><Project " + attribute + "/></Box>"));
+    EXPECT_TRUE(VLProject::isRecognisedProjectText("<!-- note --><project " + attribute + ">"));
     // A two-byte character cut by the limit.
     QByteArray cut = "<Project " + attribute + ">" + QByteArray(1000, ' ');
     cut[999] = char(0xC3);
@@ -288,8 +292,10 @@ TEST(VLProject, CompressedAndPlainProjectDataLoadButACutStreamIsCorrupt)
     VLProject whole(nullptr, nullptr);
     EXPECT_TRUE(whole.loadFromFileWrapper(*packageWithData(compressed), nullptr));
 
+    const QByteArray otherRoot =
+        "<Meeting xmlns=\"" + VLProject::namespaceUri.toUtf8() + "\"><UID>1</UID></Meeting>";
     for (const auto& data : {compressed.left(compressed.size() - 6), QByteArray("<Project>"),
-                             projectText(u"<Name>unclosed"_s)}) {
+                             projectText(u"<Name>unclosed"_s), otherRoot}) {
         VLProject project(nullptr, nullptr);
         KXError error;
         EXPECT_FALSE(project.loadFromFileWrapper(*packageWithData(data), &error));

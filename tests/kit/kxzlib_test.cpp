@@ -103,6 +103,17 @@ TEST(KXZlib, RoundTripsAcrossChunkBoundaries)
     }
 }
 
+TEST(KXZlib, DecompressionStopsBeyondTheLimit)
+{
+    // A few kilobytes that inflate to 8 MiB: the limit, not the stream, bounds the output.
+    const QByteArray data(8 << 20, 'x');
+    const QByteArray stream = *kx::zlibCompressed(data);
+    ASSERT_LT(stream.size(), 20000);
+    EXPECT_EQ(kx::zlibDecompressed(stream, data.size()), data);
+    EXPECT_FALSE(kx::zlibDecompressed(stream, data.size() - 1).has_value());
+    EXPECT_FALSE(kx::zlibDecompressed(stream, 1 << 20).has_value());
+}
+
 TEST(KXZlib, StreamsAreZlibsOwnFormat)
 {
     const QByteArray data = xmlText(150000);
