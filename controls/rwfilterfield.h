@@ -26,6 +26,8 @@ public:
     QAction* clearButtonAction() const { return m_clearButton; }
 
     void setTypingDelay(int milliseconds);
+    // The typing pause, so that tests can see it pending and end it without waiting.
+    QTimer* typingTimer() const { return m_typingTimer; }
 
 signals:
     void filterAction(RWFilterField* sender);

@@ -1,7 +1,7 @@
 #include "controls/rwfilterfield.h"
+#include "tests/support/testtimers.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -16,11 +16,11 @@ struct FilterFieldFixture : ::testing::Test
 {
     FilterFieldFixture()
     {
-        field.setTypingDelay(150);
         field.show();
         field.setFocus();
     }
     RWFilterField field;
+    QTimer& pause = *field.typingTimer();
     QSignalSpy actions{&field, &RWFilterField::filterAction};
 };
 
@@ -29,16 +29,18 @@ struct FilterFieldFixture : ::testing::Test
 TEST_F(FilterFieldFixture, QuickTypingSendsOnceAfterThePause)
 {
     EXPECT_EQ(field.placeholderText(), u"Filter"_s);
+    EXPECT_FALSE(pause.isActive());
     QTest::keyClick(&field, Qt::Key_A);
-    QTest::qWait(100);
-    QTest::keyClick(&field, Qt::Key_B);
-    QTest::qWait(100);
-    QTest::keyClick(&field, Qt::Key_C);
-    QTest::qWait(100);
-    EXPECT_EQ(actions.count(), 0) << "each keystroke restarts the wait";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return actions.count() == 1; }, 1000));
-    QTest::qWait(200);
+    EXPECT_TRUE(pause.isActive());
+    EXPECT_TRUE(pause.isSingleShot());
+    EXPECT_EQ(pause.interval(), 800);
+    EXPECT_TRUE(startsTimerAfresh(pause, [&] { QTest::keyClick(&field, Qt::Key_B); }))
+        << "each keystroke restarts the wait";
+    EXPECT_TRUE(startsTimerAfresh(pause, [&] { QTest::keyClick(&field, Qt::Key_C); }));
+    EXPECT_EQ(actions.count(), 0);
+    ASSERT_TRUE(fireTimer(pause));
     EXPECT_EQ(actions.count(), 1);
+    EXPECT_FALSE(pause.isActive());
     EXPECT_TRUE(field.isClearButtonVisible());
     EXPECT_TRUE(field.isMagnifierOn());
 }
@@ -46,10 +48,13 @@ TEST_F(FilterFieldFixture, QuickTypingSendsOnceAfterThePause)
 TEST_F(FilterFieldFixture, DeletingTheLastCharacterHidesClearAndStillSends)
 {
     QTest::keyClick(&field, Qt::Key_A);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return actions.count() == 1; }, 1000));
+    ASSERT_TRUE(fireTimer(pause));
+    EXPECT_EQ(actions.count(), 1);
     QTest::keyClick(&field, Qt::Key_Backspace);
     EXPECT_FALSE(field.isClearButtonVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return actions.count() == 2; }, 1000));
+    EXPECT_EQ(actions.count(), 1);
+    ASSERT_TRUE(fireTimer(pause));
+    EXPECT_EQ(actions.count(), 2);
 }
 
 TEST_F(FilterFieldFixture, ClearAndEscapeEmptyTheFieldAndSendAtOnce)
@@ -58,12 +63,12 @@ TEST_F(FilterFieldFixture, ClearAndEscapeEmptyTheFieldAndSendAtOnce)
     field.clearButtonAction()->trigger();
     EXPECT_EQ(actions.count(), 1);
     EXPECT_TRUE(field.text().isEmpty());
+    EXPECT_FALSE(pause.isActive()) << "the pending pause was dropped";
     QTest::keyClicks(&field, u"xy"_s);
     QTest::keyClick(&field, Qt::Key_Escape);
     EXPECT_EQ(actions.count(), 2);
     EXPECT_TRUE(field.text().isEmpty());
-    QTest::qWait(300);
-    EXPECT_EQ(actions.count(), 2) << "the pending pause was dropped";
+    EXPECT_FALSE(pause.isActive()) << "the pending pause was dropped";
 }
 
 TEST_F(FilterFieldFixture, BlankValuesHideTheClearButton)
@@ -86,7 +91,7 @@ TEST_F(FilterFieldFixture, PressOnTheMagnifierSendsNothing)
             magnifier = button;
     ASSERT_NE(magnifier, nullptr);
     QTest::mouseClick(magnifier, Qt::LeftButton);
-    QTest::qWait(300);
     EXPECT_EQ(actions.count(), 0);
+    EXPECT_FALSE(pause.isActive());
     EXPECT_TRUE(field.isMagnifierOn());
 }
