@@ -28,6 +28,9 @@ public:
     QPoint heldMenuPosition() const;
     static QPoint immediateMenuPosition() { return {0, 26}; }
 
+    // The hold wait, so that tests can see it pending and end it without waiting.
+    QTimer* holdTimer() const { return m_holdTimer; }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

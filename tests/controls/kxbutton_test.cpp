@@ -3,6 +3,7 @@
 #include "controls/kxcheckbox.h"
 #include "controls/rwimagebutton.h"
 #include "controls/rwimageeditbutton.h"
+#include "tests/support/testtimers.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -31,6 +32,7 @@ struct HeldButton : ::testing::Test
 
     QMenu menu;
     KXButton button{u"Send"_s};
+    QTimer& hold = *button.holdTimer();
 };
 
 } // namespace
@@ -39,7 +41,11 @@ TEST_F(HeldButton, HoldingOpensTheMenuBelowAndSendsNoClick)
 {
     QSignalSpy clicked(&button, &QAbstractButton::clicked);
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, 2000));
+    EXPECT_TRUE(hold.isSingleShot());
+    EXPECT_EQ(hold.interval(), 600);
+    EXPECT_FALSE(menu.isVisible());
+    ASSERT_TRUE(fireTimer(hold));
+    EXPECT_TRUE(menu.isVisible());
     EXPECT_EQ(menu.pos(), button.mapToGlobal(QPoint(1, 30)));
     QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(clicked.count(), 0);
@@ -49,11 +55,11 @@ TEST_F(HeldButton, EarlyReleaseClicksOnceAndMovesRestartTheWait)
 {
     QSignalSpy clicked(&button, &QAbstractButton::clicked);
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::qWait(400);
-    QTest::mouseMove(&button, QPoint(12, 10));
-    QTest::qWait(400);
-    EXPECT_FALSE(menu.isVisible()) << "the move restarted the 0.6 s wait";
+    EXPECT_TRUE(startsTimerAfresh(hold, [&] { QTest::mouseMove(&button, QPoint(12, 10)); }))
+        << "the move restarted the 0.6 s wait";
     QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(12, 10));
+    EXPECT_FALSE(hold.isActive()) << "the release ends the wait";
+    EXPECT_FALSE(menu.isVisible());
     EXPECT_EQ(clicked.count(), 1);
 
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(10, 10));
