@@ -27,6 +27,8 @@ public:
     void setWasEnabled(bool enabled) { m_wasEnabled = enabled; }
     // Where the held menu opens: 1 pt right of the button's corner, 5.5 pt below it.
     QPoint menuPosition() const;
+    // The hold wait, so that tests can see it pending and end it without waiting.
+    QTimer* menuTimer() { return &m_menuTimer; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,5 +1,6 @@
 #include "controls/rwminitoolbarbutton.h"
 #include "controls/rwminitoolbarview.h"
+#include "tests/support/testtimers.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -106,7 +107,12 @@ TEST_F(MiniToolbarFixture, HoldingOpensTheMenuInsteadOfTheAction)
     EXPECT_FALSE(m_menu.isVisible());
 
     QTest::mousePress(m_third, Qt::LeftButton, {}, QPoint(5, 5));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_menu.isVisible(); }, 2000));
+    QTimer& hold = *m_third->menuTimer();
+    EXPECT_TRUE(hold.isSingleShot());
+    EXPECT_EQ(hold.interval(), 600);
+    EXPECT_FALSE(m_menu.isVisible());
+    ASSERT_TRUE(fireTimer(hold));
+    ASSERT_TRUE(m_menu.isVisible());
     EXPECT_EQ(m_menu.pos(), m_third->mapToGlobal(m_third->menuPosition()));
     QTest::mouseRelease(m_third, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(clicks.count(), 1);
