@@ -312,6 +312,17 @@ VLMeeting::addParticipantToArchive(const std::shared_ptr<VLParticipant>& partici
     return snapshot;
 }
 
+std::shared_ptr<VLParticipant>
+VLMeeting::readParticipantWithUID(VLMeeting* meeting, VLProjectServices* project, quint64 uid)
+{
+    const auto live = project ? project->participantWithUID(uid) : nullptr;
+    if (!meeting || meeting->state() != Archived)
+        return live;
+    if (auto snapshot = meeting->participantWithUID(uid))
+        return snapshot;
+    return live ? meeting->addParticipantToArchive(live) : nullptr;
+}
+
 QList<std::shared_ptr<VLMeetingObjective>>
 VLMeeting::meetingObjectivesAtIndexes(QList<qsizetype> indexes) const
 {

@@ -95,6 +95,11 @@ public:
     // The snapshot stored under the participant's uid, made from it when there is none.
     std::shared_ptr<VLParticipant>
     addParticipantToArchive(const std::shared_ptr<VLParticipant>& participant);
+    // The participant that a record read from a file names by uid. A record of an archived
+    // meeting gets the meeting's snapshot, made from the project's participant when the file
+    // kept none (older files); any other record gets the project's participant.
+    static std::shared_ptr<VLParticipant>
+    readParticipantWithUID(VLMeeting* meeting, VLProjectServices* project, quint64 uid);
     QList<std::shared_ptr<VLMeetingObjective>>
     meetingObjectivesAtIndexes(QList<qsizetype> indexes) const;
     QList<std::shared_ptr<VLMeetingAgendaItem>>

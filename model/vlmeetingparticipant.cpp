@@ -206,7 +206,8 @@ void VLMeetingParticipant::xmlParserDidEndElement(const QString& name)
         else
             m_participant = project ? project->participantWithUID(uid) : nullptr;
     } else if (isElement(name, u"UID")) {
-        readLegacyParticipant(quint64(integerValue()));
+        m_participant =
+            VLMeeting::readParticipantWithUID(m_meeting, project, quint64(integerValue()));
     } else if (isElement(name, u"DisplayName")) {
         readLegacyDisplayName(textValue());
     } else if (isElement(name, u"State")) {
@@ -217,19 +218,6 @@ void VLMeetingParticipant::xmlParserDidEndElement(const QString& name)
         setChanged(false);
         handParserBack(name);
     }
-}
-
-void VLMeetingParticipant::readLegacyParticipant(quint64 uid)
-{
-    VLProjectServices* const project = xmlParser()->project();
-    const auto live = project ? project->participantWithUID(uid) : nullptr;
-    if (!m_meeting || m_meeting->state() != VLMeeting::Archived) {
-        m_participant = live;
-        return;
-    }
-    m_participant = m_meeting->participantWithUID(uid);
-    if (!m_participant && live)
-        m_participant = m_meeting->addParticipantToArchive(live);
 }
 
 void VLMeetingParticipant::readLegacyDisplayName(const QString& displayName)

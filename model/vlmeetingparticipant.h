@@ -65,7 +65,6 @@ public:
     void setNotes(const QString& notes);
 
 private:
-    void readLegacyParticipant(quint64 uid);
     void readLegacyDisplayName(const QString& displayName);
 
     int m_state = Present;
