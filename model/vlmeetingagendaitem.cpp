@@ -212,7 +212,8 @@ void VLMeetingAgendaItem::xmlParserDidEndElement(const QString& name)
     } else if (isElement(name, u"Finish")) {
         m_finish = dateValue();
     } else if (isElement(name, u"Responsible")) {
-        m_responsible = project ? project->participantWithUID(quint64(integerValue())) : nullptr;
+        m_responsible =
+            VLMeeting::readParticipantWithUID(m_meeting, project, quint64(integerValue()));
     } else if (isElement(name, elementName)) {
         if (project && vllegacydates::storesLocalTimes(project->saveVersion())) {
             const int offset = vllegacydates::currentSystemOffset();

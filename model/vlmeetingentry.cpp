@@ -301,9 +301,14 @@ QString VLMeetingEntry::folderName() const
 
 QString VLMeetingEntry::attachmentsFolder() const
 {
-    if (m_archived && !m_meetings.empty() && m_meetings.begin()->second->meeting())
-        return m_meetings.begin()->second->meeting()->attachmentsFolder() + u'/' + folderName();
+    if (VLMeeting* const meeting = archivedMeeting())
+        return meeting->attachmentsFolder() + u'/' + folderName();
     return m_project ? m_project->attachmentsFolder() + u'/' + folderName() : folderName();
+}
+
+VLMeeting* VLMeetingEntry::archivedMeeting() const
+{
+    return m_archived && !m_meetings.empty() ? m_meetings.begin()->second->meeting() : nullptr;
 }
 
 QString VLMeetingEntry::typeStringForValue(int type)
@@ -879,7 +884,8 @@ void VLMeetingEntry::readValue(const QString& name)
     } else if (isElement(name, u"Priority")) {
         m_priority = int32Value();
     } else if (isElement(name, u"Responsible")) {
-        m_responsible = project ? project->participantWithUID(quint64(integerValue())) : nullptr;
+        m_responsible =
+            VLMeeting::readParticipantWithUID(archivedMeeting(), project, quint64(integerValue()));
     } else if (isElement(name, u"AgendaItem")) {
         if (!m_meetings.empty()) {
             const auto& link = m_meetings.begin()->second;

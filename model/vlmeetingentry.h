@@ -224,6 +224,8 @@ public:
     void setEntryCount(quint64 count) { m_entryCount = count; }
 
 private:
+    // The meeting an archived copy belongs to, that of its only link; null for a live entry.
+    VLMeeting* archivedMeeting() const;
     void adoptMeetingLink(const std::shared_ptr<VLEntryMeetingLink>& link);
     void adoptChildRecord(const QString& elementName);
     void readValue(const QString& elementName);

@@ -16,6 +16,7 @@
 #include "model/vlmeetingagendaitem.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
+#include "model/vlmeetingparticipant.h"
 #include "model/vlmeetingtype.h"
 #include "model/vlparticipant.h"
 #include "tests/support/memoryeventstore.h"
@@ -592,6 +593,55 @@ TEST(VLProject, ParticipantInUseOnlyThroughEntriesAndMeetings)
     entry->setResponsible(member);
     project.entries()[0] = entry;
     EXPECT_TRUE(project.isParticipantInUse(*member));
+}
+
+TEST(VLProject, ArchivedMeetingReadsBackItsSnapshotsNotTheLiveParticipants)
+{
+    VLProject project(nullptr, nullptr);
+    const auto person = addParticipant(project, project.nextParticipantId());
+    person->setDisplayName(u"Berger"_s);
+    auto meeting = std::make_shared<VLMeeting>();
+    meeting->setProject(&project);
+    meeting->setUid(project.nextMeetingId());
+    project.meetings()[meeting->uid()] = meeting;
+    auto meetingParticipant = std::make_shared<VLMeetingParticipant>();
+    meetingParticipant->setMeeting(meeting.get());
+    meetingParticipant->setParticipant(person);
+    meeting->participants().append(meetingParticipant);
+    auto item = std::make_shared<VLMeetingAgendaItem>();
+    item->setMeeting(meeting.get());
+    item->setUid(meeting->nextAgendaItemId());
+    item->setResponsible(person);
+    meeting->agendaItems().append(item);
+    auto entry = std::make_shared<VLMeetingEntry>();
+    entry->setProject(&project);
+    entry->setUid(project.nextEntryId());
+    entry->setResponsible(person);
+    entry->setMeetingAgendaItem(meeting.get(), item.get());
+    meeting->entries().append(entry);
+    project.entries()[entry->uid()] = entry;
+    meeting->makeArchive();
+    // The live entry moves on, so only the archive remembers the person.
+    entry->setResponsible(nullptr);
+    const bool inUseBefore = project.isParticipantInUse(*person);
+
+    auto root = FileWrapper::directory();
+    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
+    VLProject read(nullptr, nullptr);
+    ASSERT_TRUE(read.loadFromFileWrapper(*root, nullptr));
+    const auto live = read.participantWithUID(person->uid());
+    live->setDisplayName(u"Renamed"_s);
+
+    const auto archived = read.meetingWithUID(meeting->uid());
+    ASSERT_EQ(archived->participants().size(), 1);
+    ASSERT_EQ(archived->agendaItems().size(), 1);
+    ASSERT_EQ(archived->entries().size(), 1);
+    const auto snapshot = archived->archivedParticipants().at(person->uid());
+    EXPECT_EQ(snapshot->displayName(), u"Berger"_s);
+    EXPECT_EQ(archived->participants()[0]->participant().get(), snapshot.get());
+    EXPECT_EQ(archived->agendaItems()[0]->responsible().get(), snapshot.get());
+    EXPECT_EQ(archived->entries()[0]->responsible().get(), snapshot.get());
+    EXPECT_EQ(read.isParticipantInUse(*live), inUseBefore);
 }
 
 TEST(VLProject, FileTypeIconsShareOneCacheEntryWithAndWithoutDot)

@@ -96,6 +96,28 @@ TEST_F(VLMeetingElementTest, ArchivedMeetingRoundTripKeepsSnapshotsAndArchivedEn
               copy->archivedParticipants().at(copy->participants().at(0)->participant()->uid()));
 }
 
+TEST_F(VLMeetingElementTest, ResponsiblesResolveThroughTheMeetingOnlyWhenArchived)
+{
+    const QByteArray agenda = "<AgendaItem><UID>0</UID><Responsible>1</Responsible></AgendaItem>";
+    const auto live = read("<Meeting><State>1</State>" + agenda + "</Meeting>");
+    ASSERT_EQ(live->agendaItems().size(), 1);
+    EXPECT_EQ(live->agendaItems()[0]->responsible(), project.participantWithUID(1));
+    EXPECT_TRUE(live->archivedParticipants().empty());
+
+    // A file that kept no snapshot: the archive takes a copy of the project's participant.
+    const auto archived =
+        read("<Meeting><State>2</State>" + agenda +
+             "<MeetingEntry><UID>5</UID><Responsible>1</Responsible></MeetingEntry></Meeting>");
+    ASSERT_EQ(archived->agendaItems().size(), 1);
+    ASSERT_EQ(archived->entries().size(), 1);
+    const auto snapshot = archived->participantWithUID(1);
+    ASSERT_TRUE(snapshot);
+    EXPECT_NE(snapshot, project.participantWithUID(1));
+    EXPECT_EQ(snapshot->displayName(), u"Berger"_s);
+    EXPECT_EQ(archived->agendaItems()[0]->responsible(), snapshot);
+    EXPECT_EQ(archived->entries()[0]->responsible(), snapshot);
+}
+
 TEST_F(VLMeetingElementTest, StoredStateMeansWhatTheSaveVersionMeant)
 {
     struct Case
