@@ -126,6 +126,7 @@ void VLMeeting::xmlParserDidStartElement(const QString& name)
         auto entry = std::make_shared<VLMeetingEntry>();
         entry->setProject(project);
         entry->setArchived(true);
+        entry->setCurrentMeeting(this);
         auto link = std::make_shared<VLEntryMeetingLink>(this);
         link->setEntry(entry.get());
         entry->addMeetingLink(link);

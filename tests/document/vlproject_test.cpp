@@ -641,6 +641,8 @@ TEST(VLProject, ArchivedMeetingReadsBackItsSnapshotsNotTheLiveParticipants)
     EXPECT_EQ(archived->participants()[0]->participant().get(), snapshot.get());
     EXPECT_EQ(archived->agendaItems()[0]->responsible().get(), snapshot.get());
     EXPECT_EQ(archived->entries()[0]->responsible().get(), snapshot.get());
+    EXPECT_EQ(archived->entries()[0]->currentMeeting(), archived.get());
+    EXPECT_EQ(archived->entries()[0]->agendaItemId(), meeting->entries()[0]->agendaItemId());
     EXPECT_EQ(read.isParticipantInUse(*live), inUseBefore);
 }
 
