@@ -178,14 +178,14 @@ std::optional<QByteArray> projectDataText(const FileWrapper* dataFile)
     return kx::zlibDecompressed(*stored, VLProject::maximumProjectDataSize);
 }
 
-KXError corruptFileError()
+} // namespace
+
+KXError VLProject::corruptFileError()
 {
     return KXError(
         VLProject::errorDomain, VLProject::corruptFileErrorCode,
         {{KXError::localizedFailureReasonKey, localized(u"CorruptOrWrongFormatMessage"_s)}});
 }
-
-} // namespace
 
 VLProject::VLProject(VLDocumentServices* document, PrintInfoDocument* printInfoDocument)
     : m_document(document)

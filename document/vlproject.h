@@ -260,7 +260,8 @@ public:
 
     // The import of a project file of the older single-file format (vlprojectlegacy.cpp):
     // fills the project from the store, writes the attachment files into the working folder
-    // and closes the store; false with error 101 when it fails.
+    // and closes the store. False with error 2 when the file holds no project data (a damaged
+    // or empty file), else with error 101 when it fails.
     bool loadFromStucturedFile(VLStucturedFile& store, KXError* error);
     // Reads the project text of such a file, repairing the report texts of versions 19 and
     // older first. Throws VLSaveDataException when the text has no save version.
@@ -273,6 +274,8 @@ public:
     VLStucturedFile* stucturedFile() const { return m_stucturedFile; }
 
 private:
+    // Error 2: a project file that lacks its project data or whose project data cannot be read.
+    static KXError corruptFileError();
     void resetForReading();
     void addDefaultReportConfigs();
     void addDefaultFilterViewSettings();
@@ -284,7 +287,7 @@ private:
     void loadRecordFiles(const FileWrapper& folder, Records<T>& records,
                          const FileWrapper* pictures);
     void upgradeVersion14Meeting(VLMeeting& meeting);
-    bool loadStucturedFileContents(VLStucturedFile& store);
+    bool loadStucturedFileContents(VLStucturedFile& store, const QString& projectText);
     void clearStucturedFileUidLists();
     void exportAttachmentFromStucturedFile(VLAttachmentItem& attachment);
     template <class T> std::shared_ptr<T> firstMatching(const Records<T>& records, auto test) const;

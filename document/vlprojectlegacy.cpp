@@ -79,6 +79,13 @@ quint64 loadStoredRecords(VLProject& project, QStringList& uids,
     return records.empty() ? 0 : std::max(counter, biggestUid + 1);
 }
 
+// A failed import: error 101 with the reason as its description.
+KXError importError(const QString& reason)
+{
+    return KXError(VLProject::errorDomain, VLStucturedFile::openErrorCode,
+                   {{KXError::localizedDescriptionKey, reason}});
+}
+
 // The first element of the tag at or after the offset: where its text starts and where its
 // closing tag is; nullopt when the tag or its closing tag is missing.
 struct TaggedText
@@ -107,50 +114,50 @@ std::optional<TaggedText> findTaggedText(const QString& text, const QString& tag
 bool VLProject::loadFromStucturedFile(VLStucturedFile& store, KXError* error)
 {
     m_stucturedFile = &store;
-    bool loaded = false;
-    QString failure;
+    std::optional<KXError> failure;
     try {
-        loaded = loadStucturedFileContents(store);
-        if (!loaded)
-            failure = Strings::text(u"LocalizeableStrings"_s, u"CorruptOrWrongFormatMessage"_s);
+        // A file that is empty, cut short or damaged can lose its project data while still
+        // opening: that is a damaged file, never a new empty project.
+        const std::optional<QString> projectText = store.dataForProject();
+        if (!projectText)
+            failure = corruptFileError();
+        else if (!loadStucturedFileContents(store, *projectText))
+            failure = importError(
+                Strings::text(u"LocalizeableStrings"_s, u"CorruptOrWrongFormatMessage"_s));
     } catch (const KXException& exception) {
-        failure = exception.reason();
+        failure = importError(exception.reason());
     }
     m_stucturedFile = nullptr;
-    if (!loaded) {
-        KXError::report(error, KXError(errorDomain, VLStucturedFile::openErrorCode,
-                                       {{KXError::localizedDescriptionKey, failure}}));
-    }
-    return loaded;
+    if (failure)
+        KXError::report(error, *failure);
+    return !failure;
 }
 
-bool VLProject::loadStucturedFileContents(VLStucturedFile& store)
+bool VLProject::loadStucturedFileContents(VLStucturedFile& store, const QString& projectText)
 {
     resetForReading();
     m_customFilter.clear();
     m_fileIcons.clear();
     clearStucturedFileUidLists();
 
-    if (const std::optional<QString> text = store.dataForProject()) {
-        if (!loadXmlRepresentationFromXmlString(*text))
-            return false;
-        // Report names come from the file and name the pictures in the package.
-        const auto storedPicture = [&store](const QString& name) {
-            return FileSystem::isSingleComponentName(name)
-                       ? imageFromStoredBytes(store.dataForPicture(name))
-                       : QImage();
-        };
-        for (const auto& [report, info] : m_reportConfigs) {
-            const QImage header = storedPicture(info->headerImageFileName());
-            if (!header.isNull()) {
-                info->setHeaderImage(header);
-                info->setHeaderImageChanged(true);
-            }
-            const QImage footer = storedPicture(info->footerImageFileName());
-            if (!footer.isNull()) {
-                info->setFooterImage(footer);
-                info->setFooterImageChanged(true);
-            }
+    if (!loadXmlRepresentationFromXmlString(projectText))
+        return false;
+    // Report names come from the file and name the pictures in the package.
+    const auto storedPicture = [&store](const QString& name) {
+        return FileSystem::isSingleComponentName(name)
+                   ? imageFromStoredBytes(store.dataForPicture(name))
+                   : QImage();
+    };
+    for (const auto& [report, info] : m_reportConfigs) {
+        const QImage header = storedPicture(info->headerImageFileName());
+        if (!header.isNull()) {
+            info->setHeaderImage(header);
+            info->setHeaderImageChanged(true);
+        }
+        const QImage footer = storedPicture(info->footerImageFileName());
+        if (!footer.isNull()) {
+            info->setFooterImage(footer);
+            info->setFooterImageChanged(true);
         }
     }
     if (m_meetingTypes.isEmpty()) {

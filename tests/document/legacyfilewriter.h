@@ -2,6 +2,8 @@
 
 #include "document/vlstucturedfile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <functional>
@@ -62,6 +64,8 @@ public:
     // does not read back.
     [[nodiscard]] bool write(const QString& path) const
     {
+        if (QFileInfo::exists(path) && !QFile::remove(path))
+            return false;
         const QUrl url = QUrl::fromLocalFile(path);
         {
             const std::unique_ptr<VLStucturedFile> store =

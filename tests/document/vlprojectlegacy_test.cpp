@@ -4,6 +4,7 @@
 #include "document/vlstucturedfile.h"
 #include "kit/kxerror.h"
 #include "kit/kximage.h"
+#include "kit/strings.h"
 #include "model/filewrapper.h"
 #include "model/vlattachmentitem.h"
 #include "model/vldisplayconfig.h"
@@ -12,8 +13,8 @@
 #include "model/vlparticipant.h"
 #include "reports/settings/kxprintinfo.h"
 #include "tests/support/memoryeventstore.h"
+#include "tests/support/testfiles.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
@@ -52,12 +53,6 @@ QByteArray pngOfColor(Qt::GlobalColor color)
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(color);
     return kx::pngData(image);
-}
-
-QByteArray fileContents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class VLProjectLegacyTest : public testing::Test
@@ -100,11 +95,12 @@ protected:
 
 } // namespace
 
-TEST_F(VLProjectLegacyTest, FileWithoutProjectDataGivesTheDefaults)
+TEST_F(VLProjectLegacyTest, ProjectWithoutRecordsGetsTheDefaults)
 {
     VLDisplayConfig displayConfig;
     displayConfig.setCurrentViewIndex(2);
     LegacyFileWriter writer;
+    writer.setProject(projectText(30, QString()));
     writer.setDisplayConfig(displayConfig.xmlString());
 
     KXError error;
@@ -303,21 +299,49 @@ TEST_F(VLProjectLegacyTest, ImportLeavesTheFileUnchanged)
     EXPECT_FALSE(QFileInfo::exists(m_path + VLStucturedFile::journalSuffix));
 }
 
-TEST_F(VLProjectLegacyTest, TruncatedFileGivesError101)
+TEST_F(VLProjectLegacyTest, EmptyCutOrDamagedFilesFailTheImport)
 {
     LegacyFileWriter writer;
     writer.setProject(projectText(30, u"  <ParticipantsUids>1</ParticipantsUids>\r\n"_s));
     writer.setParticipant(1, participantText(1, u"Adler"_s));
     ASSERT_TRUE(writer.write(m_path));
     const QByteArray whole = fileContents(m_path);
-    for (const qsizetype length : {qsizetype(100), whole.size() / 2}) {
-        SCOPED_TRACE(length);
-        QFile file(m_path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(whole.left(length));
-        file.close();
+    LegacyFileWriter withoutProject;
+    withoutProject.setParticipant(1, participantText(1, u"Adler"_s));
+    ASSERT_TRUE(withoutProject.write(m_path));
+    const QByteArray noProjectData = fileContents(m_path);
+
+    // The project's record: its header of 26 bytes, then its key.
+    const qsizetype projectKey = whole.indexOf("ProjectData");
+    ASSERT_EQ(whole.indexOf("ProjectData", projectKey + 1), -1);
+    const QByteArray keyDamaged = QByteArray(whole).replace(projectKey, 1, "Q");
+    const QByteArray headerDamaged =
+        QByteArray(whole).replace(projectKey - 26, 26, QByteArray(26, '\xff'));
+    // Code 101 when the database cannot be opened or read, 2 when it opens without project
+    // data.
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        int code;
+    } cases[] = {
+        {"empty", QByteArray(), 2},
+        {"without project data", noProjectData, 2},
+        {"cut inside the header", whole.left(100), 101},
+        {"cut half way", whole.left(whole.size() / 2), 101},
+        {"project key damaged", keyDamaged, 2},
+        {"project record header damaged", headerDamaged, 101},
+    };
+    for (const auto& damaged : cases) {
+        SCOPED_TRACE(damaged.name);
+        ASSERT_TRUE(writeFile(m_path, damaged.bytes));
         KXError error;
         EXPECT_FALSE(importWritten(&error));
-        EXPECT_EQ(error.code(), 101);
+        EXPECT_EQ(error.domain(), u"VelmoraErrorDomain"_s);
+        EXPECT_EQ(error.code(), damaged.code);
+        if (damaged.code == VLProject::corruptFileErrorCode) {
+            EXPECT_EQ(error.localizedFailureReason(),
+                      Strings::text(u"LocalizeableStrings"_s, u"CorruptOrWrongFormatMessage"_s));
+        }
     }
 }
