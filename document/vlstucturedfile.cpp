@@ -336,19 +336,26 @@ void VLStucturedFile::removeDataForPicture(const QString& name)
 void VLStucturedFile::exportDataForAttachmentFileName(quint64 uid, const QString& path) const
 {
     const QByteArray key = recordKey(u"Attachment_", uid).toUtf8();
-    if (!valueSize(key))
+    const std::optional<qint64> size = valueSize(key);
+    if (!size)
         raiseExportError(path);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         raiseExportError(path);
     const int rc =
         unqlite_kv_fetch_callback(m_db, key.constData(), int(key.size()), appendToFile, &file);
+    const qint64 delivered = file.pos();
     file.close();
     const bool fileFailed = file.error() != QFileDevice::NoError;
-    if (!fileFailed && (rc == UNQLITE_OK || rc == UNQLITE_NOTFOUND))
+    // A damaged record can deliver another number of bytes than its stored size while the
+    // library reports success.
+    const bool complete = rc == UNQLITE_OK && delivered == *size;
+    if (!fileFailed && (complete || rc == UNQLITE_NOTFOUND))
         return;
     const QString reason = fileFailed ? file.errorString() : QString();
     file.remove();
+    if (!fileFailed && rc == UNQLITE_OK)
+        raiseExportError(path);
     raiseStoreError(reason);
 }
 

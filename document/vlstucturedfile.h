@@ -78,8 +78,9 @@ public:
     void removeDataForPicture(const QString& name);
 
     // Writes the attachment's bytes to the file at the path, streamed chunk by chunk. A
-    // missing value or a file that cannot be opened throws the export error; any other
-    // failure removes the partly written file and throws.
+    // missing value or a file that cannot be opened throws the export error; so does a value
+    // that delivers another number of bytes than its stored size, after removing the file.
+    // Any other failure removes the partly written file and throws.
     void exportDataForAttachmentFileName(quint64 uid, const QString& path) const;
     void setDataForAttachment(const QByteArray& data, quint64 uid);
     // Stores the file at the path, read through a memory mapping.

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "document/vlstucturedfile.h"
+#include "tests/support/testfiles.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <QUrl>
 
 #include <functional>
@@ -107,3 +109,30 @@ private:
     std::vector<std::function<void(VLStucturedFile&)>> m_writes;
     std::vector<std::function<bool(const VLStucturedFile&)>> m_checks;
 };
+
+// Replaces the bytes in the file where they occur once; false when they occur not exactly once.
+inline bool replaceInFile(const QString& path, const QByteArray& before, const QByteArray& after)
+{
+    QByteArray bytes = fileContents(path);
+    const qsizetype at = bytes.indexOf(before);
+    if (at < 0 || bytes.indexOf(before, at + 1) >= 0)
+        return false;
+    bytes.replace(at, before.size(), after);
+    return writeFile(path, bytes);
+}
+
+// Damages the record of an attachment in a written file: its stored size becomes another
+// than the size of the bytes it holds. The record's header holds the key's length in 4 bytes,
+// then the value's size in 8, both big-endian.
+inline bool changeStoredAttachmentSize(const QString& path, quint64 uid, quint64 size,
+                                       quint64 storedSize)
+{
+    const auto header = [uid](quint64 valueSize) {
+        QByteArray bytes(12, '\0');
+        qToBigEndian<quint32>(quint32(("Attachment_" + QByteArray::number(uid)).size()),
+                              bytes.data());
+        qToBigEndian<quint64>(valueSize, bytes.data() + 4);
+        return bytes;
+    };
+    return replaceInFile(path, header(size), header(storedSize));
+}

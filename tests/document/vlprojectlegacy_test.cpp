@@ -238,18 +238,39 @@ TEST_F(VLProjectLegacyTest, AttachmentsAreExportedIntoTheWorkingFolder)
     EXPECT_TRUE(attachment->fileLastChange().isValid());
 }
 
-TEST_F(VLProjectLegacyTest, MissingAttachmentBytesFailTheImportWithError101)
+TEST_F(VLProjectLegacyTest, AttachmentsThatCannotBeExportedFailTheImportWithError101)
 {
-    LegacyFileWriter writer;
-    writer.setProject(projectText(30, u"  <MeetingUids>3</MeetingUids>\r\n"_s));
-    writer.setMeeting(3, meetingWithAttachment(3, 7));
+    // Larger than a database page, so that a stored size beyond the bytes cannot be honoured.
+    const QByteArray contents(10000, 'x');
+    const struct
+    {
+        const char* name;
+        // The size the record claims; none when the bytes are not stored.
+        std::optional<quint64> storedSize;
+    } cases[] = {
+        {"bytes missing", std::nullopt},
+        {"stored size beyond the bytes", 15000},
+    };
+    for (const auto& attachment : cases) {
+        SCOPED_TRACE(attachment.name);
+        LegacyFileWriter writer;
+        writer.setProject(projectText(30, u"  <MeetingUids>3</MeetingUids>\r\n"_s));
+        writer.setMeeting(3, meetingWithAttachment(3, 7));
+        if (attachment.storedSize)
+            writer.setAttachment(7, contents);
+        ASSERT_TRUE(writer.write(m_path));
+        if (attachment.storedSize) {
+            ASSERT_TRUE(
+                changeStoredAttachmentSize(m_path, 7, contents.size(), *attachment.storedSize));
+        }
 
-    KXError error;
-    EXPECT_FALSE(import(writer, &error));
-    EXPECT_EQ(error.domain(), u"VelmoraErrorDomain"_s);
-    EXPECT_EQ(error.code(), 101);
-    EXPECT_TRUE(error.localizedDescription().contains(u"Attachment7.txt"_s));
-    EXPECT_EQ(project.stucturedFile(), nullptr);
+        KXError error;
+        EXPECT_FALSE(importWritten(&error));
+        EXPECT_EQ(error.domain(), u"VelmoraErrorDomain"_s);
+        EXPECT_EQ(error.code(), 101);
+        EXPECT_TRUE(error.localizedDescription().contains(u"Attachment7.txt"_s));
+        EXPECT_EQ(project.stucturedFile(), nullptr);
+    }
 }
 
 TEST_F(VLProjectLegacyTest, FirstSaveWritesTheImportedPictures)

@@ -77,15 +77,21 @@ protected:
         return filePath;
     }
 
-    // A read-only store of a new file that holds one attachment, larger than one chunk.
-    std::unique_ptr<VLStucturedFile> openWithAttachment(quint64 uid,
-                                                        const QByteArray& contents) const
+    // A new file that holds one attachment.
+    QString writeAttachment(quint64 uid, const QByteArray& contents) const
     {
         LegacyFileWriter writer;
         writer.setAttachment(uid, contents);
         const QString filePath = path(u"attachments.vlmd"_s);
         EXPECT_TRUE(writer.write(filePath));
-        return open(filePath, false);
+        return filePath;
+    }
+
+    // A read-only store of a new file that holds one attachment, larger than one chunk.
+    std::unique_ptr<VLStucturedFile> openWithAttachment(quint64 uid,
+                                                        const QByteArray& contents) const
+    {
+        return open(writeAttachment(uid, contents), false);
     }
 
     static QString thrownReason(const std::function<void()>& action)
@@ -358,6 +364,23 @@ TEST_F(VLStucturedFileTest, AttachmentExportFailuresLeaveNoFile)
             thrownReason([&] { store->exportDataForAttachmentFileName(9, cutShort); }).isEmpty());
     }
     EXPECT_FALSE(QFileInfo::exists(cutShort));
+}
+
+TEST_F(VLStucturedFileTest, AttachmentWhoseStoredSizeDisagreesWithItsDataFailsTheExport)
+{
+    // Larger than a database page, so that the bytes lie in a chain of pages: the fetch stops
+    // where the chain ends, short of a stored size beyond it, and the library reports success.
+    const QByteArray contents = randomBytes(10000);
+    const QString filePath = writeAttachment(9, contents);
+    ASSERT_TRUE(changeStoredAttachmentSize(filePath, 9, contents.size(), contents.size() + 5000));
+    auto store = open(filePath, false);
+    ASSERT_TRUE(store);
+
+    const QString exported = path(u"Attachment9.bin"_s);
+    EXPECT_TRUE(thrownReason([&] {
+                    store->exportDataForAttachmentFileName(9, exported);
+                }).contains(u"Attachment9.bin"_s));
+    EXPECT_FALSE(QFileInfo::exists(exported));
 }
 
 TEST_F(VLStucturedFileTest, ImportedAttachmentIsStoredFromItsFile)
