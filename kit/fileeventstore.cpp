@@ -29,25 +29,9 @@ bool isSafeIdentifier(const QString& identifier)
            });
 }
 
-QString escapeText(const QString& text)
-{
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u';' || c == u',')
-            escaped += u'\\' + QString(c);
-        else if (c == u'\n')
-            escaped += u"\\n"_s;
-        else if (c != u'\r')
-            escaped += c;
-    }
-    return escaped;
-}
-
-// A content line with a text value, folded at 75 units; no line breaks are left in the
-// escaped value, so the encoder only folds.
 QString textLine(const QString& name, const QString& text)
 {
-    return kx::encodeStringForVCalendar(name + u':' + escapeText(text));
+    return name + u':' + kx::encodeStringForVCalendar(text);
 }
 
 QString unescapeText(QStringView text)
@@ -205,7 +189,7 @@ QString FileEventStore::calendarText(const EventStoreCalendar& calendar,
         lines.append(u"END:VEVENT"_s);
     }
     lines.append(u"END:VCALENDAR"_s);
-    return lines.join(u"\r\n"_s) + u"\r\n"_s;
+    return kx::vCalendarText(lines);
 }
 
 bool FileEventStore::readCalendarText(const QString& text, EventStoreCalendar& calendar,

@@ -17,7 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace kx {
 namespace {
 
-constexpr qsizetype vCalendarLineLength = 75;
+constexpr qsizetype vCalendarLineOctets = 75;
 constexpr int defaultImageSize = 70;
 constexpr int lastUniqueFilenameNumber = 100000;
 
@@ -83,12 +83,25 @@ QStringView xmlReplacement(char16_t unit)
     }
 }
 
-qsizetype vCardRunEnd(QStringView units, qsizetype from)
+// C0 controls and DEL.
+bool isControlCharacter(QChar c)
 {
-    const auto special = [](QChar c) {
-        return c.unicode() < 0x20 || c == u',' || c == u';' || c == u'\\';
-    };
-    return std::find_if(units.begin() + from, units.end(), special) - units.begin();
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+bool isVCardSpecial(QChar c)
+{
+    return c.unicode() < 0x20 || c == u',' || c == u';' || c == u'\\';
+}
+
+bool isVCalendarSpecial(QChar c)
+{
+    return isVCardSpecial(c) || isControlCharacter(c);
+}
+
+template <bool (*isSpecial)(QChar)> qsizetype specialRunEnd(QStringView units, qsizetype from)
+{
+    return std::find_if(units.begin() + from, units.end(), isSpecial) - units.begin();
 }
 
 QStringView vCardReplacement(char16_t unit)
@@ -103,6 +116,53 @@ QStringView vCardReplacement(char16_t unit)
     default:
         return {};
     }
+}
+
+QStringView vCalendarReplacement(char16_t unit)
+{
+    switch (unit) {
+    case u'\n':
+        return u"\\n";
+    case u'\t':
+        return u" ";
+    default:
+        return vCardReplacement(unit);
+    }
+}
+
+// The octets of the character starting at the unit in UTF-8; a lone surrogate, which the
+// encoder replaces, counts as many as the widest replacement.
+qsizetype utf8Length(QStringView units, qsizetype at)
+{
+    const char16_t unit = units[at].unicode();
+    if (unit < 0x80)
+        return 1;
+    if (unit < 0x800)
+        return 2;
+    if (QChar::isHighSurrogate(unit) && at + 1 < units.size() && units[at + 1].isLowSurrogate())
+        return 4;
+    return 3;
+}
+
+// Appends the content line folded at 75 octets, a continuation line's blank counted among
+// them, and ended by CR LF.
+void appendFoldedLine(QString& text, QStringView line)
+{
+    qsizetype pieceStart = 0;
+    qsizetype octets = 0;
+    for (qsizetype at = 0; at < line.size();) {
+        const qsizetype length = utf8Length(line, at);
+        if (octets + length > vCalendarLineOctets) {
+            text.append(line.sliced(pieceStart, at - pieceStart));
+            text.append(u"\r\n ");
+            pieceStart = at;
+            octets = 1;
+        }
+        octets += length;
+        at += length == 4 ? 2 : 1;
+    }
+    text.append(line.sliced(pieceStart));
+    text.append(u"\r\n");
 }
 
 // The folder of this process's temporary files, readable by its user only.
@@ -140,32 +200,24 @@ QString encodeStringForXML(const QString& text)
 
 QString encodeStringForVCard(const QString& text)
 {
-    return replaceUnits(text, vCardRunEnd, vCardReplacement);
+    return replaceUnits(text, specialRunEnd<isVCardSpecial>, vCardReplacement);
 }
 
 QString encodeStringForVCalendar(const QString& text)
 {
+    // A CR LF pair and a lone CR are line breaks like LF.
     QString value = text;
-    value.remove(u'\r');
-    value.replace(u'\n', u' ');
-    value.replace(u'\t', u' ');
-    if (value.size() <= vCalendarLineLength)
-        return value;
+    if (value.contains(u'\r'))
+        value.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    return replaceUnits(value, specialRunEnd<isVCalendarSpecial>, vCalendarReplacement);
+}
 
-    // A piece never ends between the two halves of a surrogate pair, which would turn the
-    // character into two invalid ones in the written file.
-    QString folded;
-    folded.reserve(value.size() + value.size() / vCalendarLineLength * 3);
-    qsizetype start = 0;
-    while (value.size() - start > vCalendarLineLength) {
-        const qsizetype length =
-            lengthNotSplittingSurrogates(QStringView(value).sliced(start), vCalendarLineLength);
-        folded.append(QStringView(value).sliced(start, length));
-        folded.append(u"\r\n ");
-        start += length;
-    }
-    folded.append(QStringView(value).sliced(start));
-    return folded;
+QString vCalendarText(const QStringList& contentLines)
+{
+    QString text;
+    for (const QString& line : contentLines)
+        appendFoldedLine(text, line);
+    return text;
 }
 
 QString encodeStringForCSV(const QString& text, const QString& separator)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QImage;
 
@@ -19,9 +20,14 @@ QString encodeStringForXML(const QString& text);
 // A vCard property value: comma, semicolon and backslash escaped with a backslash,
 // control characters below U+0020 dropped.
 QString encodeStringForVCard(const QString& text);
-// An iCalendar property value: carriage returns removed, line feeds and tabs made blanks,
-// then folded into lines of 75 units joined by CR LF and one blank.
+// An iCalendar text value: backslash, semicolon and comma escaped with a backslash, each line
+// break (CR LF, a lone CR or LF) written as "\n", tabs made blanks and other control
+// characters dropped. The value is not folded; vCalendarText() folds whole content lines.
 QString encodeStringForVCalendar(const QString& text);
+// The iCalendar text of the content lines: each folded into lines of at most 75 octets of
+// UTF-8, never inside a character, the continuation lines starting with one blank, and each
+// content line ended by CR LF.
+QString vCalendarText(const QStringList& contentLines);
 // One CSV field: quoted when it holds the separator, a double quote, a tab or a line break.
 QString encodeStringForCSV(const QString& text, const QString& separator);
 

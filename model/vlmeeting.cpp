@@ -821,7 +821,7 @@ QString VLMeeting::iCalendarText(const QDateTime& stamp) const
         lines.append(u"LOCATION:"_s + kx::encodeStringForVCalendar(m_location));
     lines.append(u"END:VEVENT"_s);
     lines.append(u"END:VCALENDAR"_s);
-    return lines.join(u"\r\n"_s) + u"\r\n"_s;
+    return kx::vCalendarText(lines);
 }
 
 QUrl VLMeeting::iCalRepresentation(KXError* error) const

@@ -27,7 +27,7 @@ TEST_F(FileEventStoreTest, EventsSurviveInTheCalendarFiles)
     ASSERT_TRUE(store.saveCalendar(calendar, nullptr));
 
     EventStoreEvent event = store.newEvent(calendar.identifier);
-    event.title = u"Review; budget, \\plan\nand more "_s + QString(80, u'x');
+    event.title = u"Review; budget, \\plan\nand more "_s + QString(80, u'\u00fc');
     event.location = u"Room 4"_s;
     event.start = QDateTime(QDate(2026, 3, 28), QTime(23, 30), QTimeZone::utc());
     event.end = QDateTime(QDate(2026, 3, 29), QTime(7, 0), QTimeZone::utc());
@@ -53,8 +53,9 @@ TEST_F(FileEventStoreTest, EventsSurviveInTheCalendarFiles)
 
     QFile file(folder() + u'/' + calendar.identifier + u".ics"_s);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // 75 octets and the CR of the line end.
     for (const QByteArray& line : file.readAll().split('\n'))
-        EXPECT_LE(line.size(), 80) << line.constData();
+        EXPECT_LE(line.size(), 76) << line.constData();
 }
 
 TEST_F(FileEventStoreTest, RefusesWhatItCannotStore)

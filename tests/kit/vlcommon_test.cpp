@@ -67,23 +67,60 @@ TEST(VLCommon, EncodeStringForVCardEscapesSeparatorsAndDropsControls)
 class EncodeStringForVCalendar : public testing::TestWithParam<EncodeCase>
 {};
 
-TEST_P(EncodeStringForVCalendar, FlattensLineBreaksAndFoldsAt75Units)
+TEST_P(EncodeStringForVCalendar, EscapesTextValues)
 {
     EXPECT_EQ(kx::encodeStringForVCalendar(GetParam().text), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EncodeStringForVCalendar,
-    testing::Values(EncodeCase{QString(75, u'a'), QString(75, u'a')},
-                    EncodeCase{QString(75, u'a') + u'b', QString(75, u'a') + u"\r\n b"_s},
-                    EncodeCase{QString(75, u'a') + QString(75, u'b'),
-                               QString(75, u'a') + u"\r\n "_s + QString(75, u'b')},
-                    EncodeCase{QString(75, u'a') + QString(75, u'b') + u'c',
-                               QString(75, u'a') + u"\r\n "_s + QString(75, u'b') + u"\r\n c"_s},
-                    EncodeCase{u"one\r\ntwo\tthree\nfour \"q\""_s, u"one two three four \"q\""_s},
-                    // A surrogate pair at the fold stays whole on the next line.
-                    EncodeCase{QString(74, u'a') + u"\U0001F600"_s + u'b',
-                               QString(74, u'a') + u"\r\n \U0001F600b"_s}));
+    testing::Values(
+        EncodeCase{u"Harbour Authority, board room"_s, u"Harbour Authority\\, board room"_s},
+        EncodeCase{u"a;b\\c"_s, u"a\\;b\\\\c"_s},
+        // CR LF is one line break; a lone CR or LF is one as well.
+        EncodeCase{u"one\r\ntwo\nthree\rfour\r\n\r\n"_s, u"one\\ntwo\\nthree\\nfour\\n\\n"_s},
+        EncodeCase{u"\\n is no line break"_s, u"\\\\n is no line break"_s},
+        EncodeCase{u"tab\there, bell\x07 delete\x7f"_s, u"tab here\\, bell delete"_s},
+        EncodeCase{u"say \"hi\": now \u00e9\U0001F600"_s, u"say \"hi\": now \u00e9\U0001F600"_s},
+        // Folding belongs to the content line, not to the value.
+        EncodeCase{QString(100, u'x'), QString(100, u'x')}, EncodeCase{QString(), QString()}));
+
+struct FoldCase
+{
+    QString line;
+    QString expected;
+};
+
+class VCalendarText : public testing::TestWithParam<FoldCase>
+{};
+
+TEST_P(VCalendarText, FoldsContentLinesAt75Octets)
+{
+    const QString text = kx::vCalendarText({GetParam().line});
+    EXPECT_EQ(text, GetParam().expected);
+    ASSERT_TRUE(text.endsWith(u"\r\n"_s));
+    QString unfolded = text.chopped(2);
+    for (const QString& line : unfolded.split(u"\r\n"_s))
+        EXPECT_LE(line.toUtf8().size(), 75) << line.toStdString();
+    EXPECT_EQ(unfolded.replace(u"\r\n "_s, u""_s), GetParam().line);
+}
+
+// A continuation line holds 74 octets after its blank; a character is never split, so a
+// line of wide characters may end short of 75 octets.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VCalendarText,
+    testing::Values(FoldCase{u""_s, u"\r\n"_s},
+                    FoldCase{QString(75, u'a'), QString(75, u'a') + u"\r\n"_s},
+                    FoldCase{QString(76, u'a'), QString(75, u'a') + u"\r\n a\r\n"_s},
+                    FoldCase{QString(75, u'a') + QString(74, u'b') + u'c',
+                             QString(75, u'a') + u"\r\n "_s + QString(74, u'b') + u"\r\n c\r\n"_s},
+                    FoldCase{QString(38, u'\u00fc'), QString(37, u'\u00fc') + u"\r\n \u00fc\r\n"_s},
+                    FoldCase{u"a"_s + QString(25, u'\u20ac'),
+                             u"a"_s + QString(24, u'\u20ac') + u"\r\n \u20ac\r\n"_s},
+                    FoldCase{QString(73, u'a') + u"\U0001F600b"_s,
+                             QString(73, u'a') + u"\r\n \U0001F600b\r\n"_s},
+                    FoldCase{QString(71, u'a') + u"\U0001F600b"_s,
+                             QString(71, u'a') + u"\U0001F600\r\n b\r\n"_s}));
 
 TEST(VLCommon, EncodeStringForCSVQuotesOnlyWhenNeeded)
 {

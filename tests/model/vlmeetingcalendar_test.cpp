@@ -3,7 +3,10 @@
 #include "kit/errorpresenter.h"
 #include "kit/processglobals.h"
 #include "tests/support/memoryeventstore.h"
+#include "tests/support/testdata.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
@@ -142,7 +145,7 @@ TEST_F(VLMeetingCalendarTest, ICalendarTextInUtcWithEachDatesOwnOffset)
     project.projectName = u"Alpha\r\nBEGIN:VEVENT"_s;
     const QDateTime stamp(QDate(2026, 6, 15), QTime(12, 30), QTimeZone::utc());
     EXPECT_EQ(meeting->iCalendarText(stamp).toStdString(),
-              u"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-WR-CALNAME:Alpha BEGIN:VEVENT\r\n"
+              u"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-WR-CALNAME:Alpha\\nBEGIN:VEVENT\r\n"
               "PRODID:-//Falkenrod//Velmora//EN\r\nBEGIN:VEVENT\r\n"
               "UID:0A1B2C3D-0000-4000-8000-000000000001-Meeting12\r\n"
               "DTSTAMP:20260615T123000Z\r\nSUMMARY:Review\r\n"
@@ -157,33 +160,58 @@ TEST_F(VLMeetingCalendarTest, ICalendarTextInUtcWithEachDatesOwnOffset)
     const QString text = meeting->iCalendarText(stamp);
     EXPECT_TRUE(text.contains(u"\r\nDTSTART:20260328T233000Z\r\nDTEND:20260329T070000Z\r\n"
                               "LOCATION:Hall\r\n"_s));
-    EXPECT_TRUE(text.contains(u"\r\nSUMMARY:"_s + QString(75, u'x') + u"\r\n "_s +
-                              QString(25, u'x') + u"\r\n"_s));
+    // The whole content line is folded, its name included.
+    EXPECT_TRUE(text.contains(u"\r\nSUMMARY:"_s + QString(67, u'x') + u"\r\n "_s +
+                              QString(33, u'x') + u"\r\n"_s));
 }
+
+namespace {
+
+// Runs the reader of another calendar program on the file and answers what it read.
+QJsonObject readWithPythonICalendar(const QString& path)
+{
+    QProcess python;
+    python.start(u"/usr/bin/python3"_s, {testDataPath(u"icalendar/read_event.py"_s), path});
+    if (!python.waitForFinished(30000) || python.exitStatus() != QProcess::NormalExit ||
+        python.exitCode() != 0) {
+        ADD_FAILURE() << "/usr/bin/python3 could not read the file: "
+                      << python.errorString().toStdString() << "\n"
+                      << python.readAllStandardError().toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+} // namespace
 
 TEST_F(VLMeetingCalendarTest, WrittenFileIsReadByAnotherCalendarProgram)
 {
+    const QString name = u"Budget, Q3; \u00dcberpr\u00fcfung der Vorschl\u00e4ge \\ Entw\u00fcrfe\n"
+                         "zweite Zeile f\u00fcr Gr\u00f6\u00dfen \u00e4\u00f6\u00fc \u20ac "
+                         "\U0001F4C5 und so weiter"_s;
+    const QString location = u"Harbour Authority, board room; 2nd floor \\ east\nGate 4"_s;
+    project.projectName = u"Alpha, Beta"_s;
     auto meeting = newMeeting();
-    meeting->setName(u"Plan / Budget"_s);
+    meeting->setName(name);
     meeting->makeDisplayName();
-    meeting->setLocation(u"Room 4, floor 2"_s);
+    meeting->setLocation(location);
     KXError error;
     const QUrl url = meeting->iCalRepresentation(&error);
     ASSERT_TRUE(url.isLocalFile()) << error.localizedDescription().toStdString();
-    EXPECT_TRUE(url.toLocalFile().endsWith(u"/Invitation (Plan  Budget 16062026).ics"_s));
 
-    QProcess python;
-    python.start(u"/usr/bin/python3"_s,
-                 {u"-c"_s,
-                  u"import sys, icalendar\n"
-                  "cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
-                  "e = cal.walk('VEVENT')[0]\n"
-                  "print(e['SUMMARY'], e.decoded('DTSTART').isoformat(), "
-                  "e.decoded('DTEND').isoformat(), e['LOCATION'], sep='|')\n"_s,
-                  url.toLocalFile()});
-    ASSERT_TRUE(python.waitForFinished(30000));
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    EXPECT_EQ(
-        QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
-        u"Plan / Budget|2026-06-16T07:00:00+00:00|2026-06-16T08:00:00+00:00|Room 4, floor 2"_s);
+    QFile file(url.toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.endsWith("\r\n"));
+    for (const QByteArray& line : bytes.chopped(1).split('\n')) {
+        EXPECT_TRUE(line.endsWith('\r')) << line.constData();
+        EXPECT_LE(line.size(), 76) << line.constData();
+    }
+
+    const QJsonObject read = readWithPythonICalendar(url.toLocalFile());
+    EXPECT_EQ(read[u"summary"].toString().toStdString(), name.toStdString());
+    EXPECT_EQ(read[u"location"].toString().toStdString(), location.toStdString());
+    EXPECT_EQ(read[u"calendar"].toString().toStdString(), project.projectName.toStdString());
+    EXPECT_EQ(read[u"start"].toString().toStdString(), "2026-06-16T07:00:00+00:00");
+    EXPECT_EQ(read[u"end"].toString().toStdString(), "2026-06-16T08:00:00+00:00");
 }
