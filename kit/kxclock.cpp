@@ -51,6 +51,25 @@ QTimeZone Clock::systemTimeZone()
     return cached->zone;
 }
 
+QDateTime Clock::instantFromWallClock(const QDateTime& wallClock)
+{
+    if (!wallClock.isValid())
+        return {};
+    const QTimeZone zone = systemTimeZone();
+    const QDateTime fields(wallClock.date(), wallClock.time(), QTimeZone::utc());
+    // A zone shifts its offset at most once within two days, so the offsets a day before and
+    // a day after are the only ones the time can be read with.
+    const int offsetBefore = zone.offsetFromUtc(fields.addDays(-1));
+    const int offsetAfter = zone.offsetFromUtc(fields.addDays(1));
+    const QDateTime early = fields.addSecs(-offsetBefore);
+    const QDateTime late = fields.addSecs(-offsetAfter);
+    // Where the zone confirms neither reading, the time lies in a gap and the earlier offset
+    // carries it forward; where it confirms both, the early one is the first occurrence.
+    if (zone.offsetFromUtc(early) != offsetBefore && zone.offsetFromUtc(late) == offsetAfter)
+        return late;
+    return early;
+}
+
 void Clock::setNowProvider(std::function<QDateTime()> provider)
 {
     nowProvider() = std::move(provider);

@@ -20,6 +20,10 @@ public:
     static QDate today();
     // The computer's time zone, used where stored wall-clock times meet real instants.
     static QTimeZone systemTimeZone();
+    // The real instant, in UTC, that a stored wall-clock time names in the system time zone,
+    // read with the zone's offset at that time. A time in a skipped hour moves forward by
+    // the gap; a time that occurs twice is its first occurrence. No date gives no date.
+    static QDateTime instantFromWallClock(const QDateTime& wallClock);
 
     // Empty functions restore the real clock and zone.
     static void setNowProvider(std::function<QDateTime()> provider);

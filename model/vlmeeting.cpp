@@ -68,18 +68,25 @@ QList<std::shared_ptr<Record>> recordsAtIndexes(const QList<std::shared_ptr<Reco
     return result;
 }
 
-// A stored wall-clock time as the real instant it names in the computer's time zone, with
-// that zone's offset at the date itself.
-QDateTime instantFromWallClock(const QDateTime& wallClock)
+struct EventInstants
 {
-    if (!wallClock.isValid())
-        return {};
-    return QDateTime(wallClock.date(), wallClock.time(), kx::Clock::systemTimeZone()).toUTC();
+    QDateTime start;
+    QDateTime end;
+};
+
+// The meeting's start and finish as the real instants they name in the computer's time
+// zone. The end is never before the start, where a start moved forward out of a skipped
+// hour (or a finish stored before the start) would put it.
+EventInstants eventInstants(const VLMeeting& meeting)
+{
+    const QDateTime start = kx::Clock::instantFromWallClock(meeting.start());
+    const QDateTime end = kx::Clock::instantFromWallClock(meeting.finish());
+    return {start, start.isValid() && end.isValid() ? std::max(start, end) : end};
 }
 
-QString iCalendarTime(const QDateTime& wallClock)
+QString iCalendarTime(const QDateTime& instant)
 {
-    return QLocale::c().toString(instantFromWallClock(wallClock), u"yyyyMMdd'T'HHmmss'Z'"_s);
+    return QLocale::c().toString(instant, u"yyyyMMdd'T'HHmmss'Z'"_s);
 }
 
 const VLKeyTable<VLMeeting>& keyTable()
@@ -748,9 +755,10 @@ namespace {
 
 void fillEvent(EventStoreEvent& event, const VLMeeting& meeting)
 {
+    const EventInstants instants = eventInstants(meeting);
     event.title = meeting.name();
-    event.start = instantFromWallClock(meeting.start());
-    event.end = instantFromWallClock(meeting.finish());
+    event.start = instants.start;
+    event.end = instants.end;
     event.location = meeting.location();
     event.allDay = false;
 }
@@ -803,6 +811,7 @@ QString VLMeeting::iCalendarText(const QDateTime& stamp) const
 {
     const QString projectName = m_project ? m_project->name() : QString();
     const QString guid = m_project ? m_project->guid() : QString();
+    const EventInstants instants = eventInstants(*this);
     QStringList lines{
         u"BEGIN:VCALENDAR"_s,
         u"VERSION:2.0"_s,
@@ -810,13 +819,13 @@ QString VLMeeting::iCalendarText(const QDateTime& stamp) const
         u"PRODID:-//Falkenrod//Velmora//EN"_s,
         u"BEGIN:VEVENT"_s,
         u"UID:"_s + guid + u"-Meeting"_s + QString::number(qint64(m_uid)),
-        u"DTSTAMP:"_s + QLocale::c().toString(stamp.toUTC(), u"yyyyMMdd'T'HHmmss'Z'"_s),
+        u"DTSTAMP:"_s + iCalendarTime(stamp.toUTC()),
         u"SUMMARY:"_s + kx::encodeStringForVCalendar(m_name),
     };
-    if (m_start.isValid())
-        lines.append(u"DTSTART:"_s + iCalendarTime(m_start));
-    if (m_finish.isValid())
-        lines.append(u"DTEND:"_s + iCalendarTime(m_finish));
+    if (instants.start.isValid())
+        lines.append(u"DTSTART:"_s + iCalendarTime(instants.start));
+    if (instants.end.isValid())
+        lines.append(u"DTEND:"_s + iCalendarTime(instants.end));
     if (!kx::isNullOrEmpty(m_location))
         lines.append(u"LOCATION:"_s + kx::encodeStringForVCalendar(m_location));
     lines.append(u"END:VEVENT"_s);
@@ -836,7 +845,7 @@ QUrl VLMeeting::iCalRepresentation(KXError* error) const
         folder + u"/Invitation ("_s + kx::makeValidFilename(m_displayName) + u").ics"_s;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(iCalendarText(instantFromWallClock(kx::Clock::now())).toUtf8()) < 0 ||
+        file.write(iCalendarText(kx::Clock::instantFromWallClock(kx::Clock::now())).toUtf8()) < 0 ||
         !file.commit()) {
         KXError::report(error,
                         FileSystem::error(FileSystem::CannotWrite, file.errorString(), path));

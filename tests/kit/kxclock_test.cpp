@@ -43,3 +43,51 @@ TEST(Clock, TestsCanFixNowAndToday)
     kx::Clock::setNowProvider({});
     EXPECT_NE(kx::Clock::now(), fixed);
 }
+
+struct WallClockCase
+{
+    QByteArray zone;
+    QDateTime wallClock;
+    QDateTime instant;
+};
+
+class InstantFromWallClock : public testing::TestWithParam<WallClockCase>
+{};
+
+TEST_P(InstantFromWallClock, FollowsTheZoneRulesAtThatTime)
+{
+    ClockReset reset;
+    kx::Clock::setSystemTimeZone(QTimeZone(GetParam().zone));
+    const QDateTime instant = kx::Clock::instantFromWallClock(GetParam().wallClock);
+    EXPECT_EQ(instant, GetParam().instant) << instant.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(instant.offsetFromUtc(), 0);
+}
+
+namespace {
+
+QDateTime utc(int month, int day, int hour, int minute)
+{
+    return QDateTime(QDate(2026, month, day), QTime(hour, minute), QTimeZone::utc());
+}
+
+} // namespace
+
+// A time in a skipped hour moves forward by the gap; a time that occurs twice is its first
+// occurrence, still on the daylight-saving offset.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InstantFromWallClock,
+    testing::Values(WallClockCase{"Europe/Berlin", utc(1, 15, 9, 0), utc(1, 15, 8, 0)},
+                    WallClockCase{"Europe/Berlin", utc(6, 16, 9, 0), utc(6, 16, 7, 0)},
+                    WallClockCase{"Europe/Berlin", utc(3, 29, 1, 59), utc(3, 29, 0, 59)},
+                    WallClockCase{"Europe/Berlin", utc(3, 29, 2, 0), utc(3, 29, 1, 0)},
+                    WallClockCase{"Europe/Berlin", utc(3, 29, 2, 30), utc(3, 29, 1, 30)},
+                    WallClockCase{"Europe/Berlin", utc(3, 29, 3, 0), utc(3, 29, 1, 0)},
+                    WallClockCase{"Europe/Berlin", utc(10, 25, 1, 59), utc(10, 24, 23, 59)},
+                    WallClockCase{"Europe/Berlin", utc(10, 25, 2, 30), utc(10, 25, 0, 30)},
+                    WallClockCase{"Europe/Berlin", utc(10, 25, 3, 0), utc(10, 25, 2, 0)},
+                    WallClockCase{"America/New_York", utc(3, 8, 2, 30), utc(3, 8, 7, 30)},
+                    WallClockCase{"America/New_York", utc(11, 1, 1, 30), utc(11, 1, 5, 30)},
+                    // Half-hour shifts.
+                    WallClockCase{"Australia/Lord_Howe", utc(10, 4, 2, 15), utc(10, 3, 15, 45)},
+                    WallClockCase{"Australia/Lord_Howe", utc(4, 5, 1, 45), utc(4, 4, 14, 45)},
+                    WallClockCase{"Europe/Berlin", QDateTime(), QDateTime()}));

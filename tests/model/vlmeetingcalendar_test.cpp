@@ -165,6 +165,43 @@ TEST_F(VLMeetingCalendarTest, ICalendarTextInUtcWithEachDatesOwnOffset)
                               QString(33, u'x') + u"\r\n"_s));
 }
 
+struct TransitionCase
+{
+    QDateTime start;
+    QDateTime finish;
+    QString dtStart;
+    QString dtEnd;
+};
+
+// Europe/Berlin skips 02:00-03:00 on 29 March 2026 and repeats 02:00-03:00 on 25 October
+// 2026. A skipped time moves forward by the gap; a repeated one is its first occurrence.
+TEST_F(VLMeetingCalendarTest, ICalendarTimesAroundDaylightSavingTransitionsNeverEndBeforeStart)
+{
+    kx::Clock::setSystemTimeZone(QTimeZone("Europe/Berlin"));
+    const TransitionCase cases[] = {
+        // 02:30 becomes 03:30, after the finish at 03:00; the end is kept at the start.
+        {wallClock(2026, 3, 29, 2, 30), wallClock(2026, 3, 29, 3, 0), u"20260329T013000Z"_s,
+         u"20260329T013000Z"_s},
+        {wallClock(2026, 3, 29, 2, 30), wallClock(2026, 3, 29, 4, 0), u"20260329T013000Z"_s,
+         u"20260329T020000Z"_s},
+        {wallClock(2026, 3, 29, 1, 30), wallClock(2026, 3, 29, 2, 15), u"20260329T003000Z"_s,
+         u"20260329T011500Z"_s},
+        {wallClock(2026, 10, 25, 2, 0), wallClock(2026, 10, 25, 2, 30), u"20261025T000000Z"_s,
+         u"20261025T003000Z"_s},
+        {wallClock(2026, 10, 25, 1, 30), wallClock(2026, 10, 25, 3, 0), u"20261024T233000Z"_s,
+         u"20261025T020000Z"_s},
+    };
+    for (const TransitionCase& c : cases) {
+        auto meeting = newMeeting();
+        meeting->setStart(c.start);
+        meeting->setFinish(c.finish);
+        const QString text = meeting->iCalendarText(c.start);
+        const QString times = text.section(u"\r\nDTSTART:"_s, 1).section(u"\r\nEND:"_s, 0, 0);
+        const QString expected = c.dtStart + u"\r\nDTEND:"_s + c.dtEnd;
+        EXPECT_EQ(times.toStdString(), expected.toStdString()) << c.start.toString().toStdString();
+    }
+}
+
 namespace {
 
 // Runs the reader of another calendar program on the file and answers what it read.
