@@ -266,7 +266,8 @@ QString pathForTemporaryFile(const QString& prefix, const QString& extension)
 
 QString makeValidFilename(const QString& fileName)
 {
-    const QString name = sanitizeFileNameString(fileName);
+    QString name = sanitizeFileNameString(fileName);
+    name.removeIf(isControlCharacter);
     if (isNullOrEmpty(name) || name == u"."_s || name == u".."_s)
         return u"Attachment"_s;
     return name;

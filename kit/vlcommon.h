@@ -39,8 +39,8 @@ QImage makeDefaultImage(const QString& firstName, const QString& lastName, const
 // made. The extension includes its dot.
 QString pathForTemporaryFile(const QString& prefix, const QString& extension);
 
-// The name without / \ ? % * | " < >; "Attachment" when nothing but white space, ".",
-// or ".." is left.
+// The name without / \ ? % * | " < > and control characters (line breaks and tabs
+// included); "Attachment" when nothing but white space, ".", or ".." is left.
 QString makeValidFilename(const QString& fileName);
 // fileName when the folder has no entry of that name, else the first free
 // "<base> <n>.<extension>" for n = 2 ... 100000; a null string when all are taken.

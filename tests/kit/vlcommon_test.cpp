@@ -141,6 +141,9 @@ TEST(VLCommon, MakeValidFilenameRemovesUnsafeCharacters)
     EXPECT_EQ(kx::makeValidFilename(u"."_s), u"Attachment"_s);
     EXPECT_EQ(kx::makeValidFilename(u"/.."_s), u"Attachment"_s);
     EXPECT_EQ(kx::makeValidFilename(u"...x"_s), u"...x"_s);
+    // Line breaks, tabs and other control characters have no place in a file name.
+    EXPECT_EQ(kx::makeValidFilename(u"Plan\r\nReview\t2\x01\x7f.ics"_s), u"PlanReview2.ics"_s);
+    EXPECT_EQ(kx::makeValidFilename(u"\x01 \x7f"_s), u"Attachment"_s);
 }
 
 TEST(VLCommon, GetUniqueFilenameNumbersTakenNames)

@@ -5,6 +5,7 @@
 #include "tests/support/memoryeventstore.h"
 #include "tests/support/testdata.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -251,4 +252,16 @@ TEST_F(VLMeetingCalendarTest, WrittenFileIsReadByAnotherCalendarProgram)
     EXPECT_EQ(read[u"calendar"].toString().toStdString(), project.projectName.toStdString());
     EXPECT_EQ(read[u"start"].toString().toStdString(), "2026-06-16T07:00:00+00:00");
     EXPECT_EQ(read[u"end"].toString().toStdString(), "2026-06-16T08:00:00+00:00");
+}
+
+TEST_F(VLMeetingCalendarTest, InvitationFileNameIsACleanedDisplayName)
+{
+    auto meeting = newMeeting();
+    meeting->setName(u"Plan / Budget\r\nReview\tdraft"_s);
+    meeting->makeDisplayName();
+    KXError error;
+    const QUrl url = meeting->iCalRepresentation(&error);
+    ASSERT_TRUE(url.isLocalFile()) << error.localizedDescription().toStdString();
+    EXPECT_EQ(QFileInfo(url.toLocalFile()).fileName().toStdString(),
+              "Invitation (Plan  BudgetReviewdraft 16062026).ics");
 }
