@@ -1,6 +1,8 @@
 // Opening and saving a large project, each beside its floor on the same bytes: inflating plus
 // a bare XML reading pass for opening, a bare XML writer plus deflating for saving. Opening
-// also reports its peak memory beside the size of the XML.
+// also reports its peak memory beside the size of the XML; saving a document reports how long
+// the window's thread is blocked beside the whole save.
+#include "document/vldocument.h"
 #include "document/vlproject.h"
 #include "kit/kxzlib.h"
 #include "kit/processglobals.h"
@@ -11,9 +13,11 @@
 #include "model/vlparticipant.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -24,12 +28,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::unique_ptr<VLProject> largeProject()
+// Fills the project with 300 participants, 500 meetings of 15 agenda items and 5000 entries
+// with ten changes each.
+void fillLargeProject(VLProject* project)
 {
-    auto project = std::make_unique<VLProject>(nullptr, nullptr);
     for (int index = 0; index < 300; ++index) {
         auto participant = std::make_shared<VLParticipant>();
-        participant->setProject(project.get());
+        participant->setProject(project);
         participant->setUid(project->nextParticipantId());
         participant->setFirstName(u"First %1"_s.arg(index));
         participant->setLastName(u"Last name"_s);
@@ -37,7 +42,7 @@ std::unique_ptr<VLProject> largeProject()
     }
     for (int index = 0; index < 500; ++index) {
         auto meeting = std::make_shared<VLMeeting>();
-        meeting->setProject(project.get());
+        meeting->setProject(project);
         meeting->setUid(project->nextMeetingId());
         meeting->setState(VLMeeting::Active);
         meeting->setName(u"Meeting %1"_s.arg(index));
@@ -52,19 +57,22 @@ std::unique_ptr<VLProject> largeProject()
     }
     for (int index = 0; index < 5000; ++index) {
         auto entry = std::make_shared<VLMeetingEntry>();
-        entry->setProject(project.get());
+        entry->setProject(project);
         entry->setUid(project->nextEntryId());
         entry->setTitle(u"Entry %1 with a title of some length"_s.arg(index));
         for (int change = 0; change < 10; ++change)
             entry->addChangeLogEntry(u"title"_s, u"Title %1"_s.arg(change));
         project->entries()[entry->uid()] = entry;
     }
-    return project;
 }
 
 const std::unique_ptr<VLProject>& sharedProject()
 {
-    static const auto project = largeProject();
+    static const auto project = [] {
+        auto large = std::make_unique<VLProject>(nullptr, nullptr);
+        fillLargeProject(large.get());
+        return large;
+    }();
     return project;
 }
 
@@ -92,6 +100,33 @@ void BM_ProjectSave(benchmark::State& state)
         sharedProject()->saveToFileWrapper(*root, false, nullptr);
         benchmark::DoNotOptimize(root);
     }
+}
+
+// A document saving the large project in place: the window's thread takes the XML and the
+// package tree, a worker compresses and writes. The time is the whole save; "blocked_ms" is
+// the part the window's thread spent, "blocked_share" its share of the whole.
+void BM_DocumentSave(benchmark::State& state)
+{
+    VLDocument document;
+    fillLargeProject(document.project());
+    QTemporaryDir folder;
+    const QString package = folder.filePath(u"Large.velmora"_s);
+    if (!document.saveAs(package, nullptr)) {
+        state.SkipWithError("the package can't be written");
+        return;
+    }
+    qint64 blocked = 0;
+    qint64 whole = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        document.saveInBackground(DocumentBase::SaveOperation::Save, package, nullptr);
+        blocked += clock.nsecsElapsed();
+        document.waitForSaving(nullptr);
+        whole += clock.nsecsElapsed();
+    }
+    state.counters["blocked_ms"] = double(blocked) / 1e6 / double(state.iterations());
+    state.counters["blocked_share"] = double(blocked) / double(whole);
 }
 
 // The project's XML as the events of a reader, to be written again by a bare writer.
@@ -215,6 +250,7 @@ void BM_ProjectOpenFloor(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProjectSaveFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectOpenFloor)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
 
@@ -33,14 +34,40 @@ DocumentBase::DocumentBase(QObject* parent)
                            [this](const Notification&) { updateChangeCount(ChangeKind::Redone); });
     m_autosaveTimer->setInterval(autosaveIntervalMs);
     connect(m_autosaveTimer.get(), &QTimer::timeout, this, [this] {
+        // A save still running is not waited for: the next tick autosaves what it missed.
         KXError error;
-        if (!autosave(&error))
+        const QString path = isSaving() ? QString() : autosavePath();
+        if (!path.isEmpty() && !saveInBackground(SaveOperation::Autosave, path, &error))
             Q_EMIT autosaveFailed(error.localizedDescription());
     });
     m_autosaveTimer->start();
 }
 
-DocumentBase::~DocumentBase() = default;
+// One save in the background: what the document's thread took, and what the worker reports.
+struct DocumentBase::Writing
+{
+    QString path;
+    SaveOperation operation = SaveOperation::Save;
+    // The document's counts when the contents were taken; the saved change count becomes
+    // unreachable (-1) when a new change replaces the taken state meanwhile.
+    qint64 changeCount = 0;
+    quint64 editGeneration = 0;
+    std::shared_ptr<FileWrapper> tree;
+    // Started by saveInBackground(), whose caller learns the outcome from the signals.
+    bool inBackground = false;
+    quint64 serial = 0;
+    std::unique_ptr<QThread> worker;
+    // Set by the worker before it finishes.
+    bool written = false;
+    KXError error;
+};
+
+DocumentBase::~DocumentBase()
+{
+    // The worker only touches its own tree; the written package needs nothing more.
+    if (m_writing)
+        m_writing->worker->wait();
+}
 
 QString DocumentBase::displayName() const
 {
@@ -56,6 +83,8 @@ void DocumentBase::updateChangeCount(ChangeKind kind)
     switch (kind) {
     case ChangeKind::Done:
         // A new change after undoing past the saved state clears the redo steps that led back.
+        if (m_writing && m_changeCount < m_writing->changeCount)
+            m_writing->changeCount = -1;
         setChangeCounts(m_changeCount + 1,
                         m_changeCount < m_savedChangeCount ? -1 : m_savedChangeCount);
         break;
@@ -92,6 +121,7 @@ void DocumentBase::undoManagerDidCloseGroup(const Notification& notification)
 
 bool DocumentBase::readFromPath(const QString& path, const QString& type, KXError* error)
 {
+    waitForSaving(nullptr);
     m_filePath = QFileInfo(path).absoluteFilePath();
     m_fileType = type;
     if (readFromFile(m_filePath, type, error))
@@ -120,6 +150,7 @@ bool DocumentBase::saveCopy(const QString& path, KXError* error)
 bool DocumentBase::revert(KXError* error)
 {
     Q_ASSERT(!m_filePath.isEmpty());
+    waitForSaving(nullptr);
     // Reading may count an upgrade as a change; a failed read must not leave that behind.
     const qint64 changeCount = m_changeCount;
     const qint64 savedChangeCount = m_savedChangeCount;
@@ -134,10 +165,17 @@ bool DocumentBase::revert(KXError* error)
 
 bool DocumentBase::autosave(KXError* error)
 {
+    waitForSaving(nullptr);
+    const QString path = autosavePath();
+    return path.isEmpty() || write(path, SaveOperation::Autosave, error);
+}
+
+QString DocumentBase::autosavePath()
+{
     if (!isDocumentEdited() || m_editGeneration == m_autosavedGeneration)
-        return true;
+        return {};
     if (!isUntitled())
-        return write(m_filePath, SaveOperation::Autosave, error);
+        return m_filePath;
     if (m_autosavedContentsPath.isEmpty()) {
         const QString folder = kx::applicationSupportDir() + u'/' + autosaveFolderName;
         QDir().mkpath(folder);
@@ -145,35 +183,94 @@ bool DocumentBase::autosave(KXError* error)
                                   QUuid::createUuid().toString(QUuid::WithoutBraces) + u'.' +
                                   autosavingFileExtension();
     }
-    return write(m_autosavedContentsPath, SaveOperation::Autosave, error);
+    return m_autosavedContentsPath;
 }
 
 void DocumentBase::close()
 {
+    waitForSaving(nullptr);
     m_autosaveTimer->stop();
     removeAutosavedContents();
 }
 
 bool DocumentBase::write(const QString& path, SaveOperation operation, KXError* error)
 {
-    const auto root = fileWrapperOfType(m_fileType, error);
-    if (!root || !PackageWriter::writePackage(*root, path, error))
+    return startWriting(path, operation, false, error) && waitForSaving(error);
+}
+
+bool DocumentBase::saveInBackground(SaveOperation operation, const QString& path, KXError* error)
+{
+    return startWriting(path, operation, true, error);
+}
+
+bool DocumentBase::startWriting(const QString& path, SaveOperation operation, bool inBackground,
+                                KXError* error)
+{
+    waitForSaving(nullptr);
+    auto tree = fileWrapperOfType(m_fileType, error);
+    if (!tree)
         return false;
-    didWrite(path, operation);
-    if (operation == SaveOperation::SaveTo)
-        return true;
-    m_autosavedGeneration = m_editGeneration;
-    if (operation == SaveOperation::Autosave && isUntitled())
-        return true;
-    if (operation == SaveOperation::SaveAs) {
-        removeAutosavedContents();
-        m_filePath = path;
-    }
-    updateChangeCount(ChangeKind::Cleared);
+    m_writing = std::make_unique<Writing>();
+    Writing* const writing = m_writing.get();
+    writing->path = path;
+    writing->operation = operation;
+    writing->changeCount = m_changeCount;
+    writing->editGeneration = m_editGeneration;
+    writing->tree = std::move(tree);
+    writing->inBackground = inBackground;
+    writing->worker.reset(QThread::create([writing] {
+        writing->written = PackageWriter::writePackage(*writing->tree, writing->path,
+                                                       &writing->error);
+    }));
+    writing->serial = ++m_writingSerial;
+    connect(writing->worker.get(), &QThread::finished, this, [this, serial = writing->serial] {
+        // A save that was waited for has been applied already.
+        if (m_writing && m_writing->serial == serial)
+            waitForSaving(nullptr);
+    });
+    writing->worker->start();
     return true;
 }
 
-void DocumentBase::didWrite(const QString&, SaveOperation)
+bool DocumentBase::waitForSaving(KXError* error)
+{
+    if (!m_writing)
+        return true;
+    std::unique_ptr<Writing> writing = std::move(m_writing);
+    writing->worker->wait();
+    const bool written = writing->written;
+    const SaveOperation operation = writing->operation;
+    const bool inBackground = writing->inBackground;
+    const QString reason = written ? QString() : writing->error.localizedDescription();
+    if (written)
+        applyWriting(std::move(writing));
+    else
+        KXError::report(error, writing->error);
+    if (!inBackground)
+        return written;
+    if (operation == SaveOperation::Autosave && !written)
+        Q_EMIT autosaveFailed(reason);
+    Q_EMIT savingEnded(operation, written, reason);
+    return written;
+}
+
+void DocumentBase::applyWriting(std::unique_ptr<Writing> writing)
+{
+    didWrite(writing->path, writing->operation, *writing->tree);
+    if (writing->operation == SaveOperation::SaveTo)
+        return;
+    m_autosavedGeneration = writing->editGeneration;
+    if (writing->operation == SaveOperation::Autosave && isUntitled())
+        return;
+    if (writing->operation == SaveOperation::SaveAs) {
+        removeAutosavedContents();
+        m_filePath = writing->path;
+    }
+    // Changes made while the package was written keep the document edited.
+    setChangeCounts(m_changeCount, writing->changeCount);
+}
+
+void DocumentBase::didWrite(const QString&, SaveOperation, const FileWrapper&)
 {}
 
 void DocumentBase::removeAutosavedContents()

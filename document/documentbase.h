@@ -14,7 +14,9 @@ class QTimer;
 
 // A document as the application opens, edits and saves it: its file, type and name, an undo
 // manager whose groups make it edited, safe saving of its package, and a 60 second autosave.
-// Subclasses read a file and hand over the wrapper tree to be written.
+// Subclasses read a file and hand over the wrapper tree to be written. The tree is taken on
+// the document's thread; compressing and writing it run on a worker while the document goes
+// on, and the outcome is applied back on the document's thread.
 class DocumentBase : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,7 @@ public:
     static constexpr int autosaveIntervalMs = 60 * 1000;
 
     enum class SaveOperation { Save, SaveAs, SaveTo, Autosave };
+    Q_ENUM(SaveOperation)
     enum class ChangeKind { Done, Undone, Redone, Cleared };
 
     explicit DocumentBase(QObject* parent = nullptr);
@@ -53,36 +56,58 @@ public:
     QString readWarning() const { return m_readWarning; }
     // Save and revert need a file path; Save As moves the document to the path; Save To writes a
     // copy and changes nothing else. A failure keeps the previous file and the edited state.
+    // Each waits until the package is written.
     bool save(KXError* error);
     bool saveAs(const QString& path, KXError* error);
     bool saveCopy(const QString& path, KXError* error);
+    // Takes the contents and returns while a worker writes them; savingEnded() tells the
+    // outcome. A save started while another runs waits for that one first. False with the
+    // error when the contents could not be taken.
+    bool saveInBackground(SaveOperation operation, const QString& path, KXError* error);
+    bool isSaving() const { return m_writing != nullptr; }
+    // Waits for a save running in the background and applies its outcome; false with its
+    // error when it failed, true when it succeeded or none was running.
+    bool waitForSaving(KXError* error);
     // Reads the saved file again and forgets the changes and their undo steps. A failure
     // keeps the document as it was.
     bool revert(KXError* error);
     // In place for a titled document; an untitled one goes into the autosave folder of the
     // application-data folder. Does nothing when nothing changed since the last autosave.
+    // The timer's autosave runs in the background.
     bool autosave(KXError* error);
-    // Stops the autosave timer and removes the autosaved copy of an untitled document.
+    // Waits for a running save, stops the autosave timer and removes the autosaved copy of an
+    // untitled document.
     void close();
 
 Q_SIGNALS:
     void editedChanged(bool edited);
+    // After a save in the background ended and its outcome was applied.
+    void savingEnded(DocumentBase::SaveOperation operation, bool succeeded, const QString& reason);
     void autosaveFailed(const QString& reason);
 
 protected:
     // Reads the file; a failure must leave the document's contents as they were.
     virtual bool readFromFile(const QString& path, const QString& type, KXError* error) = 0;
     void setReadWarning(const QString& warning) { m_readWarning = warning; }
-    // The tree that the safe writer puts at the path; null with the error when it fails.
+    // The tree that the safe writer puts at the path, on a worker thread: nothing may change
+    // it once it is handed over (a snapshot of the document's own tree). Null with the error
+    // when it fails.
     virtual std::shared_ptr<FileWrapper> fileWrapperOfType(const QString& type, KXError* error) = 0;
-    // After the tree has been written at the path; for every operation but SaveTo, the
-    // path is the document's package from now on.
-    virtual void didWrite(const QString& path, SaveOperation operation);
+    // Back on the document's thread after the tree has been written at the path; for every
+    // operation but SaveTo, the path is the document's package from now on.
+    virtual void didWrite(const QString& path, SaveOperation operation, const FileWrapper& tree);
     // The extension of autosaved copies, without dot.
     virtual QString autosavingFileExtension() const = 0;
 
 private:
+    struct Writing;
+
     bool write(const QString& path, SaveOperation operation, KXError* error);
+    bool startWriting(const QString& path, SaveOperation operation, bool inBackground,
+                      KXError* error);
+    // Where an autosave goes now; empty when there is nothing to autosave.
+    QString autosavePath();
+    void applyWriting(std::unique_ptr<Writing> writing);
     void undoManagerDidCloseGroup(const Notification& notification);
     void removeAutosavedContents();
     void setChangeCounts(qint64 changeCount, qint64 savedChangeCount);
@@ -98,6 +123,9 @@ private:
     // Counts every change, undo and redo, so that autosave can tell whether anything moved.
     quint64 m_editGeneration = 0;
     quint64 m_autosavedGeneration = 0;
+    // The save whose package a worker is writing; null when none runs.
+    std::unique_ptr<Writing> m_writing;
+    quint64 m_writingSerial = 0;
     std::unique_ptr<DVUndoManager> m_undoManager;
     std::unique_ptr<QTimer> m_autosaveTimer;
     ObserverToken m_didCloseGroup;

@@ -123,6 +123,8 @@ QList<DocumentBase*> DocumentController::documents() const
 
 bool DocumentController::closeDocument(DocumentBase* document)
 {
+    // A save still being written decides whether anything is left unsaved.
+    document->waitForSaving(nullptr);
     if (document->isDocumentEdited() && !saveForClosing(*document))
         return false;
     document->close();

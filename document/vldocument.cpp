@@ -327,14 +327,15 @@ std::shared_ptr<FileWrapper> VLDocument::fileWrapperOfType(const QString&, KXErr
         m_documentFileWrapper = FileWrapper::directory();
     if (!m_project->saveToFileWrapper(*m_documentFileWrapper, false, error))
         return nullptr;
-    return m_documentFileWrapper;
+    // The document's own tree goes on changing while a worker writes the package.
+    return m_documentFileWrapper->snapshot();
 }
 
-void VLDocument::didWrite(const QString& path, SaveOperation operation)
+void VLDocument::didWrite(const QString& path, SaveOperation operation, const FileWrapper& tree)
 {
-    m_project->packageWasWritten();
     // A copy elsewhere leaves the document's package where it was; any other save makes the
     // written package the one whose files the document reads.
-    if (operation != SaveOperation::SaveTo)
-        m_documentFileWrapper->didWriteToPath(path);
+    m_project->packageWasWritten(operation == SaveOperation::SaveTo
+                                     ? QSet<const FileWrapper*>()
+                                     : tree.snapshotWasWrittenToPath(path));
 }

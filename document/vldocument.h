@@ -291,7 +291,7 @@ public:
 protected:
     bool readFromFile(const QString& path, const QString& type, KXError* error) override;
     std::shared_ptr<FileWrapper> fileWrapperOfType(const QString& type, KXError* error) override;
-    void didWrite(const QString& path, SaveOperation operation) override;
+    void didWrite(const QString& path, SaveOperation operation, const FileWrapper& tree) override;
     QString autosavingFileExtension() const override { return packageExtension; }
 
 private:

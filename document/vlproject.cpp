@@ -178,6 +178,39 @@ std::optional<QByteArray> projectDataText(const FileWrapper* dataFile)
     return kx::zlibDecompressed(*stored, VLProject::maximumProjectDataSize);
 }
 
+// The project data file of the XML pieces: the declaration and the pieces as one zlib stream
+// of UTF-8.
+std::optional<QByteArray> compressedProjectData(const QList<QString>& xml, KXError* error)
+{
+    QByteArray compressed;
+    kx::Deflater deflater([&compressed](QByteArrayView chunk) { compressed.append(chunk); });
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    QByteArray utf8;
+    const auto write = [&](QStringView text) {
+        utf8.resize(toUtf8.requiredSpace(text.size()));
+        const char* end = toUtf8.appendToBuffer(utf8.data(), text);
+        return deflater.write(QByteArrayView(utf8.constData(), end), error);
+    };
+    if (!write(VLDataObject::xmlDeclaration))
+        return std::nullopt;
+    for (const QString& piece : xml) {
+        if (!write(piece))
+            return std::nullopt;
+    }
+    if (!deflater.finish(error))
+        return std::nullopt;
+    return compressed;
+}
+
+// Removes from the records those that are still the ones listed.
+template <class T> void forgetRecords(VLProject::Records<T>& records, const VLProject::Records<T>& listed)
+{
+    for (const auto& [uid, record] : listed) {
+        if (const auto it = records.find(uid); it != records.end() && it->second == record)
+            records.erase(it);
+    }
+}
+
 } // namespace
 
 KXError VLProject::corruptFileError()
@@ -901,10 +934,10 @@ void writeContainer(QString& out, QStringView name, const Map& records, const Fl
 
 void VLProject::appendXmlRepresentation(QString& out, const QString&) const
 {
-    writeXmlInPieces([&out](QStringView piece) { out += piece; });
+    writeXmlInPieces([&out](QString& piece) { out += piece; });
 }
 
-void VLProject::writeXmlInPieces(const std::function<void(QStringView)>& consume) const
+void VLProject::writeXmlInPieces(const std::function<void(QString&)>& consume) const
 {
     QString out;
     out.reserve(xmlPieceLength + xmlPieceLength / 4);
@@ -912,7 +945,9 @@ void VLProject::writeXmlInPieces(const std::function<void(QStringView)>& consume
         if (out.size() < xmlPieceLength)
             return;
         consume(out);
-        out.resize(0); // keeps the buffer for the next piece
+        // The buffer, or the one the consumer swapped in, keeps its memory for the next piece.
+        out.resize(0);
+        out.reserve(xmlPieceLength + xmlPieceLength / 4);
     };
     const auto value = [&out](QStringView name, const QString& text, QStringView indent = u"  ") {
         out += indent + u'<' + name + u'>' + text + u"</"_s + name + u">\r\n"_s;
@@ -1383,29 +1418,27 @@ void VLProject::takePictures(const FileWrapper& pictures)
     }
 }
 
-bool VLProject::saveToFileWrapper(FileWrapper& root, bool complete, KXError* error)
+bool VLProject::saveToFileWrapper(FileWrapper& root, bool complete, KXError*)
 {
     updateDisplayConfig();
     // The proposed name is left out of the file, and forgotten once the package is written.
     const QString proposedFileName = std::exchange(m_proposedFileName, QString());
-    QByteArray compressed;
-    kx::Deflater deflater([&compressed](QByteArrayView chunk) { compressed.append(chunk); });
-    QStringEncoder toUtf8(QStringEncoder::Utf8);
-    QByteArray utf8;
-    bool deflated = true;
-    const auto compress = [&](QStringView text) {
-        utf8.resize(toUtf8.requiredSpace(text.size()));
-        const char* end = toUtf8.appendToBuffer(utf8.data(), text);
-        deflated = deflated && deflater.write(QByteArrayView(utf8.constData(), end), error);
-    };
-    compress(xmlDeclaration);
-    writeXmlInPieces(compress);
-    deflated = deflated && deflater.finish(error);
+    // The pieces go into the buffers the last save used, so that the text of a large project
+    // lands in memory this thread has touched before instead of fresh pages.
+    qsizetype pieces = 0;
+    writeXmlInPieces([&](QString& piece) {
+        if (pieces == m_xmlBuffers.size())
+            m_xmlBuffers.append(QString());
+        std::swap(piece, m_xmlBuffers[pieces++]);
+    });
+    m_xmlBuffers.resize(pieces);
+    const QList<QString> xml = m_xmlBuffers;
     m_proposedFileName = proposedFileName;
-    if (!deflated)
-        return false;
+
     root.removeChild(projectDataFileName);
-    auto data = FileWrapper::regularFileWithContents(compressed);
+    // Compressing is left to whoever writes the package, which may be a worker thread.
+    auto data = FileWrapper::regularFileMadeBy(
+        [xml](KXError* error) { return compressedProjectData(xml, error); });
     data->setPreferredFilename(projectDataFileName);
     root.addChild(data);
     auto pictures = root.child(picturesFolderName);
@@ -1443,20 +1476,25 @@ bool VLProject::saveToFileWrapper(FileWrapper& root, bool complete, KXError* err
         replacePicture(name, participant->image().isNull()
                                  ? QByteArray()
                                  : kx::jpgDataWithCompression(participant->image(), 0.85));
+        // The tree holds the picture now; whichever save writes the tree writes it.
+        participant->setImageChanged(false);
     }
+    m_deletionsBeingSaved = {m_deletedParticipants, m_deletedAttachments};
     return true;
 }
 
-void VLProject::packageWasWritten()
+void VLProject::packageWasWritten(const QSet<const FileWrapper*>& writtenFiles)
 {
     m_proposedFileName.clear();
-    for (const auto& [uid, participant] : m_participants)
-        participant->setImageChanged(false);
     for (const auto& [uid, attachment] : m_attachments) {
+        if (!writtenFiles.contains(attachment->fileWrapper().get()))
+            continue;
         attachment->setFileChanged(false);
         attachment->setChanged(false);
     }
-    m_deletedParticipants.clear();
-    m_deletedAttachments.clear();
+    // Records removed while the package was being written are forgotten by the next save.
+    forgetRecords(m_deletedParticipants, m_deletionsBeingSaved.participants);
+    forgetRecords(m_deletedAttachments, m_deletionsBeingSaved.attachments);
+    m_deletionsBeingSaved = {};
     setChanged(false);
 }

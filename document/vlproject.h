@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -238,20 +239,22 @@ public:
     const QStringList& fileIconUids() const { return m_fileIconUids; }
 
     // The project XML and its reading chain. writeXmlInPieces() hands the text over in pieces
-    // of about a mebibyte that end between records, so a large project is never held whole.
+    // of about a mebibyte that end between records.
     void appendXmlRepresentation(QString& out, const QString& indentation) const override;
-    void writeXmlInPieces(const std::function<void(QStringView)>& consume) const;
+    // The consumer may keep a piece by swapping in a buffer of its own, into which the next
+    // piece is written.
+    void writeXmlInPieces(const std::function<void(QString&)>& consume) const;
     bool loadXmlRepresentationFromData(const QByteArray& data, KXError* error);
     void xmlParserDidStartElement(const QString& elementName) override;
     void xmlParserDidEndElement(const QString& elementName) override;
 
-    // Puts the project data and the pictures into the package's root wrapper. Flags that
-    // say what still has to be written stay set until packageWasWritten(). False, with the
-    // wrapper unchanged, when the project data could not be compressed.
+    // Puts the project data and the pictures into the package's root wrapper. The project XML
+    // is made now; its compression is left to whoever writes the package, on any thread.
     bool saveToFileWrapper(FileWrapper& root, bool complete, KXError* error);
-    // After the package has been written to disk: clears the pending-write flags and
-    // forgets the removed participants and attachments.
-    void packageWasWritten();
+    // After the package has been written to disk: the attachments whose files are among the
+    // written ones live in the package now, and the records removed before the save are
+    // forgotten.
+    void packageWasWritten(const QSet<const FileWrapper*>& writtenFiles);
     bool loadFromFileWrapper(const FileWrapper& root, KXError* error);
 
     // True when the first 1000 bytes of the project text carry the project namespace and its
@@ -332,6 +335,16 @@ private:
     std::map<QString, std::shared_ptr<KXPrintInfo>> m_reportConfigs;
     QList<std::shared_ptr<VLMeetingEntryFilter>> m_customFilter;
     std::map<QString, std::shared_ptr<VLEntryFilterViewSettings>> m_standardFilterViewSettings;
+
+    // The removed records a save left out of its package, forgotten once it is written.
+    struct Deletions
+    {
+        Records<VLParticipant> participants;
+        Records<VLAttachmentItem> attachments;
+    };
+    Deletions m_deletionsBeingSaved;
+    // The pieces of the last save's project XML; the next save writes into them again.
+    QList<QString> m_xmlBuffers;
 
     // The record being read and its element.
     std::shared_ptr<VLDataObject> m_currentRecord;

@@ -24,6 +24,13 @@ std::shared_ptr<FileWrapper> FileWrapper::regularFileWithContents(const QByteArr
     return wrapper;
 }
 
+std::shared_ptr<FileWrapper> FileWrapper::regularFileMadeBy(ContentsMaker maker)
+{
+    auto wrapper = std::make_shared<FileWrapper>();
+    wrapper->m_maker = std::make_shared<const ContentsMaker>(std::move(maker));
+    return wrapper;
+}
+
 std::shared_ptr<FileWrapper> FileWrapper::directory()
 {
     auto wrapper = std::make_shared<FileWrapper>();
@@ -33,12 +40,19 @@ std::shared_ptr<FileWrapper> FileWrapper::directory()
 
 std::optional<QByteArray> FileWrapper::regularFileContents(qint64 maximumSize) const
 {
-    if (m_path.isEmpty())
-        return m_contents.size() <= maximumSize ? std::optional(m_contents) : std::nullopt;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumSize)
-        return std::nullopt;
-    return file.readAll();
+    if (!m_path.isEmpty()) {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > maximumSize)
+            return std::nullopt;
+        return file.readAll();
+    }
+    const auto bytes = contents(nullptr);
+    return bytes && bytes->size() <= maximumSize ? bytes : std::nullopt;
+}
+
+std::optional<QByteArray> FileWrapper::contents(KXError* error) const
+{
+    return m_maker ? (*m_maker)(error) : m_contents;
 }
 
 std::shared_ptr<FileWrapper> FileWrapper::child(const QString& name) const
@@ -75,23 +89,60 @@ bool FileWrapper::writeToPath(const QString& path, KXError* error,
     return writeRegularFile(path, linkableFolder, error) && FileSystem::syncToDisk(path, error);
 }
 
-void FileWrapper::didWriteToPath(const QString& path)
+std::shared_ptr<FileWrapper> FileWrapper::snapshot() const
 {
-    if (!m_isDirectory) {
-        m_path = path;
-        m_contents.clear();
+    auto copy = std::make_shared<FileWrapper>();
+    copy->m_isDirectory = m_isDirectory;
+    copy->m_preferredFilename = m_preferredFilename;
+    copy->m_path = m_path;
+    copy->m_contents = m_contents;
+    copy->m_maker = m_maker;
+    copy->m_original = std::const_pointer_cast<FileWrapper>(shared_from_this());
+    for (auto it = m_children.cbegin(); it != m_children.cend(); ++it)
+        copy->m_children.insert(it.key(), it.value()->snapshot());
+    return copy;
+}
+
+QSet<const FileWrapper*> FileWrapper::snapshotWasWrittenToPath(const QString& path) const
+{
+    QSet<const FileWrapper*> written;
+    collectWrittenOriginals(path, written);
+    return written;
+}
+
+void FileWrapper::collectWrittenOriginals(const QString& path,
+                                          QSet<const FileWrapper*>& written) const
+{
+    if (m_isDirectory) {
+        for (auto it = m_children.cbegin(); it != m_children.cend(); ++it)
+            it.value()->collectWrittenOriginals(path + u'/' + it.key(), written);
         return;
     }
-    for (auto it = m_children.cbegin(); it != m_children.cend(); ++it)
-        it.value()->didWriteToPath(path + u'/' + it.key());
+    const auto original = m_original.lock();
+    if (!original || !original->hasSourceOf(*this))
+        return;
+    original->m_path = path;
+    original->m_contents.clear();
+    original->m_maker.reset();
+    written.insert(original.get());
+}
+
+bool FileWrapper::hasSourceOf(const FileWrapper& other) const
+{
+    return !m_isDirectory && m_path == other.m_path && m_maker == other.m_maker &&
+           m_contents.constData() == other.m_contents.constData() &&
+           m_contents.size() == other.m_contents.size();
 }
 
 bool FileWrapper::writeRegularFile(const QString& path, const QString& linkableFolder,
                                    KXError* error) const
 {
     if (m_path.isEmpty()) {
+        const auto bytes = contents(error);
+        if (!bytes)
+            return false;
         QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(m_contents) == m_contents.size() &&
+        if (file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() &&
             file.commit())
             return true;
         KXError::report(error,

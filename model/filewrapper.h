@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -11,13 +13,20 @@
 class KXError;
 
 // A file or folder of a document package as the document holds it: a regular file whose
-// contents are in memory or read from a path when needed, or a folder of children known by
-// single-component names. Writing it out makes the file or the folder tree at a path.
-class FileWrapper
+// contents are in memory, made when they are needed, or read from a path, or a folder of
+// children known by single-component names. Writing it out makes the file or the folder tree
+// at a path; a snapshot of the tree can be written on another thread while this one goes on.
+class FileWrapper : public std::enable_shared_from_this<FileWrapper>
 {
 public:
+    // Makes a file's contents; nullopt with the error when it cannot.
+    using ContentsMaker = std::function<std::optional<QByteArray>(KXError* error)>;
+
     static std::shared_ptr<FileWrapper> regularFileWithPath(const QString& path);
     static std::shared_ptr<FileWrapper> regularFileWithContents(const QByteArray& contents);
+    // The contents are made each time they are asked for, on whatever thread asks: the maker
+    // must only use what it holds.
+    static std::shared_ptr<FileWrapper> regularFileMadeBy(ContentsMaker maker);
     static std::shared_ptr<FileWrapper> directory();
 
     bool isDirectory() const { return m_isDirectory; }
@@ -26,7 +35,7 @@ public:
     QString preferredFilename() const { return m_preferredFilename; }
     void setPreferredFilename(const QString& name) { m_preferredFilename = name; }
 
-    // A regular file's source path; empty for contents held in memory.
+    // A regular file's source path; empty for contents held in memory or made.
     QString path() const { return m_path; }
     // A regular file's contents; nullopt when its source cannot be read or holds more than
     // maximumSize bytes.
@@ -45,16 +54,26 @@ public:
     // flushed to disk. A file whose source lies inside linkableFolder (a canonical path) is
     // hard-linked where the file system allows; every other source file is copied.
     bool writeToPath(const QString& path, KXError* error, const QString& linkableFolder = {}) const;
-    // After the tree was written at the path: every file is read from its written copy from
-    // now on, so the tree no longer depends on the files it was made from.
-    void didWriteToPath(const QString& path);
+
+    // A copy of the tree that shares no wrapper with it, for another thread to write.
+    std::shared_ptr<FileWrapper> snapshot() const;
+    // After this snapshot was written at the path: every file of the original tree that it
+    // copied, and that has not changed since, is read from its written copy from now on.
+    // Answers those files of the original tree.
+    QSet<const FileWrapper*> snapshotWasWrittenToPath(const QString& path) const;
 
 private:
+    std::optional<QByteArray> contents(KXError* error) const;
+    bool hasSourceOf(const FileWrapper& other) const;
     bool writeRegularFile(const QString& path, const QString& linkableFolder, KXError* error) const;
+    void collectWrittenOriginals(const QString& path, QSet<const FileWrapper*>& written) const;
 
     bool m_isDirectory = false;
     QString m_preferredFilename;
     QString m_path;
     QByteArray m_contents;
+    std::shared_ptr<const ContentsMaker> m_maker;
     QMap<QString, std::shared_ptr<FileWrapper>> m_children;
+    // In a snapshot: the wrapper this one was copied from.
+    std::weak_ptr<FileWrapper> m_original;
 };

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -184,3 +185,62 @@ TEST_F(DocumentBaseTest, SavingAnAutosavedUntitledDocumentRemovesTheAutosavedCop
 }
 
 } // namespace
+
+TEST_F(DocumentBaseTest, BackgroundSavesWriteWhatWasTakenOneAfterAnother)
+{
+    change(document, u"first"_s);
+    QSignalSpy ended(&document, &DocumentBase::savingEnded);
+    ASSERT_TRUE(document.saveInBackground(DocumentBase::SaveOperation::SaveAs, packagePath(),
+                                          nullptr));
+    // Changed while the first package is written: the change is the next save's.
+    change(document, u"second"_s);
+    ASSERT_TRUE(document.saveInBackground(DocumentBase::SaveOperation::SaveTo,
+                                          packagePath(u"copy.fake"_s), nullptr));
+    ASSERT_EQ(ended.size(), 1) << "the second save waited for the first";
+    EXPECT_EQ(ended[0][0].value<DocumentBase::SaveOperation>(),
+              DocumentBase::SaveOperation::SaveAs);
+    EXPECT_TRUE(ended[0][1].toBool());
+    EXPECT_EQ(fakePackageText(packagePath()), "first");
+    EXPECT_TRUE(document.isDocumentEdited());
+
+    EXPECT_TRUE(document.waitForSaving(nullptr));
+    EXPECT_EQ(ended.size(), 2);
+    EXPECT_EQ(fakePackageText(packagePath(u"copy.fake"_s)), "second");
+    EXPECT_TRUE(document.isDocumentEdited()) << "a copy leaves the document edited";
+    EXPECT_FALSE(document.isSaving());
+}
+
+TEST_F(DocumentBaseTest, AFailedBackgroundSaveIsReportedAndKeepsTheDocumentEdited)
+{
+    change(document, u"saved"_s);
+    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
+    change(document, u"unsaved"_s);
+    QSignalSpy ended(&document, &DocumentBase::savingEnded);
+    QSignalSpy autosaveFailed(&document, &DocumentBase::autosaveFailed);
+
+    document.failNextWrite = true;
+    ASSERT_TRUE(document.saveInBackground(DocumentBase::SaveOperation::Autosave, packagePath(),
+                                          nullptr));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !document.isSaving(); }, 10000));
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_FALSE(ended[0][1].toBool());
+    EXPECT_FALSE(ended[0][2].toString().isEmpty());
+    ASSERT_EQ(autosaveFailed.size(), 1);
+    EXPECT_EQ(autosaveFailed[0][0].toString(), ended[0][2].toString());
+    EXPECT_TRUE(document.isDocumentEdited());
+    EXPECT_EQ(fakePackageText(packagePath()), "saved");
+}
+
+TEST_F(DocumentBaseTest, ASaveAfterUndoingPastTheTakenStateLeavesTheDocumentEdited)
+{
+    change(document, u"saved"_s);
+    change(document, u"taken"_s);
+    ASSERT_TRUE(document.saveInBackground(DocumentBase::SaveOperation::SaveAs, packagePath(),
+                                          nullptr));
+    // Before the package is on disk, the taken state is undone and replaced.
+    document.undoManager().undo();
+    change(document, u"replaced"_s);
+    ASSERT_TRUE(document.waitForSaving(nullptr));
+    EXPECT_EQ(fakePackageText(packagePath()), "taken");
+    EXPECT_TRUE(document.isDocumentEdited());
+}

@@ -152,3 +152,14 @@ TEST_F(DocumentControllerTest, QuitReviewsEachUnsavedDocumentAndStopsAtCancel)
 }
 
 } // namespace
+
+TEST_F(DocumentControllerTest, ClosingWaitsForASaveInTheBackground)
+{
+    FakeDocument& document = newEditedDocument();
+    const QString path = folder.filePath(u"saved.fake"_s);
+    ASSERT_TRUE(document.saveInBackground(DocumentBase::SaveOperation::SaveAs, path, nullptr));
+    EXPECT_TRUE(controller.closeDocument(&document));
+    EXPECT_TRUE(reviewer.reviewed.isEmpty()) << "nothing was left unsaved";
+    EXPECT_EQ(fakePackageText(path), "edited");
+    EXPECT_TRUE(controller.documents().isEmpty());
+}

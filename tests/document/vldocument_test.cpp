@@ -387,6 +387,38 @@ TEST_F(VLDocumentTest, SaveAsMovesTheDocumentToTheNewPackage)
     EXPECT_FALSE(QFileInfo::exists(first));
 }
 
+TEST_F(VLDocumentTest, EditsWhileThePackageIsWrittenAreKeptForTheNextSave)
+{
+    const QString package = path(u"Plans.velmora"_s);
+    const QString saved = savePackageWithAttachment(package, "saved file");
+    VLDocument document;
+    ASSERT_TRUE(document.readFromPath(package, VLProject::packageType, nullptr));
+    changeProjectName(document, u"Taken"_s);
+    ASSERT_TRUE(closeEventGroup(document.undoManager()));
+
+    ASSERT_TRUE(document.saveInBackground(DocumentBase::SaveOperation::Save, package, nullptr));
+    changeProjectName(document, u"Later"_s);
+    const QString added = attachFile(document, "added while saving");
+    KXError error;
+    ASSERT_TRUE(document.waitForSaving(&error)) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(document.isDocumentEdited());
+    const auto attachment = document.project()->attachments().rbegin()->second;
+    EXPECT_TRUE(attachment->ensureFile()) << "the new file is not looked for in the package";
+    {
+        VLDocument written;
+        ASSERT_TRUE(written.readFromPath(package, VLProject::packageType, nullptr));
+        EXPECT_EQ(written.project()->name(), u"Taken");
+    }
+
+    ASSERT_TRUE(document.save(&error)) << error.localizedDescription().toStdString();
+    EXPECT_FALSE(document.isDocumentEdited());
+    VLDocument reopened;
+    ASSERT_TRUE(reopened.readFromPath(package, VLProject::packageType, nullptr));
+    EXPECT_EQ(reopened.project()->name(), u"Later");
+    EXPECT_EQ(fileContents(package + saved), "saved file");
+    EXPECT_EQ(fileContents(package + added), "added while saving");
+}
+
 // How a package can go bad between its opening and a revert, and come back afterwards.
 struct RevertDamage
 {

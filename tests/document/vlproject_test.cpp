@@ -173,7 +173,7 @@ TEST(VLProject, PackageRoundTripKeepsTheProject)
     ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
     // The proposed name is not written, and kept until the package is on disk.
     EXPECT_EQ(project.proposedFileName(), u"Draft"_s);
-    project.packageWasWritten();
+    project.packageWasWritten({});
     EXPECT_TRUE(project.proposedFileName().isEmpty());
 
     VLProject read(nullptr, nullptr);
@@ -347,7 +347,7 @@ TEST(VLProject, ParticipantPicturesAreWrittenOnceAndRemovedWithTheParticipant)
     participant->setImageChanged(true);
     auto root = FileWrapper::directory();
     ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
-    project.packageWasWritten();
+    project.packageWasWritten({});
     const auto pictures = root->child(VLProject::picturesFolderName);
     const auto written = pictures->child(participant->imageFileName());
     ASSERT_TRUE(written);
@@ -359,7 +359,7 @@ TEST(VLProject, ParticipantPicturesAreWrittenOnceAndRemovedWithTheParticipant)
     project.deletedParticipants()[participant->uid()] = participant;
     project.participants().clear();
     ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
-    project.packageWasWritten();
+    project.packageWasWritten({});
     EXPECT_FALSE(pictures->child(participant->imageFileName()));
 
     // The removal undone after that save: the picture is written again.
