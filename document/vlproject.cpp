@@ -934,12 +934,13 @@ void writeContainer(QString& out, QStringView name, const Map& records, const Fl
 
 void VLProject::appendXmlRepresentation(QString& out, const QString&) const
 {
-    writeXmlInPieces([&out](QString& piece) { out += piece; });
+    QString buffer;
+    writeXmlInPieces(buffer, [&out](QString& piece) { out += piece; });
 }
 
-void VLProject::writeXmlInPieces(const std::function<void(QString&)>& consume) const
+void VLProject::writeXmlInPieces(QString& out, const std::function<void(QString&)>& consume) const
 {
-    QString out;
+    out.resize(0);
     out.reserve(xmlPieceLength + xmlPieceLength / 4);
     const auto flushIfFull = [&out, &consume] {
         if (out.size() < xmlPieceLength)
@@ -1426,7 +1427,7 @@ bool VLProject::saveToFileWrapper(FileWrapper& root, bool complete, KXError*)
     // The pieces go into the buffers the last save used, so that the text of a large project
     // lands in memory this thread has touched before instead of fresh pages.
     qsizetype pieces = 0;
-    writeXmlInPieces([&](QString& piece) {
+    writeXmlInPieces(m_xmlSpareBuffer, [&](QString& piece) {
         if (pieces == m_xmlBuffers.size())
             m_xmlBuffers.append(QString());
         std::swap(piece, m_xmlBuffers[pieces++]);

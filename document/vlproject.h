@@ -241,9 +241,9 @@ public:
     // The project XML and its reading chain. writeXmlInPieces() hands the text over in pieces
     // of about a mebibyte that end between records.
     void appendXmlRepresentation(QString& out, const QString& indentation) const override;
-    // The consumer may keep a piece by swapping in a buffer of its own, into which the next
-    // piece is written.
-    void writeXmlInPieces(const std::function<void(QString&)>& consume) const;
+    // Each piece is written into the buffer, which keeps its memory from piece to piece; the
+    // consumer may keep a piece by swapping in a buffer of its own for the next one.
+    void writeXmlInPieces(QString& buffer, const std::function<void(QString&)>& consume) const;
     bool loadXmlRepresentationFromData(const QByteArray& data, KXError* error);
     void xmlParserDidStartElement(const QString& elementName) override;
     void xmlParserDidEndElement(const QString& elementName) override;
@@ -343,8 +343,10 @@ private:
         Records<VLAttachmentItem> attachments;
     };
     Deletions m_deletionsBeingSaved;
-    // The pieces of the last save's project XML; the next save writes into them again.
+    // The pieces of the last save's project XML and the buffer left over; the next save
+    // writes into them again.
     QList<QString> m_xmlBuffers;
+    QString m_xmlSpareBuffer;
 
     // The record being read and its element.
     std::shared_ptr<VLDataObject> m_currentRecord;
