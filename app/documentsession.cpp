@@ -22,17 +22,29 @@ void DocumentSession::openStartupFiles(const QStringList& files)
 {
     for (const QString& file : files) {
         KXError error;
-        const DocumentBase* document = m_documents.openDocument(file, &error);
-        if (!document)
+        DocumentBase* document = m_documents.openDocument(file, &error);
+        if (!document) {
             QMessageBox::warning(m_window, QFileInfo(file).fileName(),
                                  error.localizedDescription());
-        else if (!document->readWarning().isEmpty())
+            continue;
+        }
+        if (!document->readWarning().isEmpty())
             QMessageBox::warning(m_window, QFileInfo(file).fileName(), document->readWarning());
+        reportFailedSaves(document);
     }
     if (files.isEmpty())
-        m_documents.newDocument();
+        reportFailedSaves(m_documents.newDocument());
     if (!m_documents.documents().isEmpty())
         m_window->setWindowTitle(m_documents.documents().constLast()->displayName());
+}
+
+void DocumentSession::reportFailedSaves(DocumentBase* document)
+{
+    connect(document, &DocumentBase::savingEnded, m_window,
+            [this, document](DocumentBase::SaveOperation, bool succeeded, const QString& reason) {
+                if (!succeeded)
+                    QMessageBox::warning(m_window, document->displayName(), reason);
+            });
 }
 
 bool DocumentSession::eventFilter(QObject* watched, QEvent* event)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 
+class DocumentBase;
 class QWidget;
 
 // The application's open documents: the files it was started with, or a new project, and the
@@ -26,6 +27,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A save that failed in the background is shown like any other error.
+    void reportFailedSaves(DocumentBase* document);
+
     QWidget* m_window;
     DocumentReviewDialogs m_reviewer;
     DocumentController m_documents;
