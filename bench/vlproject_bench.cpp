@@ -7,10 +7,7 @@
 #include "kit/kxzlib.h"
 #include "kit/processglobals.h"
 #include "model/filewrapper.h"
-#include "model/vlmeeting.h"
-#include "model/vlmeetingagendaitem.h"
-#include "model/vlmeetingentry.h"
-#include "model/vlparticipant.h"
+#include "tests/support/largeproject.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -28,49 +25,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Fills the project with 300 participants, 500 meetings of 15 agenda items and 5000 entries
-// with ten changes each.
-void fillLargeProject(VLProject* project)
-{
-    for (int index = 0; index < 300; ++index) {
-        auto participant = std::make_shared<VLParticipant>();
-        participant->setProject(project);
-        participant->setUid(project->nextParticipantId());
-        participant->setFirstName(u"First %1"_s.arg(index));
-        participant->setLastName(u"Last name"_s);
-        project->participants()[participant->uid()] = participant;
-    }
-    for (int index = 0; index < 500; ++index) {
-        auto meeting = std::make_shared<VLMeeting>();
-        meeting->setProject(project);
-        meeting->setUid(project->nextMeetingId());
-        meeting->setState(VLMeeting::Active);
-        meeting->setName(u"Meeting %1"_s.arg(index));
-        for (int item = 0; item < 15; ++item) {
-            auto agendaItem = std::make_shared<VLMeetingAgendaItem>();
-            agendaItem->setMeeting(meeting.get());
-            agendaItem->setUid(meeting->nextAgendaItemId());
-            agendaItem->setTitle(u"Agenda item %1 of the meeting"_s.arg(item));
-            meeting->agendaItems().append(agendaItem);
-        }
-        project->meetings()[meeting->uid()] = meeting;
-    }
-    for (int index = 0; index < 5000; ++index) {
-        auto entry = std::make_shared<VLMeetingEntry>();
-        entry->setProject(project);
-        entry->setUid(project->nextEntryId());
-        entry->setTitle(u"Entry %1 with a title of some length"_s.arg(index));
-        for (int change = 0; change < 10; ++change)
-            entry->addChangeLogEntry(u"title"_s, u"Title %1"_s.arg(change));
-        project->entries()[entry->uid()] = entry;
-    }
-}
-
 const std::unique_ptr<VLProject>& sharedProject()
 {
     static const auto project = [] {
         auto large = std::make_unique<VLProject>(nullptr, nullptr);
-        fillLargeProject(large.get());
+        addLargeProjectContent(*large);
         return large;
     }();
     return project;
@@ -108,7 +67,7 @@ void BM_ProjectSave(benchmark::State& state)
 void BM_DocumentSave(benchmark::State& state)
 {
     VLDocument document;
-    fillLargeProject(document.project());
+    addLargeProjectContent(*document.project());
     QTemporaryDir folder;
     const QString package = folder.filePath(u"Large.velmora"_s);
     if (!document.saveAs(package, nullptr)) {
