@@ -155,14 +155,21 @@ bool looksLikeZlibStream(const QByteArray& data)
     return (first & 0x0F) == 8 && (first >> 4) <= 7 && (first * 256 + second) % 31 == 0;
 }
 
-// The name of the document's first element; empty when it has none.
+// The name of the document's first element; empty when it has none. The text is fed a few
+// kilobytes at a time, so that a large document is not decoded whole to find it.
 QString rootElementName(const QByteArray& data)
 {
-    QXmlStreamReader reader(data);
+    constexpr qsizetype chunkSize = 4096;
+    QXmlStreamReader reader;
     reader.setNamespaceProcessing(false);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement)
-            return reader.qualifiedName().toString();
+    for (qsizetype offset = 0; offset < data.size(); offset += chunkSize) {
+        reader.addData(data.mid(offset, chunkSize));
+        while (!reader.atEnd()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement)
+                return reader.qualifiedName().toString();
+        }
+        if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+            return {};
     }
     return {};
 }
