@@ -1,7 +1,7 @@
 #include "document/documentbase.h"
 
 #include "document/packagewriter.h"
-#include "document/undo/dvundomanager.h"
+#include "undo/dvundomanager.h"
 #include "kit/kxerror.h"
 #include "kit/processglobals.h"
 #include "kit/strings.h"

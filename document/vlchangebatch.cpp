@@ -1,7 +1,7 @@
 #include "document/vlchangebatch.h"
 
-#include "document/undo/dvundogroup.h"
-#include "document/undo/dvundomanager.h"
+#include "undo/dvundogroup.h"
+#include "undo/dvundomanager.h"
 #include "document/vldocument.h"
 #include "kit/kxexception.h"
 

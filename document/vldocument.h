@@ -3,11 +3,11 @@
 #include "document/documentbase.h"
 #include "document/documentdateformatter.h"
 #include "document/documentnumberformatter.h"
-#include "document/undo/dvundomanagerdelegate.h"
+#include "undo/dvundomanagerdelegate.h"
 #include "document/vlproject.h"
 #include "model/vlmeeting.h"
 #include "model/vlprojectservices.h"
-#include "reports/settings/printinfodocument.h"
+#include "reportsettings/printinfodocument.h"
 
 #include <QList>
 #include <QPageLayout>

@@ -2,7 +2,7 @@
 
 #include "document/changeuserinfo.h"
 
-#include "document/undo/dvundomanager.h"
+#include "undo/dvundomanager.h"
 #include "model/vlattachmentitem.h"
 #include "model/vlentryfilterviewsettings.h"
 #include "model/vlentrymeetinglink.h"

@@ -2,7 +2,7 @@
 
 #include "document/changeuserinfo.h"
 
-#include "document/undo/dvundomanager.h"
+#include "undo/dvundomanager.h"
 #include "kit/kxcollections.h"
 #include "kit/notificationcenter.h"
 #include "model/vlattachmentitem.h"

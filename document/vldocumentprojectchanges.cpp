@@ -1,14 +1,14 @@
 #include "document/vldocument.h"
 
 #include "document/changeuserinfo.h"
-#include "document/undo/dvundomanager.h"
+#include "undo/dvundomanager.h"
 #include "document/vlresource.h"
 #include "kit/kxcollections.h"
 #include "model/vldistributiongroup.h"
 #include "model/vlmeeting.h"
 #include "model/vlmeetingtype.h"
 #include "model/vlparticipant.h"
-#include "reports/settings/kxprintinfo.h"
+#include "reportsettings/kxprintinfo.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace changeuserinfo;

@@ -34,7 +34,7 @@
 #include "model/vlmeetingparticipant.h"
 #include "model/vlmeetingtype.h"
 #include "model/vlparticipant.h"
-#include "reports/settings/kxprintinfo.h"
+#include "reportsettings/kxprintinfo.h"
 
 #include <QDir>
 #include <QFileInfo>

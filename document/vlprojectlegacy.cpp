@@ -14,7 +14,7 @@
 #include "model/vlmeeting.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlparticipant.h"
-#include "reports/settings/kxprintinfo.h"
+#include "reportsettings/kxprintinfo.h"
 
 #include <QFileInfo>
 

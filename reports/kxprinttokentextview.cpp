@@ -1,8 +1,8 @@
 #include "reports/kxprinttokentextview.h"
 
 #include "kit/attributedstring.h"
-#include "reports/settings/kxprintinfo.h"
-#include "reports/settings/kxprinttokenattachmentcell.h"
+#include "reportsettings/kxprintinfo.h"
+#include "reportsettings/kxprinttokenattachmentcell.h"
 
 #include <QMimeData>
 #include <QTextCursor>

@@ -1,6 +1,6 @@
 #include "fakedocument.h"
 
-#include "document/undo/dvundomanager.h"
+#include "undo/dvundomanager.h"
 #include "kit/processglobals.h"
 
 #include <QDir>

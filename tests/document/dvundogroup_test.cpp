@@ -1,7 +1,7 @@
-#include "document/undo/dvconcreteundotask.h"
-#include "document/undo/dvundogroup.h"
-#include "document/undo/dvundomanager.h"
-#include "document/undo/undoinconsistency.h"
+#include "undo/dvconcreteundotask.h"
+#include "undo/dvundogroup.h"
+#include "undo/dvundomanager.h"
+#include "undo/undoinconsistency.h"
 
 #include <gtest/gtest.h>
 

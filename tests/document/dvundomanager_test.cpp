@@ -1,6 +1,6 @@
-#include "document/undo/dvundogroup.h"
-#include "document/undo/dvundomanager.h"
-#include "document/undo/undoinconsistency.h"
+#include "undo/dvundogroup.h"
+#include "undo/dvundomanager.h"
+#include "undo/undoinconsistency.h"
 #include "undotestsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "document/documentbase.h"
-#include "document/undo/dvconcreteundotask.h"
-#include "document/undo/dvundomanager.h"
+#include "undo/dvconcreteundotask.h"
+#include "undo/dvundomanager.h"
 #include "kit/kxerror.h"
 #include "model/filewrapper.h"
 

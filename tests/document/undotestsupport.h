@@ -1,8 +1,8 @@
 #pragma once
 
-#include "document/undo/dvconcreteundotask.h"
-#include "document/undo/dvundomanager.h"
-#include "document/undo/dvundomanagerdelegate.h"
+#include "undo/dvconcreteundotask.h"
+#include "undo/dvundomanager.h"
+#include "undo/dvundomanagerdelegate.h"
 #include "kit/notificationcenter.h"
 
 #include <QCoreApplication>

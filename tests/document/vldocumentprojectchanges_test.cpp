@@ -8,7 +8,7 @@
 #include "model/vlmeeting.h"
 #include "model/vlmeetingtype.h"
 #include "model/vlparticipant.h"
-#include "reports/settings/kxprintinfo.h"
+#include "reportsettings/kxprintinfo.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "model/vlmeeting.h"
 #include "model/vlmeetingtype.h"
 #include "model/vlparticipant.h"
-#include "reports/settings/kxprintinfo.h"
+#include "reportsettings/kxprintinfo.h"
 #include "tests/support/memoryeventstore.h"
 #include "tests/support/testfiles.h"
 

@@ -1,8 +1,8 @@
 #include "printinfotestsupport.h"
 
 #include "kit/strings.h"
-#include "reports/settings/kxprintinfo.h"
-#include "reports/settings/kxprinttokenattachmentcell.h"
+#include "reportsettings/kxprintinfo.h"
+#include "reportsettings/kxprinttokenattachmentcell.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -5,8 +5,8 @@
 #include "kit/strings.h"
 #include "model/vl_xmlparser.h"
 #include "model/vldataobject.h"
-#include "reports/settings/kxprintinfo.h"
-#include "reports/settings/kxprinttokenattachmentcell.h"
+#include "reportsettings/kxprintinfo.h"
+#include "reportsettings/kxprinttokenattachmentcell.h"
 #include "tests/support/testdata.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "kit/strings.h"
-#include "reports/settings/kxprintinfo.h"
-#include "reports/settings/kxprinttokenattachmentcell.h"
+#include "reportsettings/kxprintinfo.h"
+#include "reportsettings/kxprinttokenattachmentcell.h"
 
 #include <QGuiApplication>
 #include <QPainter>

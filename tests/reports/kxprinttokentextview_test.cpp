@@ -1,5 +1,5 @@
 #include "reports/kxprinttokentextview.h"
-#include "reports/settings/kxprinttokenattachmentcell.h"
+#include "reportsettings/kxprinttokenattachmentcell.h"
 
 #include <QApplication>
 #include <QClipboard>

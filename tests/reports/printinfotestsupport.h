@@ -1,9 +1,9 @@
 #pragma once
 
-#include "document/undo/dvundomanager.h"
+#include "undo/dvundomanager.h"
 #include "kit/notificationcenter.h"
-#include "reports/settings/kxprintinfo.h"
-#include "reports/settings/printinfodocument.h"
+#include "reportsettings/kxprintinfo.h"
+#include "reportsettings/printinfodocument.h"
 
 #include <QCoreApplication>
 #include <QPageSize>

@@ -1,11 +1,11 @@
-#include "reports/settings/kxprintinfo.h"
+#include "reportsettings/kxprintinfo.h"
 
-#include "document/undo/dvconcreteundotask.h"
-#include "document/undo/dvundomanager.h"
+#include "undo/dvconcreteundotask.h"
+#include "undo/dvundomanager.h"
 #include "kit/kxstring.h"
 #include "kit/notificationcenter.h"
 #include "kit/strings.h"
-#include "reports/settings/printinfodocument.h"
+#include "reportsettings/printinfodocument.h"
 
 #include <QFontDatabase>
 #include <QLocale>

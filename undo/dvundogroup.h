@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/undo/dvundotask.h"
+#include "undo/dvundotask.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "reports/settings/kxprintinfo.h"
+#include "reportsettings/kxprintinfo.h"
 
-#include "reports/settings/kxprinttokenattachmentcell.h"
+#include "reportsettings/kxprinttokenattachmentcell.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/undo/dvundomanagerproxy.h"
+#include "undo/dvundomanagerproxy.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 // The forms in which report settings leave the program: the ReportConfig element, settings
 // files and the pasteboard.
-#include "reports/settings/kxprintinfo.h"
+#include "reportsettings/kxprintinfo.h"
 
-#include "document/undo/dvundomanager.h"
+#include "undo/dvundomanager.h"
 #include "kit/attributedstring.h"
 #include "kit/kxcolor.h"
 #include "kit/kxdata.h"
@@ -12,7 +12,7 @@
 #include "model/filesystem.h"
 #include "model/vl_xmlparser.h"
 #include "model/vlxmlelementwriter.h"
-#include "reports/settings/printinfodocument.h"
+#include "reportsettings/printinfodocument.h"
 
 #include <QClipboard>
 #include <QDataStream>

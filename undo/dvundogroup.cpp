@@ -1,9 +1,9 @@
-#include "document/undo/dvundogroup.h"
+#include "undo/dvundogroup.h"
 
-#include "document/undo/dvconcreteundotask.h"
-#include "document/undo/dvundomanager.h"
-#include "document/undo/dvundomanagerdelegate.h"
-#include "document/undo/undoinconsistency.h"
+#include "undo/dvconcreteundotask.h"
+#include "undo/dvundomanager.h"
+#include "undo/dvundomanagerdelegate.h"
+#include "undo/undoinconsistency.h"
 
 #include <QStringList>
 

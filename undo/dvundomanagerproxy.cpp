@@ -1,8 +1,8 @@
-#include "document/undo/dvundomanagerproxy.h"
+#include "undo/dvundomanagerproxy.h"
 
-#include "document/undo/dvconcreteundotask.h"
-#include "document/undo/dvundomanager.h"
-#include "document/undo/undoinconsistency.h"
+#include "undo/dvconcreteundotask.h"
+#include "undo/dvundomanager.h"
+#include "undo/undoinconsistency.h"
 
 #include <utility>
 

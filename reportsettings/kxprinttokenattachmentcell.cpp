@@ -1,4 +1,4 @@
-#include "reports/settings/kxprinttokenattachmentcell.h"
+#include "reportsettings/kxprinttokenattachmentcell.h"
 
 #include "kit/attributedstring.h"
 #include "kit/strings.h"

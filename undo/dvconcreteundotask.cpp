@@ -1,4 +1,4 @@
-#include "document/undo/dvconcreteundotask.h"
+#include "undo/dvconcreteundotask.h"
 
 using namespace Qt::Literals::StringLiterals;
 

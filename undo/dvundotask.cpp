@@ -1,4 +1,4 @@
-#include "document/undo/dvundotask.h"
+#include "undo/dvundotask.h"
 
 using namespace Qt::Literals::StringLiterals;
 

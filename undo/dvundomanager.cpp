@@ -1,8 +1,8 @@
-#include "document/undo/dvundomanager.h"
+#include "undo/dvundomanager.h"
 
-#include "document/undo/dvconcreteundotask.h"
-#include "document/undo/dvundogroup.h"
-#include "document/undo/undoinconsistency.h"
+#include "undo/dvconcreteundotask.h"
+#include "undo/dvundogroup.h"
+#include "undo/undoinconsistency.h"
 #include "kit/notificationcenter.h"
 #include "kit/strings.h"
 
