@@ -177,9 +177,14 @@ QString optionsFormat(int options)
     return text.isEmpty() ? text : u"["_s + text + u']';
 }
 
+QString keyPathFormat(const QString& path)
+{
+    return VLPredicateParser::readsAsBareKeyPath(path) ? path : QString(u'#' + path);
+}
+
 QString expressionFormat(const VLPredicate::Expression& expression)
 {
-    return expression.isKeyPath ? expression.path : constantFormat(expression.value);
+    return expression.isKeyPath ? keyPathFormat(expression.path) : constantFormat(expression.value);
 }
 
 } // namespace

@@ -39,6 +39,13 @@ std::optional<VLPredicate> VLPredicateParser::parse(QString* error)
     return predicate;
 }
 
+bool VLPredicateParser::readsAsBareKeyPath(const QString& path)
+{
+    VLPredicateParser parser(path, {});
+    const auto expression = parser.parseExpression();
+    return expression && expression->isKeyPath && expression->path == path && parser.atEnd();
+}
+
 std::optional<VLPredicate> VLPredicateParser::parseOr()
 {
     QList<VLPredicate> parts;

@@ -17,6 +17,9 @@ public:
 
     // Nothing, with the reason and position in error, when the text does not parse.
     std::optional<VLPredicate> parse(QString* error);
+    // Whether the key path, written as it is, reads back as itself and not as a number,
+    // a constant or nothing at all; a "#" in front makes the others key paths.
+    static bool readsAsBareKeyPath(const QString& path);
 
 private:
     std::optional<VLPredicate> parseOr();

@@ -1,6 +1,9 @@
 #include "entryfixture.h"
 
 #include "model/vlpredicate.h"
+#include "tests/support/testdata.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +53,13 @@ protected:
         return positions;
     }
 };
+
+QString predicateFixture(const QString& name)
+{
+    QFile file(testDataPath(u"predicate/"_s + name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
+    return QString::fromUtf8(file.readAll());
+}
 
 struct Case
 {
@@ -172,6 +182,25 @@ TEST_F(VLPredicateTest, PlaceholdersAreBoundWhenThePredicateIsBuilt)
     EXPECT_EQ(others->predicateFormat(),
               u"type == 0 AND responsibleName != \"\" AND responsibleName != \"Berger\" AND "
               u"state < 3"_s);
+}
+
+TEST_F(VLPredicateTest, KeyPathsThatWouldReadAsSomethingElsePrintWithAHash)
+{
+    const std::pair<QString, QString> cases[] = {
+        {predicateFixture(u"keypath-like-a-number.txt"_s), u"#3y42 == 337323"_s},
+        {u"#nil == #YES"_s, u"#nil == #YES"_s},
+        {u"#Cast != #.5"_s, u"#Cast != #.5"_s},
+        {u"ANY #null IN {1}"_s, u"ANY #null IN {1}"_s},
+        {u"#title == #_x"_s, u"title == _x"_s},
+    };
+    for (const auto& [text, printed] : cases) {
+        const auto predicate = VLPredicate::fromFormat(text);
+        ASSERT_TRUE(predicate) << qPrintable(text);
+        EXPECT_EQ(predicate->predicateFormat(), printed);
+        const auto again = VLPredicate::fromFormat(predicate->predicateFormat());
+        ASSERT_TRUE(again) << qPrintable(printed);
+        EXPECT_EQ(*again, *predicate);
+    }
 }
 
 } // namespace
