@@ -182,6 +182,16 @@ QString keyPathFormat(const QString& path)
     return VLPredicateParser::readsAsBareKeyPath(path) ? path : QString(u'#' + path);
 }
 
+int listDepth(const QVariant& value)
+{
+    if (!isList(value))
+        return 0;
+    int deepest = 0;
+    for (const QVariant& element : listOf(value))
+        deepest = std::max(deepest, listDepth(element));
+    return deepest + 1;
+}
+
 QString expressionFormat(const VLPredicate::Expression& expression)
 {
     return expression.isKeyPath ? keyPathFormat(expression.path) : constantFormat(expression.value);
@@ -357,6 +367,17 @@ int VLPredicate::options() const
 bool VLPredicate::isAny() const
 {
     return m_node->any;
+}
+
+int VLPredicate::nestingDepth() const
+{
+    const Node& node = *m_node;
+    if (node.type == Type::Comparison)
+        return std::max(listDepth(node.left.value), listDepth(node.right.value));
+    int deepest = 0;
+    for (const VLPredicate& sub : node.subpredicates)
+        deepest = std::max(deepest, sub.nestingDepth());
+    return isCompound() ? deepest + 1 : deepest;
 }
 
 bool VLPredicate::operator==(const VLPredicate& other) const

@@ -72,6 +72,8 @@ public:
     Expression rightExpression() const;
     int options() const;
     bool isAny() const;
+    // The levels of the tree: each NOT, AND and OR, and each list within a constant.
+    int nestingDepth() const;
 
     // The values that a predicate reads from one record.
     class Context

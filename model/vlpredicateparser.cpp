@@ -22,6 +22,27 @@ const QStringList reservedWords{
 
 } // namespace
 
+// One level of the parser's recursion for as long as it lives; beyond the maximum the parse
+// fails.
+class VLPredicateParser::Recursion
+{
+public:
+    explicit Recursion(VLPredicateParser& parser)
+        : m_parser(parser)
+    {
+        if (++m_parser.m_recursion > maximumRecursion)
+            m_parser.fail(u"nested too deeply"_s);
+    }
+    ~Recursion() { --m_parser.m_recursion; }
+    Recursion(const Recursion&) = delete;
+    Recursion& operator=(const Recursion&) = delete;
+
+    bool tooDeep() const { return m_parser.m_recursion > maximumRecursion; }
+
+private:
+    VLPredicateParser& m_parser;
+};
+
 VLPredicateParser::VLPredicateParser(const QString& text, const QVariantList& arguments)
     : m_text(text)
     , m_arguments(arguments)
@@ -32,6 +53,10 @@ std::optional<VLPredicate> VLPredicateParser::parse(QString* error)
     std::optional<VLPredicate> predicate = parseOr();
     if (predicate && !atEnd()) {
         fail(u"unexpected text"_s);
+        predicate.reset();
+    }
+    if (predicate && predicate->nestingDepth() > maximumNesting) {
+        fail(u"nested too deeply"_s);
         predicate.reset();
     }
     if (!predicate && error)
@@ -72,6 +97,9 @@ std::optional<VLPredicate> VLPredicateParser::parseAnd()
 
 std::optional<VLPredicate> VLPredicateParser::parseNot()
 {
+    const Recursion recursion(*this);
+    if (recursion.tooDeep())
+        return std::nullopt;
     skipBlanks();
     const bool negated =
         consumeKeyword(u"NOT") || (m_text.mid(m_position, 2) != u"!="_s && consume(u"!"));
@@ -173,6 +201,9 @@ int VLPredicateParser::parseOptions()
 
 std::optional<VLPredicate::Expression> VLPredicateParser::parseExpression()
 {
+    const Recursion recursion(*this);
+    if (recursion.tooDeep())
+        return std::nullopt;
     skipBlanks();
     if (atEnd()) {
         fail(u"expected an expression"_s);

@@ -13,6 +13,13 @@
 class VLPredicateParser
 {
 public:
+    // Predicates nested deeper than this are refused (see VLPredicate::nestingDepth()).
+    static constexpr int maximumNesting = 100;
+    // The parser's own depth is limited too, so that no text can exhaust the stack. The
+    // printed form of an accepted predicate needs at most two levels for each of its levels
+    // (a NOT and a parenthesis) and two more, so it always reads back.
+    static constexpr int maximumRecursion = 2 * maximumNesting + 2;
+
     VLPredicateParser(const QString& text, const QVariantList& arguments);
 
     // Nothing, with the reason and position in error, when the text does not parse.
@@ -22,6 +29,8 @@ public:
     static bool readsAsBareKeyPath(const QString& path);
 
 private:
+    class Recursion;
+
     std::optional<VLPredicate> parseOr();
     std::optional<VLPredicate> parseAnd();
     std::optional<VLPredicate> parseNot();
@@ -49,5 +58,6 @@ private:
     QVariantList m_arguments;
     qsizetype m_position = 0;
     qsizetype m_nextArgument = 0;
+    int m_recursion = 0;
     QString m_error;
 };

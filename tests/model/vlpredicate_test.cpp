@@ -203,4 +203,33 @@ TEST_F(VLPredicateTest, KeyPathsThatWouldReadAsSomethingElsePrintWithAHash)
     }
 }
 
+TEST_F(VLPredicateTest, DeepNestingIsRefusedInsteadOfExhaustingTheStack)
+{
+    for (const QString& name :
+         {u"nested-parentheses.txt"_s, u"nested-not.txt"_s, u"nested-lists.txt"_s}) {
+        QString error;
+        EXPECT_FALSE(VLPredicate::fromFormat(predicateFixture(name), {}, &error))
+            << qPrintable(name);
+        EXPECT_TRUE(error.contains(u"nested too deeply"_s)) << qPrintable(error);
+    }
+    const QString atTheLimit = QString(97, u'!') + u"(a == 1 OR {{1}} CONTAINS b)"_s;
+    const auto deepest = VLPredicate::fromFormat(atTheLimit);
+    ASSERT_TRUE(deepest);
+    EXPECT_EQ(deepest->nestingDepth(), 100);
+    EXPECT_FALSE(VLPredicate::fromFormat(u'!' + atTheLimit));
+}
+
+TEST_F(VLPredicateTest, PrintedFormOfTheDeepestPredicatesReadsBack)
+{
+    // Every NOT of a compound prints with parentheses, two levels where "!" had one.
+    const QString notOfCompounds = QString(98, u'!') + u"(a == 1 AND (b == 1 OR c == 1))"_s;
+    for (const QString& text : {predicateFixture(u"not-printed-deeper.txt"_s), notOfCompounds}) {
+        const auto predicate = VLPredicate::fromFormat(text);
+        ASSERT_TRUE(predicate) << qPrintable(text);
+        QString error;
+        EXPECT_EQ(VLPredicate::fromFormat(predicate->predicateFormat(), {}, &error), predicate)
+            << qPrintable(error);
+    }
+}
+
 } // namespace
