@@ -366,14 +366,14 @@ std::optional<QVariant> VLPredicateParser::parseNumber()
     const QString digits = m_text.mid(m_position, end - m_position);
     bool ok = false;
     QVariant number;
-    if (real) {
-        number = digits.toDouble(&ok);
-    } else {
+    if (!real) {
         number = digits.toLongLong(&ok);
-        if (!ok) {
+        if (!ok)
             number = digits.toULongLong(&ok);
-        }
     }
+    // Integers beyond 64 bits, such as the digits printed for a large real, read as reals.
+    if (!ok)
+        number = digits.toDouble(&ok);
     if (!ok) {
         fail(u"expected a constant"_s);
         return std::nullopt;

@@ -8,7 +8,8 @@ velmora_fuzz_target(velmora_fuzz_vlpredicate
   LIBS velmora_model velmora_test_environment
   SEEDS fuzz/vlpredicate
     predicate/keypath-like-a-number.txt
-    predicate/not-printed-deeper.txt)
+    predicate/not-printed-deeper.txt
+    predicate/real-printed-without-exponent.txt)
 velmora_fuzz_target(velmora_fuzz_kxdatepattern
   SOURCES fuzzsupport.cpp fuzzsupport.h kxdatepattern_fuzz.cpp
   LIBS velmora_kit velmora_test_environment

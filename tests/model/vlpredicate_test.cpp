@@ -203,6 +203,24 @@ TEST_F(VLPredicateTest, KeyPathsThatWouldReadAsSomethingElsePrintWithAHash)
     }
 }
 
+TEST_F(VLPredicateTest, IntegersBeyond64BitsReadAsReals)
+{
+    // A large real prints as digits alone, which must read back as that real.
+    const auto predicate =
+        VLPredicate::fromFormat(predicateFixture(u"real-printed-without-exponent.txt"_s));
+    ASSERT_TRUE(predicate);
+    EXPECT_EQ(predicate->rightExpression().value, QVariant(9223372036854775808e2));
+    EXPECT_EQ(predicate->predicateFormat(), u"e$ == 922337203685477600000"_s);
+    EXPECT_EQ(VLPredicate::fromFormat(predicate->predicateFormat()), predicate);
+
+    const auto large =
+        VLPredicate::fromFormat(u"a < -99999999999999999999 OR a > 18446744073709551615"_s);
+    ASSERT_TRUE(large);
+    const QList<VLPredicate> parts = large->subpredicates();
+    EXPECT_EQ(parts[0].rightExpression().value, QVariant(-1e20));
+    EXPECT_EQ(parts[1].rightExpression().value, QVariant(Q_UINT64_C(18446744073709551615)));
+}
+
 TEST_F(VLPredicateTest, DeepNestingIsRefusedInsteadOfExhaustingTheStack)
 {
     for (const QString& name :
