@@ -230,6 +230,17 @@ private:
     qint64 m_minute = 0;
 };
 
+// Texts and patterns longer than this are shortened in the log, so that a long text with many
+// mismatches is not copied into every message.
+constexpr qsizetype maximumLoggedLength = 64;
+
+QString loggedText(QStringView text)
+{
+    if (text.size() <= maximumLoggedLength)
+        return text.toString();
+    return text.first(maximumLoggedLength) + u"\u2026"_s;
+}
+
 // The reading position in a text being parsed, with the field readers both parsers share.
 class TextScanner
 {
@@ -250,9 +261,9 @@ public:
     {
         const QChar found = m_pos < m_text.size() ? m_text[m_pos] : QChar();
         if (found != expected) {
-            qWarning().noquote()
-                << u"Expected literal '%1' but got '%2' parsing'%3' using '%4'"_s.arg(
-                       expected, found.isNull() ? QString() : QString(found), m_text, m_pattern);
+            qWarning().noquote() << u"Expected literal '%1' but got '%2' parsing'%3' using '%4'"_s
+                                        .arg(expected, found.isNull() ? QString() : QString(found),
+                                             loggedText(m_text), loggedText(m_pattern));
         }
         if (m_pos < m_text.size())
             ++m_pos;

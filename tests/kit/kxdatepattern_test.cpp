@@ -269,3 +269,42 @@ TEST(KXDatePattern, YearsOutsideFourDigitsAreClamped)
     EXPECT_TRUE(kx::formatDateTime(kx::nullDate / 2, u"%y/%Y %B %j %A", &americanTable())
                     .startsWith(u"00/0000 "_s));
 }
+
+namespace {
+
+QStringList warningsLogged;
+
+void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg)
+        warningsLogged.append(message);
+}
+
+// The warnings logged while the call runs.
+template <typename Call> QStringList warningsDuring(Call call)
+{
+    warningsLogged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+    call();
+    qInstallMessageHandler(previous);
+    return warningsLogged;
+}
+
+} // namespace
+
+TEST(KXDatePattern, MismatchesLogLongTextsAndPatternsShortened)
+{
+    // Each mismatching literal logs the text and the pattern; copied whole, a long text with
+    // a long pattern took time growing with the product of their lengths.
+    const QStringList warnings =
+        warningsDuring([] { kx::dateTimeFromString(QString(300, u'y'), QString(300, u'x')); });
+    ASSERT_EQ(warnings.size(), 300);
+    const QString shortened =
+        QString(64, u'y') + u"\u2026' using '"_s + QString(64, u'x') + u"\u2026'"_s;
+    for (const QString& message : warnings)
+        EXPECT_TRUE(message.endsWith(shortened)) << qPrintable(message.left(120));
+
+    EXPECT_EQ(
+        warningsDuring([] { kx::dateTimeFromString(u"05.03x2024"_s, u"%d.%M.%Y"_s); }),
+        QStringList{u"Expected literal '.' but got 'x' parsing'05.03x2024' using '%d.%M.%Y'"_s});
+}
