@@ -114,6 +114,9 @@ public:
 
     std::unique_ptr<QTextDocument> parse()
     {
+        // Within one edit block the cursor does not lay out the paragraph after every
+        // insertion, which would take time growing with the square of its length.
+        m_cursor.beginEditBlock();
         while (m_position < m_data.size() && !m_finished) {
             const char c = m_data[m_position++];
             if (c == '{') {
@@ -394,6 +397,7 @@ private:
     {
         flushBytes();
         applyBlockFormat();
+        m_cursor.endEditBlock();
     }
 
     QTextCharFormat charFormat() const

@@ -180,6 +180,27 @@ TEST(AttributedString, ToleratesDamagedRtfAndRefusesOtherData)
     EXPECT_EQ(unicode->toPlainText(), u"\U0001F600\u20ac x\u20ac y"_s);
 }
 
+// Each run of the text, with its font family.
+QList<QTextFragment> runsOf(const QTextDocument& document)
+{
+    QList<QTextFragment> runs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            runs.append(it.fragment());
+    }
+    return runs;
+}
+
+TEST(AttributedString, ReadingRtfIsOneEditOfTheDocument)
+{
+    // Inserted one by one, every run laid out its whole paragraph again.
+    const auto read = kx::attributedStringWithRTFData(testData(u"many-sizes.rtf"_s));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(runsOf(*read).size(), 80);
+    read->undo();
+    EXPECT_TRUE(read->isEmpty()) << qPrintable(read->toPlainText());
+}
+
 TEST(AttributedString, EmptinessHtmlAndNewTexts)
 {
     EXPECT_TRUE(kx::isNullOrEmpty(static_cast<const QTextDocument*>(nullptr)));
