@@ -15,6 +15,10 @@ namespace kx {
 // On an object replacement character (U+FFFC): the string value of the attachment shown
 // there, which rtfString() writes as "[value]".
 inline constexpr int attachmentStringProperty = QTextFormat::UserProperty + 0x4B58;
+// On text read from RTF: the font family once more, as plain text. Qt looks a format up
+// among a document's formats by a hash that leaves the font families out; without this,
+// every run of a text with thousands of fonts would be compared with all of their formats.
+inline constexpr int fontFamilyKeyProperty = QTextFormat::UserProperty + 0x4B59;
 
 // A new document holding the text with the attributes.
 std::unique_ptr<QTextDocument>

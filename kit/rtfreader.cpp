@@ -1,5 +1,6 @@
 #include "kit/rtfreader.h"
 
+#include "kit/attributedstring.h"
 #include "kit/rtfcharacterformat.h"
 
 #include <QColor>
@@ -405,8 +406,10 @@ private:
         const RtfCharacterFormat& character = m_state.character;
         const FontEntry* font = currentFont();
         QTextCharFormat format;
-        if (font && !font->family.isEmpty())
+        if (font && !font->family.isEmpty()) {
             format.setFontFamilies({font->family});
+            format.setProperty(kx::fontFamilyKeyProperty, font->family);
+        }
         format.setFontPointSize(character.halfPoints / 2.0);
         const bool bold = character.bold || (font && font->bold);
         format.setFontWeight(bold ? QFont::Bold : QFont::Normal);

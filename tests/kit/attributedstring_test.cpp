@@ -191,6 +191,21 @@ QList<QTextFragment> runsOf(const QTextDocument& document)
     return runs;
 }
 
+TEST(AttributedString, RtfRunsCarryTheirFamilyAsFormatKey)
+{
+    // The key makes each run's format quick to find among thousands of fonts' formats.
+    const auto read = kx::attributedStringWithRTFData(testData(u"many-fonts.rtf"_s));
+    ASSERT_TRUE(read);
+    const QList<QTextFragment> runs = runsOf(*read);
+    ASSERT_EQ(runs.size(), 40);
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const QTextCharFormat format = runs[i].charFormat();
+        const QString family = u"Family "_s + QString::number(i);
+        EXPECT_EQ(format.fontFamilies().toStringList(), QStringList{family});
+        EXPECT_EQ(format.property(kx::fontFamilyKeyProperty).toString(), family);
+    }
+}
+
 TEST(AttributedString, ReadingRtfIsOneEditOfTheDocument)
 {
     // Inserted one by one, every run laid out its whole paragraph again.
