@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -61,6 +62,28 @@ public:
 private:
     QByteArray m_bytes;
     bool m_needsDelimiter = false;
+};
+
+// The entries of the font or colour table in the order of their first use; an entry is
+// found by its value at once, so documents with many fonts or colours are written quickly.
+template <typename T> class EntryTable
+{
+public:
+    qsizetype indexAppending(const T& entry)
+    {
+        const auto found = m_indexes.constFind(entry);
+        if (found != m_indexes.cend())
+            return *found;
+        m_entries.append(entry);
+        m_indexes.insert(entry, m_entries.size() - 1);
+        return m_entries.size() - 1;
+    }
+
+    const QList<T>& entries() const { return m_entries; }
+
+private:
+    QList<T> m_entries;
+    QHash<T, qsizetype> m_indexes;
 };
 
 const char* alignmentWord(Qt::Alignment alignment)
@@ -126,13 +149,13 @@ private:
     {
         const QFont font = format.font().resolve(m_document.defaultFont());
         RtfCharacterFormat run;
-        run.font = int(indexAppending(m_fonts, font.family()));
+        run.font = int(m_fonts.indexAppending(font.family()));
         const qreal points = font.pointSizeF() > 0 ? font.pointSizeF() : defaultPointSize;
         run.halfPoints = int(std::lround(points * 2));
         if (format.foreground().style() != Qt::NoBrush) {
-            const QColor colour = format.foreground().color().toRgb();
-            // Entry 0 of the table is the automatic colour.
-            run.colour = int(indexAppending(m_colours, QColor(colour.rgb()))) + 1;
+            // Entry 0 of the table is the automatic colour; table colours are opaque.
+            const QRgb colour = format.foreground().color().rgb() | 0xFF000000u;
+            run.colour = int(m_colours.indexAppending(colour)) + 1;
         }
         run.bold = font.bold();
         run.italic = font.italic();
@@ -163,26 +186,17 @@ private:
             m_body.controlWord(word, on ? std::nullopt : std::optional<int>(0));
     }
 
-    template <typename T> static qsizetype indexAppending(QList<T>& table, const T& entry)
-    {
-        qsizetype index = table.indexOf(entry);
-        if (index < 0) {
-            index = table.size();
-            table.append(entry);
-        }
-        return index;
-    }
-
     QByteArray fontTable() const
     {
         RtfOutput table;
         table.raw("{\\fonttbl");
-        for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+        const QList<QString>& fonts = m_fonts.entries();
+        for (qsizetype i = 0; i < fonts.size(); ++i) {
             table.raw("{");
             table.controlWord("f", int(i));
             table.controlWord("fnil");
             table.controlWord("fcharset", 0);
-            table.text(m_fonts[i]);
+            table.text(fonts[i]);
             table.raw(";}");
         }
         table.raw("}\n");
@@ -192,18 +206,18 @@ private:
     QByteArray colourTable() const
     {
         QByteArray table = "{\\colortbl;";
-        for (const QColor& colour : m_colours) {
-            table += "\\red" + QByteArray::number(colour.red()) + "\\green" +
-                     QByteArray::number(colour.green()) + "\\blue" +
-                     QByteArray::number(colour.blue()) + ';';
+        for (const QRgb colour : m_colours.entries()) {
+            table += "\\red" + QByteArray::number(qRed(colour)) + "\\green" +
+                     QByteArray::number(qGreen(colour)) + "\\blue" +
+                     QByteArray::number(qBlue(colour)) + ';';
         }
         return table + "}\n";
     }
 
     const QTextDocument& m_document;
     RtfWriter::Attachments m_attachments;
-    QList<QString> m_fonts;
-    QList<QColor> m_colours;
+    EntryTable<QString> m_fonts;
+    EntryTable<QRgb> m_colours;
     RtfCharacterFormat m_current;
     RtfOutput m_body;
 };

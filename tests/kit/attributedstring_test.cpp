@@ -216,6 +216,33 @@ TEST(AttributedString, ReadingRtfIsOneEditOfTheDocument)
     EXPECT_TRUE(read->isEmpty()) << qPrintable(read->toPlainText());
 }
 
+TEST(AttributedString, RtfTablesHoldEachFontAndColourOnceInTheOrderOfFirstUse)
+{
+    const auto fonts = kx::attributedStringWithRTFData(testData(u"many-fonts.rtf"_s));
+    ASSERT_TRUE(fonts);
+    const QByteArray rtf = kx::rtfData(*fonts);
+    QByteArray fontTable = "{\\fonttbl";
+    for (int i = 0; i < 40; ++i)
+        fontTable += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 Family " +
+                     QByteArray::number(i) + ";}";
+    EXPECT_TRUE(rtf.contains(QByteArray(fontTable + "}\n"))) << rtf.toStdString();
+    const auto again = kx::attributedStringWithRTFData(rtf);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(describeRuns(*again), describeRuns(*fonts));
+
+    auto colours = kx::attributedStringWithStringAttributes(QString(), format(12));
+    QTextCursor cursor(colours.get());
+    for (const QColor& colour : {QColor(Qt::red), QColor(Qt::blue), QColor(Qt::red),
+                                 QColor(0, 0, 255, 100), QColor(Qt::green)}) {
+        QTextCharFormat coloured = format(12);
+        coloured.setForeground(colour);
+        cursor.insertText(u"x"_s, coloured);
+    }
+    EXPECT_TRUE(kx::rtfData(*colours).contains(
+        "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;"
+        "\\red0\\green255\\blue0;}\n\\pard\\ql\\f0\\cf1 x\\cf2 x\\cf1 x\\cf2 x\\cf3 x}"));
+}
+
 TEST(AttributedString, EmptinessHtmlAndNewTexts)
 {
     EXPECT_TRUE(kx::isNullOrEmpty(static_cast<const QTextDocument*>(nullptr)));
