@@ -104,6 +104,28 @@ QTextCharFormat formatInFamily(QTextCharFormat format, const QString& family)
     return format;
 }
 
+struct RunWithFont
+{
+    int position;
+    int length;
+    QTextCharFormat format;
+};
+
+// The runs of the text that carry a font. They are gathered before any is changed: a changed
+// run may merge with its neighbours, which ends a walk over the runs.
+QList<RunWithFont> runsWithFont(const QTextDocument& text)
+{
+    QList<RunWithFont> runs;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (carriesFont(fragment.charFormat()))
+                runs.append({fragment.position(), fragment.length(), fragment.charFormat()});
+        }
+    }
+    return runs;
+}
+
 } // namespace
 
 // Turns undo registration and notifications off while whole-record operations set values
@@ -705,17 +727,11 @@ void KXPrintInfo::setFontFamily(const QString& family)
 void KXPrintInfo::convertFontFamilyOfTexts()
 {
     for (const auto& text : m_texts) {
-        for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
-            for (auto run = block.begin(); !run.atEnd(); ++run) {
-                const QTextFragment fragment = run.fragment();
-                if (!carriesFont(fragment.charFormat()))
-                    continue;
-                QTextCursor cursor(text.get());
-                cursor.setPosition(fragment.position());
-                cursor.setPosition(fragment.position() + fragment.length(),
-                                   QTextCursor::KeepAnchor);
-                cursor.setCharFormat(formatInFamily(fragment.charFormat(), m_fontFamily));
-            }
+        for (const RunWithFont& run : runsWithFont(*text)) {
+            QTextCursor cursor(text.get());
+            cursor.setPosition(run.position);
+            cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(formatInFamily(run.format, m_fontFamily));
         }
     }
 }

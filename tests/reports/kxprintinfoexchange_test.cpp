@@ -404,6 +404,36 @@ TEST_F(KXPrintInfoExchangeTest, FailedSaveAndUnreadableFilesAreReported)
     EXPECT_FALSE(minutes->undoManager().canUndo());
 }
 
+TEST_F(KXPrintInfoExchangeTest, FontFamilyReadAfterTextsMovesEveryRunOfThem)
+{
+    // Moved to a family the system lacks, runs of different weights become alike and merge;
+    // that once happened while the runs were being walked.
+    info->setRegisterUndo(false);
+    QTextCursor cursor(&info->headerLeftText());
+    for (const QFont::Weight weight : {QFont::Bold, QFont::Normal, QFont::Bold}) {
+        QTextCharFormat run;
+        run.setFontFamilies(QStringList{u"DejaVu Serif"_s});
+        run.setFontWeight(weight);
+        cursor.insertText(u"run "_s, run);
+    }
+    QByteArray xml = info->settingsFileData();
+    xml.replace("<FontFamily>Helvetica Neue</FontFamily>",
+                "<FontFamily>No Such Family Here</FontFamily>");
+    const auto read = readSettings(document, xml);
+    QList<QTextCharFormat> runs;
+    for (auto run = read->headerLeftText().begin().begin(); !run.atEnd(); ++run)
+        runs << run.fragment().charFormat();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0].fontFamilies().toStringList(), QStringList{u"No Such Family Here"_s});
+    EXPECT_EQ(runs[0].fontWeight(), QFont::Normal);
+
+    // The damaged file in which the fuzzer found it is refused.
+    KXError error;
+    EXPECT_FALSE(
+        minutes->loadFromFile(testDataPath(u"reportconfig/font-family-after-texts.xml"_s), &error));
+    EXPECT_EQ(error.code(), 2);
+}
+
 TEST_F(KXPrintInfoExchangeTest, CopyThenPasteIsOneUndoStep)
 {
     changeEverything(*info);
