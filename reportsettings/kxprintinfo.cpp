@@ -93,10 +93,10 @@ bool carriesFont(const QTextCharFormat& format)
 
 // The run's font moved to the family with weight, slant and size kept; a family the system
 // does not have gives its plain 8-point font.
-QTextCharFormat formatInFamily(QTextCharFormat format, const QString& family)
+QTextCharFormat formatInFamily(QTextCharFormat format, const QString& family, bool installed)
 {
     format.setFontFamilies(QStringList{family});
-    if (!QFontDatabase::hasFamily(family)) {
+    if (!installed) {
         format.setFontWeight(QFont::Normal);
         format.setFontItalic(false);
         format.setFontPointSize(8);
@@ -726,13 +726,18 @@ void KXPrintInfo::setFontFamily(const QString& family)
 
 void KXPrintInfo::convertFontFamilyOfTexts()
 {
+    // Asked once: the font database takes long to answer.
+    const bool installed = QFontDatabase::hasFamily(m_fontFamily);
     for (const auto& text : m_texts) {
+        // One edit, so that the text is laid out once and not after every run.
+        QTextCursor cursor(text.get());
+        cursor.beginEditBlock();
         for (const RunWithFont& run : runsWithFont(*text)) {
-            QTextCursor cursor(text.get());
             cursor.setPosition(run.position);
             cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
-            cursor.setCharFormat(formatInFamily(run.format, m_fontFamily));
+            cursor.setCharFormat(formatInFamily(run.format, m_fontFamily, installed));
         }
+        cursor.endEditBlock();
     }
 }
 

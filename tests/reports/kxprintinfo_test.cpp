@@ -346,6 +346,28 @@ TEST_F(KXPrintInfoTest, FontFamilyMovesRunsThatHaveAFont)
     EXPECT_EQ(info->fontFamily(), u"DejaVu Sans"_s);
 }
 
+TEST_F(KXPrintInfoTest, FontFamilyMovesEachTextInOneEdit)
+{
+    // Run by run, the text was laid out again after every run and the font database asked
+    // for every run.
+    QTextDocument& text = info->footerLeftText();
+    QTextCursor cursor(&text);
+    for (const int points : {9, 10, 11, 12}) {
+        QTextCharFormat run;
+        run.setFontFamilies(QStringList{u"DejaVu Serif"_s});
+        run.setFontPointSize(points);
+        cursor.insertText(u"run "_s, run);
+    }
+    text.clearUndoRedoStacks();
+
+    step([&] { info->setFontFamily(u"DejaVu Sans"_s); });
+    text.undo();
+    for (auto run = text.begin().begin(); !run.atEnd(); ++run) {
+        EXPECT_EQ(run.fragment().charFormat().fontFamilies().toStringList(),
+                  QStringList{u"DejaVu Serif"_s});
+    }
+}
+
 TEST_F(KXPrintInfoTest, CopyIsIndependentAndKeepsTokens)
 {
     QTextCursor(&info->footerRightText())
