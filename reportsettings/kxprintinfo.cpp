@@ -665,10 +665,14 @@ QString KXPrintInfo::footerImageFileName() const
     return m_reportName + u"FooterImage.jpg"_s;
 }
 
+size_t KXPrintInfo::textIndex(Band band, Cell cell)
+{
+    return (band == Band::Header ? 0 : 3) + size_t(cell);
+}
+
 QTextDocument& KXPrintInfo::text(Band band, Cell cell) const
 {
-    const size_t index = (band == Band::Header ? 0 : 3) + size_t(cell);
-    return *m_texts[index];
+    return *m_texts[textIndex(band, cell)];
 }
 
 void KXPrintInfo::setCustomPageNumbers(bool custom)
@@ -719,20 +723,24 @@ void KXPrintInfo::setFontFamily(const QString& family)
                         [this, old = m_fontFamily] { setFontFamily(old); });
     }
     m_fontFamily = family;
-    convertFontFamilyOfTexts();
+    convertFontFamilyOfTexts(TextSet().set());
     m_needsRebuild = true;
     postDidChange();
 }
 
-void KXPrintInfo::convertFontFamilyOfTexts()
+void KXPrintInfo::convertFontFamilyOfTexts(TextSet texts)
 {
+    if (texts.none())
+        return;
     // Asked once: the font database takes long to answer.
     const bool installed = QFontDatabase::hasFamily(m_fontFamily);
-    for (const auto& text : m_texts) {
+    for (size_t index = 0; index < m_texts.size(); ++index) {
+        if (!texts[index])
+            continue;
         // One edit, so that the text is laid out once and not after every run.
-        QTextCursor cursor(text.get());
+        QTextCursor cursor(m_texts[index].get());
         cursor.beginEditBlock();
-        for (const RunWithFont& run : runsWithFont(*text)) {
+        for (const RunWithFont& run : runsWithFont(*m_texts[index])) {
             cursor.setPosition(run.position);
             cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
             cursor.setCharFormat(formatInFamily(run.format, m_fontFamily, installed));

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <bitset>
 #include <functional>
 #include <memory>
 
@@ -273,8 +274,12 @@ private:
     void setKindSwitchesForReset();
     void deriveKindFromReportName();
     void takeDefaultPaper();
-    void convertFontFamilyOfTexts();
-    void readTextElement(QTextDocument& text);
+    // One bit for each text, in the order of m_texts.
+    using TextSet = std::bitset<6>;
+    static size_t textIndex(Band band, Cell cell);
+    void convertFontFamilyOfTexts(TextSet texts);
+    void readTextElement(size_t index);
+    void readFontFamilyElement();
 
     PrintInfoDocument* m_document = nullptr;
     QString m_printerName;
@@ -332,4 +337,7 @@ private:
     QColor m_defaultHighlightColor;
     // Set when a ReportConfig element has been read to its end.
     bool m_readCompleteElement = false;
+    // While a ReportConfig element is read: the texts that move to its font family once the
+    // whole element has been read, all but those read after the family.
+    TextSet m_textsBeforeFontFamily;
 };

@@ -8,6 +8,7 @@
 #include "kit/kxdata.h"
 #include "kit/kxerror.h"
 #include "kit/kximage.h"
+#include "kit/kxstring.h"
 #include "kit/strings.h"
 #include "model/filesystem.h"
 #include "model/vl_xmlparser.h"
@@ -179,11 +180,13 @@ void KXPrintInfo::xmlParserDidStartElement(const QString& elementName)
     m_notify = false;
     m_registerUndo = false;
     m_readCompleteElement = false;
+    m_textsBeforeFontFamily.reset();
 }
 
 void KXPrintInfo::xmlParserDidEndElement(const QString& elementName)
 {
     if (isElement(elementName, reportConfigElement)) {
+        convertFontFamilyOfTexts(m_textsBeforeFontFamily);
         deriveKindFromReportName();
         m_notify = true;
         m_registerUndo = true;
@@ -227,7 +230,7 @@ const QList<KXPrintInfo::ElementReader>& KXPrintInfo::elementReaders()
     };
     const auto text = [](Band band, Cell cell) {
         return [band, cell](KXPrintInfo& info) {
-            info.readTextElement(info.text(band, cell));
+            info.readTextElement(textIndex(band, cell));
         };
     };
     const auto image = [](QImage KXPrintInfo::*field) {
@@ -289,10 +292,7 @@ const QList<KXPrintInfo::ElementReader>& KXPrintInfo::elementReaders()
              if (const qint64 start = info.integerValue(); start >= 0)
                  info.m_customPageNumberStart = quint64(start);
          }},
-        {u"FontFamily"_s,
-         [](KXPrintInfo& info) {
-             info.setFontFamily(info.textValue());
-         }},
+        {u"FontFamily"_s, &KXPrintInfo::readFontFamilyElement},
         {u"AccentColor"_s,
          [](KXPrintInfo& info) {
              const QString rgba = info.currentXmlStringValue();
@@ -328,12 +328,25 @@ const QList<KXPrintInfo::ElementReader>& KXPrintInfo::elementReaders()
 
 // The text element's RTF, its bracketed field names made tokens, replaces the text; text
 // that is no RTF leaves it as it was.
-void KXPrintInfo::readTextElement(QTextDocument& text)
+void KXPrintInfo::readTextElement(size_t index)
 {
     const auto read = kx::attributedStringWithRTFData(currentXmlCDataValue());
     if (!read)
         return;
-    replaceContent(text, *tokenizedText(*read));
+    replaceContent(*m_texts[index], *tokenizedText(*read));
+    m_textsBeforeFontFamily.reset(index);
+}
+
+// A family other than the record's becomes its family, and the texts read so far move to it
+// once the whole element has been read. Moved at every element, the texts of a file naming
+// the family many times took long to read; a family named twice counts as its last name.
+void KXPrintInfo::readFontFamilyElement()
+{
+    const QString family = textValue();
+    if (kx::stringIsEqualToStringCaseInsensite(family, m_fontFamily, false))
+        return;
+    m_fontFamily = family;
+    m_textsBeforeFontFamily.set();
 }
 
 void KXPrintInfo::deriveKindFromReportName()

@@ -434,6 +434,27 @@ TEST_F(KXPrintInfoExchangeTest, FontFamilyReadAfterTextsMovesEveryRunOfThem)
     EXPECT_EQ(error.code(), 2);
 }
 
+TEST_F(KXPrintInfoExchangeTest, FontFamilyNamedTwiceMovesTheTextsReadBeforeItOnce)
+{
+    // Moved at every element, a file naming the family thousands of times took minutes to
+    // read; the texts now move once, to the family named last.
+    const QByteArray boldText = "<![CDATA[{\\rtf1{\\fonttbl{\\f0 DejaVu Serif;}}\\f0\\b bold}]]>";
+    const QByteArray xml =
+        defaultWith("FontFamily", "<HeaderLeftText>" + boldText +
+                                      "</HeaderLeftText>\r\n"
+                                      "<FontFamily>No Such Family Here</FontFamily>\r\n"
+                                      "<FontFamily>DejaVu Sans</FontFamily>\r\n"
+                                      "<FooterLeftText>" +
+                                      boldText + "</FooterLeftText>");
+    const auto read = readSettings(document, xml);
+    EXPECT_EQ(read->fontFamily(), u"DejaVu Sans"_s);
+    const QTextCharFormat moved = read->headerLeftText().begin().begin().fragment().charFormat();
+    EXPECT_EQ(moved.fontFamilies().toStringList(), QStringList{u"DejaVu Sans"_s});
+    EXPECT_EQ(moved.fontWeight(), QFont::Bold);
+    const QTextCharFormat after = read->footerLeftText().begin().begin().fragment().charFormat();
+    EXPECT_EQ(after.fontFamilies().toStringList(), QStringList{u"DejaVu Serif"_s});
+}
+
 TEST_F(KXPrintInfoExchangeTest, CopyThenPasteIsOneUndoStep)
 {
     changeEverything(*info);
