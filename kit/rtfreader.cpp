@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <map>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -60,17 +61,36 @@ int codePageOfCharset(int charset, int documentCodePage)
     return codePages.value(charset, documentCodePage);
 }
 
-QString decode(const QByteArray& bytes, int codePage)
+QStringDecoder decoderOfCodePage(int codePage)
 {
     static const QHash<int, QByteArray> names = {
         {10000, "macintosh"}, {932, "Shift_JIS"}, {936, "GBK"},   {949, "windows-949"},
         {950, "Big5"},        {437, "IBM437"},    {850, "IBM850"}};
     const QByteArray name = names.value(codePage, "windows-" + QByteArray::number(codePage));
-    QStringDecoder decoder(name.constData());
-    if (!decoder.isValid())
-        return QString::fromLatin1(bytes);
-    return decoder.decode(bytes);
+    return QStringDecoder(name.constData());
 }
+
+// The decoders of the code pages a document uses, each made once: made for every run of
+// text, they took a large share of the reading time.
+class CodePageDecoders
+{
+public:
+    QString decode(const QByteArray& bytes, int codePage)
+    {
+        auto found = m_decoders.find(codePage);
+        if (found == m_decoders.end())
+            found = m_decoders.emplace(codePage, decoderOfCodePage(codePage)).first;
+        QStringDecoder& decoder = found->second;
+        if (!decoder.isValid())
+            return QString::fromLatin1(bytes);
+        // Each run is decoded on its own; a sequence cut off at its end is dropped.
+        decoder.resetState();
+        return decoder.decode(bytes);
+    }
+
+private:
+    std::map<int, QStringDecoder> m_decoders;
+};
 
 struct FontEntry
 {
@@ -368,7 +388,7 @@ private:
             return;
         const QByteArray bytes = std::exchange(m_pendingBytes, {});
         const bool fontName = m_state.destination == Destination::FontTable;
-        appendText(decode(bytes, fontName ? fontCodePage() : textCodePage()));
+        appendText(m_decoders.decode(bytes, fontName ? fontCodePage() : textCodePage()));
     }
 
     void appendText(const QString& text)
@@ -457,6 +477,7 @@ private:
     int m_fontCharset = 0;
     QString m_fontName;
     QList<std::optional<QColor>> m_colours;
+    CodePageDecoders m_decoders;
     QColor m_colourComponents = Qt::black;
     bool m_colourHasComponents = false;
 };

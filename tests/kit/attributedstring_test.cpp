@@ -243,6 +243,16 @@ TEST(AttributedString, RtfTablesHoldEachFontAndColourOnceInTheOrderOfFirstUse)
         "\\red0\\green255\\blue0;}\n\\pard\\ql\\f0\\cf1 x\\cf2 x\\cf1 x\\cf2 x\\cf3 x}"));
 }
 
+TEST(AttributedString, MultibyteSequencesDoNotRunOnIntoTheNextRun)
+{
+    // The code page's decoder serves every run; a lead byte cut off at the end of one run
+    // is dropped, not joined to the next run's first byte.
+    const auto read = kx::attributedStringWithRTFData(
+        "{\\rtf1\\ansicpg932 \\'82\\'a0\\'82{\\b \\'b1x}\\'82\\'a0}");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->toPlainText(), u"\u3042\uFF71x\u3042"_s);
+}
+
 TEST(AttributedString, EmptinessHtmlAndNewTexts)
 {
     EXPECT_TRUE(kx::isNullOrEmpty(static_cast<const QTextDocument*>(nullptr)));
