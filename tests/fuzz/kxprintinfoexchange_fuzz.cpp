@@ -1,7 +1,7 @@
 // Reads any bytes as a report settings file and as report settings on the clipboard, and
 // writes what was read in the same form again.
 #include "kit/kxerror.h"
-#include "reports/settings/kxprintinfo.h"
+#include "reportsettings/kxprintinfo.h"
 #include "tests/fuzz/fuzzsupport.h"
 
 #include <QClipboard>
