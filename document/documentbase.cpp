@@ -1,11 +1,11 @@
 #include "document/documentbase.h"
 
 #include "document/packagewriter.h"
-#include "undo/dvundomanager.h"
 #include "kit/kxerror.h"
 #include "kit/processglobals.h"
 #include "kit/strings.h"
 #include "model/filewrapper.h"
+#include "undo/dvundomanager.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -130,6 +130,22 @@ bool DocumentBase::readFromPath(const QString& path, const QString& type, KXErro
     return false;
 }
 
+bool DocumentBase::readFromAutosavedContents(const QString& path, const QString& type,
+                                             KXError* error)
+{
+    waitForSaving(nullptr);
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    m_fileType = type;
+    if (!readFromFile(absolute, type, error))
+        return false;
+    m_filePath.clear();
+    m_autosavedContentsPath = absolute;
+    updateChangeCount(ChangeKind::Done);
+    // The copy holds these contents already.
+    m_autosavedGeneration = m_editGeneration;
+    return true;
+}
+
 bool DocumentBase::save(KXError* error)
 {
     // An untitled document is saved with saveAs().
@@ -219,8 +235,8 @@ bool DocumentBase::startWriting(const QString& path, SaveOperation operation, bo
     writing->tree = std::move(tree);
     writing->inBackground = inBackground;
     writing->worker.reset(QThread::create([writing] {
-        writing->written = PackageWriter::writePackage(*writing->tree, writing->path,
-                                                       &writing->error);
+        writing->written =
+            PackageWriter::writePackage(*writing->tree, writing->path, &writing->error);
     }));
     writing->serial = ++m_writingSerial;
     connect(writing->worker.get(), &QThread::finished, this, [this, serial = writing->serial] {

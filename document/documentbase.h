@@ -52,6 +52,9 @@ public:
 
     // Reads the file as the document's contents; on failure the document keeps no file path.
     bool readFromPath(const QString& path, const QString& type, KXError* error);
+    // Reads an autosaved copy that a run cut short left behind: the document stays untitled
+    // and edited, and goes on autosaving into that copy until it is saved elsewhere or closed.
+    bool readFromAutosavedContents(const QString& path, const QString& type, KXError* error);
     // What the last read left out of the file, for the user to be told; empty when nothing.
     QString readWarning() const { return m_readWarning; }
     // Save and revert need a file path; Save As moves the document to the path; Save To writes a

@@ -18,10 +18,18 @@ struct DocumentController::DocumentType
 
 namespace {
 
+// A package named with a trailing slash ("x.velmora/") is the package itself.
+QString withoutTrailingSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
 // One file has one name here, however the path to it was written.
 QString canonicalPath(const QString& path)
 {
-    const QFileInfo info(path);
+    const QFileInfo info(withoutTrailingSlash(path));
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
@@ -44,7 +52,7 @@ void DocumentController::registerType(const QString& type, const QString& extens
 
 QString DocumentController::typeForPath(const QString& path) const
 {
-    const QString suffix = QFileInfo(path).suffix();
+    const QString suffix = QFileInfo(withoutTrailingSlash(path)).suffix();
     for (const DocumentType& type : m_types) {
         if (suffix.compare(type.extension, Qt::CaseInsensitive) == 0)
             return type.name;
@@ -84,10 +92,9 @@ QString DocumentController::nextUntitledName() const
     }
 }
 
-DocumentBase* DocumentController::openDocument(const QString& path, KXError* error)
+const DocumentController::DocumentType* DocumentController::typeOfPath(const QString& path,
+                                                                       KXError* error) const
 {
-    if (DocumentBase* open = documentForPath(path))
-        return open;
     const DocumentType* type = typeNamed(typeForPath(path));
     if (!type) {
         KXError::report(
@@ -95,11 +102,32 @@ DocumentBase* DocumentController::openDocument(const QString& path, KXError* err
             KXError(u"VelmoraErrorDomain"_s, 2,
                     {{KXError::localizedDescriptionKey,
                       Strings::text(u"LocalizeableStrings"_s, u"CorruptOrWrongFormatMessage"_s)}}));
-        return nullptr;
     }
-    auto document = type->factory();
-    if (!document->readFromPath(path, type->name, error))
+    return type;
+}
+
+DocumentBase* DocumentController::openDocument(const QString& path, KXError* error)
+{
+    if (DocumentBase* open = documentForPath(path))
+        return open;
+    const DocumentType* type = typeOfPath(path, error);
+    if (!type)
         return nullptr;
+    auto document = type->factory();
+    if (!document->readFromPath(withoutTrailingSlash(path), type->name, error))
+        return nullptr;
+    return m_documents.emplace_back(std::move(document)).get();
+}
+
+DocumentBase* DocumentController::reopenAutosavedDocument(const QString& path, KXError* error)
+{
+    const DocumentType* type = typeOfPath(path, error);
+    if (!type)
+        return nullptr;
+    auto document = type->factory();
+    if (!document->readFromAutosavedContents(withoutTrailingSlash(path), type->name, error))
+        return nullptr;
+    document->setDisplayName(nextUntitledName());
     return m_documents.emplace_back(std::move(document)).get();
 }
 

@@ -24,7 +24,8 @@ public:
     DocumentController& operator=(const DocumentController&) = delete;
 
     // Files whose name ends in "." + extension open as that type with the factory's
-    // documents; the first type registered is the type of new documents.
+    // documents; the first type registered is the type of new documents. A path may end in
+    // a slash: "x.velmora/" is the package "x.velmora".
     void registerType(const QString& type, const QString& extension, Factory factory);
     // The type of a file by its extension; empty when no type has it.
     QString typeForPath(const QString& path) const;
@@ -36,6 +37,10 @@ public:
     // Opens the file. A file that is open already is not opened again: its document is
     // answered. Null with the error when the type is unknown or reading fails.
     DocumentBase* openDocument(const QString& path, KXError* error);
+    // Reopens an autosaved copy that a run cut short left behind as a new untitled, edited
+    // document that goes on autosaving there. Null with the error when reading fails; the
+    // copy stays where it is.
+    DocumentBase* reopenAutosavedDocument(const QString& path, KXError* error);
     // The open document of that file, or null.
     DocumentBase* documentForPath(const QString& path) const;
     QList<DocumentBase*> documents() const;
@@ -51,6 +56,7 @@ private:
 
     bool saveForClosing(DocumentBase& document);
     const DocumentType* typeNamed(const QString& type) const;
+    const DocumentType* typeOfPath(const QString& path, KXError* error) const;
     QString nextUntitledName() const;
 
     std::vector<DocumentType> m_types;

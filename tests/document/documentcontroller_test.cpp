@@ -163,3 +163,52 @@ TEST_F(DocumentControllerTest, ClosingWaitsForASaveInTheBackground)
     EXPECT_EQ(fakePackageText(path), "edited");
     EXPECT_TRUE(controller.documents().isEmpty());
 }
+
+TEST_F(DocumentControllerTest, APackageNamedWithATrailingSlashIsThePackageItself)
+{
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "contents");
+
+    KXError error;
+    DocumentBase* document = controller.openDocument(path + u"/"_s, &error);
+    ASSERT_NE(document, nullptr) << error.localizedDescription().toStdString();
+    EXPECT_EQ(document->filePath(), path);
+    EXPECT_EQ(document->displayName(), u"project");
+    EXPECT_EQ(controller.openDocument(path, &error), document);
+    EXPECT_EQ(controller.documents().size(), 1);
+}
+
+TEST_F(DocumentControllerTest, AReopenedAutosaveStaysUntitledAndEditedAndKeepsAutosavingThere)
+{
+    QString autosaved;
+    {
+        // Left behind as by a run that ended without closing the document.
+        FakeDocument lost;
+        lost.undoManager().beginUndoGrouping();
+        lost.setText(u"draft"_s);
+        lost.undoManager().endUndoGrouping();
+        ASSERT_TRUE(lost.autosave(nullptr));
+        autosaved = lost.autosavedContentsPath();
+    }
+    controller.newDocument();
+
+    KXError error;
+    auto* document =
+        static_cast<FakeDocument*>(controller.reopenAutosavedDocument(autosaved, &error));
+    ASSERT_NE(document, nullptr) << error.localizedDescription().toStdString();
+    EXPECT_EQ(document->text, u"draft");
+    EXPECT_TRUE(document->isUntitled());
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(document->displayName(), u"Untitled 2");
+    EXPECT_EQ(document->autosavedContentsPath(), autosaved);
+
+    document->undoManager().beginUndoGrouping();
+    document->setText(u"draft 2"_s);
+    document->undoManager().endUndoGrouping();
+    ASSERT_TRUE(document->autosave(nullptr));
+    EXPECT_EQ(fakePackageText(autosaved), "draft 2");
+
+    EXPECT_EQ(controller.reopenAutosavedDocument(folder.filePath(u"missing.fake"_s), &error),
+              nullptr);
+    EXPECT_EQ(controller.documents().size(), 2);
+}
