@@ -38,11 +38,7 @@ QString canonicalPath(const QString& path)
 
 DocumentController::DocumentController() = default;
 
-DocumentController::~DocumentController()
-{
-    for (const auto& document : m_documents)
-        document->close();
-}
+DocumentController::~DocumentController() = default;
 
 void DocumentController::registerType(const QString& type, const QString& extension,
                                       Factory factory)

@@ -19,6 +19,9 @@ public:
     using Factory = std::function<std::unique_ptr<DocumentBase>()>;
 
     DocumentController();
+    // Documents still open keep their autosaved copies: a run that ends without closing them
+    // (a desktop session that ends without letting the user answer) leaves them to be
+    // reopened by the next start.
     ~DocumentController();
     DocumentController(const DocumentController&) = delete;
     DocumentController& operator=(const DocumentController&) = delete;

@@ -212,3 +212,21 @@ TEST_F(DocumentControllerTest, AReopenedAutosaveStaysUntitledAndEditedAndKeepsAu
               nullptr);
     EXPECT_EQ(controller.documents().size(), 2);
 }
+
+TEST(DocumentControllerEnd, DocumentsStillOpenKeepTheirAutosavedCopies)
+{
+    QString autosaved;
+    {
+        DocumentController controller;
+        controller.registerType(FakeDocument::type, FakeDocument::extension,
+                                [] { return std::make_unique<FakeDocument>(); });
+        auto& document = static_cast<FakeDocument&>(*controller.newDocument());
+        document.undoManager().beginUndoGrouping();
+        document.setText(u"unsaved"_s);
+        document.undoManager().endUndoGrouping();
+        ASSERT_TRUE(document.autosave(nullptr));
+        autosaved = document.autosavedContentsPath();
+    }
+    EXPECT_EQ(fakePackageText(autosaved), "unsaved");
+    QDir(autosaved).removeRecursively();
+}
