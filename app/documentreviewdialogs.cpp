@@ -1,5 +1,6 @@
 #include "app/documentreviewdialogs.h"
 
+#include "app/vldocumentwindowcontroller.h"
 #include "document/documentbase.h"
 #include "document/vldocument.h"
 #include "kit/kxerror.h"
@@ -10,16 +11,28 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-DocumentReviewDialogs::DocumentReviewDialogs(QWidget* parent)
-    : m_parent(parent)
-{}
+namespace {
+
+// The document's window, brought to the front so that the user sees what a question is about.
+QWidget* frontWindowOf(const DocumentBase& document)
+{
+    QWidget* window = VLDocumentWindowController::windowOfDocument(document);
+    if (window) {
+        window->raise();
+        window->activateWindow();
+    }
+    return window;
+}
+
+} // namespace
 
 DocumentReviewer::Answer DocumentReviewDialogs::reviewUnsavedDocument(DocumentBase& document)
 {
     QMessageBox box(QMessageBox::Warning, document.displayName(),
                     QObject::tr("Do you want to save the changes made to the document “%1”?")
                         .arg(document.displayName()),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_parent);
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    frontWindowOf(document));
     box.setInformativeText(QObject::tr("Your changes will be lost if you don’t save them."));
     switch (box.exec()) {
     case QMessageBox::Save:
@@ -37,7 +50,7 @@ QString DocumentReviewDialogs::savePathForDocument(DocumentBase& document)
     if (auto* project = qobject_cast<VLDocument*>(&document))
         name = project->proposedSaveName(name);
     const QString extension = VLDocument::packageExtension;
-    QString path = QFileDialog::getSaveFileName(m_parent, QObject::tr("Save"),
+    QString path = QFileDialog::getSaveFileName(frontWindowOf(document), QObject::tr("Save"),
                                                 QDir::home().filePath(name + u'.' + extension),
                                                 u"Velmora (*."_s + extension + u')');
     if (!path.isEmpty() && !path.endsWith(u'.' + extension))
@@ -47,5 +60,6 @@ QString DocumentReviewDialogs::savePathForDocument(DocumentBase& document)
 
 void DocumentReviewDialogs::presentError(DocumentBase& document, const KXError& error)
 {
-    QMessageBox::warning(m_parent, document.displayName(), error.localizedDescription());
+    QMessageBox::warning(frontWindowOf(document), document.displayName(),
+                         error.localizedDescription());
 }

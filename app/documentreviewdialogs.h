@@ -2,18 +2,12 @@
 
 #include "document/documentreviewer.h"
 
-class QWidget;
-
-// Asks the user about unsaved documents with message boxes and a save dialog.
+// Asks the user about unsaved documents with message boxes and a save dialog over the
+// document's window.
 class DocumentReviewDialogs : public DocumentReviewer
 {
 public:
-    explicit DocumentReviewDialogs(QWidget* parent);
-
     Answer reviewUnsavedDocument(DocumentBase& document) override;
     QString savePathForDocument(DocumentBase& document) override;
     void presentError(DocumentBase& document, const KXError& error) override;
-
-private:
-    QWidget* m_parent;
 };

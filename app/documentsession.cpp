@@ -1,58 +1,111 @@
 #include "app/documentsession.h"
 
+#include "app/shellmessages.h"
+#include "app/vldocumentwindowcontroller.h"
 #include "document/documentbase.h"
 #include "document/vldocument.h"
+#include "kit/errorpresenter.h"
 #include "kit/kxerror.h"
+#include "kit/processglobals.h"
 
-#include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QWidget>
 
-DocumentSession::DocumentSession(QWidget* window)
-    : m_window(window)
-    , m_reviewer(window)
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using shell::presentMessage;
+using shell::text;
+
+void showWindowOf(const DocumentBase& document)
+{
+    if (QWidget* window = VLDocumentWindowController::windowOfDocument(document)) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+} // namespace
+
+DocumentSession::DocumentSession()
 {
     VLDocument::registerTypes(m_documents);
-    m_documents.setReviewer(&m_reviewer);
-    window->installEventFilter(this);
+    m_documents.setReviewer(&m_dialogs);
 }
 
-void DocumentSession::openStartupFiles(const QStringList& files)
+void DocumentSession::openFiles(const QStringList& paths)
 {
-    for (const QString& file : files) {
-        KXError error;
-        DocumentBase* document = m_documents.openDocument(file, &error);
-        if (!document) {
-            QMessageBox::warning(m_window, QFileInfo(file).fileName(),
-                                 error.localizedDescription());
-            continue;
-        }
-        if (!document->readWarning().isEmpty())
-            QMessageBox::warning(m_window, QFileInfo(file).fileName(), document->readWarning());
-        reportFailedSaves(document);
+    for (const QString& path : paths)
+        openFile(path);
+}
+
+void DocumentSession::openFile(const QString& path)
+{
+    if (const DocumentBase* open = m_documents.documentForPath(path)) {
+        showWindowOf(*open);
+        return;
     }
-    if (files.isEmpty())
-        reportFailedSaves(m_documents.newDocument());
-    if (!m_documents.documents().isEmpty())
-        m_window->setWindowTitle(m_documents.documents().constLast()->displayName());
+    const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
+    KXError error;
+    DocumentBase* document = m_documents.openDocument(path, &error);
+    if (!document) {
+        // The document layer's error, told with the file it concerns.
+        kx::presentError(KXError(
+            error.domain(), error.code(),
+            {{KXError::localizedDescriptionKey, text(u"DocumentNotOpenedFormat"_s).arg(name)},
+             {KXError::localizedFailureReasonKey, error.localizedFailureReason().isEmpty()
+                                                      ? error.localizedDescription()
+                                                      : error.localizedFailureReason()}}));
+        return;
+    }
+    if (!document->readWarning().isEmpty())
+        presentMessage(shell::ReadWarning, text(u"DocumentOpenedIncompletelyFormat"_s).arg(name),
+                       document->readWarning());
+    present(document);
 }
 
-void DocumentSession::reportFailedSaves(DocumentBase* document)
+void DocumentSession::newDocument()
 {
-    connect(document, &DocumentBase::savingEnded, m_window,
-            [this, document](DocumentBase::SaveOperation, bool succeeded, const QString& reason) {
-                if (!succeeded)
-                    QMessageBox::warning(m_window, document->displayName(), reason);
+    present(m_documents.newDocument());
+}
+
+void DocumentSession::recoverAutosavedDocuments()
+{
+    const QDir folder(kx::applicationSupportDir() + u'/' + DocumentBase::autosaveFolderName);
+    // Without QDir::Hidden: the staging folders of cut-short saves are hidden.
+    const QFileInfoList leftovers =
+        folder.entryInfoList({u"*."_s + VLDocument::packageExtension},
+                             QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                             QDir::Time | QDir::Reversed);
+    QStringList notRecovered;
+    for (const QFileInfo& leftover : leftovers) {
+        if (DocumentBase* document =
+                m_documents.reopenAutosavedDocument(leftover.absoluteFilePath(), nullptr))
+            present(document);
+        else
+            notRecovered << leftover.fileName();
+    }
+    if (!notRecovered.isEmpty()) {
+        presentMessage(shell::NotRecovered,
+                       text(u"AutosaveNotRecoveredFormat"_s).arg(folder.absolutePath()),
+                       notRecovered.join(u", "_s));
+    }
+}
+
+void DocumentSession::present(DocumentBase* document)
+{
+    connect(document, &DocumentBase::savingEnded, this,
+            [document](DocumentBase::SaveOperation, bool succeeded, const QString& reason) {
+                if (!succeeded) {
+                    presentMessage(shell::SaveFailed,
+                                   text(u"DocumentNotSavedFormat"_s).arg(document->displayName()),
+                                   reason);
+                }
             });
-}
-
-bool DocumentSession::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_window && event->type() == QEvent::Close &&
-        !m_documents.reviewUnsavedDocumentsAndQuit()) {
-        event->ignore();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
+    if (auto* project = qobject_cast<VLDocument*>(document))
+        project->makeWindowControllers();
+    showWindowOf(*document);
 }

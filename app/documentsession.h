@@ -7,30 +7,34 @@
 #include <QStringList>
 
 class DocumentBase;
-class QWidget;
 
-// The application's open documents: the files it was started with, or a new project, and the
-// review of unsaved documents before the window closes.
+// The application's open documents, each shown in a window of its own, and what the user is
+// told about them: files that could not be opened, what an open left out, saves that failed
+// in the background and autosaved work that could not be recovered.
 class DocumentSession : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit DocumentSession(QWidget* window);
+    DocumentSession();
 
-    // Opens the files, or a new untitled project when there are none; a file that cannot
-    // be opened is reported.
-    void openStartupFiles(const QStringList& files);
     DocumentController& documents() { return m_documents; }
+    DocumentReviewer& dialogs() { return m_dialogs; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Each file opens in a window of its own, or the window of an open one comes to the front;
+    // a file that cannot be opened is reported, and the others still open.
+    void openFiles(const QStringList& paths);
+    void newDocument();
+    // Reopens every package in the autosave folder that a run cut short left behind as an
+    // untitled, edited document. A package that cannot be read stays where it is and is named
+    // in one message; the hidden leftovers of a save that was cut short are no documents.
+    void recoverAutosavedDocuments();
 
 private:
-    // A save that failed in the background is shown like any other error.
-    void reportFailedSaves(DocumentBase* document);
+    void openFile(const QString& path);
+    // Watches the document's background saves and shows its window.
+    void present(DocumentBase* document);
 
-    QWidget* m_window;
-    DocumentReviewDialogs m_reviewer;
+    DocumentReviewDialogs m_dialogs;
     DocumentController m_documents;
 };

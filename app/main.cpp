@@ -1,31 +1,47 @@
-#include "app/documentsession.h"
-#include "app/mainwindow.h"
+#include "app/appdelegate.h"
+#include "app/instancechannel.h"
+#include "app/shellmessages.h"
 #include "kit/fileeventstore.h"
 #include "kit/processglobals.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QMessageBox>
+
+using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setApplicationName(u"Velmora"_s);
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-    kx::initProcessGlobals(std::make_unique<FileEventStore>());
+    QGuiApplication::setDesktopFileName(u"falkenrod.velmora"_s);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Prepare, run and record the meetings of a project."));
+    parser.setApplicationDescription(u"Prepare, run and record the meetings of a project."_s);
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("files"),
-                                 QCoreApplication::translate("main", "Projects to open."),
-                                 QStringLiteral("[files...]"));
+    parser.addPositionalArgument(
+        u"files"_s, QCoreApplication::translate("main", "Projects to open."), u"[files...]"_s);
     parser.process(app);
+    QStringList files;
+    for (const QString& file : parser.positionalArguments())
+        files << QDir::current().absoluteFilePath(file);
 
-    MainWindow window;
-    DocumentSession session(&window);
-    session.openStartupFiles(parser.positionalArguments());
-    window.show();
+    InstanceChannel channel;
+    if (!channel.becomePrimary()) {
+        if (channel.sendFiles(files))
+            return 0;
+        QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(),
+                              shell::text(u"InstanceNotAnsweringMessage"_s));
+        return 1;
+    }
+
+    kx::initProcessGlobals(std::make_unique<FileEventStore>());
+    shell::installErrorAlert();
+    AppDelegate delegate;
+    QObject::connect(&channel, &InstanceChannel::filesReceived, &delegate, &AppDelegate::openFiles);
+    delegate.start(files);
     return app.exec();
 }

@@ -1,0 +1,264 @@
+#include "app/appdelegate.h"
+
+#include "app/documentsession.h"
+#include "app/mainmenu.h"
+#include "app/opendocumentdialog.h"
+#include "app/shellmessages.h"
+#include "app/vldocumentwindowcontroller.h"
+#include "app/webservice.h"
+#include "controls/kithooks.h"
+#include "controls/vlwindow.h"
+#include "document/vldocument.h"
+#include "kit/defaults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QScopedValueRollback>
+#include <QSessionManager>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+AppDelegate* sharedDelegate = nullptr;
+
+const QString sortOrderKey = u"KXDefaultParticipantsSortOrder"_s;
+const QString useMailAppKey = u"KXDefaultUseMailApp"_s;
+const QString emailDeliveryKey = u"KXDefaultEmailDelivery"_s;
+// Values of "KXDefaultEmailDelivery".
+constexpr int deliveryByComposeService = 0;
+constexpr int deliveryBySmtp = 2;
+
+using WindowCommand = void (VLDocumentWindowController::*)();
+using WindowValidation = bool (VLDocumentWindowController::*)() const;
+
+// A command of the active document window; it runs only while its check passes.
+MainMenu::Command windowCommand(const AppDelegate& delegate, WindowCommand perform,
+                                WindowValidation isEnabled = nullptr)
+{
+    return {[&delegate, isEnabled] {
+                const VLDocumentWindowController* controller = delegate.activeWindowController();
+                return controller && (!isEnabled || (controller->*isEnabled)());
+            },
+            [&delegate, perform] { (delegate.activeWindowController()->*perform)(); },
+            {}};
+}
+
+} // namespace
+
+AppDelegate* sharedAppDelegate()
+{
+    return sharedDelegate;
+}
+
+AppDelegate::AppDelegate()
+    : m_mainMenu(std::make_unique<MainMenu>())
+    , m_session(std::make_unique<DocumentSession>())
+{
+    sharedDelegate = this;
+    migrateMailDeliveryDefault();
+    m_sortOrder = Defaults::shared().integerValue(sortOrderKey);
+    connect(&Defaults::shared(), &Defaults::valueChanged, this, &AppDelegate::defaultsDidChange);
+
+    connectMainMenu();
+    connectDocumentCommands();
+    m_mainMenu->complete();
+
+    VLDocument::setWindowControllerFactory([this](VLDocument& document) {
+        auto controller =
+            std::make_unique<VLDocumentWindowController>(document, m_session->dialogs());
+        m_mainMenu->installIn(*controller->window()->menuBar());
+        connect(controller.get(), &VLDocumentWindowController::closeRequested, this,
+                &AppDelegate::closeWindowOf);
+        return controller;
+    });
+
+    // Quitting is this delegate's: the last window's close asks for it like Quit does.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!manager.allowsInteraction()) {
+            // No review is possible: the autosaves keep the work for the next start.
+            for (DocumentBase* document : m_session->documents().documents())
+                document->autosave(nullptr);
+            return;
+        }
+        const bool quitting = requestQuit();
+        manager.release();
+        if (!quitting)
+            manager.cancel();
+    });
+}
+
+AppDelegate::~AppDelegate()
+{
+    VLDocument::setWindowControllerFactory({});
+    sharedDelegate = nullptr;
+}
+
+void AppDelegate::migrateMailDeliveryDefault()
+{
+    Defaults& defaults = Defaults::shared();
+    if (!defaults.hasStoredValue(useMailAppKey))
+        return;
+    defaults.setValue(emailDeliveryKey, defaults.boolValue(useMailAppKey) ? deliveryByComposeService
+                                                                          : deliveryBySmtp);
+    // Written together with the new value, which comes first.
+    defaults.removeValue(useMailAppKey);
+    defaults.sync();
+}
+
+void AppDelegate::defaultsDidChange()
+{
+    const qint64 sortOrder = Defaults::shared().integerValue(sortOrderKey);
+    if (sortOrder == m_sortOrder)
+        return;
+    m_sortOrder = sortOrder;
+    for (DocumentBase* document : m_session->documents().documents()) {
+        if (auto* project = qobject_cast<VLDocument*>(document))
+            project->project()->participantsSortOrderDidChange();
+    }
+}
+
+void AppDelegate::userDefaultsDidChange()
+{
+    Q_EMIT webServiceDefaultsDidChange();
+}
+
+void AppDelegate::start(const QStringList& files)
+{
+    m_session->recoverAutosavedDocuments();
+    m_session->openFiles(files);
+    if (m_session->documents().documents().isEmpty())
+        m_session->newDocument();
+}
+
+void AppDelegate::openFiles(const QStringList& files)
+{
+    if (files.isEmpty())
+        m_session->newDocument();
+    else
+        m_session->openFiles(files);
+}
+
+VLDocumentWindowController* AppDelegate::activeWindowController() const
+{
+    // A dialog over a document window acts for that window.
+    for (QWidget* window = QApplication::activeWindow(); window;
+         window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
+        if (VLDocumentWindowController* controller = VLDocumentWindowController::ofWindow(window))
+            return controller;
+    }
+    return nullptr;
+}
+
+VLDocument* AppDelegate::currentDocument() const
+{
+    const VLDocumentWindowController* controller = activeWindowController();
+    return controller ? &controller->document() : nullptr;
+}
+
+bool AppDelegate::requestQuit()
+{
+    // The session may end while the user answers the review of an earlier request.
+    if (m_reviewing || (m_quitRule && !m_quitRule()))
+        return false;
+    const QScopedValueRollback reviewing(m_reviewing, true);
+    if (!m_session->documents().reviewUnsavedDocumentsAndQuit())
+        return false;
+    QCoreApplication::quit();
+    return true;
+}
+
+void AppDelegate::closeWindowOf(VLDocument* document)
+{
+    if (m_session->documents().documents().size() > 1)
+        m_session->documents().closeDocument(document);
+    else
+        requestQuit();
+}
+
+void AppDelegate::connectMainMenu()
+{
+    using Item = MainMenu::Item;
+    MainMenu& menu = *m_mainMenu;
+    menu.setCommand(Item::New, {{}, [this] { m_session->newDocument(); }, {}});
+    menu.setCommand(Item::Open, {{}, [this] { runOpenPanel(); }, {}});
+    menu.setCommand(Item::Quit, {{}, [this] { requestQuit(); }, {}});
+
+    const auto hasDocument = [this] {
+        return currentDocument() != nullptr;
+    };
+    menu.setCommand(Item::SaveWorkspace,
+                    {hasDocument, [this] { currentDocument()->saveWorkspace(); }, {}});
+    menu.setCommand(Item::ResetWorkspace,
+                    {hasDocument, [this] { currentDocument()->resetWorkspace(); }, {}});
+
+    const std::pair<Item, QString> helpPages[] = {{Item::Help, u"/help/"_s},
+                                                  {Item::Shortcuts, u"/shortcuts.aspx"_s},
+                                                  {Item::Faq, u"/faq.aspx"_s},
+                                                  {Item::ServiceAndSupport, u"/support.aspx"_s}};
+    for (const auto& [item, path] : helpPages)
+        menu.setCommand(item, {{}, [this, path] { showHelpPage(path); }, {}});
+}
+
+void AppDelegate::connectDocumentCommands()
+{
+    using Item = MainMenu::Item;
+    using Controller = VLDocumentWindowController;
+    MainMenu& menu = *m_mainMenu;
+    menu.setCommand(Item::Close, windowCommand(*this, &Controller::closeWindow));
+    menu.setCommand(Item::Save, windowCommand(*this, &Controller::saveDocument));
+    menu.setCommand(Item::SaveAs, windowCommand(*this, &Controller::saveDocumentAs));
+    menu.setCommand(Item::SaveCopy, windowCommand(*this, &Controller::saveDocumentCopy));
+    menu.setCommand(Item::Revert, windowCommand(*this, &Controller::revertDocument,
+                                                &Controller::canRevertDocument));
+
+    using Direction = Controller::UndoDirection;
+    for (const auto& [item, direction] :
+         {std::pair{Item::Undo, Direction::Undo}, std::pair{Item::Redo, Direction::Redo}}) {
+        menu.setCommand(item, {[this, direction] {
+                                   const Controller* controller = activeWindowController();
+                                   return controller && controller->canUndo(direction);
+                               },
+                               [this, direction] { activeWindowController()->undo(direction); },
+                               [this, direction] {
+                                   return activeWindowController()->undoTitle(direction);
+                               }});
+    }
+}
+
+void AppDelegate::runOpenPanel()
+{
+    const VLDocumentWindowController* controller = activeWindowController();
+    const QString folder = controller && !controller->document().isUntitled()
+                               ? QFileInfo(controller->document().filePath()).absolutePath()
+                               : QDir::homePath();
+    auto* dialog = new OpenDocumentDialog(controller ? controller->window() : nullptr, folder);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog] { m_session->openFiles(dialog->chosenPaths()); });
+    dialog->open();
+}
+
+void AppDelegate::showHelpPage(const QString& path)
+{
+    WebService::Problem problem = WebService::Problem::None;
+    const QUrl page = WebService::urlForPath(path, &problem);
+    switch (problem) {
+    case WebService::Problem::NotConfigured:
+        shell::presentMessage(shell::NoWebSite, shell::text(u"NoWebSiteConfiguredMessage"_s));
+        return;
+    case WebService::Problem::NotHttps:
+        shell::presentMessage(shell::WebSiteNotHttps,
+                              shell::text(u"WebSiteNotHttpsFormat"_s)
+                                  .arg(Defaults::shared().stringValue(WebService::urlKey)));
+        return;
+    case WebService::Problem::None:
+        break;
+    }
+    if (!kx::openUrl(page))
+        shell::presentMessage(shell::PageNotOpened,
+                              shell::text(u"PageNotOpenedFormat"_s).arg(page.toDisplayString()));
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class DocumentSession;
+class MainMenu;
+class VLDocument;
+class VLDocumentWindowController;
+
+// The application's start-up work beyond the process globals (kx::initProcessGlobals), its
+// main menu and the commands behind it, the one way of quitting, and its watch on the per-user
+// defaults. One exists while the application runs, reached through sharedAppDelegate().
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Migrates the older mail preference, notes the participant sort order, starts watching
+    // the defaults, completes the main menu and gives every project document a window.
+    AppDelegate();
+    ~AppDelegate() override;
+
+    // Reopens the work a cut-short run left, then opens the files; a new project when no
+    // window is open after that.
+    void start(const QStringList& files);
+    // Opens the files in windows of their own; a new project when there are none.
+    void openFiles(const QStringList& files);
+
+    // The participant sort order last seen in "KXDefaultParticipantsSortOrder".
+    qint64 sortOrder() const { return m_sortOrder; }
+    MainMenu& mainMenu() const { return *m_mainMenu; }
+    DocumentSession& session() const { return *m_session; }
+    // The controller of the active window, or of the window an active dialog belongs to; null
+    // when no document window is active.
+    VLDocumentWindowController* activeWindowController() const;
+    VLDocument* currentDocument() const;
+
+    // Decides, before the documents are reviewed, whether quitting may go on; the background
+    // tasks install theirs. Without one, quitting goes on.
+    void setQuitRule(std::function<bool()> rule) { m_quitRule = std::move(rule); }
+    // Quit, closing the last window and the end of the desktop session all come here: the
+    // quit rule, the review of unsaved documents, then the application quits. False when the
+    // application keeps running.
+    bool requestQuit();
+
+    // Called by the preferences after the news or update checkbox changed.
+    void userDefaultsDidChange();
+
+Q_SIGNALS:
+    // The news feed and the update checker follow their settings again.
+    void webServiceDefaultsDidChange();
+
+private:
+    void migrateMailDeliveryDefault();
+    void defaultsDidChange();
+    void connectMainMenu();
+    void connectDocumentCommands();
+    void runOpenPanel();
+    void showHelpPage(const QString& path);
+    void closeWindowOf(VLDocument* document);
+
+    std::unique_ptr<MainMenu> m_mainMenu;
+    std::unique_ptr<DocumentSession> m_session;
+    std::function<bool()> m_quitRule;
+    qint64 m_sortOrder = 0;
+    bool m_reviewing = false;
+};
+
+// The application delegate while one exists, else null.
+AppDelegate* sharedAppDelegate();

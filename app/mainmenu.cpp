@@ -1,0 +1,178 @@
+#include "app/mainmenu.h"
+
+#include "controls/kxmenu.h"
+#include "kit/strings.h"
+#include "undo/dvundomanager.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QWindow>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString menuStrings = u"MainMenuStrings"_s;
+
+QString localizedTitle(const QString& title)
+{
+    return Strings::text(menuStrings, title);
+}
+
+void localizeTitles(QMenu& menu)
+{
+    menu.setTitle(localizedTitle(menu.title()));
+    const QList<QAction*> actions = menu.actions();
+    for (QAction* action : actions) {
+        if (action->isSeparator())
+            continue;
+        action->setText(localizedTitle(action->text()));
+        if (QMenu* submenu = action->menu())
+            localizeTitles(*submenu);
+    }
+}
+
+} // namespace
+
+MainMenu::MainMenu()
+{
+    QMenu* file = addMenu(u"File"_s);
+    addItem(*file, Item::New, u"New"_s, u"n"_s);
+    addItem(*file, Item::Open, u"Open…"_s, u"o"_s);
+    file->addSeparator();
+    addItem(*file, Item::Close, u"Close"_s, u"w"_s);
+    addItem(*file, Item::Save, u"Save"_s, u"s"_s);
+    addItem(*file, Item::SaveAs, u"Save As…"_s, u"S"_s);
+    addItem(*file, Item::SaveCopy, u"Save a Copy…"_s);
+    addItem(*file, Item::Revert, u"Revert"_s);
+    file->addSeparator();
+    addItem(*file, Item::Quit, u"Quit"_s, u"q"_s);
+
+    QMenu* edit = addMenu(u"Edit"_s);
+    addItem(*edit, Item::Undo, u"Undo"_s, u"z"_s);
+    addItem(*edit, Item::Redo, u"Redo"_s, u"Z"_s);
+    edit->addSeparator();
+    QAction* assignTo = addItem(*edit, Item::PrintInfoAssignTo, u"Assign Report Settings To"_s);
+    auto* assignToMenu = new QMenu(edit);
+    assignToMenu->setTitle(assignTo->text());
+    assignTo->setMenu(assignToMenu);
+    addItem(*assignToMenu, Item::AssignToOtherReports, u"All Other Reports"_s, {}, -1);
+    assignToMenu->addSeparator();
+
+    QMenu* view = addMenu(u"View"_s);
+    addItem(*view, Item::ShowInitiate, u"Initiate"_s, u"1"_s, 0);
+    addItem(*view, Item::ShowPlan, u"Plan"_s, u"2"_s, 1);
+    addItem(*view, Item::ShowPerform, u"Perform"_s, u"3"_s, 2);
+    addItem(*view, Item::ShowArchive, u"Archive"_s, u"4"_s, 3);
+    view->addSeparator();
+    addItem(*view, Item::SaveWorkspace, u"Save Workspace"_s);
+    addItem(*view, Item::ResetWorkspace, u"Reset Workspace"_s);
+
+    QMenu* help = addMenu(u"Help"_s);
+    addItem(*help, Item::Help, u"Velmora Help"_s);
+    addItem(*help, Item::Shortcuts, u"Keyboard Shortcuts"_s);
+    addItem(*help, Item::Faq, u"FAQ"_s);
+    addItem(*help, Item::ServiceAndSupport, u"Service and Support"_s);
+
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainMenu::validateItems);
+    for (const QString& name :
+         {NSUndoManagerDidCloseUndoGroupNotification, NSUndoManagerDidUndoChangeNotification,
+          NSUndoManagerDidRedoChangeNotification}) {
+        m_undoObservers.push_back(NotificationCenter::defaultCenter().addObserver(
+            name, nullptr, [this](const Notification&) { validateItems(); }));
+    }
+}
+
+MainMenu::~MainMenu() = default;
+
+QMenu* MainMenu::addMenu(const QString& title)
+{
+    QMenu* menu = m_menus.emplace_back(std::make_unique<QMenu>(title)).get();
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { validate(*menu); });
+    return menu;
+}
+
+QAction* MainMenu::addItem(QMenu& menu, Item which, const QString& title,
+                           const QString& keyEquivalent, int tag)
+{
+    QAction* action = kx::appendMenuItem(menu, title, keyEquivalent, tag, {}, {});
+    action->setEnabled(false);
+    m_items.insert(which, action);
+    m_titleKeys.insert(action, title);
+    connect(action, &QAction::triggered, this, [this, action] { run(action); });
+    return action;
+}
+
+void MainMenu::setCommand(Item which, Command command)
+{
+    QAction* action = item(which);
+    m_commands.insert(action, std::move(command));
+    validateItems();
+}
+
+void MainMenu::installIn(QMenuBar& menuBar) const
+{
+    for (const auto& menu : m_menus)
+        menuBar.addMenu(menu.get());
+}
+
+QList<QMenu*> MainMenu::menus() const
+{
+    QList<QMenu*> menus;
+    for (const auto& menu : m_menus)
+        menus << menu.get();
+    return menus;
+}
+
+void MainMenu::complete()
+{
+    if (m_completed)
+        return;
+    for (const auto& menu : m_menus)
+        localizeTitles(*menu);
+    QMenu& assignTo = *item(Item::PrintInfoAssignTo)->menu();
+    const QString reports = u"LocalizeableStrings"_s;
+    kx::appendMenuItem(assignTo, Strings::text(reports, u"DocumentTitleInvitation"_s), {}, 1, {},
+                       {});
+    kx::appendMenuItem(assignTo, Strings::text(reports, u"DocumentTitleMeetingMinutes"_s), {}, 2,
+                       {}, {});
+    kx::appendMenuItem(assignTo, Strings::text(reports, u"DocumentTitleMeetingEntries"_s), {}, 3,
+                       {}, {});
+    m_completed = true;
+    validateItems();
+}
+
+void MainMenu::validateItems()
+{
+    for (const auto& menu : m_menus)
+        validate(*menu);
+}
+
+void MainMenu::validate(QMenu& menu)
+{
+    const QList<QAction*> actions = menu.actions();
+    for (QAction* action : actions) {
+        if (action->isSeparator())
+            continue;
+        const auto command = m_commands.constFind(action);
+        const bool enabled =
+            command != m_commands.cend() && (!command->isEnabled || command->isEnabled());
+        action->setEnabled(enabled);
+        if (command != m_commands.cend() && command->title) {
+            const QString title = enabled ? command->title() : QString();
+            action->setText(title.isEmpty() ? localizedTitle(m_titleKeys.value(action)) : title);
+        }
+        if (QMenu* submenu = action->menu())
+            validate(*submenu);
+    }
+}
+
+void MainMenu::run(QAction* action)
+{
+    const auto command = m_commands.constFind(action);
+    if (command == m_commands.cend() || (command->isEnabled && !command->isEnabled()))
+        return;
+    // The command may change the commands, for example by closing the last window.
+    const auto perform = command->perform;
+    perform();
+}

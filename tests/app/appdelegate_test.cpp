@@ -1,0 +1,109 @@
+#include "app/appdelegate.h"
+#include "app/documentsession.h"
+#include "document/vldocument.h"
+#include "kit/defaults.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString useMailAppKey = u"KXDefaultUseMailApp"_s;
+const QString emailDeliveryKey = u"KXDefaultEmailDelivery"_s;
+const QString sortOrderKey = u"KXDefaultParticipantsSortOrder"_s;
+
+struct MigrationCase
+{
+    const char* name;
+    QVariant storedUseMailApp;
+    // Null when no delivery is stored afterwards.
+    QVariant storedDelivery;
+};
+
+void PrintTo(const MigrationCase& migration, std::ostream* out)
+{
+    *out << migration.name;
+}
+
+class MailPreferenceMigration : public ::testing::TestWithParam<MigrationCase>
+{
+protected:
+    MailPreferenceMigration()
+    {
+        Defaults::shared().removeValue(useMailAppKey);
+        Defaults::shared().removeValue(emailDeliveryKey);
+    }
+};
+
+TEST_P(MailPreferenceMigration, BecomesTheDeliveryMethodOnceAndTheOldKeyGoes)
+{
+    Defaults& defaults = Defaults::shared();
+    if (GetParam().storedUseMailApp.isValid())
+        defaults.setValue(useMailAppKey, GetParam().storedUseMailApp);
+
+    AppDelegate delegate;
+    EXPECT_FALSE(defaults.hasStoredValue(useMailAppKey));
+    EXPECT_EQ(defaults.hasStoredValue(emailDeliveryKey), GetParam().storedDelivery.isValid());
+    if (GetParam().storedDelivery.isValid()) {
+        EXPECT_EQ(defaults.integerValue(emailDeliveryKey), GetParam().storedDelivery.toLongLong());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, MailPreferenceMigration,
+                         ::testing::Values(MigrationCase{"Absent", {}, {}},
+                                           MigrationCase{"MailApp", true, 0},
+                                           MigrationCase{"NoMailApp", false, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AppDelegate, ChangingTheSortOrderResortsEveryOpenProjectOnce)
+{
+    Defaults::shared().removeValue(sortOrderKey);
+    AppDelegate delegate;
+    EXPECT_EQ(sharedAppDelegate(), &delegate);
+    EXPECT_EQ(delegate.sortOrder(), 0);
+    delegate.session().newDocument();
+    delegate.session().newDocument();
+    const auto invitationCounts = [&] {
+        QList<quint64> counts;
+        for (DocumentBase* document : delegate.session().documents().documents())
+            counts << static_cast<VLDocument*>(document)
+                          ->project()
+                          ->meetingWithUID(1)
+                          ->invitationChangeCount();
+        return counts;
+    };
+    const QList<quint64> before = invitationCounts();
+    ASSERT_EQ(before.size(), 2);
+
+    Defaults::shared().setValue(sortOrderKey, 2);
+    EXPECT_EQ(delegate.sortOrder(), 2);
+    const QList<quint64> after = invitationCounts();
+    EXPECT_EQ(after, (QList<quint64>{before[0] + 1, before[1] + 1}));
+
+    Defaults::shared().setValue(u"KXDefaultGenerateSeparateMails"_s, true);
+    Defaults::shared().setValue(sortOrderKey, 2);
+    EXPECT_EQ(invitationCounts(), after) << "the sort order did not change";
+}
+
+TEST(AppDelegate, QuittingAsksTheQuitRuleFirstThenClosesTheDocuments)
+{
+    AppDelegate delegate;
+    delegate.session().newDocument();
+    int asked = 0;
+    bool allowed = false;
+    delegate.setQuitRule([&] {
+        ++asked;
+        return allowed;
+    });
+
+    EXPECT_FALSE(delegate.requestQuit());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(delegate.session().documents().documents().size(), 1);
+
+    allowed = true;
+    EXPECT_TRUE(delegate.requestQuit());
+    EXPECT_TRUE(delegate.session().documents().documents().isEmpty());
+}
+
+} // namespace
