@@ -6,8 +6,9 @@ Defaults& Defaults::shared()
     return defaults;
 }
 
+// The file "Velmora.ini" in the user's configuration folder.
 Defaults::Defaults()
-    : m_settings(QSettings::IniFormat, QSettings::UserScope, QString(), QStringLiteral("Velmora"))
+    : m_settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"))
 {}
 
 void Defaults::registerDefaults(const QVariantMap& values)
