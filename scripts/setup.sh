@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra adwaita-icon-theme
   poppler-utils python3-aiosmtpd python3-icalendar python3-vobject
-  xdg-utils zip
+  xdg-utils zip desktop-file-utils
 )
 
 missing=()
