@@ -1,15 +1,13 @@
 #include "app/documentreviewdialogs.h"
 
+#include "app/savedocumentdialog.h"
 #include "app/vldocumentwindowcontroller.h"
 #include "document/documentbase.h"
 #include "document/vldocument.h"
 #include "kit/kxerror.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
-
-using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -49,13 +47,9 @@ QString DocumentReviewDialogs::savePathForDocument(DocumentBase& document)
     QString name = document.displayName();
     if (auto* project = qobject_cast<VLDocument*>(&document))
         name = project->proposedSaveName(name);
-    const QString extension = VLDocument::packageExtension;
-    QString path = QFileDialog::getSaveFileName(frontWindowOf(document), QObject::tr("Save"),
-                                                QDir::home().filePath(name + u'.' + extension),
-                                                u"Velmora (*."_s + extension + u')');
-    if (!path.isEmpty() && !path.endsWith(u'.' + extension))
-        path += u'.' + extension;
-    return path;
+    SaveDocumentDialog dialog(frontWindowOf(document),
+                              QDir::home().filePath(name + u'.' + VLDocument::packageExtension));
+    return dialog.exec() == QDialog::Accepted ? dialog.chosenPath() : QString();
 }
 
 void DocumentReviewDialogs::presentError(DocumentBase& document, const KXError& error)

@@ -1,0 +1,46 @@
+#include "app/savedocumentdialog.h"
+
+#include "app/shellmessages.h"
+#include "document/vldocument.h"
+
+#include <QDir>
+#include <QMessageBox>
+
+using namespace Qt::Literals::StringLiterals;
+
+SaveDocumentDialog::SaveDocumentDialog(QWidget* parent, const QString& proposedPath)
+    : QFileDialog(parent, shell::text(u"SaveDocumentTitle"_s), proposedPath)
+{
+    setOption(QFileDialog::DontUseNativeDialog);
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+    setDefaultSuffix(VLDocument::packageExtension);
+    setNameFilter(shell::text(u"VelmoraProjectsFilterName"_s) + u" (*."_s +
+                  VLDocument::packageExtension + u')');
+    selectFile(proposedPath);
+}
+
+void SaveDocumentDialog::accept()
+{
+    QString path = QDir::cleanPath(selectedFiles().value(0));
+    if (path.isEmpty())
+        return;
+    const QString extension = u'.' + VLDocument::packageExtension;
+    if (!path.endsWith(extension, Qt::CaseInsensitive))
+        path += extension;
+    if (QFileInfo::exists(path) && !confirmReplacing(path))
+        return;
+    m_chosenPath = path;
+    QDialog::accept();
+}
+
+bool SaveDocumentDialog::confirmReplacing(const QString& path)
+{
+    QMessageBox question(
+        QMessageBox::Warning, windowTitle(),
+        shell::text(u"ReplaceDocumentQuestionFormat"_s).arg(QFileInfo(path).fileName()),
+        QMessageBox::Yes | QMessageBox::No, this);
+    question.setDefaultButton(QMessageBox::No);
+    question.setInformativeText(shell::text(u"ReplaceDocumentInformation"_s));
+    return question.exec() == QMessageBox::Yes;
+}
