@@ -54,8 +54,8 @@ AppDelegate* sharedAppDelegate()
 }
 
 AppDelegate::AppDelegate()
-    : m_mainMenu(std::make_unique<MainMenu>())
-    , m_session(std::make_unique<DocumentSession>())
+    : m_session(std::make_unique<DocumentSession>())
+    , m_mainMenu(std::make_unique<MainMenu>())
 {
     sharedDelegate = this;
     migrateMailDeliveryDefault();

@@ -63,8 +63,10 @@ private:
     void showHelpPage(const QString& path);
     void closeWindowOf(VLDocument* document);
 
-    std::unique_ptr<MainMenu> m_mainMenu;
     std::unique_ptr<DocumentSession> m_session;
+    // Destroyed before the documents, whose windows show it, so that no menu check reaches a
+    // document on its way out.
+    std::unique_ptr<MainMenu> m_mainMenu;
     std::function<bool()> m_quitRule;
     qint64 m_sortOrder = 0;
     bool m_reviewing = false;

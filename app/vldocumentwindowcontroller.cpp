@@ -32,6 +32,7 @@ public:
 
     // Null once the document has closed.
     VLDocumentWindowController* controller() const { return m_controller; }
+    void detach() { m_controller = nullptr; }
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -93,6 +94,7 @@ VLDocumentWindowController::~VLDocumentWindowController()
 {
     // The document may close from inside the window's own close event.
     if (m_window) {
+        static_cast<DocumentWindow*>(m_window.data())->detach();
         m_window->hide();
         m_window->deleteLater();
     }
