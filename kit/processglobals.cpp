@@ -3,6 +3,7 @@
 #include "kit/defaults.h"
 #include "kit/eventstore.h"
 #include "kit/kxcalendar.h"
+#include "kit/kxfontfamilies.h"
 #include "kit/standarddefaults.h"
 
 #include <QDir>
@@ -36,6 +37,7 @@ void initProcessGlobals(std::unique_ptr<EventStore> eventStore)
     g.calendar = KXCalendar(QLocale());
     Defaults::shared().registerDefaults(standardDefaults());
     g.metricConversionUnit = metricConversionUnitForLocale(QLocale());
+    substituteMissingFontFamilies();
     g.eventStore = std::move(eventStore);
 }
 

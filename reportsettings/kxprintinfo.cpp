@@ -1,13 +1,13 @@
 #include "reportsettings/kxprintinfo.h"
 
-#include "undo/dvconcreteundotask.h"
-#include "undo/dvundomanager.h"
+#include "kit/kxfontfamilies.h"
 #include "kit/kxstring.h"
 #include "kit/notificationcenter.h"
 #include "kit/strings.h"
 #include "reportsettings/printinfodocument.h"
+#include "undo/dvconcreteundotask.h"
+#include "undo/dvundomanager.h"
 
-#include <QFontDatabase>
 #include <QLocale>
 #include <QPageSize>
 #include <QPainter>
@@ -92,11 +92,11 @@ bool carriesFont(const QTextCharFormat& format)
 }
 
 // The run's font moved to the family with weight, slant and size kept; a family the system
-// does not have gives its plain 8-point font.
-QTextCharFormat formatInFamily(QTextCharFormat format, const QString& family, bool installed)
+// cannot show gives its plain 8-point font.
+QTextCharFormat formatInFamily(QTextCharFormat format, const QString& family, bool available)
 {
     format.setFontFamilies(QStringList{family});
-    if (!installed) {
+    if (!available) {
         format.setFontWeight(QFont::Normal);
         format.setFontItalic(false);
         format.setFontPointSize(8);
@@ -733,7 +733,7 @@ void KXPrintInfo::convertFontFamilyOfTexts(TextSet texts)
     if (texts.none())
         return;
     // Asked once: the font database takes long to answer.
-    const bool installed = QFontDatabase::hasFamily(m_fontFamily);
+    const bool available = kx::isFontFamilyAvailable(m_fontFamily);
     for (size_t index = 0; index < m_texts.size(); ++index) {
         if (!texts[index])
             continue;
@@ -743,7 +743,7 @@ void KXPrintInfo::convertFontFamilyOfTexts(TextSet texts)
         for (const RunWithFont& run : runsWithFont(*m_texts[index])) {
             cursor.setPosition(run.position);
             cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
-            cursor.setCharFormat(formatInFamily(run.format, m_fontFamily, installed));
+            cursor.setCharFormat(formatInFamily(run.format, m_fontFamily, available));
         }
         cursor.endEditBlock();
     }

@@ -346,6 +346,27 @@ TEST_F(KXPrintInfoTest, FontFamilyMovesRunsThatHaveAFont)
     EXPECT_EQ(info->fontFamily(), u"DejaVu Sans"_s);
 }
 
+TEST_F(KXPrintInfoTest, FontFamilyShownThroughAStandInKeepsStyledRuns)
+{
+    // "Helvetica Neue" is missing here and shown in DejaVu Sans: its runs keep their style
+    // instead of falling back to the plain 8-point font.
+    QTextCursor cursor(&info->footerRightText());
+    QTextCharFormat styled;
+    styled.setFontFamilies(QStringList{u"DejaVu Serif"_s});
+    styled.setFontWeight(QFont::Bold);
+    styled.setFontItalic(true);
+    styled.setFontPointSize(11);
+    cursor.insertText(u"styled"_s, styled);
+
+    step([&] { info->setFontFamily(u"DejaVu Sans"_s); });
+    step([&] { info->setFontFamily(u"Helvetica Neue"_s); });
+    const QTextCharFormat run = info->footerRightText().begin().begin().fragment().charFormat();
+    EXPECT_EQ(run.fontFamilies().toStringList(), QStringList{u"Helvetica Neue"_s});
+    EXPECT_EQ(run.fontWeight(), QFont::Bold);
+    EXPECT_TRUE(run.fontItalic());
+    EXPECT_EQ(run.fontPointSize(), 11);
+}
+
 TEST_F(KXPrintInfoTest, FontFamilyMovesEachTextInOneEdit)
 {
     // Run by run, the text was laid out again after every run and the font database asked
