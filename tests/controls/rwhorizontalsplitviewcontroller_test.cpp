@@ -1,6 +1,6 @@
 #include "controls/rwhorizontalsplitviewcontroller.h"
 #include "controls/rwsplitview.h"
-#include "notificationrecorder.h"
+#include "tests/support/notificationrecorder.h"
 
 #include <QMouseEvent>
 #include <QTest>

@@ -1,0 +1,115 @@
+#include "reports/layout/textlines.h"
+
+#include <QPainter>
+#include <QPointF>
+#include <QStringList>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Sums of fractional line heights may miss a height they equal by a rounding error.
+constexpr qreal heightTolerance = 1e-6;
+
+} // namespace
+
+TextLines::TextLines(std::vector<std::unique_ptr<QTextLayout>> paragraphs)
+    : m_paragraphs(std::move(paragraphs))
+{
+    qreal top = 0;
+    for (int paragraph = 0; paragraph < int(m_paragraphs.size()); ++paragraph) {
+        const QTextLayout& layout = *m_paragraphs[paragraph];
+        for (int index = 0; index < layout.lineCount(); ++index) {
+            const QTextLine line = layout.lineAt(index);
+            m_lines.push_back({paragraph, index, top, line.height(), line.naturalTextWidth()});
+            top += line.height();
+        }
+    }
+}
+
+TextLines::~TextLines() = default;
+
+qreal TextLines::height(TextLineRange range) const
+{
+    if (range.count <= 0)
+        return 0;
+    return bottom(range.first + range.count - 1) - m_lines[range.first].top;
+}
+
+qreal TextLines::usedWidth(TextLineRange range) const
+{
+    const auto begin = m_lines.begin() + range.first;
+    const auto widest = std::max_element(
+        begin, begin + range.count, [](const Line& a, const Line& b) { return a.width < b.width; });
+    return widest == begin + range.count ? 0 : widest->width;
+}
+
+int TextLines::countFitting(int first, qreal height) const
+{
+    if (first >= count())
+        return 0;
+    const qreal limit = m_lines[first].top + height + heightTolerance;
+    const auto end =
+        std::partition_point(m_lines.begin() + first, m_lines.end(),
+                             [limit](const Line& line) { return line.top + line.height <= limit; });
+    return int(end - m_lines.begin()) - first;
+}
+
+void TextLines::draw(QPainter& painter, const QPointF& origin, TextLineRange range) const
+{
+    if (range.count <= 0)
+        return;
+    const qreal top = m_lines[range.first].top;
+    for (int index = range.first; index < range.first + range.count; ++index) {
+        const Line& line = m_lines[index];
+        const QTextLine textLine = m_paragraphs[line.paragraph]->lineAt(line.index);
+        textLine.draw(&painter, origin + QPointF(0, line.top - top - textLine.y()));
+    }
+}
+
+QString TextLines::text(TextLineRange range) const
+{
+    QStringList lines;
+    for (int index = range.first; index < range.first + range.count; ++index) {
+        const Line& line = m_lines[index];
+        const QTextLayout& layout = *m_paragraphs[line.paragraph];
+        const QTextLine textLine = layout.lineAt(line.index);
+        lines << layout.text().mid(textLine.textStart(), textLine.textLength()).trimmed();
+    }
+    return lines.join(u'\n');
+}
+
+std::vector<TextLineRange> pourLines(const TextLines& lines, qreal firstHeight, qreal pageHeight)
+{
+    std::vector<TextLineRange> ranges{{0, lines.countFitting(0, firstHeight)}};
+    for (int next = ranges.front().count; next < lines.count(); next += ranges.back().count)
+        ranges.push_back({next, std::max(1, lines.countFitting(next, pageHeight))});
+    return ranges;
+}
+
+TextContainer::TextContainer(std::shared_ptr<const TextLines> lines, TextLineRange range)
+    : m_lines(std::move(lines))
+    , m_range(range)
+{}
+
+qreal TextContainer::usedHeight() const
+{
+    return m_lines ? m_lines->height(m_range) : 0;
+}
+
+qreal TextContainer::usedWidth() const
+{
+    return m_lines ? m_lines->usedWidth(m_range) : 0;
+}
+
+void TextContainer::draw(QPainter& painter, const QPointF& origin) const
+{
+    if (m_lines)
+        m_lines->draw(painter, origin, m_range);
+}
+
+QString TextContainer::text() const
+{
+    return m_lines ? m_lines->text(m_range) : QString();
+}

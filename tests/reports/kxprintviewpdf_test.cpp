@@ -1,0 +1,245 @@
+#include "reportlayouttestsupport.h"
+
+#include "reports/layout/vlprintingpartsectionheader.h"
+#include "reports/layout/vlprintingparttable.h"
+#include "reports/layout/vlprintingparttablecolumn.h"
+#include "reportsettings/kxprinttokenattachmentcell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList noteLines = numberedLines(150, u"Minutes note line "_s);
+
+// Fills a band cell with plain text and print field tokens ("[Name]").
+void setCellText(QTextDocument& cell, const QString& text)
+{
+    cell.clear();
+    QTextCursor cursor(&cell);
+    QTextCharFormat format;
+    format.setFont(testFont(8));
+    static const QRegularExpression field(u"\\[(\\w+)\\]"_s);
+    qsizetype from = 0;
+    for (const auto& match : field.globalMatch(text)) {
+        cursor.insertText(text.mid(from, match.capturedStart() - from), format);
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter),
+                          KXPrintTokenAttachmentCell::tokenFormat(match.captured(1), format));
+        from = match.capturedEnd();
+    }
+    cursor.insertText(text.mid(from), format);
+}
+
+// A title, a rule, a section band, a table of two rows and a note long enough for three
+// pages in all.
+void buildSampleReport(TestReportView& report)
+{
+    auto title = std::make_unique<VLPrintingPartText>();
+    title->setFont(report.titleFont());
+    title->setTextColor(report.attentionColor());
+    title->setString(u"Quarterly Review"_s);
+    report.addPrintingPart(std::move(title));
+    report.addPrintingPart(std::make_unique<VLPrintingPartLine>());
+
+    auto band = std::make_unique<VLPrintingPartSectionHeader>();
+    band->setFont(report.sectionTitleFont());
+    band->setBackgroundColor(report.attentionColor());
+    band->setMarginTop(12);
+    band->setSpareHeight(16);
+    band->setString(u"Participants"_s);
+    report.addPrintingPart(std::move(band));
+    for (const auto& [name, company] : {std::pair{u"Ada Quill"_s, u"Harbour Works"_s},
+                                        std::pair{u"Bo Lindqvist"_s, u"Pier Office"_s}}) {
+        auto row = std::make_unique<VLPrintingPartTable>();
+        row->setMarginLeft(13);
+        row->setMinRowHeight(16);
+        for (const auto& [text, width] : {std::pair{name, 150.0}, std::pair{company, 250.0}}) {
+            VLPrintingPartTableColumn* column = row->addColumnOfType(0);
+            column->setFont(report.contentFont());
+            column->setWidth(width);
+            column->setObjectValue(text);
+        }
+        report.addPrintingPart(std::move(row));
+    }
+    auto note = std::make_unique<VLPrintingPartText>();
+    note->setFont(report.contentFont());
+    note->setWraps(true);
+    note->setMarginTop(8);
+    note->setString(noteLines.join(u'\n'));
+    report.addPrintingPart(std::move(note));
+}
+
+class KXPrintViewPdfTest : public ReportTest
+{
+protected:
+    KXPrintViewPdfTest()
+    {
+        document.project()->setName(u"Harbour Works"_s);
+        settings->setDrawsHeader(true);
+        settings->setHeaderHeight(30);
+        settings->setDrawsFooter(true);
+        settings->setFooterHeight(20);
+        settings->setFooterColumns(1);
+        setCellText(settings->headerLeftText(), u"Velmora report"_s);
+        setCellText(settings->headerMiddleText(), u"[KXPrintProjectName]"_s);
+        setCellText(settings->headerRightText(),
+                    u"Page [KXPrintPageNumber] of [KXPrintPageCount]"_s);
+        setCellText(settings->footerLeftText(), u"Confidential footer"_s);
+    }
+
+    std::unique_ptr<TestReportView> writeSample(const QString& path)
+    {
+        auto view = makeView(buildSampleReport);
+        view->setPrintJobTitle(u"Quarterly Review"_s);
+        EXPECT_TRUE(view->generatePdfDataAtURL(QUrl::fromLocalFile(path)));
+        return view;
+    }
+
+    QTemporaryDir folder;
+};
+
+struct PaperCase
+{
+    int orientation;
+    const char* pageSize;
+};
+
+class KXPrintViewPaper : public KXPrintViewPdfTest, public ::testing::WithParamInterface<PaperCase>
+{};
+
+TEST_P(KXPrintViewPaper, PdfHasTheReportsPagesOnItsPaper)
+{
+    settings->setPaperOrientation(GetParam().orientation);
+    const QString path = folder.filePath(u"report.pdf"_s);
+    const auto view = writeSample(path);
+    const auto info = pdfInfo(path);
+    EXPECT_EQ(info.value(u"Pages"_s), QString::number(view->pageCount()));
+    EXPECT_EQ(info.value(u"Page size"_s), QString::fromLatin1(GetParam().pageSize));
+    EXPECT_EQ(info.value(u"Title"_s), u"Quarterly Review"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, KXPrintViewPaper,
+                         ::testing::Values(PaperCase{0, "595 x 842 pts (A4)"},
+                                           PaperCase{1, "842 x 595 pts (A4)"}),
+                         [](const auto& info) {
+                             return info.param.orientation == 0 ? "Portrait" : "Landscape";
+                         });
+
+TEST_F(KXPrintViewPdfTest, ThreePageReportReadsBackWordForWord)
+{
+    const QString path = folder.filePath(u"report.pdf"_s);
+    const auto view = writeSample(path);
+    ASSERT_EQ(view->pageCount(), 3);
+    QFile::copy(path, u"/tmp/exp/sample.pdf"_s);
+    const QString text = pdfText(path);
+    const QStringList pages = text.split(u'\f');
+    ASSERT_GE(pages.size(), 3);
+    for (int page = 0; page < 3; ++page) {
+        EXPECT_TRUE(pages[page].contains(u"Page %1 of 3"_s.arg(page + 1))) << page;
+        EXPECT_TRUE(pages[page].contains(u"Harbour Works"_s));
+        EXPECT_TRUE(pages[page].contains(u"Confidential footer"_s));
+    }
+    EXPECT_TRUE(pages[0].contains(u"Quarterly Review"_s));
+    EXPECT_TRUE(pages[0].contains(u"Participants"_s));
+    EXPECT_TRUE(pages[0].contains(u"Bo Lindqvist"_s));
+    // Every note line once, in order, across the pages.
+    static const QRegularExpression noteLine(u"Minutes note line \\d+"_s);
+    QStringList found;
+    for (const auto& match : noteLine.globalMatch(text))
+        found << match.captured();
+    EXPECT_EQ(found, noteLines);
+}
+
+struct WordBox
+{
+    QString word;
+    QRectF box;
+};
+
+std::vector<std::vector<WordBox>> wordBoxesByPage(const QString& path)
+{
+    const QString html =
+        QString::fromUtf8(popplerOutput(u"pdftotext"_s, {u"-bbox"_s, path, u"-"_s}));
+    static const QRegularExpression pageOrWord(
+        uR"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"_s);
+    std::vector<std::vector<WordBox>> pages;
+    for (const auto& match : pageOrWord.globalMatch(html)) {
+        if (match.captured(1).isEmpty()) {
+            pages.emplace_back();
+            continue;
+        }
+        const QPointF topLeft(match.captured(1).toDouble(), match.captured(2).toDouble());
+        const QPointF bottomRight(match.captured(3).toDouble(), match.captured(4).toDouble());
+        pages.back().push_back({match.captured(5), QRectF(topLeft, bottomRight)});
+    }
+    return pages;
+}
+
+TEST_F(KXPrintViewPdfTest, EveryWordStandsInTheContentRectOrItsBand)
+{
+    const QString path = folder.filePath(u"report.pdf"_s);
+    const auto view = writeSample(path);
+    const auto pages = wordBoxesByPage(path);
+    ASSERT_EQ(int(pages.size()), view->pageCount());
+    const QRectF areas[] = {view->contentRect(), view->headerRect(), view->footerRect()};
+    int words = 0;
+    for (const auto& page : pages) {
+        for (const WordBox& word : page) {
+            ++words;
+            const bool inside =
+                std::any_of(std::begin(areas), std::end(areas), [&](const QRectF& area) {
+                    return area.adjusted(-1, -1, 1, 1).contains(word.box);
+                });
+            EXPECT_TRUE(inside) << word.word.toStdString() << " at " << word.box.x() << ", "
+                                << word.box.y() << ", " << word.box.width() << " x "
+                                << word.box.height();
+        }
+    }
+    EXPECT_GT(words, 150);
+}
+
+struct FailedTargetCase
+{
+    const char* name;
+    QString relativePath;
+};
+
+class KXPrintViewFailedPdf : public KXPrintViewPdfTest,
+                             public ::testing::WithParamInterface<FailedTargetCase>
+{};
+
+TEST_P(KXPrintViewFailedPdf, LeavesNothingAtTheTargetAndAnswersFalse)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"existing folder"_s));
+    const QString path = folder.filePath(GetParam().relativePath);
+    const auto view = makeView(buildSampleReport);
+    EXPECT_FALSE(view->generatePdfDataAtURL(QUrl::fromLocalFile(path)));
+    EXPECT_FALSE(QFileInfo(path).isFile());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, KXPrintViewFailedPdf,
+    ::testing::Values(FailedTargetCase{"MissingFolder", u"missing/report.pdf"_s},
+                      FailedTargetCase{"FolderInTheWay", u"existing folder"_s}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KXPrintViewPdfTest, ReportWithoutPagesWritesNoPdf)
+{
+    const QString path = folder.filePath(u"empty.pdf"_s);
+    const auto empty = makeView({});
+    EXPECT_EQ(empty->pageCount(), 0);
+    EXPECT_FALSE(empty->generatePdfDataAtURL(QUrl::fromLocalFile(path)));
+    EXPECT_FALSE(empty->generatePdfDataAtURL(QUrl(u"https://example.org/report.pdf"_s)));
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+} // namespace
