@@ -3,6 +3,7 @@
 #include "app/shellmessages.h"
 #include "kit/fileeventstore.h"
 #include "kit/processglobals.h"
+#include "reports/reportprinting.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -39,6 +40,7 @@ int main(int argc, char* argv[])
     }
 
     kx::initProcessGlobals(std::make_unique<FileEventStore>());
+    installReportPrinting();
     shell::installErrorAlert();
     AppDelegate delegate;
     QObject::connect(&channel, &InstanceChannel::filesReceived, &delegate, &AppDelegate::openFiles);
