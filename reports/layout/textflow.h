@@ -4,18 +4,18 @@
 
 #include <QtGlobal>
 
-#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QString;
 class QTextDocument;
-class QTextLayout;
 class TextLines;
+struct TextParagraph;
 
 // A text of a report, laid out in lines on the report layout device. The lines for a width
 // are made once and kept, so measuring again at the same width costs nothing; containers
-// then take runs of them (textlines.h).
+// then take runs of them (textcontainer.h).
 class TextFlow
 {
 public:
@@ -37,11 +37,8 @@ public:
     static qreal lineHeightOfFont(const QFont& font);
 
 private:
-    struct Paragraph;
-
-    static std::unique_ptr<QTextLayout> layOut(const Paragraph& paragraph, qreal width);
-    static std::unique_ptr<QTextLayout> layOutTruncated(const Paragraph& paragraph, qreal width);
-
-    std::vector<Paragraph> m_paragraphs;
-    mutable std::map<qreal, std::shared_ptr<const TextLines>> m_linesByWidth;
+    std::vector<TextParagraph> m_paragraphs;
+    // Few widths are ever asked for: usually one, and a second for a measure of the width a
+    // text needs.
+    mutable std::vector<std::pair<qreal, std::shared_ptr<const TextLines>>> m_linesByWidth;
 };

@@ -1,9 +1,13 @@
 #include "reports/layout/textlines.h"
 
+#include "reports/layout/layoutdevice.h"
+
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QPen>
 #include <QPointF>
 #include <QStringList>
-#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 
@@ -12,23 +16,67 @@ namespace {
 // Sums of fractional line heights may miss a height they equal by a rounding error.
 constexpr qreal heightTolerance = 1e-6;
 
+QTextOption textOption(const TextParagraph& paragraph)
+{
+    QTextOption option(paragraph.alignment);
+    option.setWrapMode(paragraph.wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                       : QTextOption::NoWrap);
+    option.setUseDesignMetrics(true);
+    return option;
+}
+
 } // namespace
 
-TextLines::TextLines(std::vector<std::unique_ptr<QTextLayout>> paragraphs)
+TextLines::TextLines(std::vector<TextParagraph> paragraphs, qreal width)
     : m_paragraphs(std::move(paragraphs))
+    , m_width(width)
 {
     qreal top = 0;
     for (int paragraph = 0; paragraph < int(m_paragraphs.size()); ++paragraph) {
-        const QTextLayout& layout = *m_paragraphs[paragraph];
-        for (int index = 0; index < layout.lineCount(); ++index) {
-            const QTextLine line = layout.lineAt(index);
-            m_lines.push_back({paragraph, index, top, line.height(), line.naturalTextWidth()});
+        TextParagraph& shown = m_paragraphs[paragraph];
+        std::unique_ptr<QTextLayout> layout = layOut(shown);
+        if (!shown.wraps && layout->lineAt(0).naturalTextWidth() > width) {
+            shown.text = QFontMetricsF(shown.font, reportLayoutDevice())
+                             .elidedText(shown.text, Qt::ElideRight, width);
+            layout = layOut(shown);
+        }
+        for (int index = 0; index < layout->lineCount(); ++index) {
+            const QTextLine line = layout->lineAt(index);
+            m_lines.push_back({paragraph, index, line.textStart(), line.textLength(), top,
+                               line.height(), line.naturalTextWidth()});
             top += line.height();
         }
     }
 }
 
 TextLines::~TextLines() = default;
+
+std::unique_ptr<QTextLayout> TextLines::layOut(const TextParagraph& paragraph) const
+{
+    auto layout =
+        std::make_unique<QTextLayout>(paragraph.text, paragraph.font, reportLayoutDevice());
+    layout->setTextOption(textOption(paragraph));
+    if (!paragraph.formats.isEmpty())
+        layout->setFormats(paragraph.formats);
+    qreal top = 0;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(m_width);
+        line.setPosition(QPointF(0, top));
+        top += line.height();
+    }
+    layout->endLayout();
+    return layout;
+}
+
+const QTextLayout& TextLines::layoutOfParagraph(int paragraph) const
+{
+    if (paragraph != m_drawnParagraph) {
+        m_drawnLayout = layOut(m_paragraphs[paragraph]);
+        m_drawnParagraph = paragraph;
+    }
+    return *m_drawnLayout;
+}
 
 qreal TextLines::height(TextLineRange range) const
 {
@@ -61,11 +109,14 @@ void TextLines::draw(QPainter& painter, const QPointF& origin, TextLineRange ran
     if (range.count <= 0)
         return;
     const qreal top = m_lines[range.first].top;
+    const QPen pen = painter.pen();
     for (int index = range.first; index < range.first + range.count; ++index) {
         const Line& line = m_lines[index];
-        const QTextLine textLine = m_paragraphs[line.paragraph]->lineAt(line.index);
+        const QTextLine textLine = layoutOfParagraph(line.paragraph).lineAt(line.index);
+        painter.setPen(m_paragraphs[line.paragraph].color);
         textLine.draw(&painter, origin + QPointF(0, line.top - top - textLine.y()));
     }
+    painter.setPen(pen);
 }
 
 QString TextLines::text(TextLineRange range) const
@@ -73,9 +124,7 @@ QString TextLines::text(TextLineRange range) const
     QStringList lines;
     for (int index = range.first; index < range.first + range.count; ++index) {
         const Line& line = m_lines[index];
-        const QTextLayout& layout = *m_paragraphs[line.paragraph];
-        const QTextLine textLine = layout.lineAt(line.index);
-        lines << layout.text().mid(textLine.textStart(), textLine.textLength()).trimmed();
+        lines << m_paragraphs[line.paragraph].text.mid(line.start, line.length).trimmed();
     }
     return lines.join(u'\n');
 }

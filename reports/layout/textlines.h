@@ -1,29 +1,37 @@
 #pragma once
 
+#include "reports/layout/textcontainer.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
 #include <QString>
-#include <QtGlobal>
+#include <QTextLayout>
 
 #include <memory>
 #include <vector>
 
-class QPainter;
-class QPointF;
-class QTextLayout;
-
-// A run of lines: the index of the first and how many there are.
-struct TextLineRange
+// A paragraph of a report text as it is to be set. Plain text has no format runs and takes
+// its colour from the paragraph; attributed text brings its runs.
+struct TextParagraph
 {
-    int first = 0;
-    int count = 0;
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+    QFont font;
+    QColor color;
+    Qt::Alignment alignment;
+    bool wraps;
 };
 
-// A text broken into lines at one width, stacked from the top without gaps. Made by a
-// TextFlow; it never changes once made, so the containers that hold runs of it stay valid.
+// A text broken into lines at one width, stacked from the top without gaps. It keeps where
+// each line breaks and how high it is; glyphs are shaped again when lines are drawn, and the
+// paragraph drawn last is kept for the next piece, so that long reports hold little memory.
+// A paragraph that does not wrap shows as one line cut off with an ellipsis. Lines never
+// change once made, so the containers that hold runs of them stay valid.
 class TextLines
 {
 public:
-    // The laid-out paragraphs, each line already broken at the width.
-    explicit TextLines(std::vector<std::unique_ptr<QTextLayout>> paragraphs);
+    TextLines(std::vector<TextParagraph> paragraphs, qreal width);
     ~TextLines();
     TextLines(const TextLines&) = delete;
     TextLines& operator=(const TextLines&) = delete;
@@ -48,15 +56,22 @@ private:
     {
         int paragraph;
         int index;
+        int start;
+        int length;
         qreal top;
         qreal height;
         qreal width;
     };
 
+    std::unique_ptr<QTextLayout> layOut(const TextParagraph& paragraph) const;
+    const QTextLayout& layoutOfParagraph(int paragraph) const;
     qreal bottom(int line) const { return m_lines[line].top + m_lines[line].height; }
 
-    std::vector<std::unique_ptr<QTextLayout>> m_paragraphs;
+    std::vector<TextParagraph> m_paragraphs;
     std::vector<Line> m_lines;
+    qreal m_width;
+    mutable int m_drawnParagraph = -1;
+    mutable std::unique_ptr<QTextLayout> m_drawnLayout;
 };
 
 // Pours lines into a chain of containers: the first `firstHeight` high, then as many of
@@ -64,22 +79,3 @@ private:
 // first takes at least one line, so that a line taller than a page still gets one and pouring
 // always ends. The first range may be empty.
 std::vector<TextLineRange> pourLines(const TextLines& lines, qreal firstHeight, qreal pageHeight);
-
-// A run of a text's lines that one part or piece of a report draws.
-class TextContainer
-{
-public:
-    TextContainer() = default;
-    TextContainer(std::shared_ptr<const TextLines> lines, TextLineRange range);
-
-    bool isEmpty() const { return m_range.count == 0; }
-    TextLineRange range() const { return m_range; }
-    qreal usedHeight() const;
-    qreal usedWidth() const;
-    void draw(QPainter& painter, const QPointF& origin) const;
-    QString text() const;
-
-private:
-    std::shared_ptr<const TextLines> m_lines;
-    TextLineRange m_range;
-};

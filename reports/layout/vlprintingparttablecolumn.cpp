@@ -3,6 +3,7 @@
 #include "reports/layout/imagecell.h"
 #include "reports/layout/printdrawcontext.h"
 #include "reports/layout/textflow.h"
+#include "reports/layout/textlines.h"
 
 #include <QPainter>
 #include <QPainterPath>

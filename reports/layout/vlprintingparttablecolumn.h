@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reports/layout/textattributes.h"
-#include "reports/layout/textlines.h"
+#include "reports/layout/textcontainer.h"
 
 #include <QImage>
 #include <QRectF>

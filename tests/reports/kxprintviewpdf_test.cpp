@@ -6,7 +6,6 @@
 #include "reportsettings/kxprinttokenattachmentcell.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -18,7 +17,8 @@
 
 namespace {
 
-const QStringList noteLines = numberedLines(150, u"Minutes note line "_s);
+// One paragraph that runs over the rest of the first page and two more.
+const QStringList notePhrases = numberedLines(900, u"Minutes note line "_s);
 
 // Fills a band cell with plain text and print field tokens ("[Name]").
 void setCellText(QTextDocument& cell, const QString& text)
@@ -73,7 +73,7 @@ void buildSampleReport(TestReportView& report)
     note->setFont(report.contentFont());
     note->setWraps(true);
     note->setMarginTop(8);
-    note->setString(noteLines.join(u'\n'));
+    note->setString(notePhrases.join(u"; "_s));
     report.addPrintingPart(std::move(note));
 }
 
@@ -138,7 +138,6 @@ TEST_F(KXPrintViewPdfTest, ThreePageReportReadsBackWordForWord)
     const QString path = folder.filePath(u"report.pdf"_s);
     const auto view = writeSample(path);
     ASSERT_EQ(view->pageCount(), 3);
-    QFile::copy(path, u"/tmp/exp/sample.pdf"_s);
     const QString text = pdfText(path);
     const QStringList pages = text.split(u'\f');
     ASSERT_GE(pages.size(), 3);
@@ -150,12 +149,12 @@ TEST_F(KXPrintViewPdfTest, ThreePageReportReadsBackWordForWord)
     EXPECT_TRUE(pages[0].contains(u"Quarterly Review"_s));
     EXPECT_TRUE(pages[0].contains(u"Participants"_s));
     EXPECT_TRUE(pages[0].contains(u"Bo Lindqvist"_s));
-    // Every note line once, in order, across the pages.
-    static const QRegularExpression noteLine(u"Minutes note line \\d+"_s);
+    // Every phrase of the note once, in order, across the pages' content.
+    static const QRegularExpression phrase(u"Minutes\\s+note\\s+line\\s+(\\d+)"_s);
     QStringList found;
-    for (const auto& match : noteLine.globalMatch(text))
-        found << match.captured();
-    EXPECT_EQ(found, noteLines);
+    for (const auto& match : phrase.globalMatch(pdfText(path, view->contentRect())))
+        found << u"Minutes note line "_s + match.captured(1);
+    EXPECT_EQ(found, notePhrases);
 }
 
 struct WordBox

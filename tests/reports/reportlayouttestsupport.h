@@ -200,9 +200,18 @@ inline QMap<QString, QString> pdfInfo(const QString& path)
     return fields;
 }
 
-// The text of a PDF as pdftotext reads it, ligatures taken apart.
-inline QString pdfText(const QString& path)
+// The text of a PDF as pdftotext reads it, ligatures taken apart; only what stands in the
+// area (in points) of each page when one is given.
+inline QString pdfText(const QString& path, const QRectF& area = {})
 {
-    return QString::fromUtf8(popplerOutput(u"pdftotext"_s, {path, u"-"_s}))
+    QStringList arguments;
+    if (!area.isNull()) {
+        const QRect crop = area.toAlignedRect();
+        arguments << u"-x"_s << QString::number(crop.x()) << u"-y"_s << QString::number(crop.y())
+                  << u"-W"_s << QString::number(crop.width()) << u"-H"_s
+                  << QString::number(crop.height());
+    }
+    arguments << path << u"-"_s;
+    return QString::fromUtf8(popplerOutput(u"pdftotext"_s, arguments))
         .normalized(QString::NormalizationForm_KC);
 }
