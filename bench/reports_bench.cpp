@@ -1,0 +1,204 @@
+// Pagination of long reports, each beside its floor: one QTextLayout pass over the same texts
+// at the same widths on the same 72-dpi device. A long wrapping text cut across many pages,
+// and a table of many two-column rows placed in pairs that stay together, which measures
+// every row twice. The argument is the number of pages or rows; doubling it should about
+// double the time.
+#include "document/vldocument.h"
+#include "document/vlproject.h"
+#include "kit/processglobals.h"
+#include "reports/layout/kxprintview.h"
+#include "reports/layout/layoutdevice.h"
+#include "reports/layout/vlprintingparttable.h"
+#include "reports/layout/vlprintingparttablecolumn.h"
+#include "reports/layout/vlprintingparttext.h"
+#include "reportsettings/kxprintinfo.h"
+
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTextLayout>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A4 with margins of 28 points: content 539 points wide. Row columns are 150 and 350 wide,
+// the second standing 4 points inside its width.
+constexpr qreal contentWidth = 539;
+constexpr qreal firstColumnWidth = 150;
+constexpr qreal secondColumnWidth = 350;
+constexpr qreal columnInset = 4;
+// A paragraph of four lines; a page holds about 26 of them.
+constexpr int paragraphsPerPage = 26;
+
+QFont contentFont()
+{
+    QFont font(u"DejaVu Sans"_s);
+    font.setPointSizeF(8);
+    return font;
+}
+
+QStringList noteParagraphs(int pages)
+{
+    QStringList paragraphs;
+    for (int index = 0; index < pages * paragraphsPerPage; ++index)
+        paragraphs << u"Paragraph %1 of the minutes: the board went through the harbour "
+                      "works, the budget of the coming quarter, the staffing of the pier "
+                      "office and the open questions of the last meeting, and agreed on the "
+                      "next steps, their owners and their due dates, which are listed below."_s.arg(
+                          index);
+    return paragraphs;
+}
+
+struct Row
+{
+    QString name;
+    QString description;
+};
+
+std::vector<Row> tableRows(int count)
+{
+    std::vector<Row> rows;
+    rows.reserve(count);
+    for (int index = 0; index < count; ++index)
+        rows.push_back({u"Item %1"_s.arg(index),
+                        u"Follow up with the pier office on item %1 before Friday"_s.arg(index)});
+    return rows;
+}
+
+// The floor: each text laid out once at its width, nothing else.
+qsizetype layOutOnce(const QString& text, qreal width)
+{
+    QTextLayout layout(text, contentFont(), reportLayoutDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(width);
+    layout.endLayout();
+    return layout.lineCount();
+}
+
+// A report built by a function, over a document with A4 settings in DejaVu Sans.
+class BenchReport : public KXPrintView
+{
+public:
+    BenchReport(VLProject* project, std::function<void(BenchReport&)> build)
+        : KXPrintView(project)
+        , m_build(std::move(build))
+    {}
+    QString reportName() const override { return VLReportInvitation; }
+    using KXPrintView::addPrintingPart;
+    using KXPrintView::addPrintingParts;
+
+protected:
+    void calculatePages() override { m_build(*this); }
+
+private:
+    std::function<void(BenchReport&)> m_build;
+};
+
+std::unique_ptr<BenchReport> makeReport(VLDocument& document,
+                                        std::function<void(BenchReport&)> build)
+{
+    auto settings = document.project()->printInfoForReport(VLReportInvitation)->copy();
+    settings->setPaperSizePaperName(QSizeF(595, 842), u"A4"_s);
+    settings->setFontFamily(u"DejaVu Sans"_s);
+    auto report = std::make_unique<BenchReport>(document.project(), std::move(build));
+    report->setConfig(*settings);
+    return report;
+}
+
+void BM_LongTextPagination(benchmark::State& state)
+{
+    const QString text = noteParagraphs(int(state.range(0))).join(u'\n');
+    VLDocument document;
+    const auto report = makeReport(document, [&](BenchReport& view) {
+        auto part = std::make_unique<VLPrintingPartText>();
+        part->setFont(view.contentFont());
+        part->setWraps(true);
+        part->setString(text);
+        view.addPrintingPart(std::move(part));
+    });
+    for (auto _ : state)
+        report->calculateLayout();
+    state.counters["pages"] = report->pageCount();
+}
+
+void BM_LongTextFloor(benchmark::State& state)
+{
+    const QStringList paragraphs = noteParagraphs(int(state.range(0)));
+    for (auto _ : state) {
+        qsizetype lines = 0;
+        for (const QString& paragraph : paragraphs)
+            lines += layOutOnce(paragraph, contentWidth);
+        benchmark::DoNotOptimize(lines);
+    }
+}
+
+std::unique_ptr<VLPrintingPart> tableRow(const BenchReport& view, const Row& row)
+{
+    auto part = std::make_unique<VLPrintingPartTable>();
+    for (const auto& [text, width] :
+         {std::pair{row.name, firstColumnWidth}, std::pair{row.description, secondColumnWidth}}) {
+        VLPrintingPartTableColumn* column = part->addColumnOfType(VLPrintingPartTable::TextColumn);
+        column->setFont(view.contentFont());
+        column->setWraps(true);
+        column->setWidth(width);
+        column->setObjectValue(text);
+    }
+    return part;
+}
+
+void BM_TableRowsPagination(benchmark::State& state)
+{
+    const std::vector<Row> rows = tableRows(int(state.range(0)));
+    VLDocument document;
+    const auto report = makeReport(document, [&](BenchReport& view) {
+        for (size_t index = 0; index + 1 < rows.size(); index += 2) {
+            std::vector<std::unique_ptr<VLPrintingPart>> pair;
+            pair.push_back(tableRow(view, rows[index]));
+            pair.push_back(tableRow(view, rows[index + 1]));
+            view.addPrintingParts(std::move(pair));
+        }
+    });
+    for (auto _ : state)
+        report->calculateLayout();
+    state.counters["pages"] = report->pageCount();
+}
+
+void BM_TableRowsFloor(benchmark::State& state)
+{
+    const std::vector<Row> rows = tableRows(int(state.range(0)));
+    for (auto _ : state) {
+        qsizetype lines = 0;
+        for (const Row& row : rows) {
+            lines += layOutOnce(row.name, firstColumnWidth);
+            lines += layOutOnce(row.description, secondColumnWidth - columnInset);
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_LongTextPagination)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongTextFloor)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableRowsPagination)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableRowsFloor)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QGuiApplication app(argc, argv);
+    kx::initProcessGlobals();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
