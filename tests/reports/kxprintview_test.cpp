@@ -42,6 +42,39 @@ TEST_F(KXPrintViewTest, PageGeometryComesFromTheSettingsWithBandsTouchingTheCont
     EXPECT_EQ(view->attentionColor(), QColor(138, 139, 138));
 }
 
+TEST_F(KXPrintViewTest, FamilyThatCannotBeShownGivesTheDefaultFonts)
+{
+    settings->setFontFamily(u"No Such Family Here"_s);
+    const auto view = makeView({});
+    EXPECT_EQ(view->fontFamily(), u"No Such Family Here"_s);
+    EXPECT_EQ(view->contentFont().family(), KXPrintInfo::defaultFontFamily);
+    EXPECT_EQ(view->boldContentFont().weight(), QFont::Bold);
+    EXPECT_EQ(view->sectionTitleFont().pointSizeF(), 11);
+}
+
+TEST_F(KXPrintViewTest, PreviewDrawsTheContentOfTheCurrentPageAtTheOrigin)
+{
+    settings->setDrawsHeader(true);
+    settings->setHeaderHeight(50);
+    const auto view = makeView([](TestReportView& report) {
+        report.addPrintingPart(textPart(numberedLines(120, u"Line "_s).join(u'\n')));
+    });
+    view->nextPage();
+    const QSize pageSize = view->pageRect().size().toSize();
+    QImage page(pageSize, QImage::Format_ARGB32);
+    QPainter pagePainter(&page);
+    view->drawPage(pagePainter, PrintOutput::Screen);
+    pagePainter.end();
+
+    const QRect content = view->contentRect().toAlignedRect();
+    QImage preview(content.size(), QImage::Format_ARGB32);
+    QPainter previewPainter(&preview);
+    view->drawPreviewContentInRect(previewPainter, QRectF(QPointF(), content.size()));
+    previewPainter.end();
+    EXPECT_EQ(preview, page.copy(content));
+    EXPECT_NE(preview, page.copy(content.translated(0, 10)));
+}
+
 TEST_F(KXPrintViewTest, PartThatExactlyFillsThePageStaysAndTheNextStartsANewPage)
 {
     const auto view = makeView([](TestReportView& report) {

@@ -205,6 +205,30 @@ TEST_F(KXPrintViewPdfTest, EveryWordStandsInTheContentRectOrItsBand)
     EXPECT_GT(words, 150);
 }
 
+TEST_F(KXPrintViewPdfTest, HeaderImageIsDrawnScaledDownIntoTheBand)
+{
+    QImage logo(2000, 1000, QImage::Format_ARGB32);
+    logo.fill(Qt::red);
+    settings->setHeaderImage(logo);
+    const QString path = folder.filePath(u"logo.pdf"_s);
+    const auto view = writeSample(path);
+    popplerOutput(u"pdftoppm"_s, {u"-r"_s, u"72"_s, u"-singlefile"_s, u"-png"_s, path,
+                                  folder.filePath(u"page"_s)});
+    const QImage page(folder.filePath(u"page.png"_s));
+    ASSERT_FALSE(page.isNull());
+    // The band is 30 points high: the picture is 60 x 30 at its top left.
+    const QRectF band = view->headerRect();
+    const auto isRed = [&](qreal x, qreal y) {
+        const QRgb pixel = page.pixel(int(band.x() + x), int(band.y() + y));
+        return qRed(pixel) > 200 && qGreen(pixel) < 60;
+    };
+    EXPECT_TRUE(isRed(2, 2));
+    EXPECT_TRUE(isRed(57, 27));
+    EXPECT_FALSE(isRed(63, 15));
+    EXPECT_FALSE(isRed(30, 33));
+    EXPECT_TRUE(pdfText(path, band).contains(u"Velmora report"_s));
+}
+
 struct FailedTargetCase
 {
     const char* name;

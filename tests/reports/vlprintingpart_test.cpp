@@ -143,6 +143,30 @@ TEST(VLPrintingPartSectionHeader, ImageIndentsTheTitleAndTheTitleStandsOutOnTheB
               12 + std::ceil(TextFlow::lineHeightOfFont(testFont(11))) + 2);
 }
 
+TEST(VLPrintingPartSectionHeader, HugeImageIsDrawnWithinItsBoxBeforeTheTitle)
+{
+    VLPrintingPartSectionHeader header;
+    header.setBackgroundColor(Qt::white);
+    QImage huge(2400, 1600, QImage::Format_ARGB32);
+    huge.fill(Qt::red);
+    header.setImage(huge);
+    QImage page = whitePage(100, 40);
+    QPainter painter(&page);
+    header.drawInRect(QRectF(0, 0, 100, 40), {painter, PrintOutput::Screen});
+    painter.end();
+    // Scaled down to 14 points wide, at the top of its box, 13 points in.
+    const QRect box(13, 1, 14, 14);
+    int redOutside = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const bool red = qRed(page.pixel(x, y)) > 200 && qGreen(page.pixel(x, y)) < 100;
+            redOutside += red && !box.contains(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(redOutside, 0);
+    EXPECT_EQ(page.pixel(20, 4), qRgb(255, 0, 0));
+}
+
 struct RuleCase
 {
     PrintOutput output;
