@@ -23,8 +23,6 @@ public:
     TextContainer() = default;
     TextContainer(std::shared_ptr<const TextLines> lines, TextLineRange range);
 
-    bool isEmpty() const { return m_range.count == 0; }
-    TextLineRange range() const { return m_range; }
     qreal usedHeight() const;
     qreal usedWidth() const;
     void draw(QPainter& painter, const QPointF& origin) const;

@@ -51,7 +51,6 @@ class VLPrintingPartTextOverflow : public VLPrintingPartOverflow
 public:
     explicit VLPrintingPartTextOverflow(TextContainer container);
 
-    const TextContainer& container() const { return m_container; }
     void drawInRect(const QRectF& rect, const PrintDrawContext& context) const override;
     QString kindName() const override;
     QString text() const override;
