@@ -177,7 +177,8 @@ std::vector<std::vector<WordBox>> wordBoxesByPage(const QString& path)
         }
         const QPointF topLeft(match.captured(1).toDouble(), match.captured(2).toDouble());
         const QPointF bottomRight(match.captured(3).toDouble(), match.captured(4).toDouble());
-        pages.back().push_back({match.captured(5), QRectF(topLeft, bottomRight)});
+        pages.back().push_back({match.captured(5).normalized(QString::NormalizationForm_KC),
+                                QRectF(topLeft, bottomRight)});
     }
     return pages;
 }
@@ -227,6 +228,29 @@ TEST_F(KXPrintViewPdfTest, HeaderImageIsDrawnScaledDownIntoTheBand)
     EXPECT_FALSE(isRed(63, 15));
     EXPECT_FALSE(isRed(30, 33));
     EXPECT_TRUE(pdfText(path, band).contains(u"Velmora report"_s));
+}
+
+TEST_F(KXPrintViewPdfTest, StyledRunsOfBandTextsKeepWeightSlantAndSize)
+{
+    // Texts are stored in "Helvetica Neue", which DejaVu Sans stands in for here.
+    QTextCharFormat styled;
+    styled.setFontFamilies(QStringList{KXPrintInfo::defaultFontFamily});
+    styled.setFontWeight(QFont::Bold);
+    styled.setFontItalic(true);
+    styled.setFontPointSize(16);
+    QTextCursor(&settings->footerLeftText()).insertText(u"Draft "_s, styled);
+    settings->setFooterHeight(30); // room for a line of the larger size
+    const QString path = folder.filePath(u"styled.pdf"_s);
+    writeSample(path);
+
+    EXPECT_TRUE(popplerOutput(u"pdffonts"_s, {path}).contains("DejaVuSans-BoldOblique"));
+    const auto words = wordBoxesByPage(path).front();
+    const auto heightOf = [&](const QString& text) {
+        const auto word = std::find_if(words.begin(), words.end(),
+                                       [&](const WordBox& box) { return box.word == text; });
+        return word == words.end() ? 0.0 : word->box.height();
+    };
+    EXPECT_NEAR(heightOf(u"Draft"_s) / heightOf(u"Confidential"_s), 2.0, 0.1);
 }
 
 struct FailedTargetCase
