@@ -214,9 +214,7 @@ void KXPrintView::setErrorMsg(const QString& message)
 void KXPrintView::tile()
 {
     const qreal zoom = m_config ? m_config->uiScaleFactor() : 1;
-    const QRectF wanted(m_frame.topLeft(), m_pageRect.size() * zoom);
-    if (wanted != m_frame)
-        m_frame = wanted;
+    m_frame.setSize(m_pageRect.size() * zoom);
 }
 
 void KXPrintView::addPage()

@@ -290,26 +290,32 @@ TEST_F(KXPrintViewTest, PageNumbersCountFromOneOrFromTheCustomStart)
     EXPECT_TRUE(found);
 }
 
-TEST_F(KXPrintViewTest, PrintFieldsShowTheirValuesAndOtherNamesNone)
+// Stored times are wall-clock times: the system date and time fields show them as they are,
+// in a system zone two hours east of GMT as anywhere else.
+TEST(KXPrintViewFields, ShowTheirValuesAndOtherNamesNone)
 {
+    kx::Clock::setSystemTimeZone(QTimeZone(2 * 3600));
     kx::Clock::setNowProvider(
-        [] { return QDateTime(QDate(2026, 3, 4), QTime(9, 30), QTimeZone::utc()); });
+        [] { return QDateTime(QDate(2026, 3, 4), QTime(23, 30), QTimeZone::utc()); });
+    VLDocument document;
     document.setFilePath(u"/projects/Board Meetings.velmora"_s);
-    document.project()->setName(u"Harbour Works"_s);
-    document.project()->setCreated(QDateTime(QDate(2025, 12, 1), QTime(14, 5), QTimeZone::utc()));
+    VLProject& project = *document.project();
+    project.setName(u"Harbour Works"_s);
+    project.setCreated(QDateTime(QDate(2025, 12, 1), QTime(14, 5), QTimeZone::utc()));
     auto author = std::make_shared<VLParticipant>();
     author->setDisplayName(u"Ada Quill"_s);
-    document.project()->setAuthor(author);
-    const auto view = makeView([](TestReportView& report) {
+    project.setAuthor(author);
+    TestReportView view(&project, [](TestReportView& report) {
         report.addPrintingPart(block(700));
         report.addPrintingPart(block(700));
     });
+    view.setConfig(*project.printInfoForReport(VLReportInvitation));
 
     const std::pair<QString, QString> fields[] = {
         {u"KXPrintPageNumber"_s, u"1"_s},
         {u"kxprintpagecount"_s, u"2"_s},
         {u"KXPrintSystemDate"_s, u"Mar 4, 2026"_s},
-        {u"KXPrintSystemTime"_s, u"9:30 AM"_s},
+        {u"KXPrintSystemTime"_s, u"11:30 PM"_s},
         {u"KXPrintProjectName"_s, u"Harbour Works"_s},
         {u"KXPrintFilename"_s, u"file:///projects/Board%20Meetings.velmora"_s},
         {u"KXPrintAuthor"_s, u"Ada Quill"_s},
@@ -317,15 +323,16 @@ TEST_F(KXPrintViewTest, PrintFieldsShowTheirValuesAndOtherNamesNone)
     };
     for (const auto& [field, value] : fields) {
         bool found = false;
-        EXPECT_EQ(view->displayValueForPrintField(field, &found), value) << field.toStdString();
+        EXPECT_EQ(view.displayValueForPrintField(field, &found), value) << field.toStdString();
         EXPECT_TRUE(found);
         EXPECT_TRUE(KXPrintView::isPrintFieldIdentifier(field));
     }
     bool found = true;
-    EXPECT_EQ(view->displayValueForPrintField(u"KXPrintWeather"_s, &found), QString());
+    EXPECT_EQ(view.displayValueForPrintField(u"KXPrintWeather"_s, &found), QString());
     EXPECT_FALSE(found);
     EXPECT_FALSE(KXPrintView::isPrintFieldIdentifier(u"KXPrintWeather"_s));
     kx::Clock::setNowProvider({});
+    kx::Clock::setSystemTimeZone(std::nullopt);
 }
 
 TEST_F(KXPrintViewTest, TokensShowTheirValuesInTheAttributesOfTheTokenAndUnknownOnesStay)
