@@ -49,7 +49,10 @@ void VLDataObject::parserDidEndElement(VL_XMLParser& parser, const QString& elem
 {
     m_xmlParser = &parser;
     xmlParserDidEndElement(elementName);
-    clearBuffers();
+    // A record that handed the parser back at its own end tag is not touched again: its
+    // container has seen that end tag too and may have let the record go.
+    if (parser.delegate() == this)
+        clearBuffers();
 }
 
 void VLDataObject::parserParseErrorOccurred(VL_XMLParser&)
@@ -104,6 +107,7 @@ void VLDataObject::handParserBack(const QString& elementName)
     VLDataObject* const container = m_xmlParser->lastDelegate();
     if (!container)
         return;
+    clearBuffers();
     m_xmlParser->setDelegate(container);
     m_xmlParser->setLastDelegate(nullptr);
     container->xmlParserDidEndElement(elementName);

@@ -67,8 +67,9 @@ protected:
     void handParserToChild(VLDataObject& child);
     // Container, at the child's end tag forwarded by the child.
     void restoreParserLastDelegate();
-    // Child, at its own end tag: the container gets the parser back and sees the end tag.
-    // Does nothing for a record that is the top of the parse.
+    // Child, at its own end tag: the container gets the parser back and sees the end tag, and
+    // may let the child go; the child touches nothing of its own after this call. Does nothing
+    // for a record that is the top of the parse.
     void handParserBack(const QString& elementName);
 
     // Value readers over the buffers collected since the value element's start tag.

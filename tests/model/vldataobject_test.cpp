@@ -111,6 +111,42 @@ public:
     }
 };
 
+// A child record whose container lets it go as soon as the child's element ends.
+class DroppedChild : public VLDataObject
+{
+public:
+    void xmlParserDidEndElement(const QString& name) override
+    {
+        if (isElement(name, u"Child"))
+            handParserBack(name);
+    }
+};
+
+class DroppingContainer : public VLDataObject
+{
+public:
+    int childrenSeen = 0;
+
+    void xmlParserDidStartElement(const QString& name) override
+    {
+        if (isElement(name, u"Child")) {
+            m_child = std::make_shared<DroppedChild>();
+            handParserToChild(*m_child);
+        }
+    }
+    void xmlParserDidEndElement(const QString& name) override
+    {
+        if (isElement(name, u"Child")) {
+            restoreParserLastDelegate();
+            m_child.reset();
+            ++childrenSeen;
+        }
+    }
+
+private:
+    std::shared_ptr<DroppedChild> m_child;
+};
+
 // A record with one value of each kind, for the reading rules.
 class ValueRecord : public VLDataObject
 {
@@ -175,6 +211,18 @@ TEST(VLDataObjectHandOff, GrandchildHandsBackWithoutSkippingALevel)
     ASSERT_TRUE(project.config && project.config->plan);
     EXPECT_EQ(project.config->plan->leftPanelWidth, 240);
     EXPECT_EQ(parser.delegate(), &project);
+}
+
+TEST(VLDataObjectHandOff, ContainerMayLetItsChildGoAtTheChildsEndTag)
+{
+    DroppingContainer container;
+    VL_XMLParser parser("<List><Child><Name>a</Name></Child><Child>b</Child></List>");
+    parser.setDelegate(&container);
+
+    ASSERT_TRUE(parser.parse());
+
+    EXPECT_EQ(container.childrenSeen, 2);
+    EXPECT_EQ(parser.delegate(), &container);
 }
 
 TEST(VLDataObjectReading, NamesIgnoreCaseAndNumbersAreTrimmedAndLenient)
