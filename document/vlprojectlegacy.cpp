@@ -24,8 +24,6 @@ namespace {
 
 // Older texts kept the report texts unescaped; these versions get them repaired.
 constexpr quint64 lastUnescapedReportTextVersion = 19;
-// Versions whose meetings had their invitation made at reading.
-constexpr quint64 lastPre15SaveVersion = 14;
 
 const QString cdataStart = u"<![CDATA["_s;
 
