@@ -1,5 +1,6 @@
 #include "document/vlstucturedfile.h"
 
+#include "document/storestructure.h"
 #include "kit/kxerror.h"
 #include "kit/kxexception.h"
 #include "kit/strings.h"
@@ -74,14 +75,32 @@ struct MappedFile
     }
 };
 
-// Never creates the file nor writes to it. A journal left by an interrupted write can only
-// be played back read-write: that happens on a private copy, never on the user's file.
+// True for a file that the library can read without going beyond the file or its buffers.
+bool isReadableStore(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    const uchar* const bytes = size > 0 ? file.map(0, size) : nullptr;
+    return (bytes || size == 0) &&
+           StoreStructure::isReadable(QByteArrayView(reinterpret_cast<const char*>(bytes), size));
+}
+
+// Never creates the file nor writes to it. An empty file, and a journal left by an
+// interrupted write, can only be opened read-write: that happens on a private copy, never on
+// the user's file. The library keeps a file open for good when opening it fails at its
+// structure or its journal, so a damaged file is refused, and an empty one or one with a
+// journal goes straight to the copy, before the library sees them.
 unqlite* openReadOnly(const QString& path, std::unique_ptr<QTemporaryDir>* privateCopy)
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo file(path);
+    if (!file.isFile() || !isReadableStore(path))
         return nullptr;
-    if (unqlite* db = openDatabase(path, UNQLITE_OPEN_READONLY | UNQLITE_OPEN_MMAP))
-        return db;
+    if (file.size() > 0 && !QFileInfo::exists(path + VLStucturedFile::journalSuffix)) {
+        if (unqlite* db = openDatabase(path, UNQLITE_OPEN_READONLY | UNQLITE_OPEN_MMAP))
+            return db;
+    }
     *privateCopy = std::make_unique<QTemporaryDir>();
     QString copy;
     if (!(*privateCopy)->isValid() || !copyWithJournal(path, (*privateCopy)->path(), &copy))

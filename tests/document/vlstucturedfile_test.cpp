@@ -4,8 +4,10 @@
 #include "document/vlstucturedfile.h"
 #include "kit/kxerror.h"
 #include "kit/kxexception.h"
+#include "tests/support/testdata.h"
 #include "tests/support/testfiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -293,6 +295,61 @@ TEST_F(VLStucturedFileTest, UnreadableFilesFailToOpenWithError101)
         EXPECT_FALSE(open(brokenPath, false, &error));
         EXPECT_EQ(error.code(), 101);
         EXPECT_EQ(fileContents(brokenPath), unreadable.bytes);
+    }
+}
+
+// The number of files this process holds open.
+qsizetype openFileCount()
+{
+    return QDir(u"/proc/self/fd"_s)
+        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+        .size();
+}
+
+TEST_F(VLStucturedFileTest, OpeningKeepsNoFileOpenOnceTheStoreIsGone)
+{
+    const QByteArray sample = fileContents(writeSample(u"sample.vlmd"_s));
+    ASSERT_EQ(sample.mid(25, 4), "hash") << "where the header names the storage engine";
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QByteArray journal;
+    } cases[] = {
+        {"not a database", randomBytes(8192), {}},
+        {"cut inside the header", sample.left(300), {}},
+        {"another storage engine", QByteArray(sample).replace(25, 4, "heap"), {}},
+        {"journal left behind", sample, "x"},
+    };
+    for (const auto& file : cases) {
+        SCOPED_TRACE(file.name);
+        const QString filePath = path(u"case.vlmd"_s);
+        const QString journal = filePath + VLStucturedFile::journalSuffix;
+        ASSERT_TRUE(writeFile(filePath, file.bytes));
+        QFile::remove(journal);
+        if (!file.journal.isEmpty()) {
+            ASSERT_TRUE(writeFile(journal, file.journal));
+        }
+        const qsizetype before = openFileCount();
+        EXPECT_EQ(open(filePath, false) != nullptr, !file.journal.isEmpty());
+        EXPECT_EQ(openFileCount(), before);
+    }
+}
+
+// Files on which the database library read beyond its buffers and the file, or looped for
+// ever, found by fuzzing.
+TEST_F(VLStucturedFileTest, FilesTheLibraryCannotReadSafelyFailToOpenWithError101)
+{
+    for (const QString& name :
+         {u"free-block-beyond-page"_s, u"cell-beyond-page"_s, u"free-block-loop"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString filePath = path(name + u".vlmd"_s);
+        ASSERT_TRUE(QFile::copy(testDataPath(u"legacy-damaged/"_s + name + u".vlmd"_s), filePath));
+        const QByteArray before = fileContents(filePath);
+        KXError error;
+        EXPECT_FALSE(open(filePath, false, &error));
+        EXPECT_EQ(error.code(), VLStucturedFile::openErrorCode);
+        EXPECT_EQ(fileContents(filePath), before);
     }
 }
 
