@@ -42,4 +42,15 @@ endif()
 add_library(unqlite STATIC "${_source_dir}/package/unqlite/unqlite.c")
 set_target_properties(unqlite PROPERTIES C_STANDARD 99 POSITION_INDEPENDENT_CODE ON AUTOMOC OFF)
 target_compile_options(unqlite PRIVATE -w)
+if(VELMORA_SANITIZE)
+  # Two habits of the library that the compilers treat as intended, so these checks are left
+  # out of it alone: its memory backend keeps block headers at addresses aligned to 4 bytes
+  # only, which x86-64 reads as they are, and it builds 32-bit values by shifting bytes into
+  # the sign bit of an int.
+  target_compile_options(unqlite PRIVATE -fno-sanitize=alignment,shift-base)
+  if(CMAKE_C_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(unqlite PRIVATE
+      -fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/unqlite-ignorelist.txt)
+  endif()
+endif()
 target_include_directories(unqlite SYSTEM PUBLIC "${_source_dir}/package/unqlite")

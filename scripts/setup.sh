@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Velmora needs to build, run and test on Debian 12: quiet when all is present.
+# clang with its sanitizer and libFuzzer runtimes, and llvm for readable sanitizer reports,
+# serve the test command's sanitizer build and fuzz targets.
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra adwaita-icon-theme
   poppler-utils python3-aiosmtpd python3-icalendar python3-vobject
   xdg-utils zip desktop-file-utils
+  clang libclang-rt-dev llvm
 )
 
 missing=()

@@ -600,9 +600,18 @@ private:
     bool m_applied = false;
 };
 
+// gcc names the address sanitizer with a macro, clang as a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_ADDRESS_SANITIZER
+#endif
+#endif
+
 TEST_F(VLDocumentTest, RunningOutOfMemoryWhileOpeningIsAnError)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef VELMORA_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
 #endif
     const QString package = writeInflationBomb(path(u"Bomb.velmora"_s));
