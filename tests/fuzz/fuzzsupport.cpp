@@ -1,9 +1,8 @@
-// Only critical messages are shown: readers log each oddity of an input, which would bury the
-// fuzzer's own output.
 #include "tests/fuzz/fuzzsupport.h"
 
 #include "tests/support/testenvironment.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QString>
 #include <QTemporaryDir>
@@ -32,9 +31,12 @@ void failCheck(const QString& report)
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv)
 {
+    // Targets write and flush files for every input; in memory that costs next to nothing.
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        qputenv("TMPDIR", "/dev/shm");
     static QTemporaryDir home;
     if (!home.isValid())
-        qFatal("No private home folder for the fuzz target");
+        failCheck(QStringLiteral("No private home folder for the fuzz target"));
     prepareTestEnvironment(home.path());
     // The fuzzer's own options stay away from Qt's argument parsing.
     static int applicationArgc = 1;

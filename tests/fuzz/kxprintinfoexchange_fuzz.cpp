@@ -52,7 +52,7 @@ void readAsPastedSettings(const QByteArray& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray bytes = inputBytes(data, size).toByteArray();
+    const QByteArray bytes = inputBytes(data, size);
     readAsSettingsFile(bytes);
     readAsPastedSettings(bytes);
     return 0;
