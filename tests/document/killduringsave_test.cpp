@@ -24,8 +24,11 @@
 #include <ostream>
 #include <thread>
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace Qt::Literals::StringLiterals;
-using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -82,15 +85,18 @@ class SaveChild
 {
 public:
     SaveChild(const QString& package, const QStringList& arguments)
-        : m_folder(QFileInfo(package).absolutePath())
-        , m_entriesBefore(folderEntries(m_folder))
+        : m_creations(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
+        // Watched, not polled: a save that is quick to write could slip between two looks.
+        inotify_add_watch(m_creations, QFile::encodeName(QFileInfo(package).absolutePath()),
+                          IN_CREATE | IN_MOVED_TO);
         m_process.start(QStringLiteral(VELMORA_SAVE_CHILD), QStringList{package} + arguments);
     }
     ~SaveChild()
     {
         m_process.kill();
         m_process.waitForFinished();
+        close(m_creations);
     }
 
     // Waits until the child wrote the line; false when it ended or fell silent first.
@@ -106,11 +112,11 @@ public:
     // Waits until the save puts something beside the package; false when the child ended first.
     bool waitForWriting()
     {
-        while (folderEntries(m_folder) == m_entriesBefore) {
+        pollfd creations{m_creations, POLLIN, 0};
+        while (poll(&creations, 1, 1) == 0) {
             m_process.waitForFinished(0);
             if (m_process.state() == QProcess::NotRunning)
-                return false;
-            std::this_thread::sleep_for(200us);
+                return poll(&creations, 1, 0) > 0;
         }
         return true;
     }
@@ -126,8 +132,7 @@ public:
     std::string errors() { return m_process.readAllStandardError().toStdString(); }
 
 private:
-    QString m_folder;
-    QStringList m_entriesBefore;
+    int m_creations;
     QProcess m_process;
     QByteArray m_output;
 };
