@@ -3,6 +3,7 @@
 #include "app/shellmessages.h"
 #include "kit/fileeventstore.h"
 #include "kit/processglobals.h"
+#include "reports/layout/meetingreportdocuments.h"
 #include "reports/reportprinting.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ int main(int argc, char* argv[])
 
     kx::initProcessGlobals(std::make_unique<FileEventStore>());
     installReportPrinting();
+    installMeetingReports();
     shell::installErrorAlert();
     AppDelegate delegate;
     QObject::connect(&channel, &InstanceChannel::filesReceived, &delegate, &AppDelegate::openFiles);

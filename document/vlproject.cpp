@@ -1,6 +1,7 @@
 #include "document/vlproject.h"
 
 #include "document/documentwindowcontroller.h"
+#include "document/reportviewfactory.h"
 #include "document/vldataloaderhelper.h"
 #include "document/vleventcalendar.h"
 #include "kit/defaults.h"
@@ -210,7 +211,8 @@ std::optional<QByteArray> compressedProjectData(const QList<QString>& xml, KXErr
 }
 
 // Removes from the records those that are still the ones listed.
-template <class T> void forgetRecords(VLProject::Records<T>& records, const VLProject::Records<T>& listed)
+template <class T>
+void forgetRecords(VLProject::Records<T>& records, const VLProject::Records<T>& listed)
 {
     for (const auto& [uid, record] : listed) {
         if (const auto it = records.find(uid); it != records.end() && it->second == record)
@@ -676,6 +678,19 @@ std::shared_ptr<VLMeeting> VLProject::demoMeeting()
         meeting->entries().append(entry);
     }
     return meeting;
+}
+
+std::shared_ptr<KXPrintView> VLProject::printViewForReport(const QString& reportName)
+{
+    return printViewForReportAndMeeting(reportName, nullptr);
+}
+
+std::shared_ptr<KXPrintView>
+VLProject::printViewForReportAndMeeting(const QString& reportName,
+                                        const std::shared_ptr<VLMeeting>& meeting)
+{
+    const ReportViewFactory* const factory = ReportViewFactory::shared();
+    return factory ? factory->printViewForReport(reportName, *this, meeting) : nullptr;
 }
 
 void VLProject::initMeetingTypes()

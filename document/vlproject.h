@@ -20,6 +20,7 @@ class DocumentWindowController;
 class EventStore;
 class FileWrapper;
 class KXError;
+class KXPrintView;
 class KXPrintInfo;
 class PrintInfoDocument;
 class VLDisplayConfig;
@@ -175,6 +176,13 @@ public:
 
     // A sample archived meeting outside the project, for previewing report layouts.
     std::shared_ptr<VLMeeting> demoMeeting();
+    // A new view of the named report ("VLReportInvitation", "VLReportMeetingMinutes",
+    // "VLReportMeetingEntries") over the project alone or over one of its meetings, laid out
+    // with the stored settings; null for other names and while no reports are installed.
+    std::shared_ptr<KXPrintView> printViewForReport(const QString& reportName);
+    std::shared_ptr<KXPrintView>
+    printViewForReportAndMeeting(const QString& reportName,
+                                 const std::shared_ptr<VLMeeting>& meeting);
 
     void initMeetingTypes();
     void initMeetingTemplates();

@@ -986,6 +986,25 @@ void VLMeeting::setUndoDictionaryForMeetingMinutesChange(const DocumentUndo& min
     }
 }
 
+namespace {
+
+bool isOutOfDate(const VLAttachmentItem* document, quint64 changeCount)
+{
+    return !document || document->changeCount() < changeCount;
+}
+
+} // namespace
+
+bool VLMeeting::needNewInvitation() const
+{
+    return isOutOfDate(m_lastInvitation.get(), m_invitationChangeCount);
+}
+
+bool VLMeeting::needNewMeetingMinutes() const
+{
+    return isOutOfDate(m_lastMeetingMinutes.get(), m_meetingMinutesChangeCount);
+}
+
 void VLMeeting::incInvitationChangeCount()
 {
     if (m_state != Archived)

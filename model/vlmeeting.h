@@ -166,6 +166,10 @@ public:
     void setUndoDictionaryForInvitationChange(const DocumentUndo& invitation);
     DocumentUndo undoDictionaryForMeetingMinutesChange() const;
     void setUndoDictionaryForMeetingMinutesChange(const DocumentUndo& minutes);
+    // True without a current document of the kind, or when the meeting changed since it was
+    // made.
+    bool needNewInvitation() const;
+    bool needNewMeetingMinutes() const;
     // An archived meeting keeps its counts.
     void incInvitationChangeCount();
     void decInvitationChangeCount();

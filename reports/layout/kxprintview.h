@@ -4,6 +4,7 @@
 #include "reports/layout/printdrawcontext.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QFont>
 #include <QObject>
 #include <QRectF>
@@ -96,6 +97,8 @@ public:
     // The value of a print field of header and footer texts; `found` tells whether the name
     // (compared without regard to case) is a print field.
     virtual QString displayValueForPrintField(const QString& field, bool* found) const;
+    // The wall-clock moment the date and time fields show: now.
+    virtual QDateTime printFieldDateTime() const;
 
     // Layout. Every layout builds all pages anew; tile() only fits the frame.
     void calculateLayout();

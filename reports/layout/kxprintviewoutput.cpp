@@ -58,16 +58,15 @@ const std::array<std::pair<QString, PrintFieldValue>, 8>& printFieldValues()
          }},
         {u"KXPrintSystemDate"_s,
          [](const KXPrintView& view) {
-             const QDateTime today(kx::Clock::today(), QTime(0, 0), QTimeZone::utc());
-             return view.document()
-                        ? systemTimeText(view.document()->shortSystemDateFormatter(), today)
-                        : QString();
+             return view.document() ? systemTimeText(view.document()->shortSystemDateFormatter(),
+                                                     view.printFieldDateTime())
+                                    : QString();
          }},
         {u"KXPrintSystemTime"_s,
          [](const KXPrintView& view) {
-             return view.document()
-                        ? systemTimeText(view.document()->systemTimeFormatter(), kx::Clock::now())
-                        : QString();
+             return view.document() ? systemTimeText(view.document()->systemTimeFormatter(),
+                                                     view.printFieldDateTime())
+                                    : QString();
          }},
         {u"KXPrintProjectName"_s,
          [](const KXPrintView& view) {
@@ -112,6 +111,11 @@ std::vector<int> tokenPositionsFromTheEnd(const QTextDocument& text)
 }
 
 } // namespace
+
+QDateTime KXPrintView::printFieldDateTime() const
+{
+    return kx::Clock::now();
+}
 
 bool KXPrintView::isPrintFieldIdentifier(const QString& name)
 {

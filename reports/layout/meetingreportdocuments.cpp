@@ -1,0 +1,120 @@
+#include "reports/layout/meetingreportdocuments.h"
+
+#include "document/vlproject.h"
+#include "kit/kxerror.h"
+#include "kit/kxstring.h"
+#include "kit/strings.h"
+#include "model/vlmeeting.h"
+#include "reports/layout/vlmeetingentriesprintview.h"
+#include "reports/layout/vlmeetingminutesprintview.h"
+#include "reportsettings/kxprintinfo.h"
+
+#include <QUrl>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+VLProject* projectOf(const VLMeeting& meeting)
+{
+    return dynamic_cast<VLProject*>(meeting.project());
+}
+
+// The meeting as a view holds it. A meeting that no shared pointer owns is held without
+// ownership; the view then must not outlive it.
+std::shared_ptr<VLMeeting> heldMeeting(const VLMeeting& meeting)
+{
+    auto* const held = const_cast<VLMeeting*>(&meeting);
+    if (auto owned = held->weak_from_this().lock())
+        return owned;
+    return std::shared_ptr<VLMeeting>(std::shared_ptr<VLMeeting>(), held);
+}
+
+QString documentTitleOf(const VLMeeting& meeting, const QString& reportName,
+                        const QString& defaultTitleKey)
+{
+    const VLProject* const project = projectOf(meeting);
+    const auto settings = project ? project->printInfoForReport(reportName) : nullptr;
+    QString title = settings ? settings->title() : QString();
+    if (kx::isNullOrEmpty(title.trimmed()))
+        title = Strings::text(u"LocalizeableStrings"_s, defaultTitleKey);
+    return u"%1, %2"_s.arg(meeting.name(), title);
+}
+
+} // namespace
+
+QString MeetingReportDocuments::invitationTitle(const VLMeeting& meeting)
+{
+    return documentTitleOf(meeting, VLReportInvitation, u"DocumentTitleInvitation"_s);
+}
+
+QString MeetingReportDocuments::meetingMinutesTitle(const VLMeeting& meeting)
+{
+    return documentTitleOf(meeting, VLReportMeetingMinutes, u"DocumentTitleMeetingMinutes"_s);
+}
+
+std::unique_ptr<VLMeetingInvitationPrintView>
+MeetingReportDocuments::invitationPrintView(const VLMeeting& meeting)
+{
+    return KXPrintView::create<VLMeetingInvitationPrintView>(projectOf(meeting),
+                                                             heldMeeting(meeting));
+}
+
+std::unique_ptr<VLMeetingMinutesPrintView>
+MeetingReportDocuments::meetingMinutesPrintView(const VLMeeting& meeting)
+{
+    return KXPrintView::create<VLMeetingMinutesPrintView>(projectOf(meeting), heldMeeting(meeting));
+}
+
+QString MeetingReportDocuments::documentTitle(Report report, const VLMeeting& meeting) const
+{
+    return report == Report::Invitation ? invitationTitle(meeting) : meetingMinutesTitle(meeting);
+}
+
+bool MeetingReportDocuments::writePdf(Report report, const VLMeeting& meeting, const QString& path,
+                                      KXError* error) const
+{
+    std::unique_ptr<KXPrintView> view;
+    if (report == Report::Invitation)
+        view = invitationPrintView(meeting);
+    else
+        view = meetingMinutesPrintView(meeting);
+    view->setPrintJobTitle(documentTitle(report, meeting));
+    if (view->pageCount() == 0) {
+        const QString reason = view->hadError() ? view->errorMsg() : u"The report has no pages"_s;
+        KXError::report(error, KXError(errorDomain, LayoutFailed,
+                                       {{KXError::localizedDescriptionKey, reason}}));
+        return false;
+    }
+    if (!view->generatePdfDataAtURL(QUrl::fromLocalFile(path))) {
+        KXError::report(error, KXError(errorDomain, WriteFailed,
+                                       {{KXError::localizedDescriptionKey,
+                                         u"The report cannot be written to %1"_s.arg(path)}}));
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<KXPrintView>
+ProjectReportViews::printViewForReport(const QString& reportName, VLProject& project,
+                                       const std::shared_ptr<VLMeeting>& meeting) const
+{
+    if (reportName == VLReportInvitation)
+        return KXPrintView::create<VLMeetingInvitationPrintView>(&project, meeting);
+    if (reportName == VLReportMeetingMinutes)
+        return KXPrintView::create<VLMeetingMinutesPrintView>(&project, meeting);
+    if (reportName == VLReportMeetingEntries) {
+        if (meeting)
+            return KXPrintView::create<VLMeetingEntriesPrintView>(&project, meeting);
+        return KXPrintView::create<VLMeetingEntriesPrintView>(&project);
+    }
+    return nullptr;
+}
+
+void installMeetingReports()
+{
+    static MeetingReportDocuments renderer;
+    static const ProjectReportViews views;
+    VLMeetingReportRenderer::setShared(&renderer);
+    ReportViewFactory::setShared(&views);
+}
