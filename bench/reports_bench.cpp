@@ -3,20 +3,30 @@
 // and a table of many two-column rows placed in pairs that stay together, which measures
 // every row twice. The argument is the number of pages or rows; doubling it should about
 // double the time.
+// The entries report of many minutes entries, laid out and written as PDF, beside the two
+// floors: its texts laid out once, and a plain PDF writer painting as many pages of lines.
 #include "document/vldocument.h"
 #include "document/vlproject.h"
 #include "kit/processglobals.h"
+#include "model/vlmeetingentry.h"
+#include "model/vlparticipant.h"
 #include "reports/layout/kxprintview.h"
 #include "reports/layout/layoutdevice.h"
+#include "reports/layout/vlmeetingentriesprintview.h"
 #include "reports/layout/vlprintingparttable.h"
 #include "reports/layout/vlprintingparttablecolumn.h"
 #include "reports/layout/vlprintingparttext.h"
 #include "reportsettings/kxprintinfo.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTextLayout>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
@@ -184,8 +194,135 @@ void BM_TableRowsFloor(benchmark::State& state)
     }
 }
 
+// Entries with notes of 3 to 6 lines, due dates and responsible persons.
+QList<std::shared_ptr<VLMeetingEntry>> reportEntries(VLProject& project, int count)
+{
+    auto responsible = std::make_shared<VLParticipant>();
+    responsible->setProject(&project);
+    responsible->setDisplayName(u"Ada Adler"_s);
+    QList<std::shared_ptr<VLMeetingEntry>> entries;
+    entries.reserve(count);
+    for (int index = 0; index < count; ++index) {
+        auto entry = std::make_shared<VLMeetingEntry>();
+        entry->setProject(&project);
+        entry->setUid(quint64(index));
+        entry->setType(index % 4);
+        entry->setState(index % 5);
+        entry->setTitle(u"Entry %1: check the pier office figures"_s.arg(index));
+        QStringList notes;
+        for (int line = 0; line < 3 + index % 4; ++line)
+            notes << u"Note line %1 of entry %2 with the agreed next step"_s.arg(line).arg(index);
+        entry->setNotes(notes.join(u'\n'));
+        entry->setDueDate(QDateTime(QDate(2026, 4, 1 + index % 28), QTime(0, 0), QTimeZone::utc()));
+        entry->setResponsible(responsible);
+        entries << entry;
+    }
+    return entries;
+}
+
+std::unique_ptr<VLMeetingEntriesPrintView> entriesReport(VLDocument& document, int count)
+{
+    auto settings = document.project()->printInfoForReport(VLReportMeetingEntries)->copy();
+    settings->setPaperSizePaperName(QSizeF(595, 842), u"A4"_s);
+    settings->setFontFamily(u"DejaVu Sans"_s);
+    document.project()->setPrintInfoForReport(*settings, VLReportMeetingEntries);
+    return KXPrintView::create<VLMeetingEntriesPrintView>(
+        document.project(), reportEntries(*document.project(), count), u"All entries"_s);
+}
+
+void BM_EntriesReportLayout(benchmark::State& state)
+{
+    VLDocument document;
+    const auto report = entriesReport(document, int(state.range(0)));
+    for (auto _ : state)
+        report->calculateLayout();
+    state.counters["pages"] = report->pageCount();
+    state.counters["per_page"] =
+        benchmark::Counter(report->pageCount(), benchmark::Counter::kIsIterationInvariantRate |
+                                                    benchmark::Counter::kInvert);
+}
+
+// The report's texts each laid out once at their column's width.
+void BM_EntriesReportLayoutFloor(benchmark::State& state)
+{
+    VLDocument document;
+    const auto entries = reportEntries(*document.project(), int(state.range(0)));
+    // The title column and the notes beside the state column, as the report sets them.
+    const qreal titleWidth = contentWidth - 26 - 85 - 25 - columnInset;
+    const qreal notesWidth = contentWidth - 102 - 13;
+    for (auto _ : state) {
+        qsizetype lines = 0;
+        for (const auto& entry : entries) {
+            lines += layOutOnce(entry->title(), titleWidth);
+            for (const QString& line : entry->notes().split(u'\n'))
+                lines += layOutOnce(line, notesWidth);
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+}
+
+void BM_EntriesReportPdf(benchmark::State& state)
+{
+    VLDocument document;
+    const auto report = entriesReport(document, int(state.range(0)));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"entries.pdf"_s);
+    for (auto _ : state) {
+        if (!report->generatePdfDataAtURL(QUrl::fromLocalFile(path)))
+            state.SkipWithError("the PDF was not written");
+    }
+    state.counters["pages"] = report->pageCount();
+    state.counters["bytes_per_page"] = double(QFileInfo(path).size()) / report->pageCount();
+    state.counters["per_page"] =
+        benchmark::Counter(report->pageCount(), benchmark::Counter::kIsIterationInvariantRate |
+                                                    benchmark::Counter::kInvert);
+}
+
+// A PDF writer painting the same number of pages, each of lines laid out beforehand.
+void BM_PdfWritingFloor(benchmark::State& state)
+{
+    VLDocument document;
+    const int pages = entriesReport(document, int(state.range(0)))->pageCount();
+    constexpr int linesPerPage = 70;
+    std::vector<std::unique_ptr<QTextLayout>> lines;
+    for (int index = 0; index < linesPerPage; ++index) {
+        auto& layout = lines.emplace_back(std::make_unique<QTextLayout>(
+            u"Note line %1 of an entry with the agreed next step and its owner"_s.arg(index),
+            contentFont(), reportLayoutDevice()));
+        layout->beginLayout();
+        layout->createLine().setLineWidth(contentWidth);
+        layout->endLayout();
+    }
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"floor.pdf"_s);
+    for (auto _ : state) {
+        QPdfWriter writer(path);
+        writer.setResolution(72);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF());
+        QPainter painter(&writer);
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                writer.newPage();
+            for (int index = 0; index < linesPerPage; ++index)
+                lines[size_t(index)]->draw(&painter, QPointF(28, 28 + 11 * index));
+        }
+        painter.end();
+    }
+    state.counters["pages"] = pages;
+    state.counters["bytes_per_page"] = double(QFileInfo(path).size()) / pages;
+}
+
 } // namespace
 
+BENCHMARK(BM_EntriesReportLayout)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntriesReportLayoutFloor)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntriesReportPdf)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfWritingFloor)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongTextPagination)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongTextFloor)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableRowsPagination)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
