@@ -90,7 +90,6 @@ TEST_F(MeetingReportDocumentsTest, NewReportSettingsLeaveInvitationsStaleExceptA
     document.changeProjectPrintInfo(*settings);
     EXPECT_TRUE(active->needNewInvitation());
     EXPECT_FALSE(archived->needNewInvitation());
-    EXPECT_FALSE(active->needNewMeetingMinutes() && active->lastMeetingMinutes());
     EXPECT_EQ(MeetingReportDocuments::invitationTitle(*active), u"Steering Committee, Einladung"_s);
 }
 

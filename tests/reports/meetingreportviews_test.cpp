@@ -18,21 +18,7 @@ template <class View> std::unique_ptr<View> layOut(const std::shared_ptr<VLMeeti
     return KXPrintView::create<View>(dynamic_cast<VLProject*>(meeting->project()), meeting);
 }
 
-class MeetingReportViewTest : public MeetingReportTest
-{
-protected:
-    // The first part whose text is exactly the given one.
-    static VLPrintingPart* partWithText(const KXPrintView& view, const QString& text)
-    {
-        for (VLPrintingPart* part : allParts(view)) {
-            if (part->text() == text)
-                return part;
-        }
-        ADD_FAILURE() << "no part \"" << text.toStdString() << '"';
-        static VLPrintingPart none;
-        return &none;
-    }
-};
+using MeetingReportViewTest = MeetingReportTest;
 
 TEST_F(MeetingReportViewTest, HeaderLeavesOutMissingLocationTypeAndParticipants)
 {
@@ -267,6 +253,8 @@ TEST_F(MeetingReportViewTest, DueDateAndResponsibleRowsAppearOnlyWithEitherOfThe
                            u"Table \" | Waiting | Bare | 4\""_s}));
     EXPECT_EQ(texts.size(), first + 13);
     EXPECT_EQ(allParts(*view)[size_t(first) + 3]->marginLeft(), 102);
+    // A print job lays out the same entries of the same meeting.
+    EXPECT_EQ(partTexts(*view->printViewForPrinting()), texts);
 }
 
 TEST_F(MeetingReportViewTest, EmptyReportsShowOnlyTheirTitles)
@@ -278,6 +266,7 @@ TEST_F(MeetingReportViewTest, EmptyReportsShowOnlyTheirTitles)
     EXPECT_EQ(partTexts(*entries),
               QStringList({u"Text \"Open Issues\""_s, u"Line \"\""_s, u"Text \"Week 10\""_s}));
     EXPECT_EQ(entries->printJobTitle(), u"Week 10"_s);
+    EXPECT_EQ(partTexts(*entries->printViewForPrinting()), partTexts(*entries));
     EXPECT_EQ(entries->titleFont().pointSizeF(), 24);
 
     // Over the project alone the meeting reports keep to their title.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "undo/dvundomanager.h"
 #include "kit/notificationcenter.h"
 #include "reportsettings/kxprintinfo.h"
 #include "reportsettings/printinfodocument.h"
+#include "undo/dvundomanager.h"
 
 #include <QCoreApplication>
 #include <QPageSize>
