@@ -281,6 +281,21 @@ TEST_F(VLMeetingTest, FailedRenderingKeepsTheOldDocuments)
     EXPECT_EQ(meeting->lastMeetingMinutes(), minutes);
 }
 
+TEST_F(VLMeetingTest, DocumentsAreNeededUntilMadeAndAgainOnceTheMeetingChanged)
+{
+    auto meeting = newMeeting();
+    meeting->incInvitationChangeCount();
+    EXPECT_TRUE(meeting->needNewInvitation());
+    EXPECT_TRUE(meeting->needNewMeetingMinutes());
+    ASSERT_TRUE(meeting->makeInvitation(nullptr));
+    ASSERT_TRUE(meeting->makeMeetingMinutes(nullptr));
+    EXPECT_FALSE(meeting->needNewInvitation());
+    EXPECT_FALSE(meeting->needNewMeetingMinutes());
+    meeting->incMeetingMinutesChangeCount();
+    EXPECT_FALSE(meeting->needNewInvitation());
+    EXPECT_TRUE(meeting->needNewMeetingMinutes());
+}
+
 TEST_F(VLMeetingTest, ArchivedMeetingsKeepTheirChangeCounts)
 {
     auto meeting = newMeeting();

@@ -1,6 +1,8 @@
 #include "meetingreporttestsupport.h"
 
+#include "model/vldisplayconfig.h"
 #include "model/vlmeetingtype.h"
+#include "model/vlsortdescriptor.h"
 #include "reports/layout/layoutdevice.h"
 #include "reports/layout/vlmeetingentriesprintview.h"
 #include "reports/layout/vlmeetinginvitationprintview.h"
@@ -198,6 +200,35 @@ TEST_F(MeetingReportViewTest, EntriesGroupedByAgendaFollowTheAgendaWithUnassigne
                                   u"SectionHeader \"Staffing\""_s, row(u"Hire two"_s, 1),
                                   u"SectionHeader \"Unassigned\""_s, row(u"Loose end"_s, 2),
                                   row(u"Old item"_s, 4)}));
+}
+
+TEST_F(MeetingReportViewTest, MeetingEntriesFollowThePerformOrderChosenEntriesTheirOwn)
+{
+    const auto meeting = addMeeting();
+    addEntry(*meeting, u"beta"_s);
+    addEntry(*meeting, u"Alpha"_s);
+    addEntry(*meeting, u"gamma"_s, VLMeetingEntry::Note);
+    addEntry(*meeting, u"Delta"_s, VLMeetingEntry::Note);
+    project().displayConfig().configPerform().setEntriesSortDescriptors(
+        {VLSortDescriptor(u"title"_s, true)});
+    const auto titles = [](const KXPrintView& view) {
+        QStringList shown;
+        for (const QString& text : partTexts(view)) {
+            if (text.startsWith(u"SectionHeader"_s))
+                shown << text.section(u'"', 1, 1);
+            else if (text.startsWith(u"Table \" | "_s))
+                shown << text.section(u" | "_s, 2, 2);
+        }
+        return shown;
+    };
+    EXPECT_EQ(titles(*layOut<VLMeetingMinutesPrintView>(meeting)),
+              QStringList({u"Issue"_s, u"Alpha"_s, u"beta"_s, u"Note"_s, u"Delta"_s, u"gamma"_s}));
+
+    // Chosen entries keep the order they were given in.
+    const auto chosen = KXPrintView::create<VLMeetingEntriesPrintView>(
+        &project(), QList{meeting->entries()[2], meeting->entries()[3]}, u"Chosen"_s);
+    ASSERT_EQ(meeting->entries()[2]->title(), u"gamma"_s);
+    EXPECT_EQ(titles(*chosen), QStringList({u"Note"_s, u"gamma"_s, u"Delta"_s}));
 }
 
 TEST_F(MeetingReportViewTest, EntriesGroupedByTypeOpenWithTheTypeImageOnTheBand)
