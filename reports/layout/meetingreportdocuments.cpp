@@ -15,6 +15,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+QString docsText(const QString& key)
+{
+    return Strings::text(u"VLMeetingDocsStrings"_s, key);
+}
+
 VLProject* projectOf(const VLMeeting& meeting)
 {
     return dynamic_cast<VLProject*>(meeting.project());
@@ -81,7 +86,8 @@ bool MeetingReportDocuments::writePdf(Report report, const VLMeeting& meeting, c
         view = meetingMinutesPrintView(meeting);
     view->setPrintJobTitle(documentTitle(report, meeting));
     if (view->pageCount() == 0) {
-        const QString reason = view->hadError() ? view->errorMsg() : u"The report has no pages"_s;
+        const QString reason =
+            view->hadError() ? view->errorMsg() : docsText(u"ReportHasNoPagesErrorMsg"_s);
         KXError::report(error, KXError(errorDomain, LayoutFailed,
                                        {{KXError::localizedDescriptionKey, reason}}));
         return false;
@@ -89,7 +95,7 @@ bool MeetingReportDocuments::writePdf(Report report, const VLMeeting& meeting, c
     if (!view->generatePdfDataAtURL(QUrl::fromLocalFile(path))) {
         KXError::report(error, KXError(errorDomain, WriteFailed,
                                        {{KXError::localizedDescriptionKey,
-                                         u"The report cannot be written to %1"_s.arg(path)}}));
+                                         docsText(u"ReportNotWrittenErrorMsg"_s).arg(path)}}));
         return false;
     }
     return true;

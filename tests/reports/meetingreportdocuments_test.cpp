@@ -149,6 +149,7 @@ TEST_F(MeetingReportDocumentsTest, UnwritablePdfIsAnError)
     EXPECT_FALSE(renderer.writePdf(VLMeetingReportRenderer::Report::Invitation, *meeting,
                                    u"/nonexistent-folder/invitation.pdf"_s, &error));
     EXPECT_EQ(error.code(), MeetingReportDocuments::WriteFailed);
+    EXPECT_TRUE(error.localizedDescription().contains(u"/nonexistent-folder/invitation.pdf"_s));
 }
 
 TEST_F(MeetingReportDocumentsTest, LongEntryListPdfHoldsEveryEntryOnTheLaidOutPages)
