@@ -5,7 +5,9 @@
 #include "app/opendocumentdialog.h"
 #include "app/shellmessages.h"
 #include "app/vldocumentwindowcontroller.h"
+#include "app/vlviewcontroller.h"
 #include "app/webservice.h"
+#include "app/windowrestoration.h"
 #include "controls/kithooks.h"
 #include "controls/vlwindow.h"
 #include "document/vldocument.h"
@@ -55,6 +57,8 @@ AppDelegate* sharedAppDelegate()
 
 AppDelegate::AppDelegate()
     : m_session(std::make_unique<DocumentSession>())
+    , m_restoration(std::make_unique<WindowRestoration>(
+          WindowStateStore(WindowStateStore::defaultFilePath())))
     , m_mainMenu(std::make_unique<MainMenu>())
 {
     sharedDelegate = this;
@@ -64,14 +68,17 @@ AppDelegate::AppDelegate()
 
     connectMainMenu();
     connectDocumentCommands();
+    connectWorkspaceCommands();
     m_mainMenu->complete();
 
     VLDocument::setWindowControllerFactory([this](VLDocument& document) {
         auto controller =
             std::make_unique<VLDocumentWindowController>(document, m_session->dialogs());
         m_mainMenu->installIn(*controller->window()->menuBar());
+        controller->setAddNewItemEntry(m_mainMenu->item(MainMenu::Item::AddNewItem));
         connect(controller.get(), &VLDocumentWindowController::closeRequested, this,
                 &AppDelegate::closeWindowOf);
+        m_restoration->addWindow(*controller);
         return controller;
     });
 
@@ -82,6 +89,7 @@ AppDelegate::AppDelegate()
             // No review is possible: the autosaves keep the work for the next start.
             for (DocumentBase* document : m_session->documents().documents())
                 document->autosave(nullptr);
+            m_restoration->saveNow();
             return;
         }
         const bool quitting = requestQuit();
@@ -129,7 +137,10 @@ void AppDelegate::userDefaultsDidChange()
 void AppDelegate::start(const QStringList& files)
 {
     m_session->recoverAutosavedDocuments();
-    m_session->openFiles(files);
+    if (files.isEmpty())
+        m_restoration->reopenWindows(*m_session);
+    else
+        m_session->openFiles(files);
     if (m_session->documents().documents().isEmpty())
         m_session->newDocument();
 }
@@ -165,7 +176,10 @@ bool AppDelegate::requestQuit()
     if (m_reviewing || (m_quitRule && !m_quitRule()))
         return false;
     const QScopedValueRollback reviewing(m_reviewing, true);
-    if (!m_session->documents().reviewUnsavedDocumentsAndQuit())
+    m_restoration->beginQuit();
+    const bool closed = m_session->documents().reviewUnsavedDocumentsAndQuit();
+    m_restoration->endQuit(closed);
+    if (!closed)
         return false;
     QCoreApplication::quit();
     return true;
@@ -227,6 +241,36 @@ void AppDelegate::connectDocumentCommands()
                                    return activeWindowController()->undoTitle(direction);
                                }});
     }
+}
+
+void AppDelegate::connectWorkspaceCommands()
+{
+    using Item = MainMenu::Item;
+    MainMenu& menu = *m_mainMenu;
+    // The workspace decides whether its window's commands are possible.
+    const auto workspaceAllows = [this](Item item) {
+        return [this, item] {
+            const VLDocumentWindowController* controller = activeWindowController();
+            return controller && controller->validateMenuItem(*m_mainMenu->item(item));
+        };
+    };
+    for (Item item : {Item::ShowInitiate, Item::ShowPlan, Item::ShowPerform, Item::ShowArchive}) {
+        menu.setCommand(
+            item, {workspaceAllows(item),
+                   [this, item] { activeWindowController()->showView(*m_mainMenu->item(item)); },
+                   {}});
+    }
+    menu.setCommand(
+        Item::Find,
+        {workspaceAllows(Item::Find), [this] { activeWindowController()->performSearch(); }, {}});
+    // The entry only opens its submenu, the selected workspace's items menu.
+    menu.setCommand(Item::AddNewItem,
+                    {[this, allows = workspaceAllows(Item::AddNewItem)] {
+                         return allows() &&
+                                activeWindowController()->currentWorkspace().itemsMenu();
+                     },
+                     [] {},
+                     {}});
 }
 
 void AppDelegate::runOpenPanel()

@@ -10,6 +10,7 @@ class DocumentSession;
 class MainMenu;
 class VLDocument;
 class VLDocumentWindowController;
+class WindowRestoration;
 
 // The application's start-up work beyond the process globals (kx::initProcessGlobals), its
 // main menu and the commands behind it, the one way of quitting, and its watch on the per-user
@@ -24,8 +25,8 @@ public:
     AppDelegate();
     ~AppDelegate() override;
 
-    // Reopens the work a cut-short run left, then opens the files; a new project when no
-    // window is open after that.
+    // Reopens the work a cut-short run left, then opens the files, or without files the
+    // windows of the last run; a new project when no window is open after that.
     void start(const QStringList& files);
     // Opens the files in windows of their own; a new project when there are none.
     void openFiles(const QStringList& files);
@@ -34,6 +35,7 @@ public:
     qint64 sortOrder() const { return m_sortOrder; }
     MainMenu& mainMenu() const { return *m_mainMenu; }
     DocumentSession& session() const { return *m_session; }
+    WindowRestoration& restoration() const { return *m_restoration; }
     // The controller of the active window, or of the window an active dialog belongs to; null
     // when no document window is active.
     VLDocumentWindowController* activeWindowController() const;
@@ -59,11 +61,14 @@ private:
     void defaultsDidChange();
     void connectMainMenu();
     void connectDocumentCommands();
+    void connectWorkspaceCommands();
     void runOpenPanel();
     void showHelpPage(const QString& path);
     void closeWindowOf(VLDocument* document);
 
     std::unique_ptr<DocumentSession> m_session;
+    // Destroyed before the documents, so that what it has pending sees their windows.
+    std::unique_ptr<WindowRestoration> m_restoration;
     // Destroyed before the documents, whose windows show it, so that no menu check reaches a
     // document on its way out.
     std::unique_ptr<MainMenu> m_mainMenu;

@@ -42,7 +42,7 @@ void DocumentSession::openFiles(const QStringList& paths)
         openFile(path);
 }
 
-void DocumentSession::openFile(const QString& path)
+void DocumentSession::openFile(const QString& path, const WindowPreparation& prepare)
 {
     if (const DocumentBase* open = m_documents.documentForPath(path)) {
         showWindowOf(*open);
@@ -64,7 +64,7 @@ void DocumentSession::openFile(const QString& path)
     if (!document->readWarning().isEmpty())
         presentMessage(shell::ReadWarning, text(u"DocumentOpenedIncompletelyFormat"_s).arg(name),
                        document->readWarning());
-    present(document);
+    present(document, prepare);
 }
 
 void DocumentSession::newDocument()
@@ -95,7 +95,7 @@ void DocumentSession::recoverAutosavedDocuments()
     }
 }
 
-void DocumentSession::present(DocumentBase* document)
+void DocumentSession::present(DocumentBase* document, const WindowPreparation& prepare)
 {
     connect(document, &DocumentBase::savingEnded, this,
             [document](DocumentBase::SaveOperation, bool succeeded, const QString& reason) {
@@ -105,7 +105,11 @@ void DocumentSession::present(DocumentBase* document)
                                    reason);
                 }
             });
-    if (auto* project = qobject_cast<VLDocument*>(document))
+    if (auto* project = qobject_cast<VLDocument*>(document)) {
         project->makeWindowControllers();
+        auto* window = dynamic_cast<VLDocumentWindowController*>(project->controller());
+        if (window && prepare)
+            prepare(*window);
+    }
     showWindowOf(*document);
 }

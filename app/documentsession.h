@@ -6,7 +6,10 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class DocumentBase;
+class VLDocumentWindowController;
 
 // The application's open documents, each shown in a window of its own, and what the user is
 // told about them: files that could not be opened, what an open left out, saves that failed
@@ -16,6 +19,9 @@ class DocumentSession : public QObject
     Q_OBJECT
 
 public:
+    // Readies a new document's window before it shows.
+    using WindowPreparation = std::function<void(VLDocumentWindowController&)>;
+
     DocumentSession();
 
     DocumentController& documents() { return m_documents; }
@@ -24,6 +30,7 @@ public:
     // Each file opens in a window of its own, or the window of an open one comes to the front;
     // a file that cannot be opened is reported, and the others still open.
     void openFiles(const QStringList& paths);
+    void openFile(const QString& path, const WindowPreparation& prepare = {});
     void newDocument();
     // Reopens every package in the autosave folder that a run cut short left behind as an
     // untitled, edited document. A package that cannot be read stays where it is and is named
@@ -31,9 +38,8 @@ public:
     void recoverAutosavedDocuments();
 
 private:
-    void openFile(const QString& path);
     // Watches the document's background saves and shows its window.
-    void present(DocumentBase* document);
+    void present(DocumentBase* document, const WindowPreparation& prepare = {});
 
     DocumentReviewDialogs m_dialogs;
     DocumentController m_documents;

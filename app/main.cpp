@@ -1,14 +1,17 @@
 #include "app/appdelegate.h"
 #include "app/instancechannel.h"
 #include "app/shellmessages.h"
+#include "app/workspacefactory.h"
 #include "kit/fileeventstore.h"
 #include "kit/processglobals.h"
 #include "reports/layout/meetingreportdocuments.h"
 #include "reports/reportprinting.h"
+#include "workspaces/applicationworkspaces.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QIcon>
 #include <QMessageBox>
 
 using namespace Qt::Literals::StringLiterals;
@@ -44,6 +47,9 @@ int main(int argc, char* argv[])
     installReportPrinting();
     installMeetingReports();
     shell::installErrorAlert();
+    // The toolbar's images where the desktop's icon theme lacks them.
+    QIcon::setFallbackThemeName(u"Adwaita"_s);
+    WorkspaceFactory::install(makeApplicationWorkspaces);
     AppDelegate delegate;
     QObject::connect(&channel, &InstanceChannel::filesReceived, &delegate, &AppDelegate::openFiles);
     delegate.start(files);

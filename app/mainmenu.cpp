@@ -39,6 +39,8 @@ MainMenu::MainMenu()
     QMenu* file = addMenu(u"File"_s);
     addItem(*file, Item::New, u"New"_s, u"n"_s);
     addItem(*file, Item::Open, u"Open…"_s, u"o"_s);
+    // Its submenu is the selected workspace's menu of things to add.
+    addItem(*file, Item::AddNewItem, u"Add"_s);
     file->addSeparator();
     addItem(*file, Item::Close, u"Close"_s, u"w"_s);
     addItem(*file, Item::Save, u"Save"_s, u"s"_s);
@@ -51,6 +53,8 @@ MainMenu::MainMenu()
     QMenu* edit = addMenu(u"Edit"_s);
     addItem(*edit, Item::Undo, u"Undo"_s, u"z"_s);
     addItem(*edit, Item::Redo, u"Redo"_s, u"Z"_s);
+    edit->addSeparator();
+    addItem(*edit, Item::Find, u"Find…"_s, u"f"_s);
     edit->addSeparator();
     QAction* assignTo = addItem(*edit, Item::PrintInfoAssignTo, u"Assign Report Settings To"_s);
     auto* assignToMenu = new QMenu(edit);

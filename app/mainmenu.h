@@ -27,6 +27,7 @@ public:
     enum class Item {
         New,
         Open,
+        AddNewItem,
         Close,
         Save,
         SaveAs,
@@ -35,6 +36,7 @@ public:
         Quit,
         Undo,
         Redo,
+        Find,
         PrintInfoAssignTo,
         AssignToOtherReports,
         ShowInitiate,

@@ -15,6 +15,7 @@ enum MessageCode {
     NoWebSite,
     WebSiteNotHttps,
     PageNotOpened,
+    PdfNotPrinted,
 };
 
 // The text of a key of the table "LocalizeableStrings".

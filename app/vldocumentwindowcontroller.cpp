@@ -1,10 +1,20 @@
 #include "app/vldocumentwindowcontroller.h"
 
+#include "app/documenttoolbaritems.h"
+#include "app/documentwindowtoolbar.h"
+#include "app/documentwindowtouchbar.h"
+#include "app/pdfprinting.h"
+#include "app/vlviewcontroller.h"
+#include "app/windowstatestore.h"
+#include "controls/kxmenu.h"
+#include "controls/segmentedcontrol.h"
+#include "controls/vltoolbar.h"
 #include "controls/vlwindow.h"
 #include "document/documentreviewer.h"
 #include "document/vldocument.h"
 #include "kit/kxerror.h"
 #include "kit/strings.h"
+#include "model/vldisplayconfig.h"
 #include "undo/dvundomanager.h"
 
 #include <QApplication>
@@ -13,13 +23,17 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 
 using namespace Qt::Literals::StringLiterals;
 
+const QString VLDocumentWindowController::selectedTabKey = u"VLSelectedTabViewItemIndex"_s;
+
 namespace {
 
 const QString strings = u"LocalizeableStrings"_s;
+namespace toolbarItems = documenttoolbar;
 
 // The window passes the user's request to close it on; whether it closes is the document's
 // review's to decide.
@@ -75,28 +89,82 @@ void textFieldUndo(QWidget* field, UndoDirection direction)
         undo ? text->undo() : text->redo();
 }
 
+QString className(const VLViewController& workspace)
+{
+    return QString::fromLatin1(workspace.metaObject()->className());
+}
+
+// The configured workspace; one out of range is the first.
+int configuredViewIndex(VLDocument& document)
+{
+    const quint64 index = document.project()->displayConfig().currentViewIndex();
+    return index < VLDocumentWindowController::workspaceCount ? static_cast<int>(index) : 0;
+}
+
+bool isInteger(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 VLDocumentWindowController::VLDocumentWindowController(VLDocument& document,
                                                        DocumentReviewer& dialogs)
     : m_document(document)
     , m_dialogs(dialogs)
+    , m_controllers(WorkspaceFactory::makeWorkspaces(document))
     , m_window(new DocumentWindow(*this))
+    , m_tabs(new TabHost)
 {
     m_window->resize(1024, 700);
+    auto* toolbar = new VLToolbar(VLToolbar::documentWindowToolbarIdentifier, m_window);
+    toolbar->setMovable(false);
+    toolbar->toggleViewAction()->setVisible(false);
+    m_window->addToolBar(toolbar);
+    m_window->setCentralWidget(m_tabs);
+    m_toolbar = std::make_unique<DocumentWindowToolbar>(
+        *toolbar, 0, [this]() -> VLViewController& { return currentWorkspace(); });
+    connect(m_toolbar.get(), &DocumentWindowToolbar::workspaceChosen, this,
+            &VLDocumentWindowController::selectTab);
+    m_touchBar = std::make_unique<DocumentWindowTouchBar>([this] { return selectedTabIndex(); },
+                                                          [this](int index) { selectTab(index); });
+
+    for (const auto& workspace : m_controllers)
+        m_tabs->addPage(workspace->view());
+    applyDisplayConfig();
+    currentWorkspace().reloadData();
+    // Only now: the selection of the display configuration reports nothing.
+    m_tabs->setDelegate(this);
+    validateToolbar();
+
     updateTitle();
     connect(&document, &DocumentBase::editedChanged, this,
             &VLDocumentWindowController::updateTitle);
     connect(&document, &DocumentBase::savingEnded, this, &VLDocumentWindowController::updateTitle);
+    m_window->installEventFilter(this);
 }
 
 VLDocumentWindowController::~VLDocumentWindowController()
 {
     // The document may close from inside the window's own close event.
     if (m_window) {
+        windowWillClose();
+        m_window->removeEventFilter(this);
         static_cast<DocumentWindow*>(m_window.data())->detach();
         m_window->hide();
         m_window->deleteLater();
+    }
+    for (const auto& workspace : m_controllers) {
+        if (m_addNewItemEntry && m_addNewItemEntry->menu() == workspace->itemsMenu())
+            m_addNewItemEntry->setMenu(static_cast<QMenu*>(nullptr));
     }
 }
 
@@ -117,6 +185,344 @@ QWidget* VLDocumentWindowController::windowOfDocument(const DocumentBase& docume
     const auto* controller =
         project ? dynamic_cast<VLDocumentWindowController*>(project->controller()) : nullptr;
     return controller ? controller->window() : nullptr;
+}
+
+VLViewController& VLDocumentWindowController::workspace(int index) const
+{
+    return *m_controllers.at(index);
+}
+
+int VLDocumentWindowController::selectedTabIndex() const
+{
+    return m_tabs->selectedIndex();
+}
+
+VLViewController& VLDocumentWindowController::currentWorkspace() const
+{
+    return workspace(selectedTabIndex());
+}
+
+QString VLDocumentWindowController::localizedViewName(int index)
+{
+    static const QString keys[] = {u"Initiating"_s, u"Plan"_s, u"Perform"_s, u"Archive"_s};
+    return index >= 0 && index < workspaceCount ? Strings::text(strings, keys[index]) : QString();
+}
+
+QString VLDocumentWindowController::localizedCurrentViewName() const
+{
+    return localizedViewName(selectedTabIndex());
+}
+
+void VLDocumentWindowController::showView(const QAction& item)
+{
+    selectTab(kx::menuItemTag(item));
+}
+
+void VLDocumentWindowController::selectTab(int index)
+{
+    // A refused switch leaves the switchers on the workspace that stays.
+    if (!m_tabs->selectTab(index))
+        showCurrentWorkspace();
+}
+
+bool VLDocumentWindowController::validateMenuItem(const QAction& item) const
+{
+    return currentWorkspace().validateMenuItem(item);
+}
+
+void VLDocumentWindowController::performSearch()
+{
+    m_toolbar->focusSearchFields(*m_window);
+    currentWorkspace().performSearch();
+}
+
+void VLDocumentWindowController::setAddNewItemEntry(QAction* entry)
+{
+    m_addNewItemEntry = entry;
+    if (entry)
+        entry->setMenu(currentWorkspace().itemsMenu());
+}
+
+VLToolbar& VLDocumentWindowController::toolbar() const
+{
+    return m_toolbar->toolbar();
+}
+
+VLToolbarItem*
+VLDocumentWindowController::toolbarItemWithidentifier(const QString& identifier) const
+{
+    return m_toolbar->itemWithIdentifier(identifier);
+}
+
+bool VLDocumentWindowController::validateToolbarItem(const VLToolbarItem& item) const
+{
+    return currentWorkspace().validateToolbarItem(item);
+}
+
+void VLDocumentWindowController::validateToolbar()
+{
+    toolbar().validateVisibleItems(
+        [this](const VLToolbarItem& item) { return validateToolbarItem(item); });
+}
+
+bool VLDocumentWindowController::enablePrintMeetingInvitation() const
+{
+    return m_toolbar->isItemEnabled(toolbarItems::printInvitations);
+}
+
+void VLDocumentWindowController::setEnablePrintMeetingInvitation(bool enable)
+{
+    m_toolbar->setItemEnabled(toolbarItems::printInvitations, enable);
+}
+
+bool VLDocumentWindowController::enableSendMeetingInvitation() const
+{
+    return m_toolbar->isItemEnabled(toolbarItems::sendInvitations);
+}
+
+void VLDocumentWindowController::setEnableSendMeetingInvitation(bool enable)
+{
+    m_toolbar->setItemEnabled(toolbarItems::sendInvitations, enable);
+}
+
+bool VLDocumentWindowController::enablePrintMeetingMinutes() const
+{
+    return m_toolbar->isItemEnabled(toolbarItems::printMeetingMinutes);
+}
+
+void VLDocumentWindowController::setEnablePrintMeetingMinutes(bool enable)
+{
+    m_toolbar->setItemEnabled(toolbarItems::printMeetingMinutes, enable);
+}
+
+bool VLDocumentWindowController::enableSendMeetingMinutes() const
+{
+    return m_toolbar->isItemEnabled(toolbarItems::sendMeetingMinutes);
+}
+
+void VLDocumentWindowController::setEnableSendMeetingMinutes(bool enable)
+{
+    m_toolbar->setItemEnabled(toolbarItems::sendMeetingMinutes, enable);
+}
+
+void VLDocumentWindowController::setActivitiesActive(bool active)
+{
+    m_toolbar->setActivitiesActive(active);
+}
+
+void VLDocumentWindowController::setActivitiesHadErrors(bool hadErrors)
+{
+    m_toolbar->setActivitiesHadErrors(hadErrors);
+}
+
+QAbstractButton* VLDocumentWindowController::appaerenceOptionsButton() const
+{
+    return m_toolbar->appearenceOptionsButton();
+}
+
+TouchBar& VLDocumentWindowController::touchBar()
+{
+    return m_touchBar->touchBar();
+}
+
+TouchBarPopoverItem* VLDocumentWindowController::switchViewPopoverTouchBarItem() const
+{
+    return m_touchBar->switchViewPopoverTouchBarItem();
+}
+
+void VLDocumentWindowController::clearLastViewStates()
+{
+    for (const auto& workspace : m_controllers)
+        workspace->setLastViewState({});
+}
+
+void VLDocumentWindowController::applyDisplayConfig()
+{
+    const int index = configuredViewIndex(m_document);
+    clearLastViewStates();
+    m_toolbar->rebuild(index);
+    selectTab(index);
+    m_toolbar->showWorkspace(index, workspace(index));
+    workspace(index).displayConfigDidChange();
+}
+
+void VLDocumentWindowController::displayConfigDidChange()
+{
+    const int index = configuredViewIndex(m_document);
+    clearLastViewStates();
+    if (index == selectedTabIndex()) {
+        currentWorkspace().displayConfigDidChange();
+        return;
+    }
+    // The workspace applies its part of the configuration when it appears.
+    selectTab(index);
+    // The switch has saved the view state of the workspace it left.
+    clearLastViewStates();
+}
+
+void VLDocumentWindowController::updateDisplayConfig()
+{
+    for (int index = 0; index < workspaceCount; ++index)
+        workspace(index).updateDisplayConfigIsActiveView(index == selectedTabIndex());
+}
+
+bool VLDocumentWindowController::tabHostShouldSelect(int index)
+{
+    VLViewController& leaving = currentWorkspace();
+    if (!leaving.canHideView())
+        return false;
+    Q_EMIT restorableStateInvalidated();
+    m_toolbar->rebuild(index);
+    if (leaving.isInitialized())
+        workspaceDisappears(leaving);
+    return true;
+}
+
+void VLDocumentWindowController::tabHostDidSelect(int)
+{
+    if (windowIsShowing())
+        workspaceAppears(currentWorkspace());
+    showCurrentWorkspace();
+    validateToolbar();
+}
+
+void VLDocumentWindowController::showCurrentWorkspace()
+{
+    const int index = selectedTabIndex();
+    VLViewController& shown = currentWorkspace();
+    m_toolbar->showWorkspace(index, shown);
+    m_touchBar->showWorkspace(index);
+    if (m_addNewItemEntry)
+        m_addNewItemEntry->setMenu(shown.itemsMenu());
+}
+
+void VLDocumentWindowController::workspaceAppears(VLViewController& workspace)
+{
+    workspace.viewWillAppear();
+    workspace.viewDidAppear();
+}
+
+void VLDocumentWindowController::workspaceDisappears(VLViewController& workspace)
+{
+    workspace.viewWillDisappear();
+    workspace.viewDidDisappear();
+}
+
+bool VLDocumentWindowController::windowIsShowing() const
+{
+    return m_window->isVisible() && !m_window->isMinimized();
+}
+
+bool VLDocumentWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_window)
+        return false;
+    VLViewController& shown = currentWorkspace();
+    switch (event->type()) {
+    case QEvent::Show:
+        if (windowIsShowing() && !shown.isInitialized())
+            workspaceAppears(shown);
+        break;
+    case QEvent::WindowStateChange:
+        if (m_window->isMinimized() && shown.isInitialized())
+            workspaceDisappears(shown);
+        else if (windowIsShowing() && !shown.isInitialized())
+            workspaceAppears(shown);
+        Q_EMIT restorableStateInvalidated();
+        break;
+    case QEvent::WindowActivate:
+        windowDidBecomeMain();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (m_window->isVisible())
+            Q_EMIT restorableStateInvalidated();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void VLDocumentWindowController::windowDidBecomeMain()
+{
+    showCurrentWorkspace();
+    validateToolbar();
+    Q_EMIT didBecomeMain();
+}
+
+void VLDocumentWindowController::windowWillClose()
+{
+    Q_EMIT restorableStateInvalidated();
+    m_document.project()->doCleanup();
+    if (currentWorkspace().isInitialized())
+        workspaceDisappears(currentWorkspace());
+}
+
+QVariantMap VLDocumentWindowController::viewState() const
+{
+    QVariantMap state{{selectedTabKey, selectedTabIndex()}};
+    for (int index = 0; index < workspaceCount; ++index) {
+        const VLViewController& workspace = this->workspace(index);
+        const QVariantMap workspaceState =
+            index == selectedTabIndex() ? workspace.viewState() : workspace.lastViewState();
+        if (!workspaceState.isEmpty())
+            state.insert(className(workspace), workspaceState);
+    }
+    return state;
+}
+
+void VLDocumentWindowController::setViewState(const QVariantMap& viewState)
+{
+    if (viewState.isEmpty())
+        return;
+    for (const auto& workspace : m_controllers)
+        workspace->setLastViewState(viewState.value(className(*workspace)).toMap());
+    const auto index = viewState.constFind(selectedTabKey);
+    if (index != viewState.cend() && index->toInt() != selectedTabIndex()) {
+        selectTab(index->toInt());
+        return;
+    }
+    // The shown workspace does not appear again, so it takes its state now.
+    VLViewController& shown = currentWorkspace();
+    if (shown.isInitialized())
+        shown.setViewState(shown.lastViewState());
+}
+
+WindowState VLDocumentWindowController::restorableState() const
+{
+    return {m_document.filePath(), m_window->normalGeometry(), m_window->isMaximized(),
+            viewState()};
+}
+
+bool VLDocumentWindowController::canRestoreViewState(const QVariantMap& viewState)
+{
+    for (auto it = viewState.cbegin(); it != viewState.cend(); ++it) {
+        if (it.key() == selectedTabKey) {
+            if (!isInteger(*it) || it->toLongLong() < 0 || it->toLongLong() >= workspaceCount)
+                return false;
+        } else if (it->typeId() != QMetaType::QVariantMap) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void VLDocumentWindowController::restoreState(const WindowState& state)
+{
+    // A window that would stand beside every screen keeps its place and takes only the size.
+    if (QGuiApplication::screenAt(state.geometry.center()))
+        m_window->setGeometry(state.geometry);
+    else
+        m_window->resize(state.geometry.size());
+    if (state.maximized)
+        m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
+    setViewState(state.viewState);
+}
+
+void VLDocumentWindowController::printPDF(const QString& path, const QString& title)
+{
+    shell::printPdfFile(m_window, path, title);
 }
 
 void VLDocumentWindowController::updateTitle()
@@ -190,9 +596,14 @@ QWidget* VLDocumentWindowController::focusedTextField() const
     return qobject_cast<QLineEdit*>(focused) || textDocumentOf(focused) ? focused : nullptr;
 }
 
+DVUndoManager& VLDocumentWindowController::windowWillReturnUndoManager() const
+{
+    return m_document.undoManager();
+}
+
 bool VLDocumentWindowController::canUndo(UndoDirection direction) const
 {
-    DVUndoManager& manager = m_document.undoManager();
+    DVUndoManager& manager = windowWillReturnUndoManager();
     return textFieldCanUndo(focusedTextField(), direction) ||
            (direction == UndoDirection::Undo ? manager.canUndo() : manager.canRedo());
 }
@@ -200,7 +611,7 @@ bool VLDocumentWindowController::canUndo(UndoDirection direction) const
 void VLDocumentWindowController::undo(UndoDirection direction)
 {
     QWidget* field = focusedTextField();
-    DVUndoManager& manager = m_document.undoManager();
+    DVUndoManager& manager = windowWillReturnUndoManager();
     if (textFieldCanUndo(field, direction))
         textFieldUndo(field, direction);
     else if (direction == UndoDirection::Undo && manager.canUndo())
@@ -213,22 +624,7 @@ QString VLDocumentWindowController::undoTitle(UndoDirection direction) const
 {
     if (textFieldCanUndo(focusedTextField(), direction))
         return {};
-    DVUndoManager& manager = m_document.undoManager();
+    DVUndoManager& manager = windowWillReturnUndoManager();
     return direction == UndoDirection::Undo ? manager.undoMenuItemTitle()
                                             : manager.redoMenuItemTitle();
 }
-
-// Without workspaces the window has no view state, and nothing to restore or to lay out.
-QVariantMap VLDocumentWindowController::viewState() const
-{
-    return {};
-}
-
-void VLDocumentWindowController::setViewState(const QVariantMap&)
-{}
-
-void VLDocumentWindowController::updateDisplayConfig()
-{}
-
-void VLDocumentWindowController::displayConfigDidChange()
-{}

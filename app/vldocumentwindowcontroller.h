@@ -1,25 +1,52 @@
 #pragma once
 
+#include "app/workspacefactory.h"
+#include "controls/tabhost.h"
 #include "document/documentbase.h"
 #include "document/documentwindowcontroller.h"
 
 #include <QObject>
 #include <QPointer>
 
-class DocumentReviewer;
-class QWidget;
-class VLDocument;
-class VLWindow;
+#include <memory>
 
-// The window of one project document: the document's name with the edited mark as its title,
-// the commands of the document (save, revert, undo) for the main menu, and a close button that
-// asks for the document's review. The workspaces come into the window later; until then it has
-// no view state and no layout of its own to give the display configuration.
-class VLDocumentWindowController : public QObject, public DocumentWindowController
+class DVUndoManager;
+class DocumentReviewer;
+class DocumentWindowToolbar;
+class DocumentWindowTouchBar;
+class QAbstractButton;
+class QAction;
+class QWidget;
+class TouchBar;
+class TouchBarPopoverItem;
+class VLDocument;
+class VLToolbar;
+class VLToolbarItem;
+class VLViewController;
+class VLWindow;
+struct WindowState;
+
+// The window of one project document. It shows the four workspaces in the tabs of a tab host
+// and switches among them (toolbar switcher, View menu, Touch Bar), rebuilds the toolbar for
+// each, routes toolbar, menu and search commands to the selected workspace, keeps the window's
+// view state for undo and for restoration, applies the project's display configuration, shows
+// the activity of background tasks and prints finished PDF files. Its title is the document's
+// name with the edited mark; its close button asks for the document's review.
+//
+// Qt has no appearance hooks, so the controller sends them: the selected workspace appears when
+// the window shows or comes back from being minimised, and disappears when another tab is
+// selected, the window is minimised or it closes.
+class VLDocumentWindowController : public QObject,
+                                   public DocumentWindowController,
+                                   private TabHostDelegate
 {
     Q_OBJECT
 
 public:
+    static constexpr int workspaceCount = 4;
+    static const QString selectedTabKey;
+
+    // The window is set up at once: workspaces in their tabs, display configuration, toolbar.
     VLDocumentWindowController(VLDocument& document, DocumentReviewer& dialogs);
     ~VLDocumentWindowController() override;
 
@@ -30,6 +57,7 @@ public:
     // The window that shows the document, or null.
     static QWidget* windowOfDocument(const DocumentBase& document);
 
+    // The document's commands.
     // Closes the window once the document's review agrees.
     void closeWindow();
     // Saving an untitled document asks where, as Save As does; a failure is shown.
@@ -45,23 +73,101 @@ public:
     void undo(UndoDirection direction);
     // The document's title for the step; empty for the text field's.
     QString undoTitle(UndoDirection direction) const;
+    DVUndoManager& windowWillReturnUndoManager() const;
 
+    // Workspaces, in tab order.
+    VLViewController& workspace(int index) const;
+    int selectedTabIndex() const;
+    VLViewController& currentWorkspace() const;
+    // "Initiating", "Plan", "Perform" or "Archive" from "LocalizeableStrings"; empty beyond.
+    static QString localizedViewName(int index);
+    QString localizedCurrentViewName() const;
+    // Selects the tab of the item's tag, as the View menu's items ask.
+    void showView(const QAction& item);
+
+    // Commands of the main menu, sent on to the selected workspace.
+    bool validateMenuItem(const QAction& item) const;
+    // Focuses the search fields of the toolbar, then asks the workspace for its search.
+    void performSearch();
+    // The main menu's entry whose submenu is the selected workspace's items menu.
+    void setAddNewItemEntry(QAction* entry);
+
+    // The toolbar.
+    VLToolbar& toolbar() const;
+    // The first toolbar item with the identifier, or null.
+    VLToolbarItem* toolbarItemWithidentifier(const QString& identifier) const;
+    bool validateToolbarItem(const VLToolbarItem& item) const;
+    // The workspaces enable the print and send items; an absent item is false and ignores it.
+    bool enablePrintMeetingInvitation() const;
+    void setEnablePrintMeetingInvitation(bool enable);
+    bool enableSendMeetingInvitation() const;
+    void setEnableSendMeetingInvitation(bool enable);
+    bool enablePrintMeetingMinutes() const;
+    void setEnablePrintMeetingMinutes(bool enable);
+    bool enableSendMeetingMinutes() const;
+    void setEnableSendMeetingMinutes(bool enable);
+    // The activity button turns while tasks run and warns after a failure, also when a
+    // workspace switch makes it anew.
+    void setActivitiesActive(bool active);
+    void setActivitiesHadErrors(bool hadErrors);
+    QAbstractButton* appaerenceOptionsButton() const;
+
+    // The Touch Bar, made at the first call.
+    TouchBar& touchBar();
+    TouchBarPopoverItem* switchViewPopoverTouchBarItem() const;
+
+    // View state and display configuration.
     QVariantMap viewState() const override;
     void setViewState(const QVariantMap& viewState) override;
     void updateDisplayConfig() override;
     void displayConfigDidChange() override;
 
+    // Restoration: what a later start needs to show this window again, and showing it so. A
+    // view state whose tab index names no workspace cannot be restored.
+    WindowState restorableState() const;
+    static bool canRestoreViewState(const QVariantMap& viewState);
+    void restoreState(const WindowState& state);
+
+    // Prints the PDF file under the job title through the print dialog on this window.
+    void printPDF(const QString& path, const QString& title);
+
 Q_SIGNALS:
     // The user asked to close the window; the document decides after its review.
     void closeRequested(VLDocument* document);
+    // What restorableState() answers has changed: another tab, another place or size, or the
+    // window is closing.
+    void restorableStateInvalidated();
+    // The window became the active one.
+    void didBecomeMain();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void applyDisplayConfig();
+    void clearLastViewStates();
+    bool tabHostShouldSelect(int index) override;
+    void tabHostDidSelect(int index) override;
+    // Switcher, add menu, tooltips and menu entry follow the selected workspace.
+    void showCurrentWorkspace();
+    void selectTab(int index);
+    void workspaceAppears(VLViewController& workspace);
+    void workspaceDisappears(VLViewController& workspace);
+    bool windowIsShowing() const;
+    void windowDidBecomeMain();
+    void windowWillClose();
+    void validateToolbar();
     void updateTitle();
     void saveInBackground(DocumentBase::SaveOperation operation, const QString& path);
     QWidget* focusedTextField() const;
 
     VLDocument& m_document;
     DocumentReviewer& m_dialogs;
+    WorkspaceFactory::Workspaces m_controllers;
     // Deleted once its close event has returned.
     QPointer<VLWindow> m_window;
+    TabHost* m_tabs;
+    std::unique_ptr<DocumentWindowToolbar> m_toolbar;
+    std::unique_ptr<DocumentWindowTouchBar> m_touchBar;
+    QPointer<QAction> m_addNewItemEntry;
 };

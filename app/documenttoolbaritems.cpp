@@ -1,0 +1,197 @@
+#include "app/documenttoolbaritems.h"
+
+#include "controls/kxbutton.h"
+#include "controls/segmentedcontrol.h"
+#include "controls/vlactivitybutton.h"
+#include "controls/vltoolbar.h"
+#include "controls/vltoolbaritem.h"
+#include "kit/strings.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+#include <map>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace documenttoolbar {
+
+const QString navigation = u"VLNavigation"_s;
+const QString addItem = u"VLAddItem"_s;
+const QString sendInvitations = u"VLSendInvitations"_s;
+const QString printInvitations = u"VLPrintInvitations"_s;
+const QString sendMeetingMinutes = u"VLSendMeetingMinutes"_s;
+const QString printMeetingMinutes = u"VLPrintMeetingMinutes"_s;
+const QString workspaceOne = u"VLWorkspaceOne"_s;
+const QString workspaceTwo = u"VLWorkspaceTwo"_s;
+const QString viewOptions = u"VLViewOptions"_s;
+const QString searchEntry = u"VLSearchEntry"_s;
+const QString activity = u"VLActivity"_s;
+const QString feedback = u"VLFeedback"_s;
+
+namespace {
+
+constexpr int searchFieldWidth = 180;
+
+QString text(const QString& key)
+{
+    return Strings::text(u"LocalizeableStrings"_s, key);
+}
+
+QIcon image(const QString& name)
+{
+    return QIcon::fromTheme(name);
+}
+
+QToolButton* imageButton(const QString& imageName)
+{
+    auto* button = new QToolButton;
+    button->setIcon(image(imageName));
+    return button;
+}
+
+QWidget* searchField()
+{
+    auto* field = new QLineEdit;
+    field->setPlaceholderText(text(u"SearchFieldPlaceholder"_s));
+    field->setClearButtonEnabled(true);
+    field->addAction(image(u"edit-find-symbolic"_s), QLineEdit::LeadingPosition);
+    field->setFixedWidth(searchFieldWidth);
+    return field;
+}
+
+SegmentedControl* paneSwitch(const QStringList& imageNames)
+{
+    auto* control = new SegmentedControl(SegmentedControl::Tracking::Momentary);
+    for (int segment = 0; segment < imageNames.size(); ++segment)
+        control->addSegment({}, segment, image(imageNames[segment]));
+    return control;
+}
+
+SegmentedControl* workspaceSwitch()
+{
+    auto* control = new SegmentedControl(SegmentedControl::Tracking::SelectOne);
+    for (int tag = 0; tag < 4; ++tag)
+        control->addSegment({}, tag);
+    return control;
+}
+
+struct Definition
+{
+    QString identifier;
+    QString labelKey;
+    std::function<QWidget*()> makeView;
+    // The view's enabled state follows the workspace's validation.
+    bool autovalidates = false;
+    // The workspaces enable the item.
+    bool startsDisabled = false;
+    // The item runs the command the application installs for it.
+    bool runsApplicationCommand = false;
+};
+
+std::map<QString, ApplicationCommand>& applicationCommands()
+{
+    static std::map<QString, ApplicationCommand> commands;
+    return commands;
+}
+
+void connectApplicationCommand(VLToolbarItem& item)
+{
+    const auto installed = applicationCommands().find(item.itemIdentifier());
+    auto* button = qobject_cast<QAbstractButton*>(item.view());
+    item.setEnabled(installed != applicationCommands().end() && button);
+    if (!item.isEnabled())
+        return;
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [button, command = installed->second] { command(*button); });
+}
+
+const std::vector<Definition>& definitions()
+{
+    static const std::vector<Definition> all = {
+        {navigation, u"ToolbarLabelWorkspace"_s, workspaceSwitch},
+        {addItem, u"ToolbarLabelAdd"_s,
+         [] {
+             auto* button = new KXButton;
+             button->setIcon(image(u"list-add-symbolic"_s));
+             return button;
+         },
+         true},
+        {sendInvitations, u"ToolbarLabelSendInvitations"_s,
+         [] { return imageButton(u"mail-send-symbolic"_s); }, false, true},
+        {printInvitations, u"ToolbarLabelPrintInvitations"_s,
+         [] { return imageButton(u"document-print-symbolic"_s); }, false, true},
+        {sendMeetingMinutes, u"ToolbarLabelSendMeetingMinutes"_s,
+         [] { return imageButton(u"mail-send-symbolic"_s); }, false, true},
+        {printMeetingMinutes, u"ToolbarLabelPrintMeetingMinutes"_s,
+         [] { return imageButton(u"document-print-symbolic"_s); }, false, true},
+        {workspaceOne, u"ToolbarLabelSidePane"_s,
+         [] { return paneSwitch({u"sidebar-show-symbolic"_s}); }, true},
+        {workspaceTwo, u"ToolbarLabelPanes"_s,
+         [] {
+             return paneSwitch({u"sidebar-show-symbolic"_s, u"sidebar-show-right-symbolic"_s});
+         },
+         true},
+        {viewOptions, u"ToolbarLabelViewOptions"_s,
+         [] { return imageButton(u"view-list-bullet-symbolic"_s); }, true},
+        {searchEntry, u"ToolbarLabelSearch"_s, searchField},
+        {activity, u"ToolbarLabelActivities"_s,
+         [] { return new VLActivityButton(image(u"emblem-synchronizing-symbolic"_s)); }, false,
+         false, true},
+        {feedback, u"ToolbarLabelFeedback"_s, [] { return imageButton(u"face-smile-symbolic"_s); },
+         false, false, true},
+    };
+    return all;
+}
+
+} // namespace
+
+QStringList itemIdentifiersForWorkspace(int index)
+{
+    const QString& space = VLToolbar::spaceItemIdentifier;
+    const QString& flexibleSpace = VLToolbar::flexibleSpaceItemIdentifier;
+    switch (index) {
+    case 0:
+        return {space, addItem, flexibleSpace, activity, feedback};
+    case 1:
+        return {space,         addItem,      sendInvitations, printInvitations,
+                flexibleSpace, workspaceOne, activity,        feedback};
+    case 2:
+        return {space,         addItem,      sendMeetingMinutes, printMeetingMinutes,
+                space,         viewOptions,  flexibleSpace,      searchEntry,
+                flexibleSpace, workspaceTwo, activity,           feedback};
+    case 3:
+        return {space, flexibleSpace, searchEntry, flexibleSpace, workspaceOne, activity, feedback};
+    default:
+        return {};
+    }
+}
+
+VLToolbarItem* makeItem(const QString& identifier)
+{
+    for (const Definition& definition : definitions()) {
+        if (definition.identifier != identifier)
+            continue;
+        auto* item = new VLToolbarItem(identifier);
+        item->setLabel(text(definition.labelKey));
+        item->setView(definition.makeView());
+        item->setAutovalidates(definition.autovalidates);
+        item->setEnabled(!definition.startsDisabled);
+        if (definition.runsApplicationCommand)
+            connectApplicationCommand(*item);
+        return item;
+    }
+    return nullptr;
+}
+
+void setApplicationCommand(const QString& identifier, ApplicationCommand command)
+{
+    if (command)
+        applicationCommands()[identifier] = std::move(command);
+    else
+        applicationCommands().erase(identifier);
+}
+
+} // namespace documenttoolbar

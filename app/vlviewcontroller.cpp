@@ -1,0 +1,124 @@
+#include "app/vlviewcontroller.h"
+
+#include <QWidget>
+
+VLViewController::VLViewController(VLDocument& document)
+    : m_document(document)
+    , m_view(new QWidget)
+{}
+
+VLViewController::~VLViewController()
+{
+    delete m_view;
+}
+
+void VLViewController::setView(QWidget* view)
+{
+    delete m_view;
+    m_view = view;
+}
+
+void VLViewController::viewWillAppear()
+{
+    reloadData();
+    setViewState(m_lastViewState);
+}
+
+void VLViewController::viewDidAppear()
+{
+    m_isInitialized = true;
+}
+
+void VLViewController::viewWillDisappear()
+{
+    m_lastViewState = viewState();
+}
+
+void VLViewController::viewDidDisappear()
+{
+    m_isInitialized = false;
+}
+
+bool VLViewController::canHideView() const
+{
+    return true;
+}
+
+QVariantMap VLViewController::viewState() const
+{
+    return {};
+}
+
+void VLViewController::setViewState(const QVariantMap&)
+{}
+
+QMenu* VLViewController::itemsMenu() const
+{
+    return nullptr;
+}
+
+QString VLViewController::localizedAddButtonTooltip() const
+{
+    return {};
+}
+
+QString VLViewController::localizedAppearenceOptionsButtonTooltip() const
+{
+    return {};
+}
+
+bool VLViewController::isLeftSidebarVisible() const
+{
+    return false;
+}
+
+void VLViewController::setIsLeftSidebarVisible(bool)
+{}
+
+bool VLViewController::isRightSidebarVisible() const
+{
+    return false;
+}
+
+void VLViewController::setIsRightSidebarVisible(bool)
+{}
+
+void VLViewController::displayConfigDidChange()
+{}
+
+void VLViewController::updateDisplayConfigIsActiveView(bool)
+{}
+
+void VLViewController::reloadData()
+{}
+
+void VLViewController::searchFor(const QString&)
+{}
+
+void VLViewController::performSearch()
+{}
+
+bool VLViewController::validateMenuItem(const QAction&) const
+{
+    return true;
+}
+
+bool VLViewController::validateToolbarItem(const VLToolbarItem&) const
+{
+    return true;
+}
+
+void VLViewController::addDefaultItem(QObject*)
+{}
+
+void VLViewController::addItem(QObject*)
+{}
+
+void VLViewController::handleToolbarPrint(QObject*)
+{}
+
+void VLViewController::handleToolbarSend(QObject*)
+{}
+
+void VLViewController::showAppearenceOptions(QObject*)
+{}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+
+class QAction;
+class QMenu;
+class QWidget;
+class VLDocument;
+class VLToolbarItem;
+
+// The base of the four workspaces a document window shows in its tabs. It fixes the hooks
+// through which the window talks to whichever workspace is selected, each with a neutral
+// default, and keeps the workspace's last view state: what it shows again when it is next
+// shown, after an undo and after the window was restored.
+//
+// A view state is a map whose keys the workspace defines; it holds only maps, strings,
+// numbers, booleans and index sets (QList<qint64>), the kinds window restoration stores. An
+// empty map stands for no view state.
+class VLViewController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit VLViewController(VLDocument& document);
+    ~VLViewController() override;
+
+    VLDocument& document() const { return m_document; }
+    // An empty view until the workspace sets its own.
+    QWidget* view() const { return m_view; }
+
+    // Appearance, sent by the window: the workspace's tab is selected or left, or the window is
+    // shown, minimised, restored or closed. Disappearing saves viewState() as the last view
+    // state; appearing reloads and applies it.
+    virtual void viewWillAppear();
+    virtual void viewDidAppear();
+    virtual void viewWillDisappear();
+    virtual void viewDidDisappear();
+    // True from the end of the appearance until the workspace disappears.
+    bool isInitialized() const { return m_isInitialized; }
+
+    // False keeps the window from switching away from this workspace.
+    virtual bool canHideView() const;
+
+    virtual QVariantMap viewState() const;
+    // Applies a state that this workspace's viewState() made; an empty one changes nothing.
+    virtual void setViewState(const QVariantMap& viewState);
+    QVariantMap lastViewState() const { return m_lastViewState; }
+    void setLastViewState(const QVariantMap& viewState) { m_lastViewState = viewState; }
+
+    // The workspace's menu of things to add, shown by the toolbar's add button and the main
+    // menu's add-item entry; null when it has none.
+    virtual QMenu* itemsMenu() const;
+    virtual QString localizedAddButtonTooltip() const;
+    virtual QString localizedAppearenceOptionsButtonTooltip() const;
+
+    virtual bool isLeftSidebarVisible() const;
+    virtual void setIsLeftSidebarVisible(bool visible);
+    virtual bool isRightSidebarVisible() const;
+    virtual void setIsRightSidebarVisible(bool visible);
+
+    // The project's display configuration was replaced: the workspace applies its part.
+    virtual void displayConfigDidChange();
+    // The workspace writes its layout into its part of the display configuration: the live
+    // layout when it is the selected tab, else the layout of its last view state.
+    virtual void updateDisplayConfigIsActiveView(bool isActiveView);
+    virtual void reloadData();
+
+    // The search field's value changed; Find asks for the workspace's own search.
+    virtual void searchFor(const QString& value);
+    virtual void performSearch();
+
+    virtual bool validateMenuItem(const QAction& item) const;
+    virtual bool validateToolbarItem(const VLToolbarItem& item) const;
+
+    // Commands of the toolbar, with the view that sent them.
+    virtual void addDefaultItem(QObject* sender);
+    virtual void addItem(QObject* sender);
+    virtual void handleToolbarPrint(QObject* sender);
+    virtual void handleToolbarSend(QObject* sender);
+    virtual void showAppearenceOptions(QObject* sender);
+
+protected:
+    // The controller owns its view.
+    void setView(QWidget* view);
+
+private:
+    VLDocument& m_document;
+    QPointer<QWidget> m_view;
+    QVariantMap m_lastViewState;
+    bool m_isInitialized = false;
+};

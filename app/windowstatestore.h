@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QVariantMap>
+
+// What a later start needs to show a document's window as it was.
+struct WindowState
+{
+    QString documentPath;
+    // The window's area without its frame, as it shows when neither maximised nor minimised.
+    QRect geometry;
+    bool maximized = false;
+    // The window controller's view state.
+    QVariantMap viewState;
+
+    bool operator==(const WindowState&) const = default;
+};
+
+// The windows of the last run, front-most first, in a JSON file of the application-data folder:
+// an object whose "windows" array holds one object per window with "path" (a string),
+// "geometry" ("x", "y", "width", "height" as integers, "maximized" as a boolean) and
+// "VLViewState" (the view state: maps, strings, numbers, booleans, and integer lists for index
+// sets). Reading checks the kind of every value: an entry with anything missing or of another
+// kind is left out, and unreadable bytes give no entries.
+class WindowStateStore
+{
+public:
+    static const QString viewStateKey;
+
+    explicit WindowStateStore(const QString& filePath);
+    // "Window State.json" in the application-data folder.
+    static QString defaultFilePath();
+
+    QString filePath() const { return m_filePath; }
+    QList<WindowState> read() const;
+    // Replaces the file as a whole; false when it could not be written. Values of the view
+    // state of other kinds are left out.
+    bool write(const QList<WindowState>& windows) const;
+
+private:
+    QString m_filePath;
+};

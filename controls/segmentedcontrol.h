@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QIcon>
+#include <QWidget>
+
+class QButtonGroup;
+class QToolButton;
+
+// A row of joined segments, each a checkable tool button with a label or an image, a tag and a
+// tooltip of its own. A selecting control keeps one segment selected; a momentary one only
+// reports the click.
+class SegmentedControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Tracking { SelectOne, Momentary };
+
+    explicit SegmentedControl(Tracking tracking, QWidget* parent = nullptr);
+
+    // Appends a segment and answers its index.
+    int addSegment(const QString& label, int tag, const QIcon& image = {});
+    int segmentCount() const;
+    QString label(int segment) const;
+    void setLabel(int segment, const QString& label);
+    int tag(int segment) const;
+    QString segmentToolTip(int segment) const;
+    void setSegmentToolTip(int segment, const QString& toolTip);
+
+    // -1 while no segment is selected, and always in a momentary control.
+    int selectedSegment() const;
+    // False, and nothing changes, when no segment has the tag.
+    bool selectSegmentWithTag(int tag);
+
+Q_SIGNALS:
+    // The user clicked the segment; a selecting control has selected it by then.
+    void activated(int segment);
+
+private:
+    QToolButton* button(int segment) const;
+
+    Tracking m_tracking;
+    QButtonGroup* m_segments;
+};

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class TouchBarItem;
+
+// A Touch Bar as data only. No such bar exists on this platform, so nothing is shown, but a
+// window's bar holds its items with their titles, selections and actions and follows the window.
+// Items are made by the bar's factory, each the first time it is asked for.
+class TouchBar
+{
+public:
+    // Stands for the items of whatever has the focus, after the bar's own.
+    static const QString otherItemsProxyItemIdentifier;
+
+    using ItemFactory = std::function<std::unique_ptr<TouchBarItem>(const QString& identifier)>;
+
+    TouchBar(QStringList defaultItemIdentifiers, ItemFactory factory);
+    ~TouchBar();
+
+    QStringList defaultItemIdentifiers() const { return m_defaultItemIdentifiers; }
+    // Null when the factory makes no item for the identifier.
+    TouchBarItem* itemForIdentifier(const QString& identifier);
+
+private:
+    QStringList m_defaultItemIdentifiers;
+    ItemFactory m_factory;
+    std::map<QString, std::unique_ptr<TouchBarItem>> m_items;
+};
+
+class TouchBarItem
+{
+public:
+    static constexpr int visibilityPriorityNormal = 0;
+    static constexpr int visibilityPriorityHigh = 1000;
+
+    explicit TouchBarItem(const QString& identifier)
+        : m_identifier(identifier)
+    {}
+    virtual ~TouchBarItem() = default;
+
+    QString identifier() const { return m_identifier; }
+    int visibilityPriority() const { return m_visibilityPriority; }
+    void setVisibilityPriority(int priority) { m_visibilityPriority = priority; }
+
+private:
+    QString m_identifier;
+    int m_visibilityPriority = visibilityPriorityNormal;
+};
+
+// A button that opens a bar of its own in place of the window's, on a tap and on press-and-hold
+// alike; the opened bar has a close button.
+class TouchBarPopoverItem : public TouchBarItem
+{
+public:
+    TouchBarPopoverItem(const QString& identifier, std::unique_ptr<TouchBar> popoverTouchBar);
+    ~TouchBarPopoverItem() override;
+
+    QString collapsedRepresentationLabel() const { return m_collapsedRepresentationLabel; }
+    void setCollapsedRepresentationLabel(const QString& label)
+    {
+        m_collapsedRepresentationLabel = label;
+    }
+    TouchBar& popoverTouchBar() const { return *m_popoverTouchBar; }
+
+private:
+    QString m_collapsedRepresentationLabel;
+    std::unique_ptr<TouchBar> m_popoverTouchBar;
+};
+
+// Labelled segments with tags, one of them selected; a tap selects a segment and runs the
+// action with its index.
+class TouchBarSegmentedControlItem : public TouchBarItem
+{
+public:
+    TouchBarSegmentedControlItem(const QString& identifier, const QStringList& labels,
+                                 std::function<void(int segment)> action);
+
+    QStringList labels() const { return m_labels; }
+    // Segment i is tagged i.
+    int selectedSegment() const { return m_selectedSegment; }
+    // False, and nothing changes, when no segment has the tag.
+    bool selectSegmentWithTag(int tag);
+    // What a tap on the segment does.
+    void tap(int segment);
+
+private:
+    QStringList m_labels;
+    std::function<void(int)> m_action;
+    int m_selectedSegment = -1;
+};
