@@ -133,9 +133,9 @@ VLDocumentWindowController::VLDocumentWindowController(VLDocument& document,
     m_toolbar = std::make_unique<DocumentWindowToolbar>(
         *toolbar, 0, [this]() -> VLViewController& { return currentWorkspace(); });
     connect(m_toolbar.get(), &DocumentWindowToolbar::workspaceChosen, this,
-            &VLDocumentWindowController::selectTab);
-    m_touchBar = std::make_unique<DocumentWindowTouchBar>([this] { return selectedTabIndex(); },
-                                                          [this](int index) { selectTab(index); });
+            &VLDocumentWindowController::showTabWithIndex);
+    m_touchBar = std::make_unique<DocumentWindowTouchBar>(
+        [this] { return selectedTabIndex(); }, [this](int index) { showTabWithIndex(index); });
 
     for (const auto& workspace : m_controllers)
         m_tabs->addPage(workspace->view());
@@ -215,10 +215,10 @@ QString VLDocumentWindowController::localizedCurrentViewName() const
 
 void VLDocumentWindowController::showView(const QAction& item)
 {
-    selectTab(kx::menuItemTag(item));
+    showTabWithIndex(kx::menuItemTag(item));
 }
 
-void VLDocumentWindowController::selectTab(int index)
+void VLDocumentWindowController::showTabWithIndex(int index)
 {
     // A refused switch leaves the switchers on the workspace that stays.
     if (!m_tabs->selectTab(index))
@@ -341,7 +341,7 @@ void VLDocumentWindowController::applyDisplayConfig()
     const int index = configuredViewIndex(m_document);
     clearLastViewStates();
     m_toolbar->rebuild(index);
-    selectTab(index);
+    showTabWithIndex(index);
     m_toolbar->showWorkspace(index, workspace(index));
     workspace(index).displayConfigDidChange();
 }
@@ -355,7 +355,7 @@ void VLDocumentWindowController::displayConfigDidChange()
         return;
     }
     // The workspace applies its part of the configuration when it appears.
-    selectTab(index);
+    showTabWithIndex(index);
     // The switch has saved the view state of the workspace it left.
     clearLastViewStates();
 }
@@ -480,7 +480,7 @@ void VLDocumentWindowController::setViewState(const QVariantMap& viewState)
         workspace->setLastViewState(viewState.value(className(*workspace)).toMap());
     const auto index = viewState.constFind(selectedTabKey);
     if (index != viewState.cend() && index->toInt() != selectedTabIndex()) {
-        selectTab(index->toInt());
+        showTabWithIndex(index->toInt());
         return;
     }
     // The shown workspace does not appear again, so it takes its state now.

@@ -84,6 +84,8 @@ public:
     QString localizedCurrentViewName() const;
     // Selects the tab of the item's tag, as the View menu's items ask.
     void showView(const QAction& item);
+    // Every selection is put to the workspace being left first, which may keep it.
+    void showTabWithIndex(int index);
 
     // Commands of the main menu, sent on to the selected workspace.
     bool validateMenuItem(const QAction& item) const;
@@ -150,7 +152,6 @@ private:
     void tabHostDidSelect(int index) override;
     // Switcher, add menu, tooltips and menu entry follow the selected workspace.
     void showCurrentWorkspace();
-    void selectTab(int index);
     void workspaceAppears(VLViewController& workspace);
     void workspaceDisappears(VLViewController& workspace);
     bool windowIsShowing() const;

@@ -12,6 +12,11 @@ VLViewController::~VLViewController()
     delete m_view;
 }
 
+QWidget* VLViewController::view() const
+{
+    return m_view;
+}
+
 void VLViewController::setView(QWidget* view)
 {
     delete m_view;

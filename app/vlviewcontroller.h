@@ -28,7 +28,7 @@ public:
 
     VLDocument& document() const { return m_document; }
     // An empty view until the workspace sets its own.
-    QWidget* view() const { return m_view; }
+    QWidget* view() const;
 
     // Appearance, sent by the window: the workspace's tab is selected or left, or the window is
     // shown, minimised, restored or closed. Disappearing saves viewState() as the last view

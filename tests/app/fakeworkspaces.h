@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/vlviewcontroller.h"
+#include "app/workspacefactory.h"
+
+#include <QStringList>
+
+// A workspace that shows a view state of its own choosing, may refuse to be left and writes
+// the window's calls into a log.
+class FakeWorkspace : public VLViewController
+{
+    Q_OBJECT
+
+public:
+    using VLViewController::VLViewController;
+
+    QVariantMap viewState() const override { return shownState; }
+    void setViewState(const QVariantMap& viewState) override
+    {
+        log << QStringLiteral("setViewState");
+        if (!viewState.isEmpty())
+            shownState = viewState;
+    }
+    bool canHideView() const override { return canHide; }
+    void reloadData() override { log << QStringLiteral("reloadData"); }
+    void displayConfigDidChange() override { log << QStringLiteral("displayConfigDidChange"); }
+
+    // What the workspace shows, such as its selection.
+    QVariantMap shownState;
+    bool canHide = true;
+    QStringList log;
+};
+
+// The four workspaces in tab order, each of a class of its own, as their class names key the
+// window's view state.
+class FakeInitiate : public FakeWorkspace
+{
+    Q_OBJECT
+
+public:
+    using FakeWorkspace::FakeWorkspace;
+};
+
+class FakePlan : public FakeWorkspace
+{
+    Q_OBJECT
+
+public:
+    using FakeWorkspace::FakeWorkspace;
+};
+
+class FakePerform : public FakeWorkspace
+{
+    Q_OBJECT
+
+public:
+    using FakeWorkspace::FakeWorkspace;
+};
+
+class FakeArchive : public FakeWorkspace
+{
+    Q_OBJECT
+
+public:
+    using FakeWorkspace::FakeWorkspace;
+};
+
+inline WorkspaceFactory::Workspaces makeFakeWorkspaces(VLDocument& document)
+{
+    return {std::make_unique<FakeInitiate>(document), std::make_unique<FakePlan>(document),
+            std::make_unique<FakePerform>(document), std::make_unique<FakeArchive>(document)};
+}
