@@ -1,0 +1,148 @@
+#include "app/pdfprinting.h"
+#include "app/shellmessages.h"
+#include "kit/errorpresenter.h"
+#include "kit/kxerror.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// pdfinfo's report on the file, with the size of each page.
+QString pdfInfo(const QString& path)
+{
+    QProcess pdfinfo;
+    pdfinfo.start(u"pdfinfo"_s, {u"-f"_s, u"1"_s, u"-l"_s, u"999"_s, path});
+    if (!pdfinfo.waitForFinished() || pdfinfo.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(pdfinfo.readAllStandardOutput());
+}
+
+QString infoField(const QString& info, const QString& field)
+{
+    const QRegularExpression line(u"^"_s + QRegularExpression::escape(field) + u":\\s*(.*)$"_s,
+                                  QRegularExpression::MultilineOption);
+    return line.match(info).captured(1).trimmed();
+}
+
+class PdfPrintingTest : public ::testing::Test
+{
+protected:
+    PdfPrintingTest()
+    {
+        kx::setErrorPresenter([this](const KXError& error) { presented << error; });
+        window.show();
+    }
+    ~PdfPrintingTest() override { kx::setErrorPresenter({}); }
+
+    // A portrait, a landscape and a small page, each with a word on it.
+    QString writeSource()
+    {
+        const QString path = folder.filePath(u"source.pdf"_s);
+        QPdfWriter writer(path);
+        writer.setResolution(72);
+        const QPageSize sizes[] = {QPageSize(QPageSize::A4), QPageSize(QPageSize::A4),
+                                   QPageSize(QPageSize::A6)};
+        const QPageLayout::Orientation orientations[] = {
+            QPageLayout::Portrait, QPageLayout::Landscape, QPageLayout::Portrait};
+        QPainter painter;
+        for (int page = 0; page < 3; ++page) {
+            writer.setPageLayout(QPageLayout(sizes[page], orientations[page], QMarginsF()));
+            if (page == 0)
+                painter.begin(&writer);
+            else
+                writer.newPage();
+            painter.drawText(QPointF(40, 60), u"Page %1"_s.arg(page + 1));
+        }
+        painter.end();
+        return path;
+    }
+
+    QTemporaryDir folder;
+    QWidget window;
+    QList<KXError> presented;
+};
+
+TEST_F(PdfPrintingTest, PrintsEveryPageOnThePaperThroughTheDialogAndKeepsZeroMargins)
+{
+    const QString source = writeSource();
+    const QString printed = folder.filePath(u"printed.pdf"_s);
+    QPrinter& printer = shell::sharedPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+
+    shell::printPdfFile(&window, source, u"Invitation Harbour"_s);
+    auto* dialog = window.findChild<QPrintDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible()) << "opened, not run in a loop of its own";
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(printer.pageLayout().margins(), QMarginsF());
+    EXPECT_EQ(printer.docName(), u"Invitation Harbour");
+
+    dialog->accept();
+    EXPECT_TRUE(presented.isEmpty());
+    const QString info = pdfInfo(printed);
+    EXPECT_EQ(infoField(info, u"Pages"_s), u"3");
+    EXPECT_EQ(infoField(info, u"Title"_s), u"Invitation Harbour");
+    for (int page = 1; page <= 3; ++page) {
+        EXPECT_EQ(infoField(info, u"Page%1 size"_s.arg(page, 5)), u"595 x 842 pts (A4)")
+            << "every page on the printer's paper: " << page;
+    }
+    EXPECT_EQ(shell::sharedPrinter().pageLayout().margins(), QMarginsF())
+        << "the shared settings keep them";
+}
+
+struct UnreadableCase
+{
+    const char* name;
+    // Null: no file at all.
+    const char* bytes;
+};
+
+void PrintTo(const UnreadableCase& unreadable, std::ostream* out)
+{
+    *out << unreadable.name;
+}
+
+class UnreadablePdf : public PdfPrintingTest, public ::testing::WithParamInterface<UnreadableCase>
+{};
+
+TEST_P(UnreadablePdf, IsNamedInAMessageAndNothingPrints)
+{
+    const QString path = folder.filePath(u"Minutes.pdf"_s);
+    if (GetParam().bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GetParam().bytes);
+    }
+
+    shell::printPdfFile(&window, path, u"Minutes"_s);
+    EXPECT_EQ(window.findChild<QPrintDialog*>(), nullptr);
+    ASSERT_EQ(presented.size(), 1);
+    EXPECT_EQ(presented[0].domain(), shell::errorDomain);
+    EXPECT_EQ(presented[0].code(), shell::PdfNotPrinted);
+    EXPECT_TRUE(presented[0].localizedDescription().contains(u"Minutes.pdf"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadablePdf,
+                         ::testing::Values(UnreadableCase{"Missing", nullptr},
+                                           UnreadableCase{"Empty", ""},
+                                           UnreadableCase{"NotAPdf", "Minutes of the meeting\n"},
+                                           UnreadableCase{"CutShort", "%PDF-1.4\n1 0 obj\n<<"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
