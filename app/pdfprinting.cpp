@@ -29,19 +29,22 @@ void deletePrinter()
     printer = nullptr;
 }
 
-// The page as an opaque image of size pixels: the renderer leaves the page's background
-// transparent.
-QImage pageImage(QPdfDocument& document, int page, QSize size)
+// The page as an opaque image of size pixels, drawn on white into the canvas: the renderer
+// leaves the page's background transparent. The canvas keeps its pixels for the next page of
+// that size, so that a long job does not allocate a page image twice per page.
+const QImage& pageImage(QPdfDocument& document, int page, QSize size, QImage& canvas)
 {
     const QImage rendered = document.render(page, size);
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
+    if (canvas.size() != size)
+        canvas = QImage(size, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
     painter.drawImage(0, 0, rendered);
-    return image;
+    return canvas;
 }
 
-void printPage(QPdfDocument& document, int page, QPrinter& printer, QPainter& painter)
+void printPage(QPdfDocument& document, int page, QPrinter& printer, QPainter& painter,
+               QImage& canvas)
 {
     const QSizeF pagePoints = document.pagePointSize(page);
     const QRectF area = printer.pageRect(QPrinter::DevicePixel);
@@ -61,7 +64,7 @@ void printPage(QPdfDocument& document, int page, QPrinter& printer, QPainter& pa
     if (turned)
         painter.rotate(90);
     painter.drawImage(QRectF(QPointF(-target.width() / 2, -target.height() / 2), target),
-                      pageImage(document, page, pixels));
+                      pageImage(document, page, pixels, canvas));
     painter.restore();
 }
 
@@ -105,10 +108,11 @@ bool printPdfDocument(QPdfDocument& document, QPrinter& printer)
     QPainter painter;
     if (first > last || !painter.begin(&printer))
         return false;
+    QImage canvas;
     for (int page = first; page <= last; ++page) {
         if (page > first)
             printer.newPage();
-        printPage(document, page, printer, painter);
+        printPage(document, page, printer, painter, canvas);
     }
     return painter.end();
 }

@@ -276,6 +276,26 @@ TEST_F(WindowTest, ViewStateKeysTheWorkspacesByClassAndIgnoresOthers)
     EXPECT_EQ(controller().selectedTabIndex(), 1) << "no tab index, no switch";
 }
 
+TEST_F(WindowTest, AReplacedDisplayConfigurationShowsItsWorkspaceAndForgetsTheViewStates)
+{
+    showWindow();
+    controller().showTabWithIndex(1);
+    workspace(1).shownState = {{u"meeting"_s, 2}};
+    workspace(3).setLastViewState({{u"entry"_s, 4}});
+
+    document.project()->displayConfig().setCurrentViewIndex(3);
+    controller().displayConfigDidChange();
+    EXPECT_EQ(controller().selectedTabIndex(), 3);
+    EXPECT_EQ(switcher().selectedSegment(), 3);
+    for (int index = 0; index < 4; ++index)
+        EXPECT_TRUE(workspace(index).lastViewState().isEmpty()) << index;
+
+    workspace(3).log.clear();
+    controller().displayConfigDidChange();
+    EXPECT_EQ(workspace(3).log, QStringList{u"displayConfigDidChange"_s})
+        << "the shown one applies it";
+}
+
 TEST_F(WindowTest, MinimisingSavesTheShownStateAndRestoringAppliesIt)
 {
     showWindow();
