@@ -24,10 +24,25 @@ public:
     bool canHideView() const override { return canHide; }
     void reloadData() override { log << QStringLiteral("reloadData"); }
     void displayConfigDidChange() override { log << QStringLiteral("displayConfigDidChange"); }
+    bool isLeftSidebarVisible() const override { return leftSidebarVisible; }
+    void setIsLeftSidebarVisible(bool visible) override { leftSidebarVisible = visible; }
+    bool isRightSidebarVisible() const override { return rightSidebarVisible; }
+    void setIsRightSidebarVisible(bool visible) override { rightSidebarVisible = visible; }
+    void searchFor(const QString& value) override { log << QStringLiteral("searchFor ") + value; }
+    void performSearch() override { log << QStringLiteral("performSearch"); }
+    void addDefaultItem(QObject*) override { log << QStringLiteral("addDefaultItem"); }
+    void handleToolbarPrint(QObject*) override { log << QStringLiteral("handleToolbarPrint"); }
+    void handleToolbarSend(QObject*) override { log << QStringLiteral("handleToolbarSend"); }
+    void showAppearenceOptions(QObject*) override
+    {
+        log << QStringLiteral("showAppearenceOptions");
+    }
 
     // What the workspace shows, such as its selection.
     QVariantMap shownState;
     bool canHide = true;
+    bool leftSidebarVisible = false;
+    bool rightSidebarVisible = false;
     QStringList log;
 };
 

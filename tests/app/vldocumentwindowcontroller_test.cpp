@@ -182,6 +182,44 @@ TEST_F(WindowTest, ToolbarItemsComeWithTheirTooltipsAndButtonSizes)
     EXPECT_EQ(item(u"VLWorkspaceOne"_s)->view()->toolTip(), text(u"HideShowSidePane"_s));
 }
 
+TEST_F(WindowTest, ToolbarCommandsSearchAndFindReachTheShownWorkspace)
+{
+    showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller().window()));
+    controller().showTabWithIndex(2);
+    FakeWorkspace& perform = workspace(2);
+    perform.log.clear();
+    controller().setEnableSendMeetingMinutes(true);
+    controller().setEnablePrintMeetingMinutes(true);
+    const auto view = [this](const QString& identifier) {
+        return controller().toolbarItemWithidentifier(identifier)->view();
+    };
+
+    for (const QString& button : {u"VLAddItem"_s, u"VLSendMeetingMinutes"_s,
+                                  u"VLPrintMeetingMinutes"_s, u"VLViewOptions"_s})
+        static_cast<QAbstractButton*>(view(button))->click();
+    QWidget* search = view(u"VLSearchEntry"_s);
+    QTest::keyClicks(search, u"ab"_s);
+    controller().performSearch();
+    EXPECT_EQ(perform.log, (QStringList{u"addDefaultItem"_s, u"handleToolbarSend"_s,
+                                        u"handleToolbarPrint"_s, u"showAppearenceOptions"_s,
+                                        u"searchFor a"_s, u"searchFor ab"_s, u"performSearch"_s}));
+    EXPECT_EQ(controller().window()->firstResponder(), search);
+
+    const QList<QToolButton*> panes = view(u"VLWorkspaceTwo"_s)->findChildren<QToolButton*>();
+    panes.at(0)->click();
+    EXPECT_TRUE(perform.leftSidebarVisible);
+    panes.at(1)->click();
+    panes.at(1)->click();
+    panes.at(1)->click();
+    EXPECT_TRUE(perform.rightSidebarVisible);
+    EXPECT_TRUE(perform.leftSidebarVisible) << "the detail segment leaves the side pane";
+
+    controller().showTabWithIndex(1);
+    view(u"VLWorkspaceOne"_s)->findChild<QToolButton*>()->click();
+    EXPECT_TRUE(workspace(1).leftSidebarVisible);
+}
+
 TEST_F(WindowTest, AWorkspaceThatRefusesToBeLeftKeepsTabToolbarAndSwitcher)
 {
     showWindow();
