@@ -7,6 +7,7 @@
 #include "document/vldocument.h"
 #include "document/vlproject.h"
 #include "fakeworkspaces.h"
+#include "tests/support/testtimers.h"
 #include "undo/dvundomanager.h"
 
 #include <QDir>
@@ -99,6 +100,32 @@ TEST_F(RestorationTest, QuitWindowsReopenWithTheirTabsGeometryAndWorkspaceStates
     EXPECT_EQ(bridge.window()->geometry(), bridgeGeometry);
     const auto& plan = static_cast<FakeWorkspace&>(harbour.workspace(1));
     EXPECT_EQ(plan.shownState, planState) << "the shown workspace applied its state";
+}
+
+TEST_F(RestorationTest, AChangedWindowIsWrittenOnceItsDelayEndsAndAClosedOneLeaves)
+{
+    AppDelegate delegate;
+    delegate.openFiles(packages);
+    QTimer& saveTimer = delegate.restoration().saveTimer();
+    ASSERT_TRUE(fireTimer(saveTimer));
+    const WindowStateStore store(WindowStateStore::defaultFilePath());
+    ASSERT_EQ(store.read().size(), 2);
+
+    VLDocumentWindowController& bridge = windowOf(delegate, packages[1]);
+    bridge.showTabWithIndex(2);
+    EXPECT_TRUE(saveTimer.isActive()) << "a burst of changes is written once, later";
+    ASSERT_TRUE(fireTimer(saveTimer));
+    QList<WindowState> stored = store.read();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].documentPath, packages[1]) << "front-most first";
+    EXPECT_EQ(stored[0].viewState.value(tabKey).toInt(), 2);
+
+    ASSERT_TRUE(delegate.session().documents().closeDocument(
+        delegate.session().documents().documentForPath(packages[1])));
+    ASSERT_TRUE(fireTimer(saveTimer));
+    stored = store.read();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].documentPath, packages[0]);
 }
 
 TEST_F(RestorationTest, AStartWithFilesOrWithoutStoredWindowsReopensNothing)
