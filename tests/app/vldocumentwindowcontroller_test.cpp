@@ -294,6 +294,22 @@ TEST_F(WindowTest, UndoReturnsToTheWorkspaceOfTheChangeWithItsStoredState)
     EXPECT_EQ(toolbarIdentifiers().at(3), u"VLSendInvitations") << "Plan's toolbar is back";
 }
 
+TEST_F(WindowTest, UndoInTheShownWorkspaceGivesItBackTheStateOfTheChange)
+{
+    showWindow();
+    controller().showTabWithIndex(2);
+    const QVariantMap selectionAtChange{{u"entry"_s, 3}};
+    workspace(2).shownState = selectionAtChange;
+    document.undoManager().beginUndoGrouping();
+    document.changeProjectValueForKey(u"Harbour"_s, u"name"_s);
+    document.undoManager().endUndoGrouping();
+    workspace(2).shownState = {{u"entry"_s, 6}};
+
+    document.undoManager().undo();
+    EXPECT_EQ(controller().selectedTabIndex(), 2);
+    EXPECT_EQ(workspace(2).shownState, selectionAtChange);
+}
+
 TEST_F(WindowTest, ViewStateKeysTheWorkspacesByClassAndIgnoresOthers)
 {
     showWindow();
