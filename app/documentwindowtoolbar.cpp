@@ -45,11 +45,6 @@ DocumentWindowToolbar::DocumentWindowToolbar(VLToolbar& toolbar, int selectedInd
 
 DocumentWindowToolbar::~DocumentWindowToolbar() = default;
 
-SegmentedControl& DocumentWindowToolbar::viewSelect() const
-{
-    return *m_viewSelect;
-}
-
 VLToolbarItem* DocumentWindowToolbar::itemWithIdentifier(const QString& identifier) const
 {
     const QList<VLToolbarItem*> all = m_toolbar.items();

@@ -31,8 +31,6 @@ public:
     ~DocumentWindowToolbar() override;
 
     VLToolbar& toolbar() const { return m_toolbar; }
-    // "VLNavigation"'s view, whose segment i is tagged i.
-    SegmentedControl& viewSelect() const;
     // The first item with the identifier, or null.
     VLToolbarItem* itemWithIdentifier(const QString& identifier) const;
 

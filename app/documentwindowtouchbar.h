@@ -26,9 +26,8 @@ public:
 
     // Made at the first call.
     TouchBar& touchBar();
-    // Null until the bar has made them.
+    // Null until the bar has made it.
     TouchBarPopoverItem* switchViewPopoverTouchBarItem() const { return m_switchViewPopover; }
-    TouchBarSegmentedControlItem* viewSelect2() const { return m_viewSelect2; }
 
     void showWorkspace(int index);
 

@@ -33,7 +33,6 @@ public:
     // "Window State.json" in the application-data folder.
     static QString defaultFilePath();
 
-    QString filePath() const { return m_filePath; }
     QList<WindowState> read() const;
     // Replaces the file as a whole; false when it could not be written. Values of the view
     // state of other kinds are left out.
