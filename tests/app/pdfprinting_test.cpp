@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -28,6 +29,20 @@ QString pdfInfo(const QString& path)
     if (!pdfinfo.waitForFinished() || pdfinfo.exitCode() != 0)
         return {};
     return QString::fromUtf8(pdfinfo.readAllStandardOutput());
+}
+
+// The bounds of the dark pixels of a rendered page.
+QRect inkBounds(const QImage& page)
+{
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb pixel = page.pixel(x, y);
+            if (qAlpha(pixel) > 128 && qGray(pixel) < 128)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
 }
 
 QString infoField(const QString& info, const QString& field)
@@ -104,6 +119,19 @@ TEST_F(PdfPrintingTest, PrintsEveryPageOnThePaperThroughTheDialogAndKeepsZeroMar
     }
     EXPECT_EQ(shell::sharedPrinter().pageLayout().margins(), QMarginsF())
         << "the shared settings keep them";
+
+    // Rendered at a pixel per millimetre: the landscape page turned, its top left corner at the
+    // paper's top right; the small page in the middle, not enlarged.
+    QPdfDocument result;
+    ASSERT_EQ(result.load(printed), QPdfDocument::Error::None);
+    const QRect turned = inkBounds(result.render(1, QSize(210, 297)));
+    EXPECT_GT(turned.left(), 160);
+    EXPECT_LT(turned.top(), 40);
+    EXPECT_GT(turned.height(), turned.width()) << "the line runs down the paper";
+    const QRect small = inkBounds(result.render(2, QSize(210, 297)));
+    EXPECT_GT(small.left(), 52);
+    EXPECT_GT(small.top(), 74);
+    EXPECT_LT(small.right(), 105);
 }
 
 struct UnreadableCase
