@@ -1,9 +1,12 @@
 #include "app/appdelegate.h"
 
+#include "app/activity/activetasksalert.h"
 #include "app/documentsession.h"
 #include "app/mainmenu.h"
 #include "app/opendocumentdialog.h"
 #include "app/shellmessages.h"
+#include "app/tasks/vltasklist.h"
+#include "app/tasks/vltaskquitrule.h"
 #include "app/vldocumentwindowcontroller.h"
 #include "app/vlviewcontroller.h"
 #include "app/webservice.h"
@@ -60,8 +63,14 @@ AppDelegate::AppDelegate()
     , m_restoration(std::make_unique<WindowRestoration>(
           WindowStateStore(WindowStateStore::defaultFilePath())))
     , m_mainMenu(std::make_unique<MainMenu>())
+    , m_taskList(std::make_unique<VLTaskList>())
+    , m_taskQuitRule(std::make_unique<VLTaskQuitRule>(*m_taskList, runActiveTasksAlert))
 {
     sharedDelegate = this;
+    setQuitRule([this] { return m_taskQuitRule->allowsQuit(); });
+    // Asked for once no task waits or runs after the quit alert's Wait.
+    connect(m_taskList.get(), &VLTaskList::terminationRequested, this, &AppDelegate::requestQuit,
+            Qt::QueuedConnection);
     migrateMailDeliveryDefault();
     m_sortOrder = Defaults::shared().integerValue(sortOrderKey);
     connect(&Defaults::shared(), &Defaults::valueChanged, this, &AppDelegate::defaultsDidChange);

@@ -11,6 +11,8 @@ class MainMenu;
 class VLDocument;
 class VLDocumentWindowController;
 class WindowRestoration;
+class VLTaskList;
+class VLTaskQuitRule;
 
 // The application's start-up work beyond the process globals (kx::initProcessGlobals), its
 // main menu and the commands behind it, the one way of quitting, and its watch on the per-user
@@ -40,6 +42,9 @@ public:
     // when no document window is active.
     VLDocumentWindowController* activeWindowController() const;
     VLDocument* currentDocument() const;
+    // The background tasks of the application, and the rule that asks about them on quitting.
+    VLTaskList& taskList() const { return *m_taskList; }
+    VLTaskQuitRule& taskQuitRule() const { return *m_taskQuitRule; }
 
     // Decides, before the documents are reviewed, whether quitting may go on; the background
     // tasks install theirs. Without one, quitting goes on.
@@ -73,6 +78,9 @@ private:
     // document on its way out.
     std::unique_ptr<MainMenu> m_mainMenu;
     std::function<bool()> m_quitRule;
+    // Gone before the rest: its running works stop and are waited for.
+    std::unique_ptr<VLTaskList> m_taskList;
+    std::unique_ptr<VLTaskQuitRule> m_taskQuitRule;
     qint64 m_sortOrder = 0;
     bool m_reviewing = false;
 };

@@ -27,10 +27,17 @@ VLExpansionTooltipController::~VLExpansionTooltipController()
 VLExpansionTooltipController* VLExpansionTooltipController::showForButton(QWidget* button,
                                                                           const QString& text)
 {
+    return showForRectOfView(button ? button->rect() : QRect(), button, text);
+}
+
+VLExpansionTooltipController* VLExpansionTooltipController::showForRectOfView(const QRect& rect,
+                                                                              QWidget* view,
+                                                                              const QString& text)
+{
     auto* controller = new VLExpansionTooltipController;
     controller->setText(text);
     connect(controller, &VLExpansionTooltipController::closed, controller, &QObject::deleteLater);
-    controller->showForButton(button);
+    controller->showForRectOfView(rect, view);
     return controller;
 }
 
@@ -60,15 +67,21 @@ QRectF VLExpansionTooltipController::frameForButton(const QRectF& buttonRect,
 
 void VLExpansionTooltipController::showForButton(QWidget* button)
 {
-    if (!button)
+    if (button)
+        showForRectOfView(button->rect(), button);
+}
+
+void VLExpansionTooltipController::showForRectOfView(const QRect& rect, QWidget* view)
+{
+    if (!view)
         return;
-    QScreen* screen = button->screen();
+    QScreen* screen = view->screen();
     const QRectF screenTopDown = screen ? QRectF(screen->geometry()) : QRectF();
     const qreal flipHeight = screenTopDown.bottom() + 1;
     const QSizeF textSize = kx::sizeForWidthHeightFont(m_textView->toPlainText(), 600,
                                                        kx::unboundedLength, m_textView->font()) +
                             QSizeF(12, 12); // the text view's margins
-    const QRectF buttonTopDown(button->mapToGlobal(QPoint(0, 0)), button->size());
+    const QRectF buttonTopDown(view->mapToGlobal(rect.topLeft()), rect.size());
     const QRectF frame = frameForButton(kx::flippedRect(buttonTopDown, flipHeight),
                                         kx::flippedRect(screenTopDown, flipHeight), textSize);
     m_window->setGeometry(kx::flippedRect(frame, flipHeight).toRect());

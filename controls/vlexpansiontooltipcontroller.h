@@ -5,6 +5,7 @@
 #include <QRectF>
 
 class QPlainTextEdit;
+class QRect;
 class QWidget;
 
 // A window under a button that shows a longer text, up to 600 points wide, until Escape or a
@@ -17,11 +18,16 @@ public:
     VLExpansionTooltipController();
     ~VLExpansionTooltipController() override;
 
-    // Shows a new tooltip for the button; it deletes itself when closed.
+    // Shows a new tooltip for the button, or for a rectangle of a view that draws one; it
+    // deletes itself when closed.
     static VLExpansionTooltipController* showForButton(QWidget* button, const QString& text);
+    static VLExpansionTooltipController* showForRectOfView(const QRect& rect, QWidget* view,
+                                                           const QString& text);
 
     void setText(const QString& text);
     void showForButton(QWidget* button);
+    // rect in the view's coordinates.
+    void showForRectOfView(const QRect& rect, QWidget* view);
     void close();
     QWidget* window() const { return m_window; }
 
