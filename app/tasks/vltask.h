@@ -122,9 +122,6 @@ public:
     // Not owned: a delegate that is a QObject reads as null once it is destroyed.
     void setDelegate(VLTaskDelegate* delegate);
 
-    // True from the moment the end is decided until its report has been handled.
-    bool isEndReportPending() const { return m_endReportPending; }
-
     // The base's work counts this many steps (1,000,000,000 unless set).
     void setStepCount(qint64 steps) { m_stepCount = steps; }
     // The base's work: counts the steps, reporting each change of the whole percent before a

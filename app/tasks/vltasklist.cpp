@@ -86,9 +86,10 @@ void VLTaskList::abortAllTasks()
 
 void VLTaskList::restartAllTasks()
 {
-    // Tasks that ended but whose end is still to be reported are left alone: they run once.
+    // Only failed tasks: one that ended otherwise is still to leave the list, and a running
+    // one stays running until its end has been reported, so no task runs twice.
     for (const std::shared_ptr<VLTask>& task : std::as_const(m_tasks)) {
-        if (task->state() == VLTask::Error && !task->isEndReportPending()) {
+        if (task->state() == VLTask::Error) {
             task->setState(VLTask::Waiting);
             NotificationCenter::defaultCenter().post(VLTaskStateDidChange, task.get());
         }

@@ -368,6 +368,7 @@ TEST_P(QuitRule, AsksWhileTasksWaitOrRunAndAppliesTheAnswerToThatMoment)
     endAll(tasks.mid(3));
     EXPECT_EQ(m_quits, waits ? 1 : 0);
     EXPECT_EQ(m_alertsShown, 1);
+    EXPECT_FALSE(m_list.terminateAfterFinishActivities()) << "the list asks to quit once";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -380,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QuitCase{"AbortAfterAllEnded", VLTaskQuitRule::AbortTasks, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(QuitRuleWithoutUnfinishedTasks, QuitsWithoutAlertAlsoWithFailedTasks)
+TEST(QuitRuleAlerts, OnlyForTasksThatWaitOrRun)
 {
     VLTaskList list;
     int alerts = 0;
@@ -395,6 +396,11 @@ TEST(QuitRuleWithoutUnfinishedTasks, QuitsWithoutAlertAlsoWithFailedTasks)
     ASSERT_TRUE(waitFor([&] { return task->state() == VLTask::Error; }));
     EXPECT_TRUE(rule.allowsQuit());
     EXPECT_EQ(alerts, 0);
+
+    // Restarted from its row, it runs before the list hears of its start.
+    task->runTask();
+    EXPECT_FALSE(rule.allowsQuit());
+    EXPECT_EQ(alerts, 1);
 }
 
 } // namespace
