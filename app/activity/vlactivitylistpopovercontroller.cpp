@@ -61,8 +61,10 @@ VLActivityListPopoverController* VLActivityListPopoverController::existingContro
     return sharedInstance();
 }
 
+// An open list goes at the latest with the tasks it shows.
 VLActivityListPopoverController::VLActivityListPopoverController(VLTaskList& tasks)
-    : m_tasks(tasks)
+    : QObject(&tasks)
+    , m_tasks(tasks)
     , m_content(new QWidget)
     , m_titleLabel(new QLabel)
     , m_button(new QPushButton(popoverText(u"CancelAll"_s)))

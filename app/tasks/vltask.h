@@ -135,6 +135,8 @@ public:
     static void stopAllWorks();
 
 protected:
+    // The work for the worker thread, asked for on the main thread as the task starts; the
+    // base's counts its steps.
     virtual Work makeWork();
 
 private:
