@@ -9,8 +9,11 @@
 #include "app/tasks/vltaskquitrule.h"
 #include "app/vldocumentwindowcontroller.h"
 #include "app/vlviewcontroller.h"
-#include "app/webservice.h"
 #include "app/windowrestoration.h"
+#include "app/web/updatechecker.h"
+#include "app/web/webservice.h"
+#include "app/webui/kxnewswindowcontroller.h"
+#include "app/webui/webservices.h"
 #include "controls/kithooks.h"
 #include "controls/vlwindow.h"
 #include "document/vldocument.h"
@@ -79,6 +82,9 @@ AppDelegate::AppDelegate()
     connectDocumentCommands();
     connectWorkspaceCommands();
     m_mainMenu->complete();
+    m_webServices = std::make_unique<WebServices>();
+    connect(this, &AppDelegate::webServiceDefaultsDidChange, m_webServices.get(),
+            &WebServices::userDefaultsDidChange);
 
     VLDocument::setWindowControllerFactory([this](VLDocument& document) {
         auto controller =
@@ -152,6 +158,7 @@ void AppDelegate::start(const QStringList& files)
         m_session->openFiles(files);
     if (m_session->documents().documents().isEmpty())
         m_session->newDocument();
+    m_webServices->applicationDidFinishLaunching();
 }
 
 void AppDelegate::openFiles(const QStringList& files)
@@ -224,6 +231,9 @@ void AppDelegate::connectMainMenu()
                                                   {Item::ServiceAndSupport, u"/support.aspx"_s}};
     for (const auto& [item, path] : helpPages)
         menu.setCommand(item, {{}, [this, path] { showHelpPage(path); }, {}});
+    menu.setCommand(Item::ShowNews, {{}, [this] { m_webServices->news().showWindow(); }, {}});
+    menu.setCommand(Item::CheckForUpdates,
+                    {{}, [this] { m_webServices->updates().checkForUpdates(); }, {}});
 }
 
 void AppDelegate::connectDocumentCommands()

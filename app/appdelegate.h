@@ -13,6 +13,7 @@ class VLDocumentWindowController;
 class WindowRestoration;
 class VLTaskList;
 class VLTaskQuitRule;
+class WebServices;
 
 // The application's start-up work beyond the process globals (kx::initProcessGlobals), its
 // main menu and the commands behind it, the one way of quitting, and its watch on the per-user
@@ -38,6 +39,7 @@ public:
     MainMenu& mainMenu() const { return *m_mainMenu; }
     DocumentSession& session() const { return *m_session; }
     WindowRestoration& restoration() const { return *m_restoration; }
+    WebServices& webServices() const { return *m_webServices; }
     // The controller of the active window, or of the window an active dialog belongs to; null
     // when no document window is active.
     VLDocumentWindowController* activeWindowController() const;
@@ -77,6 +79,7 @@ private:
     // Destroyed before the documents, whose windows show it, so that no menu check reaches a
     // document on its way out.
     std::unique_ptr<MainMenu> m_mainMenu;
+    std::unique_ptr<WebServices> m_webServices;
     std::function<bool()> m_quitRule;
     // Gone before the rest: its running works stop and are waited for.
     std::unique_ptr<VLTaskList> m_taskList;

@@ -77,6 +77,9 @@ MainMenu::MainMenu()
     addItem(*help, Item::Shortcuts, u"Keyboard Shortcuts"_s);
     addItem(*help, Item::Faq, u"FAQ"_s);
     addItem(*help, Item::ServiceAndSupport, u"Service and Support"_s);
+    help->addSeparator();
+    addItem(*help, Item::ShowNews, u"Show News"_s);
+    addItem(*help, Item::CheckForUpdates, u"Check for Updates…"_s);
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainMenu::validateItems);
     for (const QString& name :

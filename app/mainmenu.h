@@ -49,6 +49,8 @@ public:
         Shortcuts,
         Faq,
         ServiceAndSupport,
+        ShowNews,
+        CheckForUpdates,
     };
 
     struct Command

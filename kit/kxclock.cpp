@@ -23,9 +23,7 @@ QDateTime Clock::now()
 {
     if (const auto& provider = nowProvider())
         return provider().toUTC();
-    const QDateTime utc = QDateTime::currentDateTimeUtc();
-    const QDateTime local = utc.toTimeZone(systemTimeZone());
-    return QDateTime(local.date(), local.time(), Qt::UTC);
+    return wallClockFromInstant(QDateTime::currentDateTimeUtc());
 }
 
 QDate Clock::today()
@@ -68,6 +66,14 @@ QDateTime Clock::instantFromWallClock(const QDateTime& wallClock)
     if (zone.offsetFromUtc(early) != offsetBefore && zone.offsetFromUtc(late) == offsetAfter)
         return late;
     return early;
+}
+
+QDateTime Clock::wallClockFromInstant(const QDateTime& instant)
+{
+    if (!instant.isValid())
+        return {};
+    const QDateTime local = instant.toTimeZone(systemTimeZone());
+    return QDateTime(local.date(), local.time(), Qt::UTC);
 }
 
 void Clock::setNowProvider(std::function<QDateTime()> provider)

@@ -24,6 +24,9 @@ public:
     // read with the zone's offset at that time. A time in a skipped hour moves forward by
     // the gap; a time that occurs twice is its first occurrence. No date gives no date.
     static QDateTime instantFromWallClock(const QDateTime& wallClock);
+    // The wall-clock time in the system time zone of a real instant, as a UTC QDateTime whose
+    // fields are the local ones: how the user's clock showed that instant.
+    static QDateTime wallClockFromInstant(const QDateTime& instant);
 
     // Empty functions restore the real clock and zone.
     static void setNowProvider(std::function<QDateTime()> provider);

@@ -3,6 +3,8 @@
 #include "app/mainmenu.h"
 #include "app/shellmessages.h"
 #include "app/vldocumentwindowcontroller.h"
+#include "app/webui/kxnewswindowcontroller.h"
+#include "app/webui/webservices.h"
 #include "controls/kithooks.h"
 #include "controls/kxmenu.h"
 #include "controls/vlwindow.h"
@@ -190,6 +192,24 @@ TEST_P(HelpPages, OpenBelowTheConfiguredSiteOnly)
         EXPECT_TRUE(presented.isEmpty());
         EXPECT_EQ(opened, QList<QUrl>{QUrl(help.opened)});
     }
+}
+
+TEST_F(ShellFixture, ShowNewsShowsTheOneNewsWindowAndItsFeedFollowsThePreferences)
+{
+    KXNewsWindowController* news = KXNewsWindowController::sharedController();
+    ASSERT_TRUE(news);
+    EXPECT_EQ(news, &delegate.webServices().news());
+    EXPECT_TRUE(news->newsfeed().checkTimer()) << "the feed's checks start with the menu";
+    menu().item(Item::ShowNews)->trigger();
+    EXPECT_TRUE(news->isWindowVisible());
+    // Without a web service the fetch of a first showing fails at once, quietly.
+    ASSERT_TRUE(QTest::qWaitFor([news] { return !news->newsfeed().downloadActive(); }));
+    EXPECT_TRUE(presented.isEmpty());
+
+    ASSERT_TRUE(news->newsfeed().checkTimer());
+    Defaults::shared().setValue(KXNewsFeed::automaticChecksKey, false);
+    delegate.userDefaultsDidChange();
+    EXPECT_EQ(news->newsfeed().checkTimer(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
