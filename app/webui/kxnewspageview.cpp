@@ -8,6 +8,7 @@ KXNewsPageView::KXNewsPageView(QWidget* parent)
     : QTextBrowser(parent)
 {
     setOpenLinks(false);
+    document()->setDocumentMargin(16);
     connect(this, &QTextBrowser::anchorClicked, this, &KXNewsPageView::linkClicked);
 }
 
