@@ -2,6 +2,7 @@
 
 #include "app/webui/kxnewsitemlist.h"
 #include "app/webui/kxnewspageview.h"
+#include "controls/kxanimation.h"
 #include "controls/kxsplitview.h"
 #include "controls/kxtrackingseparatortoolbaritem.h"
 #include "controls/vltoolbar.h"
@@ -253,7 +254,36 @@ void KXNewsWindowController::onNextBtnClicked()
 
 void KXNewsWindowController::onToggleSidebarClicked()
 {
-    m_feedTable->setVisible(m_feedTable->isHidden());
+    QWidget* sidebar = m_feedTable;
+    m_sidebarCollapsed = !m_sidebarCollapsed;
+    if (m_sidebarCollapsed) {
+        m_sidebarWidth = sidebar->width();
+        kx::animate([sidebar] { kx::kxAnimator(sidebar).setProperty("maximumWidth", 0); },
+                    [this, sidebar] {
+                        if (m_sidebarCollapsed) {
+                            sidebar->hide();
+                            sidebar->setMaximumWidth(QWIDGETSIZE_MAX);
+                        }
+                    });
+        return;
+    }
+    if (sidebar->isHidden()) {
+        sidebar->setMaximumWidth(0);
+        sidebar->show();
+    }
+    // The list grows back to its width as its limit rises, and keeps it.
+    const auto restoreWidth = [this] {
+        m_splitView->setSizes({m_sidebarWidth, m_splitView->width() - m_sidebarWidth});
+    };
+    restoreWidth();
+    kx::animate(
+        [this, sidebar] { kx::kxAnimator(sidebar).setProperty("maximumWidth", m_sidebarWidth); },
+        [this, sidebar, restoreWidth] {
+            if (m_sidebarCollapsed)
+                return;
+            sidebar->setMaximumWidth(QWIDGETSIZE_MAX);
+            restoreWidth();
+        });
 }
 
 void KXNewsWindowController::onRefreshClicked()

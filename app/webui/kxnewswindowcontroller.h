@@ -39,7 +39,9 @@ public:
 
     void onBackBtnClicked();
     void onNextBtnClicked();
+    // Collapses or expands the item list, animated.
     void onToggleSidebarClicked();
+    bool isSidebarCollapsed() const { return m_sidebarCollapsed; }
     void onRefreshClicked();
 
     KXNewsFeed& newsfeed() { return m_newsfeed; }
@@ -76,5 +78,7 @@ private:
     QLabel* m_lblSubject = nullptr;
     QAction* m_btnBack = nullptr;
     QAction* m_btnNext = nullptr;
+    bool m_sidebarCollapsed = false;
+    int m_sidebarWidth = 0;
     ObserverToken m_downloadFinishedObserver;
 };

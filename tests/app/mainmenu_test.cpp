@@ -3,6 +3,7 @@
 #include "app/mainmenu.h"
 #include "app/shellmessages.h"
 #include "app/vldocumentwindowcontroller.h"
+#include "app/web/updatechecker.h"
 #include "app/webui/kxnewswindowcontroller.h"
 #include "app/webui/webservices.h"
 #include "controls/kithooks.h"
@@ -194,7 +195,7 @@ TEST_P(HelpPages, OpenBelowTheConfiguredSiteOnly)
     }
 }
 
-TEST_F(ShellFixture, ShowNewsShowsTheOneNewsWindowAndItsFeedFollowsThePreferences)
+TEST_F(ShellFixture, ShowNewsShowsTheOneNewsWindowAndTheChecksFollowThePreferences)
 {
     KXNewsWindowController* news = KXNewsWindowController::sharedController();
     ASSERT_TRUE(news);
@@ -207,9 +208,12 @@ TEST_F(ShellFixture, ShowNewsShowsTheOneNewsWindowAndItsFeedFollowsThePreference
     EXPECT_TRUE(presented.isEmpty());
 
     ASSERT_TRUE(news->newsfeed().checkTimer());
+    EXPECT_TRUE(delegate.webServices().updates().cycleTimer().isActive());
     Defaults::shared().setValue(KXNewsFeed::automaticChecksKey, false);
+    Defaults::shared().setValue(UpdateChecker::automaticChecksKey, false);
     delegate.userDefaultsDidChange();
     EXPECT_EQ(news->newsfeed().checkTimer(), nullptr);
+    EXPECT_FALSE(delegate.webServices().updates().cycleTimer().isActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(

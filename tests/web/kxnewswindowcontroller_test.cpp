@@ -157,13 +157,26 @@ TEST_F(NewsWindow, OnlyWebLinksOpenAndThePageLoadsNoLocalFiles)
     EXPECT_FALSE(page.toPlainText().isEmpty()) << "bundled pages load";
 }
 
-TEST_F(NewsWindow, TheSidebarCollapsesAndExpands)
+TEST_F(NewsWindow, TheSidebarCollapsesAndExpandsToItsWidth)
 {
     showWithItems();
+    QListView& sidebar = *news.feedTable();
+    const int width = sidebar.width();
+    ASSERT_GT(width, 0);
     news.onToggleSidebarClicked();
-    EXPECT_TRUE(news.feedTable()->isHidden());
+    EXPECT_TRUE(news.isSidebarCollapsed());
+    EXPECT_TRUE(QTest::qWaitFor([&sidebar] { return sidebar.isHidden(); }));
+
     news.onToggleSidebarClicked();
-    EXPECT_FALSE(news.feedTable()->isHidden());
+    EXPECT_FALSE(sidebar.isHidden());
+    EXPECT_TRUE(QTest::qWaitFor([&sidebar] { return sidebar.maximumWidth() == QWIDGETSIZE_MAX; }));
+    EXPECT_EQ(sidebar.width(), width);
+
+    // Expanding again before the collapse ended keeps the sidebar.
+    news.onToggleSidebarClicked();
+    news.onToggleSidebarClicked();
+    EXPECT_TRUE(QTest::qWaitFor([&sidebar] { return sidebar.maximumWidth() == QWIDGETSIZE_MAX; }));
+    EXPECT_FALSE(sidebar.isHidden());
 }
 
 } // namespace

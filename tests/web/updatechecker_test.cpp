@@ -1,6 +1,7 @@
 #include "app/web/updatechecker.h"
 #include "app/web/webparameters.h"
 #include "app/webui/updateannouncer.h"
+#include "app/webui/webservices.h"
 #include "controls/kithooks.h"
 #include "kit/defaults.h"
 #include "tests/web/webtestsupport.h"
@@ -152,6 +153,23 @@ TEST_F(UpdateChecks, AFailingServerIsReportedToTheUser)
     EXPECT_TRUE(result.error.localizedDescription().contains(u"500"));
     ASSERT_TRUE(announcer.message());
     EXPECT_EQ(announcer.message()->text(), u"Velmora could not check for updates.");
+}
+
+TEST_F(UpdateChecks, TheLaunchChecksInTheBackgroundOnlyWhileAutomaticChecksAreOn)
+{
+    sink.setAnswer(WebSink::Answer().withBody(rssFeed({})));
+    Defaults::shared().setValue(UpdateChecker::automaticChecksKey, false);
+    WebServices services;
+    services.applicationDidFinishLaunching();
+    EXPECT_FALSE(services.updates().isChecking());
+
+    Defaults::shared().setValue(UpdateChecker::automaticChecksKey, true);
+    services.applicationDidFinishLaunching();
+    EXPECT_TRUE(services.updates().isChecking());
+    ASSERT_TRUE(QTest::qWaitFor([&services] { return !services.updates().isChecking(); }));
+    const QList<WebSink::Request> requests = sink.requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.front().path, u"/services/appcast.ashx");
 }
 
 TEST(UpdateCycle, ChecksHourlyWhileTheSettingIsOn)
