@@ -4,6 +4,7 @@
 #include "kit/strings.h"
 
 #include <QLocale>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -22,6 +23,7 @@ QString text(const QString& key)
 WebDownload::WebDownload(Limits limits, QObject* parent)
     : QObject(parent)
     , m_limits(limits)
+    , m_network(std::make_unique<QNetworkAccessManager>())
 {}
 
 WebDownload::~WebDownload()
@@ -55,7 +57,7 @@ bool WebDownload::start(const QString& path, const WebParameters& query, const Q
     request.setTransferTimeout(static_cast<int>(m_limits.timeout.count()));
     request.setRawHeader("Accept", accept);
     m_url = url;
-    m_reply = m_network.get(request);
+    m_reply = m_network->get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &WebDownload::readAvailable);
     connect(m_reply, &QNetworkReply::finished, this, &WebDownload::replyFinished);
     return true;

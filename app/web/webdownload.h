@@ -3,13 +3,14 @@
 #include "app/web/webservice.h"
 
 #include <QByteArray>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 
 #include <chrono>
+#include <memory>
 
 class KXError;
+class QNetworkAccessManager;
 class QNetworkReply;
 
 // How long a download may take and how large its answer may be.
@@ -48,7 +49,7 @@ private:
     KXError requestError(int code, const QString& reason) const;
 
     Limits m_limits;
-    QNetworkAccessManager m_network;
+    std::unique_ptr<QNetworkAccessManager> m_network;
     QPointer<QNetworkReply> m_reply;
     QUrl m_url;
     QByteArray m_body;
