@@ -151,17 +151,13 @@ TEST(RssReader, MalformedOrOtherXmlIsAParseErrorNamingWhere)
 
 TEST(RssReader, ExternalEntitiesAreNeverRead)
 {
-    KXError error;
     const auto items = KXNewsFeed::itemsFromFeed(
         "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY secret SYSTEM \"file:///etc/passwd\">]>"
         "<rss><channel><item><title>&secret;</title></item></channel></rss>",
-        &error);
-    if (items) {
-        ASSERT_EQ(items->size(), 1);
-        EXPECT_FALSE(items->front().title().contains(u"root:"));
-    } else {
-        EXPECT_FALSE(error.isNull());
-    }
+        nullptr);
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->size(), 1);
+    EXPECT_EQ(items->front().title(), QString());
 }
 
 } // namespace
