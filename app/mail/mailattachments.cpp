@@ -1,0 +1,66 @@
+#include "app/mail/mailattachments.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int cancelPollMilliseconds = 100;
+
+} // namespace
+
+bool zipFolder(const QString& folder, const QString& zipPath, const std::atomic<bool>& shouldCancel,
+               QString* error)
+{
+    QProcess zip;
+    zip.setWorkingDirectory(folder);
+    zip.setProcessChannelMode(QProcess::MergedChannels);
+    zip.start(u"/usr/bin/zip"_s, {u"-r"_s, u"-q"_s, zipPath, u"."_s, u"-i"_s, u"*"_s});
+    bool finished = false;
+    if (zip.waitForStarted()) {
+        while (!(finished = zip.waitForFinished(cancelPollMilliseconds)) && !shouldCancel.load() &&
+               zip.state() == QProcess::Running) {}
+        if (!finished && zip.state() == QProcess::Running) {
+            zip.kill();
+            zip.waitForFinished();
+        }
+    }
+    if (finished && zip.exitStatus() == QProcess::NormalExit && zip.exitCode() == 0 &&
+        QFileInfo(zipPath).isFile())
+        return true;
+    QFile::remove(zipPath);
+    *error = u"The folder \u201c%1\u201d could not be packed into a zip file. %2"_s.arg(
+        folder,
+        shouldCancel.load() ? u"Canceled"_s : QString::fromLocal8Bit(zip.readAll()).trimmed());
+    return false;
+}
+
+bool prepareAttachments(const QStringList& paths, const QString& workFolder,
+                        const std::atomic<bool>& shouldCancel, QStringList* files, QString* error)
+{
+    files->clear();
+    for (qsizetype index = 0; index < paths.size(); ++index) {
+        const QFileInfo info(paths.at(index));
+        if (!info.exists()) {
+            *error = u"The attachment \u201c%1\u201d no longer exists."_s.arg(paths.at(index));
+            return false;
+        }
+        if (!info.isDir()) {
+            files->append(paths.at(index));
+            continue;
+        }
+        // A folder of its own for each zip file, as two attached folders may share a name.
+        const QString folder = QDir(workFolder).filePath(QString::number(index));
+        const QString zipPath = folder + u'/' + info.fileName() + u".zip"_s;
+        if (!QDir().mkpath(folder) || !zipFolder(paths.at(index), zipPath, shouldCancel, error)) {
+            if (error->isEmpty())
+                *error = u"No folder for the zip file of \u201c%1\u201d."_s.arg(paths.at(index));
+            return false;
+        }
+        files->append(zipPath);
+    }
+    return true;
+}

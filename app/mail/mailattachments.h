@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+// The files a mail attaches: files as they are, folders packed by /usr/bin/zip as "<name>.zip"
+// below workFolder, a private folder of the delivery. False, with a text that names the culprit,
+// when a listed path no longer exists, a folder cannot be packed or the cancel flag rose.
+bool prepareAttachments(const QStringList& paths, const QString& workFolder,
+                        const std::atomic<bool>& shouldCancel, QStringList* files, QString* error);
+
+// Packs everything below folder into the zip file at zipPath.
+bool zipFolder(const QString& folder, const QString& zipPath, const std::atomic<bool>& shouldCancel,
+               QString* error);

@@ -1,0 +1,71 @@
+#include "app/mail/sendmailwork.h"
+
+#include "app/mail/mailattachments.h"
+#include "app/mail/smtpstatus.h"
+#include "app/mail/vlmailmesage.h"
+#include "app/mail/vlsmtpmail.h"
+
+#include <QDir>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString canceled = u"Canceled"_s;
+const QString generalError = u"General error while sending mail"_s;
+
+SendMailEnding failedBeforeSending(const QString& error, bool cancelRequested)
+{
+    if (cancelRequested)
+        return {SendMailEnding::Cancelled, canceled, QString()};
+    return {SendMailEnding::Error, error, error};
+}
+
+} // namespace
+
+SendMailEnding sendMailEnding(const VLSMTPMail& mail, bool sent, bool cancelRequested)
+{
+    if (sent) {
+        if (mail.refusedRecipients().isEmpty())
+            return {SendMailEnding::Done, std::nullopt, QString()};
+        return {SendMailEnding::Error,
+                u"Not delivered to %1"_s.arg(mail.refusedRecipients().join(u", "_s)),
+                mail.lastError()};
+    }
+    if (cancelRequested || mail.wasCancelled())
+        return {SendMailEnding::Cancelled, canceled, QString()};
+    if (mail.failedBeforeConnecting())
+        return failedBeforeSending(mail.lastError(), false);
+    return {SendMailEnding::Error,
+            smtpStatusForError(mail.lastError(), mail.lastSMTPErrorCode(), generalError),
+            mail.lastError()};
+}
+
+SendMailEnding SendMailWork::run(const VLMailMesage& message, const std::atomic<bool>& shouldCancel,
+                                 VLMailManagerProgress::PercentHandler progress)
+{
+    refusedRecipients.clear();
+    const QString workFolder = VLMailMesage::pathForTemporaryFileWithPrefix(u"Mail"_s, QString());
+    QStringList files;
+    QString error;
+    const bool prepared =
+        QDir().mkpath(workFolder) &&
+        prepareAttachments(message.attachments(), workFolder, shouldCancel, &files, &error);
+    if (!prepared) {
+        QDir(workFolder).removeRecursively();
+        return failedBeforeSending(error.isEmpty() ? u"No private folder for the attachments."_s
+                                                   : error,
+                                   shouldCancel.load());
+    }
+
+    VLMailMesage packed = message;
+    packed.setAttachments(files);
+    VLSMTPMail mail(account,
+                    std::make_unique<VLMailManagerProgress>(shouldCancel, std::move(progress)));
+    if (!attempts.isEmpty())
+        mail.setAttempts(attempts);
+    const bool sent = mail.send(packed);
+    QDir(workFolder).removeRecursively();
+    refusedRecipients = mail.refusedRecipients();
+    return sendMailEnding(mail, sent, shouldCancel.load());
+}

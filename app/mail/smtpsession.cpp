@@ -1,0 +1,311 @@
+#include "app/mail/smtpsession.h"
+
+#include "app/mail/mimestream.h"
+
+#include <QSysInfo>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString& testCertificateAuthority()
+{
+    static QString path;
+    return path;
+}
+
+std::atomic<int> connectTimeoutSeconds{30};
+// A transfer slower than this many bytes per second for lowSpeedSeconds is given up.
+constexpr long lowSpeedLimit = 16;
+constexpr long lowSpeedSeconds = 60;
+
+QByteArray envelopeAddress(const QString& address)
+{
+    return '<' + address.toUtf8() + '>';
+}
+
+// Failures that happen before a server has taken any part of a mail, so trying the next
+// connection cannot send anything twice.
+bool isConnectionFailure(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_WEIRD_SERVER_REPLY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// What the server said in one attempt, followed through the client's protocol trace: only the
+// server's lines are kept; of the client's lines only the command word is looked at, and none
+// at all during a login, whose lines carry the credentials.
+namespace {
+
+struct Conversation
+{
+    Conversation(const QStringList& recipients, const std::function<void()>& connected)
+        : recipients(recipients)
+        , connected(connected)
+    {}
+
+    const QStringList& recipients;
+    const std::function<void()>& connected;
+    QStringList refusedReplies;
+    QStringList refused;
+    QString lastRefusal;
+    qint64 lastRefusalCode = 0;
+    QByteArray command;
+    bool inLogin = false;
+    bool toldConnected = false;
+    bool loggedIn = false;
+    bool mailStarted = false;
+    bool dataStarted = false;
+    bool accepted = false;
+    qsizetype recipientIndex = 0;
+
+    void clientLine(const QByteArray& line)
+    {
+        if (inLogin)
+            return;
+        const QByteArray verb = line.left(line.indexOf(' ')).trimmed().toUpper();
+        command = verb;
+        if (!toldConnected && (verb == "AUTH" || verb == "MAIL" || verb == "NOOP")) {
+            toldConnected = true;
+            if (connected)
+                connected();
+        }
+        if (verb == "AUTH")
+            inLogin = true;
+        else if (verb == "MAIL")
+            mailStarted = true;
+    }
+
+    void serverLine(const QByteArray& rawLine)
+    {
+        const QByteArray line = rawLine.trimmed();
+        if (line.size() < 3 || (line.size() > 3 && line.at(3) == '-'))
+            return; // a line of a longer reply; its last line follows
+        const int code = line.left(3).toInt();
+        if (inLogin && code != 334) {
+            inLogin = false;
+            loggedIn = code == 235;
+        }
+        if (code >= 400) {
+            lastRefusal = QString::fromUtf8(line);
+            lastRefusalCode = code;
+        }
+        if (command == "RCPT") {
+            if (code >= 400) {
+                refusedReplies.append(QString::fromUtf8(line));
+                if (recipientIndex < recipients.size())
+                    refused.append(recipients.at(recipientIndex));
+            }
+            ++recipientIndex;
+        } else if (command == "DATA") {
+            if (dataStarted)
+                accepted = code >= 200 && code < 300;
+            dataStarted = dataStarted || code == 354;
+        }
+    }
+};
+
+int traceLines(CURL*, curl_infotype type, char* data, size_t size, void* userData)
+{
+    auto* conversation = static_cast<Conversation*>(userData);
+    if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
+        return 0;
+    const QByteArray text(data, static_cast<qsizetype>(size));
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        if (type == CURLINFO_HEADER_IN)
+            conversation->serverLine(line);
+        else
+            conversation->clientLine(line);
+    }
+    return 0;
+}
+
+struct Transfer
+{
+    MimeStream* message;
+    const std::atomic<bool>& shouldCancel;
+    const SmtpSession::ProgressHandler& progress;
+};
+
+size_t readMessage(char* buffer, size_t size, size_t count, void* userData)
+{
+    auto* transfer = static_cast<Transfer*>(userData);
+    if (transfer->shouldCancel.load())
+        return CURL_READFUNC_ABORT;
+    const qint64 read = transfer->message->read(buffer, static_cast<qint64>(size * count));
+    return read < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(read);
+}
+
+int reportProgress(void* userData, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent)
+{
+    auto* transfer = static_cast<Transfer*>(userData);
+    if (transfer->progress && total > 0)
+        transfer->progress(sent, total);
+    return transfer->shouldCancel.load() ? 1 : 0;
+}
+
+QByteArray urlOf(const SmtpAttempt& attempt)
+{
+    QUrl url;
+    url.setScheme(attempt.security == SmtpAttempt::Security::ImplicitTls ? u"smtps"_s : u"smtp"_s);
+    url.setHost(attempt.host, QUrl::StrictMode);
+    url.setPort(attempt.port);
+    // The path is the name the client gives itself in EHLO.
+    const QString name = QSysInfo::machineHostName();
+    if (!name.isEmpty())
+        url.setPath(u'/' + name);
+    return url.isValid() && !url.host().isEmpty() ? url.toEncoded() : QByteArray();
+}
+
+} // namespace
+
+SmtpSession::SmtpSession(const std::atomic<bool>& shouldCancel, ProgressHandler progress)
+    : m_shouldCancel(shouldCancel)
+    , m_progress(std::move(progress))
+{
+    static std::once_flag initialized;
+    std::call_once(initialized, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    m_curl = curl_easy_init();
+}
+
+SmtpSession::~SmtpSession()
+{
+    curl_easy_cleanup(static_cast<CURL*>(m_curl));
+}
+
+void SmtpSession::setCertificateAuthorityForTesting(const QString& pemPath)
+{
+    testCertificateAuthority() = pemPath;
+}
+
+void SmtpSession::setConnectTimeoutForTesting(int seconds)
+{
+    connectTimeoutSeconds = seconds;
+}
+
+SmtpSession::Result SmtpSession::run(const QList<SmtpAttempt>& attempts, const QString& userName,
+                                     const QString& password, const QString& sender,
+                                     const QStringList& recipients, MimeStream* message)
+{
+    Result result = Result::NotConnected;
+    m_lastError = u"No SMTP server to connect to."_s;
+    for (const SmtpAttempt& attempt : attempts) {
+        result = runAttempt(attempt, userName, password, sender, recipients, message);
+        if (result != Result::NotConnected)
+            break;
+    }
+    return result;
+}
+
+SmtpSession::Result SmtpSession::runAttempt(const SmtpAttempt& attempt, const QString& userName,
+                                            const QString& password, const QString& sender,
+                                            const QStringList& recipients, MimeStream* message)
+{
+    CURL* curl = static_cast<CURL*>(m_curl);
+    m_lastReplyCode = 0;
+    m_refused.clear();
+    m_loggedIn = false;
+    const QByteArray url = urlOf(attempt);
+    if (!m_curl || url.isEmpty()) {
+        m_lastError = u"The SMTP server name \u201c%1\u201d is not valid."_s.arg(attempt.host);
+        return Result::NotConnected;
+    }
+
+    curl_easy_reset(curl);
+    char errorText[CURL_ERROR_SIZE] = {};
+    Conversation conversation(recipients, m_connected);
+    Transfer transfer{message, m_shouldCancel, m_progress};
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                     attempt.security == SmtpAttempt::Security::Plain
+                         ? static_cast<long>(CURLUSESSL_NONE)
+                         : static_cast<long>(CURLUSESSL_ALL));
+    const QByteArray authority = testCertificateAuthority().toLocal8Bit();
+    if (!authority.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, authority.constData());
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, lowSpeedLimit);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds);
+    const QByteArray user = userName.toUtf8();
+    const QByteArray secret = password.toUtf8();
+    if (!user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, secret.constData());
+    }
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, traceLines);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &conversation);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, reportProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+
+    const QByteArray from = envelopeAddress(sender);
+    curl_slist* rcpt = nullptr;
+    if (message) {
+        for (const QString& recipient : recipients)
+            rcpt = curl_slist_append(rcpt, envelopeAddress(recipient).constData());
+        curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, readMessage);
+        curl_easy_setopt(curl, CURLOPT_READDATA, &transfer);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message->size()));
+    } else {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP");
+    }
+
+    const CURLcode code = curl_easy_perform(curl);
+    curl_slist_free_all(rcpt);
+    // The handle must not keep pointers into this frame.
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, nullptr);
+
+    m_loggedIn = conversation.loggedIn;
+    m_refused = conversation.refused;
+    m_lastReplyCode = conversation.lastRefusalCode;
+    QStringList lines{errorText[0] ? QString::fromUtf8(errorText)
+                                   : QString::fromUtf8(curl_easy_strerror(code))};
+    if (message && !message->error().isEmpty())
+        lines = QStringList{message->error()};
+    QStringList replies = conversation.refusedReplies;
+    if (!conversation.lastRefusal.isEmpty() && !replies.contains(conversation.lastRefusal))
+        replies.append(conversation.lastRefusal);
+    for (const QString& reply : replies)
+        lines.append(u"SmtpCmdResp: "_s + reply);
+    m_lastError = code == CURLE_OK && replies.isEmpty() ? QString() : lines.join(u'\n');
+
+    if (code == CURLE_OK || conversation.accepted)
+        return Result::Done;
+    if (code == CURLE_ABORTED_BY_CALLBACK || m_shouldCancel.load())
+        return Result::Cancelled;
+    if (code == CURLE_LOGIN_DENIED)
+        return Result::LoginDenied;
+    if (isConnectionFailure(code) && !conversation.mailStarted && !conversation.loggedIn)
+        return Result::NotConnected;
+    return Result::Failed;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/mail/smtpaccount.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class MimeStream;
+
+// One SMTP client connection on the thread that made it: tries the connections of an account in
+// order and either sends one message or, without a message, only logs in and says NOOP. TLS,
+// when asked for, is required and the server's certificate verified; the credentials never
+// appear in a URL or in lastError().
+class SmtpSession
+{
+public:
+    enum class Result { Done, NotConnected, LoginDenied, Cancelled, Failed };
+    // Told the bytes sent and the bytes to send, often; returns nothing.
+    using ProgressHandler = std::function<void(qint64 sent, qint64 total)>;
+
+    SmtpSession(const std::atomic<bool>& shouldCancel, ProgressHandler progress);
+    ~SmtpSession();
+    SmtpSession(const SmtpSession&) = delete;
+    SmtpSession& operator=(const SmtpSession&) = delete;
+
+    // Called once per attempt when the connection, its TLS included, stands and the client
+    // begins to log in or to work.
+    void setConnectedHandler(std::function<void()> connected)
+    {
+        m_connected = std::move(connected);
+    }
+
+    // The next attempt is made only when the previous one could not reach a server that speaks
+    // SMTP (with TLS, when asked for); nothing is ever sent twice.
+    Result run(const QList<SmtpAttempt>& attempts, const QString& userName, const QString& password,
+               const QString& sender, const QStringList& recipients, MimeStream* message);
+
+    // The client's error text; after a refused command also a line "SmtpCmdResp: " followed by
+    // the server's reply code and text, one for each refused recipient.
+    QString lastError() const { return m_lastError; }
+    // The code of the server's last refusal (400 and up), else 0.
+    qint64 lastReplyCode() const { return m_lastReplyCode; }
+    // Recipients the server refused while it took the message for the others.
+    QStringList refusedRecipients() const { return m_refused; }
+    // Whether a login was sent and accepted in the last attempt.
+    bool loggedIn() const { return m_loggedIn; }
+
+    // Test hooks: a certificate authority to trust instead of the system's, and a shorter
+    // time to wait for a connection and the server's greeting (30 seconds otherwise).
+    static void setCertificateAuthorityForTesting(const QString& pemPath);
+    static void setConnectTimeoutForTesting(int seconds);
+
+private:
+    Result runAttempt(const SmtpAttempt& attempt, const QString& userName, const QString& password,
+                      const QString& sender, const QStringList& recipients, MimeStream* message);
+
+    void* m_curl = nullptr;
+    const std::atomic<bool>& m_shouldCancel;
+    ProgressHandler m_progress;
+    std::function<void()> m_connected;
+    QString m_lastError;
+    qint64 m_lastReplyCode = 0;
+    QStringList m_refused;
+    bool m_loggedIn = false;
+};

@@ -1,0 +1,18 @@
+#include "app/mail/smtpstatus.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+QString smtpStatusForError(const QString& lastError, qint64 replyCode, const QString& generalText)
+{
+    if (replyCode < 1)
+        return generalText;
+    static const QString marker = u"SmtpCmdResp: "_s;
+    const qsizetype found = lastError.indexOf(marker + QString::number(replyCode));
+    if (found < 0)
+        return u"%1 Error: unknown SMTP error"_s.arg(replyCode);
+    const qsizetype start = found + marker.size();
+    qsizetype end = start;
+    while (end < lastError.size() && lastError.at(end) != u'\r' && lastError.at(end) != u'\n')
+        ++end;
+    return lastError.mid(start, end - start);
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// The status line of a failed delivery or connection test: generalText without a reply code;
+// else the server's reply that follows "SmtpCmdResp: <code>" in the error text, up to the end
+// of its line; else "<code> Error: unknown SMTP error".
+QString smtpStatusForError(const QString& lastError, qint64 replyCode, const QString& generalText);

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/mail/smtpaccount.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+
+class QThread;
+class VLSMTPConnectionTest;
+
+// Told of a connection test's steps and of its end, on the thread that started the test.
+class VLSMTPConnectionTestDelegate
+{
+public:
+    virtual ~VLSMTPConnectionTestDelegate() = default;
+    // The test's statusString() became "ConnectAttempt" or "AuthenticationAttempt".
+    virtual void VLSMTPConnectionTestDidDoneNextStep(VLSMTPConnectionTest* test) = 0;
+    virtual void VLSMTPConnectionTestDidFinish(VLSMTPConnectionTest* test, bool succeeded) = 0;
+};
+
+// Checks an SMTP account without sending mail: connects (with the account's fallback), sets up
+// TLS, logs in and closes, on a worker thread of its own so the window stays responsive.
+class VLSMTPConnectionTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit VLSMTPConnectionTest(QObject* parent = nullptr);
+    // Cancels a running test and waits for its worker.
+    ~VLSMTPConnectionTest() override;
+
+    // Starts the test; false while one runs. The delegate is not held.
+    bool testConnection();
+    void cancel();
+    bool isRunning() const;
+
+    // Sets statusString() by the status rule for a failed test and returns it.
+    QString stateStringForError(const QString& error);
+
+    void setDelegate(VLSMTPConnectionTestDelegate* delegate) { m_delegate = delegate; }
+    VLSMTPConnectionTestDelegate* delegate() const { return m_delegate; }
+    void setUseSSL(bool useSSL) { m_account.useSSL = useSSL; }
+    bool useSSL() const { return m_account.useSSL; }
+    void setAutoSettings(bool autoSettings) { m_account.autoSettings = autoSettings; }
+    bool autoSettings() const { return m_account.autoSettings; }
+    void setSmtpHost(const QString& host) { m_account.host = host; }
+    QString smtpHost() const { return m_account.host; }
+    void setSmtpPort(qint64 port) { m_account.port = port; }
+    qint64 smtpPort() const { return m_account.port; }
+    void setSmtpUserName(const QString& userName) { m_account.userName = userName; }
+    QString smtpUserName() const { return m_account.userName; }
+    void setSmtpPassword(const QString& password) { m_account.password = password; }
+    // Replaces the connections the account would try; for tests.
+    void setAttempts(const QList<SmtpAttempt>& attempts) { m_attempts = attempts; }
+
+    // "ConnectAttempt", "AuthenticationAttempt" (also after success), or the failure.
+    QString statusString() const { return m_statusString; }
+    QString lastError() const { return m_lastError; }
+    qint64 lastSMTPErrorCode() const { return m_lastSMTPErrorCode; }
+
+private:
+    struct Outcome;
+    void tellStep(const QString& status);
+    void finish(const Outcome& outcome);
+
+    SmtpAccount m_account;
+    QList<SmtpAttempt> m_attempts;
+    VLSMTPConnectionTestDelegate* m_delegate = nullptr;
+    QString m_statusString;
+    QString m_lastError;
+    qint64 m_lastSMTPErrorCode = 0;
+    std::atomic<bool> m_shouldCancel{false};
+    QThread* m_worker = nullptr;
+};

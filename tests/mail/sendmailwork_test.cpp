@@ -1,0 +1,139 @@
+#include "app/mail/sendmailwork.h"
+#include "app/mail/smtpsession.h"
+#include "app/mail/vlmailmesage.h"
+#include "app/mail/vlsmtpmail.h"
+#include "tests/support/smtpsink.h"
+#include "tests/support/testfiles.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class SendMailWorkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SmtpSession::setCertificateAuthorityForTesting(SmtpSink::certificatePath());
+        SmtpSession::setConnectTimeoutForTesting(3);
+        work.account.host = u"127.0.0.1"_s;
+        work.account.autoSettings = false;
+        work.account.useSSL = true;
+        message.setSender(u"Bot <bot@example.org>"_s);
+        message.setRecipients({u"anna@example.org"_s});
+        message.setSubject(u"Minutes"_s);
+        message.setHtmlBody(u"<p>x</p>"_s);
+    }
+    SendMailEnding run(int port)
+    {
+        work.account.port = port;
+        return work.run(message, shouldCancel, [this](double percent) {
+            if (cancelAtFirstProgress)
+                shouldCancel = true;
+            (void)percent;
+        });
+    }
+
+    SendMailWork work;
+    VLMailMesage message;
+    std::atomic<bool> shouldCancel{false};
+    bool cancelAtFirstProgress = false;
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(SendMailWorkTest, AnAttachedFolderArrivesAsItsZipFile)
+{
+    SmtpSink sink(u"rcpt-refused"_s);
+    const QString docs = folder.filePath(u"Docs"_s);
+    ASSERT_TRUE(QDir().mkpath(docs + u"/sub"_s));
+    ASSERT_TRUE(writeFile(docs + u"/a.txt"_s, "alpha"));
+    ASSERT_TRUE(writeFile(docs + u"/sub/b.txt"_s, "beta"));
+    message.setAttachments({docs});
+
+    const SendMailEnding ending = run(sink.port());
+    EXPECT_EQ(ending.state, SendMailEnding::Done) << ending.lastError.toStdString();
+    EXPECT_FALSE(ending.statusString.has_value());
+    ASSERT_EQ(sink.messages().size(), 1);
+    const QJsonArray attachments =
+        SmtpSink::readMessage(sink.messages().first())[u"attachments"_s].toArray();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(attachments[0][u"filename"_s].toString(), u"Docs.zip"_s);
+    EXPECT_EQ(attachments[0][u"content_type"_s].toString(), u"application/zip"_s);
+}
+
+TEST_F(SendMailWorkTest, AMissingFileFailsByNameBeforeConnecting)
+{
+    message.setAttachments({folder.filePath(u"Agenda.pdf"_s)});
+    const SendMailEnding ending = run(1); // never reached
+    EXPECT_EQ(ending.state, SendMailEnding::Error);
+    EXPECT_TRUE(ending.statusString->contains(u"Agenda.pdf"_s));
+    EXPECT_EQ(ending.lastError, *ending.statusString);
+}
+
+TEST_F(SendMailWorkTest, EndingsOfTheStatusRule)
+{
+    struct Case
+    {
+        const char* name;
+        QString mode;
+        QStringList recipients;
+        bool cancelAtFirstProgress;
+        SendMailEnding::State state;
+        std::optional<QString> status;
+    };
+    const Case cases[] = {
+        {"sent",
+         u"rcpt-refused"_s,
+         {u"anna@example.org"_s},
+         false,
+         SendMailEnding::Done,
+         std::nullopt},
+        {"some refused",
+         u"rcpt-refused"_s,
+         {u"anna@example.org"_s, u"refused1@example.org"_s, u"refused2@example.org"_s},
+         false,
+         SendMailEnding::Error,
+         u"Not delivered to refused1@example.org, refused2@example.org"_s},
+        {"all refused",
+         u"rcpt-refused"_s,
+         {u"refused@example.org"_s},
+         false,
+         SendMailEnding::Error,
+         u"550 5.1.1 <refused@example.org>: Recipient address rejected: User unknown"_s},
+        {"cancelled",
+         u"rcpt-refused"_s,
+         {u"anna@example.org"_s},
+         true,
+         SendMailEnding::Cancelled,
+         u"Canceled"_s},
+        {"no STARTTLS",
+         u"no-starttls"_s,
+         {u"anna@example.org"_s},
+         false,
+         SendMailEnding::Error,
+         u"General error while sending mail"_s},
+        {"dropped in DATA",
+         u"close-in-data"_s,
+         {u"anna@example.org"_s},
+         false,
+         SendMailEnding::Error,
+         u"General error while sending mail"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpSink sink(c.mode);
+        message.setRecipients(c.recipients);
+        shouldCancel = false;
+        cancelAtFirstProgress = c.cancelAtFirstProgress;
+        const SendMailEnding ending = run(sink.port());
+        EXPECT_EQ(ending.state, c.state);
+        EXPECT_EQ(ending.statusString, c.status);
+        EXPECT_EQ(ending.lastError.isEmpty(), c.state != SendMailEnding::Error);
+    }
+}

@@ -1,0 +1,132 @@
+// Run through CTest only: the Keyring tests inside tests/tools/with_keyring.sh (a private
+// session bus with its own gnome-keyring), the Fallback tests with no session bus at all.
+#include "app/mail/smtppasswordstore.h"
+#include "kit/defaults.h"
+#include "tests/support/testfiles.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString legacyKey = u"KXDefaultSMTPPassword"_s;
+
+struct Answer
+{
+    bool arrived = false;
+    bool ok = false;
+    std::optional<QString> password;
+    QString error;
+};
+
+Answer write(SmtpPasswordStore& store, const QString& password)
+{
+    Answer answer;
+    store.writePassword(password, [&answer](bool ok, const QString& error) {
+        answer = {true, ok, std::nullopt, error};
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.arrived; }, 20000));
+    return answer;
+}
+
+Answer read(SmtpPasswordStore& store)
+{
+    Answer answer;
+    store.readPassword([&answer](std::optional<QString> password, const QString& error) {
+        answer = {true, password.has_value(), password, error};
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.arrived; }, 20000));
+    return answer;
+}
+
+Answer remove(SmtpPasswordStore& store)
+{
+    Answer answer;
+    store.deletePassword([&answer](bool ok, const QString& error) {
+        answer = {true, ok, std::nullopt, error};
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.arrived; }, 20000));
+    return answer;
+}
+
+QString settingsFileText()
+{
+    Defaults::shared().sync();
+    return QString::fromUtf8(fileContents(
+        QSettings(QSettings::IniFormat, QSettings::UserScope, u"Velmora"_s).fileName()));
+}
+
+} // namespace
+
+TEST(Keyring, StoresReadsAndDeletesThePassword)
+{
+    SmtpPasswordStore store;
+    const Answer written = write(store, u"p\u00e4ss w\u00f6rd"_s);
+    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    EXPECT_EQ(store.backend(), SmtpPasswordStore::Backend::Keyring);
+    EXPECT_FALSE(QFile::exists(SmtpPasswordStore::fallbackFilePath()));
+
+    const Answer stored = read(store);
+    ASSERT_TRUE(stored.ok) << stored.error.toStdString();
+    EXPECT_EQ(*stored.password, u"p\u00e4ss w\u00f6rd"_s);
+    // Another store of the same user finds it too.
+    SmtpPasswordStore other;
+    EXPECT_EQ(read(other).password, u"p\u00e4ss w\u00f6rd"_s);
+
+    EXPECT_TRUE(remove(store).ok);
+    EXPECT_EQ(read(store).password, QString());
+}
+
+TEST(Keyring, MigrationMovesTheOldPasswordOutOfTheSettings)
+{
+    Defaults::shared().setValue(legacyKey, u"b2xkIHNlY3LDqXQ="_s); // "old secrét"
+    SmtpPasswordStore store;
+    std::optional<QString> notice;
+    migrateLegacySmtpPassword(store, [&notice](QString text) { notice = text; });
+    ASSERT_TRUE(QTest::qWaitFor([&notice] { return notice.has_value(); }, 20000));
+    EXPECT_TRUE(notice->isEmpty());
+    EXPECT_FALSE(Defaults::shared().hasStoredValue(legacyKey));
+    EXPECT_FALSE(settingsFileText().contains(legacyKey));
+    EXPECT_FALSE(settingsFileText().contains(u"b2xkIHNlY3LDqXQ="_s));
+    EXPECT_EQ(read(store).password, u"old secr\u00e9t"_s);
+}
+
+TEST(Keyring, AnUndecodableOldPasswordIsDroppedWithANotice)
+{
+    // Text that ends inside a Base64 group, and bytes that are no UTF-8.
+    for (const QString& stored : {u"abc"_s, u"//4="_s}) {
+        Defaults::shared().setValue(legacyKey, stored);
+        SmtpPasswordStore store;
+        std::optional<QString> notice;
+        migrateLegacySmtpPassword(store, [&notice](QString text) { notice = text; });
+        ASSERT_TRUE(notice.has_value());
+        EXPECT_TRUE(notice->contains(u"SMTP password"_s));
+        EXPECT_FALSE(Defaults::shared().hasStoredValue(legacyKey));
+    }
+}
+
+TEST(Fallback, WithoutAKeyringThePasswordLivesInAFileOnlyItsOwnerReads)
+{
+    SmtpPasswordStore store;
+    const Answer written = write(store, u"file secret"_s);
+    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    EXPECT_EQ(store.backend(), SmtpPasswordStore::Backend::File);
+    const QString path = SmtpPasswordStore::fallbackFilePath();
+    EXPECT_EQ(fileStatus(path).st_mode & 0777, 0600u);
+    EXPECT_EQ(read(store).password, u"file secret"_s);
+
+    // Replaced atomically: no other file is left beside it.
+    EXPECT_TRUE(write(store, u"second"_s).ok);
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files),
+              QStringList{u"smtp-password"_s});
+    EXPECT_EQ(read(store).password, u"second"_s);
+
+    EXPECT_TRUE(remove(store).ok);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(read(store).password, QString());
+}

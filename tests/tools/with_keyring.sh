@@ -1,0 +1,33 @@
+#!/bin/sh
+# Runs a command inside a private D-Bus session that has a gnome-keyring of its own: the daemon
+# gets fresh home, data and runtime folders, makes a new keyring unlocked with a throwaway
+# password, and ends with the session. The command's exit code is the script's.
+set -eu
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+mkdir -m 0700 "$root/home" "$root/data" "$root/run" "$root/config"
+export HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_RUNTIME_DIR="$root/run" \
+    XDG_CONFIG_HOME="$root/config"
+unset GNOME_KEYRING_CONTROL
+
+status=0
+dbus-run-session -- sh -eu -c '
+    printf "keyring-of-the-test" | gnome-keyring-daemon --foreground --unlock \
+        --components=secrets >/dev/null 2>&1 &
+    daemon=$!
+    tries=0
+    until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null |
+            grep -q "boolean true"; do
+        tries=$((tries + 1))
+        if [ $tries -gt 100 ]; then echo "gnome-keyring-daemon did not start" >&2; exit 2; fi
+        sleep 0.1
+    done
+    status=0
+    "$@" || status=$?
+    kill "$daemon" 2>/dev/null || true
+    wait "$daemon" 2>/dev/null || true
+    exit $status
+' sh "$@" || status=$?
+exit $status
