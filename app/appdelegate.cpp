@@ -2,6 +2,7 @@
 
 #include "app/activity/activetasksalert.h"
 #include "app/documentsession.h"
+#include "app/mail/smtppasswordstore.h"
 #include "app/mainmenu.h"
 #include "app/opendocumentdialog.h"
 #include "app/shellmessages.h"
@@ -65,6 +66,7 @@ AppDelegate::AppDelegate()
     : m_session(std::make_unique<DocumentSession>())
     , m_restoration(std::make_unique<WindowRestoration>(
           WindowStateStore(WindowStateStore::defaultFilePath())))
+    , m_smtpPasswordStore(std::make_unique<SmtpPasswordStore>())
     , m_mainMenu(std::make_unique<MainMenu>())
     , m_taskList(std::make_unique<VLTaskList>())
     , m_taskQuitRule(std::make_unique<VLTaskQuitRule>(*m_taskList, runActiveTasksAlert))
@@ -75,6 +77,10 @@ AppDelegate::AppDelegate()
     connect(m_taskList.get(), &VLTaskList::terminationRequested, this, &AppDelegate::requestQuit,
             Qt::QueuedConnection);
     migrateMailDeliveryDefault();
+    migrateLegacySmtpPassword(*m_smtpPasswordStore, [](const QString& notice) {
+        if (!notice.isEmpty())
+            shell::presentMessage(shell::SmtpPasswordDropped, notice);
+    });
     m_sortOrder = Defaults::shared().integerValue(sortOrderKey);
     connect(&Defaults::shared(), &Defaults::valueChanged, this, &AppDelegate::defaultsDidChange);
 

@@ -8,6 +8,7 @@
 
 class DocumentSession;
 class MainMenu;
+class SmtpPasswordStore;
 class VLDocument;
 class VLDocumentWindowController;
 class WindowRestoration;
@@ -23,7 +24,8 @@ class AppDelegate : public QObject
     Q_OBJECT
 
 public:
-    // Migrates the older mail preference, notes the participant sort order, starts watching
+    // Migrates the older mail preference and moves an old SMTP password into the password
+    // store, notes the participant sort order, starts watching
     // the defaults, completes the main menu and gives every project document a window.
     AppDelegate();
     ~AppDelegate() override;
@@ -40,6 +42,7 @@ public:
     DocumentSession& session() const { return *m_session; }
     WindowRestoration& restoration() const { return *m_restoration; }
     WebServices& webServices() const { return *m_webServices; }
+    SmtpPasswordStore& smtpPasswordStore() const { return *m_smtpPasswordStore; }
     // The controller of the active window, or of the window an active dialog belongs to; null
     // when no document window is active.
     VLDocumentWindowController* activeWindowController() const;
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<DocumentSession> m_session;
     // Destroyed before the documents, so that what it has pending sees their windows.
     std::unique_ptr<WindowRestoration> m_restoration;
+    std::unique_ptr<SmtpPasswordStore> m_smtpPasswordStore;
     // Destroyed before the documents, whose windows show it, so that no menu check reaches a
     // document on its way out.
     std::unique_ptr<MainMenu> m_mainMenu;

@@ -16,6 +16,7 @@ enum MessageCode {
     WebSiteNotHttps,
     PageNotOpened,
     PdfNotPrinted,
+    SmtpPasswordDropped,
 };
 
 // The text of a key of the table "LocalizeableStrings".

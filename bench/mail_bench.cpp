@@ -126,7 +126,7 @@ void BM_CurlUploadFloor(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(f.emlPath).size());
 }
 
-BENCHMARK(BM_SendMail)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CurlUploadFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SendMail)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_CurlUploadFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace

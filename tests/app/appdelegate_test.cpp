@@ -2,6 +2,8 @@
 #include "app/documentsession.h"
 #include "document/vldocument.h"
 #include "kit/defaults.h"
+#include "kit/errorpresenter.h"
+#include "kit/kxerror.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,23 @@ INSTANTIATE_TEST_SUITE_P(Stored, MailPreferenceMigration,
                                            MigrationCase{"MailApp", true, 0},
                                            MigrationCase{"NoMailApp", false, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The store itself is tested against a real keyring (tests/mail); an old password that cannot be
+// decoded never reaches it, so this needs no session bus.
+TEST(AppDelegate, AnUndecodableOldSmtpPasswordIsRemovedWithANotice)
+{
+    QStringList notices;
+    kx::setErrorPresenter(
+        [&notices](const KXError& error) { notices << error.localizedDescription(); });
+    Defaults::shared().setValue(u"KXDefaultSMTPPassword"_s, u"abc"_s);
+    {
+        AppDelegate delegate;
+    }
+    kx::setErrorPresenter({});
+    EXPECT_FALSE(Defaults::shared().hasStoredValue(u"KXDefaultSMTPPassword"_s));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().contains(u"SMTP password"_s));
+}
 
 TEST(AppDelegate, ChangingTheSortOrderResortsEveryOpenProjectOnce)
 {
