@@ -1,5 +1,6 @@
 // Run through CTest only: the Keyring tests inside tests/tools/with_keyring.sh (a private
 // session bus with its own gnome-keyring), the Fallback tests with no session bus at all.
+#include "app/mail/smtpaccountcapture.h"
 #include "app/mail/smtppasswordstore.h"
 #include "kit/defaults.h"
 #include "tests/support/testfiles.h"
@@ -129,4 +130,32 @@ TEST(Fallback, WithoutAKeyringThePasswordLivesInAFileOnlyItsOwnerReads)
     EXPECT_TRUE(remove(store).ok);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(read(store).password, QString());
+}
+
+TEST(Fallback, AnAccountCapturedBeforeTheSettingsChangedKeepsTheOldAccount)
+{
+    Defaults& defaults = Defaults::shared();
+    defaults.setValue(u"KXDefaultSMTPHostName"_s, u"old.example.org"_s);
+    defaults.setValue(u"KXDefaultSMTPUserName"_s, u"old-user"_s);
+    defaults.setValue(u"KXDefaultAutoConnectionSettings"_s, true);
+    SmtpPasswordStore store;
+    ASSERT_TRUE(write(store, u"old password"_s).ok);
+
+    SmtpAccountCapture capture(store);
+    EXPECT_FALSE(capture.isReady());
+    defaults.setValue(u"KXDefaultSMTPHostName"_s, u"new.example.org"_s);
+    defaults.setValue(u"KXDefaultSMTPUserName"_s, u"new-user"_s);
+    defaults.setValue(u"KXDefaultAutoConnectionSettings"_s, false);
+    bool ready = false;
+    capture.whenReady([&ready] { ready = true; });
+    // The new password is written only after the capture asked for the old one.
+    EXPECT_TRUE(write(store, u"new password"_s).ok);
+    ASSERT_TRUE(QTest::qWaitFor([&ready] { return ready; }, 20000));
+
+    EXPECT_EQ(capture.account().host, u"old.example.org"_s);
+    EXPECT_EQ(capture.account().userName, u"old-user"_s);
+    EXPECT_TRUE(capture.account().autoSettings);
+    EXPECT_EQ(capture.account().port, 587);
+    EXPECT_EQ(capture.account().password, u"old password"_s);
+    EXPECT_TRUE(capture.error().isEmpty());
 }
