@@ -81,12 +81,12 @@ void BM_SendMail(benchmark::State& state)
     account.port = f.sink.port();
     account.autoSettings = false;
     account.useSSL = false;
-    std::atomic<bool> cancel{false};
     qint64 growth = 0;
     for (auto _ : state) {
         resetPeakResident();
         const qint64 before = peakResidentBytes();
-        VLSMTPMail mail(account, std::make_unique<VLMailManagerProgress>(cancel, nullptr));
+        VLSMTPMail mail(account,
+                        std::make_unique<VLMailManagerProgress>([] { return false; }, nullptr));
         if (!mail.send(f.message))
             state.SkipWithError(mail.lastError().toUtf8().constData());
         growth = std::max(growth, peakResidentBytes() - before);

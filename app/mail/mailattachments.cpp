@@ -12,8 +12,8 @@ constexpr int cancelPollMilliseconds = 100;
 
 } // namespace
 
-bool zipFolder(const QString& folder, const QString& zipPath, const std::atomic<bool>& shouldCancel,
-               QString* error)
+bool zipFolder(const QString& folder, const QString& zipPath,
+               const std::function<bool()>& shouldCancel, QString* error)
 {
     QProcess zip;
     zip.setWorkingDirectory(folder);
@@ -21,7 +21,7 @@ bool zipFolder(const QString& folder, const QString& zipPath, const std::atomic<
     zip.start(u"/usr/bin/zip"_s, {u"-r"_s, u"-q"_s, zipPath, u"."_s, u"-i"_s, u"*"_s});
     bool finished = false;
     if (zip.waitForStarted()) {
-        while (!(finished = zip.waitForFinished(cancelPollMilliseconds)) && !shouldCancel.load() &&
+        while (!(finished = zip.waitForFinished(cancelPollMilliseconds)) && !shouldCancel() &&
                zip.state() == QProcess::Running) {}
         if (!finished && zip.state() == QProcess::Running) {
             zip.kill();
@@ -33,13 +33,13 @@ bool zipFolder(const QString& folder, const QString& zipPath, const std::atomic<
         return true;
     QFile::remove(zipPath);
     *error = u"The folder \u201c%1\u201d could not be packed into a zip file. %2"_s.arg(
-        folder,
-        shouldCancel.load() ? u"Canceled"_s : QString::fromLocal8Bit(zip.readAll()).trimmed());
+        folder, shouldCancel() ? u"Canceled"_s : QString::fromLocal8Bit(zip.readAll()).trimmed());
     return false;
 }
 
 bool prepareAttachments(const QStringList& paths, const QString& workFolder,
-                        const std::atomic<bool>& shouldCancel, QStringList* files, QString* error)
+                        const std::function<bool()>& shouldCancel, QStringList* files,
+                        QString* error)
 {
     files->clear();
     for (qsizetype index = 0; index < paths.size(); ++index) {

@@ -3,14 +3,15 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
+#include <functional>
 
 // The files a mail attaches: files as they are, folders packed by /usr/bin/zip as "<name>.zip"
 // below workFolder, a private folder of the delivery. False, with a text that names the culprit,
-// when a listed path no longer exists, a folder cannot be packed or the cancel flag rose.
+// when a listed path no longer exists, a folder cannot be packed or shouldCancel answered true.
 bool prepareAttachments(const QStringList& paths, const QString& workFolder,
-                        const std::atomic<bool>& shouldCancel, QStringList* files, QString* error);
+                        const std::function<bool()>& shouldCancel, QStringList* files,
+                        QString* error);
 
 // Packs everything below folder into the zip file at zipPath.
-bool zipFolder(const QString& folder, const QString& zipPath, const std::atomic<bool>& shouldCancel,
-               QString* error);
+bool zipFolder(const QString& folder, const QString& zipPath,
+               const std::function<bool()>& shouldCancel, QString* error);

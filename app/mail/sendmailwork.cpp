@@ -41,7 +41,8 @@ SendMailEnding sendMailEnding(const VLSMTPMail& mail, bool sent, bool cancelRequ
             mail.lastError()};
 }
 
-SendMailEnding SendMailWork::run(const VLMailMesage& message, const std::atomic<bool>& shouldCancel,
+SendMailEnding SendMailWork::run(const VLMailMesage& message,
+                                 const std::function<bool()>& shouldCancel,
                                  VLMailManagerProgress::PercentHandler progress)
 {
     refusedRecipients.clear();
@@ -53,9 +54,8 @@ SendMailEnding SendMailWork::run(const VLMailMesage& message, const std::atomic<
         prepareAttachments(message.attachments(), workFolder, shouldCancel, &files, &error);
     if (!prepared) {
         QDir(workFolder).removeRecursively();
-        return failedBeforeSending(error.isEmpty() ? u"No private folder for the attachments."_s
-                                                   : error,
-                                   shouldCancel.load());
+        return failedBeforeSending(
+            error.isEmpty() ? u"No private folder for the attachments."_s : error, shouldCancel());
     }
 
     VLMailMesage packed = message;
@@ -67,5 +67,5 @@ SendMailEnding SendMailWork::run(const VLMailMesage& message, const std::atomic<
     const bool sent = mail.send(packed);
     QDir(workFolder).removeRecursively();
     refusedRecipients = mail.refusedRecipients();
-    return sendMailEnding(mail, sent, shouldCancel.load());
+    return sendMailEnding(mail, sent, shouldCancel());
 }

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include <atomic>
+#include <functional>
 #include <optional>
 
 class VLMailMesage;
@@ -38,6 +38,6 @@ struct SendMailWork
     // Recipients the server refused; the rest got the mail.
     QStringList refusedRecipients;
 
-    SendMailEnding run(const VLMailMesage& message, const std::atomic<bool>& shouldCancel,
+    SendMailEnding run(const VLMailMesage& message, const std::function<bool()>& shouldCancel,
                        VLMailManagerProgress::PercentHandler progress);
 };

@@ -144,14 +144,14 @@ int traceLines(CURL*, curl_infotype type, char* data, size_t size, void* userDat
 struct Transfer
 {
     MimeStream* message;
-    const std::atomic<bool>& shouldCancel;
+    const std::function<bool()>& shouldCancel;
     const SmtpSession::ProgressHandler& progress;
 };
 
 size_t readMessage(char* buffer, size_t size, size_t count, void* userData)
 {
     auto* transfer = static_cast<Transfer*>(userData);
-    if (transfer->shouldCancel.load())
+    if (transfer->shouldCancel())
         return CURL_READFUNC_ABORT;
     const qint64 read = transfer->message->read(buffer, static_cast<qint64>(size * count));
     return read < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(read);
@@ -162,7 +162,7 @@ int reportProgress(void* userData, curl_off_t, curl_off_t, curl_off_t total, cur
     auto* transfer = static_cast<Transfer*>(userData);
     if (transfer->progress && total > 0)
         transfer->progress(sent, total);
-    return transfer->shouldCancel.load() ? 1 : 0;
+    return transfer->shouldCancel() ? 1 : 0;
 }
 
 QByteArray urlOf(const SmtpAttempt& attempt)
@@ -180,8 +180,8 @@ QByteArray urlOf(const SmtpAttempt& attempt)
 
 } // namespace
 
-SmtpSession::SmtpSession(const std::atomic<bool>& shouldCancel, ProgressHandler progress)
-    : m_shouldCancel(shouldCancel)
+SmtpSession::SmtpSession(std::function<bool()> shouldCancel, ProgressHandler progress)
+    : m_shouldCancel(std::move(shouldCancel))
     , m_progress(std::move(progress))
 {
     static std::once_flag initialized;
@@ -301,7 +301,7 @@ SmtpSession::Result SmtpSession::runAttempt(const SmtpAttempt& attempt, const QS
 
     if (code == CURLE_OK || conversation.accepted)
         return Result::Done;
-    if (code == CURLE_ABORTED_BY_CALLBACK || m_shouldCancel.load())
+    if (code == CURLE_ABORTED_BY_CALLBACK || m_shouldCancel())
         return Result::Cancelled;
     if (code == CURLE_LOGIN_DENIED)
         return Result::LoginDenied;

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -22,7 +21,8 @@ public:
     // Told the bytes sent and the bytes to send, often; returns nothing.
     using ProgressHandler = std::function<void(qint64 sent, qint64 total)>;
 
-    SmtpSession(const std::atomic<bool>& shouldCancel, ProgressHandler progress);
+    // shouldCancel is asked often, on this thread; true gives up the attempt.
+    SmtpSession(std::function<bool()> shouldCancel, ProgressHandler progress);
     ~SmtpSession();
     SmtpSession(const SmtpSession&) = delete;
     SmtpSession& operator=(const SmtpSession&) = delete;
@@ -59,7 +59,7 @@ private:
                       const QString& sender, const QStringList& recipients, MimeStream* message);
 
     void* m_curl = nullptr;
-    const std::atomic<bool>& m_shouldCancel;
+    std::function<bool()> m_shouldCancel;
     ProgressHandler m_progress;
     std::function<void()> m_connected;
     QString m_lastError;

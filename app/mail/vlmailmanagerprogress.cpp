@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-VLMailManagerProgress::VLMailManagerProgress(const std::atomic<bool>& shouldCancel,
+VLMailManagerProgress::VLMailManagerProgress(std::function<bool()> shouldCancel,
                                              PercentHandler percentDone)
-    : m_shouldCancel(shouldCancel)
+    : m_shouldCancel(std::move(shouldCancel))
     , m_percentDone(std::move(percentDone))
 {}
 

@@ -57,7 +57,7 @@ bool VLSMTPConnectionTest::testConnection()
     const SmtpAccount account = m_account;
     const QList<SmtpAttempt> attempts = m_attempts.isEmpty() ? account.attempts() : m_attempts;
     m_worker = QThread::create([this, account, attempts] {
-        SmtpSession session(m_shouldCancel, {});
+        SmtpSession session([this] { return m_shouldCancel.load(); }, {});
         session.setConnectedHandler([this] {
             QMetaObject::invokeMethod(
                 this, [this] { tellStep(authenticationAttempt); }, Qt::QueuedConnection);

@@ -28,9 +28,11 @@ bool VLSMTPMail::send(const VLMailMesage& message)
         return fail(error);
 
     VLMailManagerProgress* progress = m_progressObj.get();
-    SmtpSession session(progress->shouldCancel(), [progress](qint64 sent, qint64 total) {
-        progress->percentDone(100.0 * static_cast<double>(sent) / static_cast<double>(total));
-    });
+    SmtpSession session([progress] { return progress->shouldAbort(); },
+                        [progress](qint64 sent, qint64 total) {
+                            progress->percentDone(100.0 * static_cast<double>(sent) /
+                                                  static_cast<double>(total));
+                        });
     const SmtpSession::Result result =
         session.run(m_attempts, m_account.userName, m_account.password, message.senderAddress(),
                     message.recipients(), stream.get());

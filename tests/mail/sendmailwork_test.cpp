@@ -1,3 +1,4 @@
+#include "app/mail/mailattachments.h"
 #include "app/mail/sendmailwork.h"
 #include "app/mail/smtpsession.h"
 #include "app/mail/vlmailmesage.h"
@@ -31,11 +32,13 @@ protected:
     SendMailEnding run(int port)
     {
         work.account.port = port;
-        return work.run(message, shouldCancel, [this](double percent) {
-            if (cancelAtFirstProgress)
-                shouldCancel = true;
-            (void)percent;
-        });
+        return work.run(
+            message, [this] { return shouldCancel.load(); },
+            [this](double percent) {
+                if (cancelAtFirstProgress)
+                    shouldCancel = true;
+                (void)percent;
+            });
     }
 
     SendMailWork work;
@@ -74,6 +77,21 @@ TEST_F(SendMailWorkTest, AMissingFileFailsByNameBeforeConnecting)
     EXPECT_EQ(ending.state, SendMailEnding::Error);
     EXPECT_TRUE(ending.statusString->contains(u"Agenda.pdf"_s));
     EXPECT_EQ(ending.lastError, *ending.statusString);
+}
+
+TEST(ZipFolder, AFailedZipIsAFailureThatNamesTheFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(writeFile(folder.filePath(u"a.txt"_s), "alpha"));
+    QString error;
+    EXPECT_FALSE(zipFolder(
+        folder.path(), u"/nonexistent/Docs.zip"_s, [] { return false; }, &error));
+    EXPECT_TRUE(error.contains(folder.path())) << error.toStdString();
+
+    const QString zipPath = folder.filePath(u"Docs.zip"_s);
+    EXPECT_TRUE(zipFolder(
+        folder.path(), zipPath, [] { return false; }, &error));
+    EXPECT_TRUE(QFileInfo(zipPath).size() > 0);
 }
 
 TEST_F(SendMailWorkTest, EndingsOfTheStatusRule)

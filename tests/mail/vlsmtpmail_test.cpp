@@ -59,11 +59,13 @@ struct Delivery
 
     explicit Delivery(const SmtpAccount& account)
     {
-        auto progress = std::make_unique<VLMailManagerProgress>(shouldCancel, [this](double p) {
-            percents.append(p);
-            if (cancelAtFirstProgress)
-                shouldCancel = true;
-        });
+        auto progress =
+            std::make_unique<VLMailManagerProgress>([this] { return shouldCancel.load(); },
+                                                    [this](double p) {
+                                                        percents.append(p);
+                                                        if (cancelAtFirstProgress)
+                                                            shouldCancel = true;
+                                                    });
         mail = std::make_unique<VLSMTPMail>(account, std::move(progress));
     }
     QString status() const
