@@ -1,6 +1,5 @@
 #include "app/mail/mailheaders.h"
 
-#include <QStringList>
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -6,7 +6,6 @@
 #include "kit/vlcommon.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMimeDatabase>
