@@ -238,6 +238,8 @@ SmtpSession::Result SmtpSession::runAttempt(const SmtpAttempt& attempt, const QS
     Transfer transfer{message, m_shouldCancel, m_progress};
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // Each attempt closes its connection (QUIT) before it returns, while its trace still runs.
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_USE_SSL,
                      attempt.security == SmtpAttempt::Security::Plain
@@ -282,8 +284,7 @@ SmtpSession::Result SmtpSession::runAttempt(const SmtpAttempt& attempt, const QS
     const CURLcode code = curl_easy_perform(curl);
     curl_slist_free_all(rcpt);
     // The handle must not keep pointers into this frame.
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, nullptr);
+    curl_easy_reset(curl);
 
     m_loggedIn = conversation.loggedIn;
     m_refused = conversation.refused;
