@@ -1,6 +1,7 @@
 #include "app/mail/mailattachments.h"
 #include "app/mail/sendmailwork.h"
 #include "app/mail/smtpsession.h"
+#include "app/mail/vlmailmanagerprogress.h"
 #include "app/mail/vlmailmesage.h"
 #include "app/mail/vlsmtpmail.h"
 #include "tests/support/smtpsink.h"
@@ -154,4 +155,16 @@ TEST_F(SendMailWorkTest, EndingsOfTheStatusRule)
         EXPECT_EQ(ending.statusString, c.status);
         EXPECT_EQ(ending.lastError.isEmpty(), c.state != SendMailEnding::Error);
     }
+}
+
+TEST_F(SendMailWorkTest, AMailTheServerTookIsDoneDespiteALateCancel)
+{
+    SmtpSink sink(u"rcpt-refused"_s);
+    work.account.port = sink.port();
+    VLSMTPMail mail(work.account,
+                    std::make_unique<VLMailManagerProgress>([] { return false; }, nullptr));
+    ASSERT_TRUE(mail.send(message));
+    const SendMailEnding ending = sendMailEnding(mail, true, true);
+    EXPECT_EQ(ending.state, SendMailEnding::Done);
+    EXPECT_EQ(sink.messages().size(), 1);
 }
