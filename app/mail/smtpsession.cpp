@@ -49,13 +49,9 @@ bool isConnectionFailure(CURLcode code)
     }
 }
 
-} // namespace
-
 // What the server said in one attempt, followed through the client's protocol trace: only the
 // server's lines are kept; of the client's lines only the command word is looked at, and none
 // at all during a login, whose lines carry the credentials.
-namespace {
-
 struct Conversation
 {
     Conversation(const QStringList& recipients, const std::function<void()>& connected)
@@ -227,6 +223,10 @@ SmtpSession::Result SmtpSession::runAttempt(const SmtpAttempt& attempt, const QS
     m_refused.clear();
     m_loggedIn = false;
     const QByteArray url = urlOf(attempt);
+    if (attempt.port < 1 || attempt.port > 65535) {
+        m_lastError = u"The SMTP port %1 is not valid."_s.arg(attempt.port);
+        return Result::NotConnected;
+    }
     if (!m_curl || url.isEmpty()) {
         m_lastError = u"The SMTP server name \u201c%1\u201d is not valid."_s.arg(attempt.host);
         return Result::NotConnected;

@@ -210,13 +210,30 @@ TEST_F(VLSMTPMailTest, FailuresGiveTheirStatusAndSendNothing)
     }
 }
 
-TEST_F(VLSMTPMailTest, ARefusedConnectionWithManualSettingsFailsAtOnce)
+TEST_F(VLSMTPMailTest, ARefusedOrImpossibleConnectionWithManualSettingsFailsAtOnce)
 {
-    Delivery delivery(manualAccount(closedPort()));
-    EXPECT_FALSE(delivery.mail->send(simpleMessage()));
-    EXPECT_EQ(delivery.mail->lastSMTPErrorCode(), 0);
-    EXPECT_EQ(delivery.status(), u"General error while sending mail"_s);
-    EXPECT_FALSE(delivery.mail->lastError().isEmpty());
+    struct Case
+    {
+        QString host;
+        int port;
+        QString errorContains;
+    };
+    const Case cases[] = {
+        {u"127.0.0.1"_s, closedPort(), QString()},
+        {u"127.0.0.1"_s, 70000, u"port 70000"_s},
+        {u"mail server@example.org"_s, 25, u"mail server@example.org"_s},
+    };
+    for (const Case& c : cases) {
+        SmtpAccount account = manualAccount(c.port);
+        account.host = c.host;
+        Delivery delivery(account);
+        EXPECT_FALSE(delivery.mail->send(simpleMessage()));
+        EXPECT_EQ(delivery.mail->lastSMTPErrorCode(), 0);
+        EXPECT_EQ(delivery.status(), u"General error while sending mail"_s);
+        EXPECT_FALSE(delivery.mail->lastError().isEmpty());
+        EXPECT_TRUE(delivery.mail->lastError().contains(c.errorContains))
+            << delivery.mail->lastError().toStdString();
+    }
 }
 
 TEST_F(VLSMTPMailTest, SomeRecipientsRefusedTheRestGetTheMail)
