@@ -275,3 +275,16 @@ TEST_F(VLSMTPMailTest, BadAddressesAndMissingFilesFailBeforeConnecting)
     EXPECT_TRUE(delivery.mail->failedBeforeConnecting());
     EXPECT_TRUE(delivery.mail->lastError().contains(u"Agenda.pdf"_s));
 }
+
+TEST_F(VLSMTPMailTest, AServerWhoseCertificateIsNotTrustedGetsNeitherLoginNorMail)
+{
+    SmtpSink sink(u"starttls-auth"_s, {user, password});
+    SmtpSession::setCertificateAuthorityForTesting(QString()); // the system's authorities only
+    Delivery delivery(manualAccount(sink.port()));
+    EXPECT_FALSE(delivery.mail->send(simpleMessage()));
+    EXPECT_EQ(delivery.status(), u"General error while sending mail"_s);
+    EXPECT_TRUE(delivery.mail->lastError().contains(u"certificate"_s, Qt::CaseInsensitive))
+        << delivery.mail->lastError().toStdString();
+    sink.stop();
+    EXPECT_TRUE(sink.messages().isEmpty());
+}
