@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra adwaita-icon-theme
   poppler-utils python3-aiosmtpd python3-icalendar python3-vobject
-  xdg-utils zip desktop-file-utils gnome-keyring dbus-x11 openssl
+  xdg-utils zip desktop-file-utils gnome-keyring dbus-x11 openssl python3-gi
   clang libclang-rt-dev llvm
 )
 

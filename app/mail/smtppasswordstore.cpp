@@ -3,6 +3,9 @@
 #include "kit/defaults.h"
 #include "kit/kxdata.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -19,11 +22,27 @@ const QString service = u"Velmora"_s;
 const QString key = u"SMTPPassword"_s;
 const QString legacyKey = u"KXDefaultSMTPPassword"_s;
 
-// Errors after which the keyring is taken as absent: no secret service, or none on a bus.
+// Whether a secret service runs on the session bus or would be started for a call.
+bool secretServiceReachable()
+{
+    static const QString name = u"org.freedesktop.secrets"_s;
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusConnectionInterface* daemon = bus.interface();
+    if (daemon->isServiceRegistered(name))
+        return true;
+    const QDBusReply<QStringList> activatable = daemon->call(u"ListActivatableNames"_s);
+    return activatable.isValid() && activatable.value().contains(name);
+}
+
+// Whether an error means that no keyring answered, so the file may take the password. A
+// keyring that answered with a failure (locked, refused) never sends it to the file.
 bool keyringAbsent(QKeychain::Error error)
 {
-    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented ||
-           error == QKeychain::OtherError;
+    if (error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented)
+        return true;
+    return error == QKeychain::OtherError && !secretServiceReachable();
 }
 
 template <class Job> Job* startJob(QObject* parent, std::function<void(Job*)> finished)

@@ -1,5 +1,6 @@
 // Run through CTest only: the Keyring tests inside tests/tools/with_keyring.sh (a private
-// session bus with its own gnome-keyring), the Fallback tests with no session bus at all.
+// session bus with its own gnome-keyring), the RefusingKeyring tests with a secret service that
+// refuses every call in its place, the Fallback tests with no session bus at all.
 #include "app/mail/smtpaccountcapture.h"
 #include "app/mail/smtppasswordstore.h"
 #include "kit/defaults.h"
@@ -158,4 +159,16 @@ TEST(Fallback, AnAccountCapturedBeforeTheSettingsChangedKeepsTheOldAccount)
     EXPECT_EQ(capture.account().port, 587);
     EXPECT_EQ(capture.account().password, u"old password"_s);
     EXPECT_TRUE(capture.error().isEmpty());
+}
+
+TEST(RefusingKeyring, APasswordTheKeyringRefusesNeverGoesToTheFile)
+{
+    SmtpPasswordStore store;
+    const Answer written = write(store, u"secret"_s);
+    EXPECT_FALSE(written.ok);
+    EXPECT_FALSE(written.error.isEmpty());
+    EXPECT_EQ(store.backend(), SmtpPasswordStore::Backend::Keyring);
+    EXPECT_FALSE(QFile::exists(SmtpPasswordStore::fallbackFilePath()));
+    const Answer stored = read(store);
+    EXPECT_FALSE(stored.ok);
 }

@@ -1,8 +1,16 @@
 #!/bin/sh
 # Runs a command inside a private D-Bus session that has a gnome-keyring of its own: the daemon
 # gets fresh home, data and runtime folders, makes a new keyring unlocked with a throwaway
-# password, and ends with the session. The command's exit code is the script's.
+# password, and ends with the session. With --refusing, a secret service that refuses every
+# call takes the keyring's place. The command's exit code is the script's.
 set -eu
+
+service=keyring
+if [ "${1:-}" = --refusing ]; then
+    service=refusing
+    shift
+fi
+tools=$(cd "$(dirname "$0")" && pwd)
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -13,15 +21,20 @@ unset GNOME_KEYRING_CONTROL
 
 status=0
 dbus-run-session -- sh -eu -c '
-    printf "keyring-of-the-test" | gnome-keyring-daemon --foreground --unlock \
-        --components=secrets >/dev/null 2>&1 &
+    if [ "$0" = refusing ]; then
+        /usr/bin/python3 "$1/refusing_secret_service.py" &
+    else
+        printf "keyring-of-the-test" | gnome-keyring-daemon --foreground --unlock \
+            --components=secrets >/dev/null 2>&1 &
+    fi
     daemon=$!
+    shift
     tries=0
     until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
             org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null |
             grep -q "boolean true"; do
         tries=$((tries + 1))
-        if [ $tries -gt 100 ]; then echo "gnome-keyring-daemon did not start" >&2; exit 2; fi
+        if [ $tries -gt 100 ]; then echo "the secret service did not start" >&2; exit 2; fi
         sleep 0.1
     done
     status=0
@@ -29,5 +42,5 @@ dbus-run-session -- sh -eu -c '
     kill "$daemon" 2>/dev/null || true
     wait "$daemon" 2>/dev/null || true
     exit $status
-' sh "$@" || status=$?
+' "$service" "$tools" "$@" || status=$?
 exit $status
