@@ -40,17 +40,11 @@ public:
     QString stateStringForError(const QString& error);
 
     void setDelegate(VLSMTPConnectionTestDelegate* delegate) { m_delegate = delegate; }
-    VLSMTPConnectionTestDelegate* delegate() const { return m_delegate; }
     void setUseSSL(bool useSSL) { m_account.useSSL = useSSL; }
-    bool useSSL() const { return m_account.useSSL; }
     void setAutoSettings(bool autoSettings) { m_account.autoSettings = autoSettings; }
-    bool autoSettings() const { return m_account.autoSettings; }
     void setSmtpHost(const QString& host) { m_account.host = host; }
-    QString smtpHost() const { return m_account.host; }
     void setSmtpPort(qint64 port) { m_account.port = port; }
-    qint64 smtpPort() const { return m_account.port; }
     void setSmtpUserName(const QString& userName) { m_account.userName = userName; }
-    QString smtpUserName() const { return m_account.userName; }
     void setSmtpPassword(const QString& password) { m_account.password = password; }
     // Replaces the connections the account would try; for tests.
     void setAttempts(const QList<SmtpAttempt>& attempts) { m_attempts = attempts; }

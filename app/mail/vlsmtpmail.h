@@ -39,13 +39,6 @@ public:
     qint64 lastSMTPErrorCode() const { return m_lastSMTPErrorCode; }
     QStringList refusedRecipients() const { return m_refusedRecipients; }
 
-    bool useSSL() const { return m_account.useSSL; }
-    bool autoSettings() const { return m_account.autoSettings; }
-    QString smtpHost() const { return m_account.host; }
-    qint64 smtpPort() const { return m_account.port; }
-    QString smtpUserName() const { return m_account.userName; }
-    VLMailManagerProgress* progressObj() const { return m_progressObj.get(); }
-
 private:
     bool fail(const QString& error);
 
