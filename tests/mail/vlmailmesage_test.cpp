@@ -81,8 +81,15 @@ TEST(VLMailMesage, PlainBodyWinsUnlessBlank)
     EXPECT_EQ(read[u"From"_s].toString(), u"me@example.org"_s);
 
     message.setBody(u" \r\n\t"_s);
-    read = SmtpSink::readMessage(message.emlRepresentation().toLocalFile());
+    // A long subject is folded into lines a mail program accepts and reads back whole.
+    const QString subject = u"Minutes of the steering meeting "_s.repeated(12).trimmed();
+    message.setSubject(subject);
+    const QString path = message.emlRepresentation().toLocalFile();
+    read = SmtpSink::readMessage(path);
     EXPECT_EQ(read[u"body_type"_s].toString(), u"text/html"_s);
+    EXPECT_EQ(read[u"Subject"_s].toString(), subject);
+    for (const QByteArray& line : fileContents(path).split('\n'))
+        EXPECT_LE(line.size(), 100);
 }
 
 TEST(VLMailMesage, StreamSizeMatchesTheBytesReadAndAMissingFileIsNamed)
