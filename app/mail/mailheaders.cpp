@@ -1,6 +1,5 @@
 #include "app/mail/mailheaders.h"
 
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace mail {
