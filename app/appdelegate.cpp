@@ -1,7 +1,9 @@
 #include "app/appdelegate.h"
 
 #include "app/activity/activetasksalert.h"
+#include "app/activity/activitybutton.h"
 #include "app/documentsession.h"
+#include "app/documenttoolbaritems.h"
 #include "app/mail/smtppasswordstore.h"
 #include "app/mainmenu.h"
 #include "app/opendocumentdialog.h"
@@ -10,16 +12,17 @@
 #include "app/tasks/vltaskquitrule.h"
 #include "app/vldocumentwindowcontroller.h"
 #include "app/vlviewcontroller.h"
-#include "app/windowrestoration.h"
 #include "app/web/updatechecker.h"
 #include "app/web/webservice.h"
 #include "app/webui/kxnewswindowcontroller.h"
 #include "app/webui/webservices.h"
+#include "app/windowrestoration.h"
 #include "controls/kithooks.h"
 #include "controls/vlwindow.h"
 #include "document/vldocument.h"
 #include "kit/defaults.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -100,8 +103,14 @@ AppDelegate::AppDelegate()
         connect(controller.get(), &VLDocumentWindowController::closeRequested, this,
                 &AppDelegate::closeWindowOf);
         m_restoration->addWindow(*controller);
+        showActivitiesIn(*controller);
+        connect(m_taskList.get(), &VLTaskList::activitiesChanged, controller.get(),
+                [this, window = controller.get()] { showActivitiesIn(*window); });
         return controller;
     });
+    documenttoolbar::setApplicationCommand(
+        documenttoolbar::activity,
+        [this](QAbstractButton& button) { runActivityPanel(*m_taskList, &button); });
 
     // Quitting is this delegate's: the last window's close asks for it like Quit does.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -122,8 +131,15 @@ AppDelegate::AppDelegate()
 
 AppDelegate::~AppDelegate()
 {
+    documenttoolbar::setApplicationCommand(documenttoolbar::activity, {});
     VLDocument::setWindowControllerFactory({});
     sharedDelegate = nullptr;
+}
+
+void AppDelegate::showActivitiesIn(VLDocumentWindowController& controller) const
+{
+    controller.setActivitiesActive(m_taskList->activitiesActive());
+    controller.setActivitiesHadErrors(m_taskList->activitiesHadErrors());
 }
 
 void AppDelegate::migrateMailDeliveryDefault()

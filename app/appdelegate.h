@@ -75,6 +75,8 @@ private:
     void runOpenPanel();
     void showHelpPage(const QString& path);
     void closeWindowOf(VLDocument* document);
+    // The activity button of the window turns while tasks run and warns once some failed.
+    void showActivitiesIn(VLDocumentWindowController& controller) const;
 
     std::unique_ptr<DocumentSession> m_session;
     // Destroyed before the documents, so that what it has pending sees their windows.

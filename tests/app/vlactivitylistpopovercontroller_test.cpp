@@ -7,9 +7,12 @@
 #include "app/documentsession.h"
 #include "app/tasks/vltasklist.h"
 #include "app/tasks/vltaskquitrule.h"
+#include "app/vldocumentwindowcontroller.h"
 #include "controls/kxpopover.h"
 #include "controls/kxpopoverbackgroundview.h"
 #include "controls/vlactivitybutton.h"
+#include "controls/vltoolbaritem.h"
+#include "document/vldocument.h"
 #include "faketask.h"
 #include "kit/strings.h"
 
@@ -185,19 +188,27 @@ TEST_F(ActivityListTest, TheWarningShowsTheLastError)
     QTest::keyClick(shown, Qt::Key_Escape);
 }
 
-TEST_F(ActivityListTest, TheWindowsButtonTurnsWhileTasksRunAndOpensTheList)
+TEST(AppDelegateActivities, TheWindowsButtonTurnsWhileTasksRunAndOpensTheList)
 {
-    connectActivityButton(m_button, m_list);
-    const auto tasks = add(1);
-    ASSERT_TRUE(waitFor([&] { return m_button->isAnimating(); }));
-    QTest::mouseClick(m_button, Qt::LeftButton);
+    AppDelegate delegate;
+    const auto running = std::make_shared<FakeTask>();
+    delegate.taskList().addVLTask(running);
+    ASSERT_TRUE(waitFor([&] { return delegate.taskList().activitiesActive(); }));
+    delegate.session().newDocument();
+    auto* project = static_cast<VLDocument*>(delegate.session().documents().documents().back());
+    auto& window = static_cast<VLDocumentWindowController&>(*project->controller());
+    auto* button =
+        static_cast<VLActivityButton*>(window.toolbarItemWithidentifier(u"VLActivity"_s)->view());
+    EXPECT_TRUE(button->isAnimating()) << "a new window shows the tasks as they are";
+
+    QTest::mouseClick(button, Qt::LeftButton);
     VLActivityListPopoverController* controller =
         VLActivityListPopoverController::existingController();
     ASSERT_NE(controller, nullptr);
     EXPECT_TRUE(controller->popoverVisible());
 
-    tasks[0]->order(FakeTask::Finish);
-    ASSERT_TRUE(waitFor([&] { return !m_button->isAnimating(); }));
+    running->order(FakeTask::Finish);
+    ASSERT_TRUE(waitFor([&] { return !button->isAnimating(); }));
 }
 
 TEST(ActiveTasksAlert, AsksInTheApplicationsNameAndAnswersByButton)
