@@ -19,6 +19,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -66,6 +69,12 @@ QTextDocument* textDocumentOf(QWidget* field)
         return edit->isReadOnly() ? nullptr : edit->document();
     if (auto* edit = qobject_cast<QPlainTextEdit*>(field))
         return edit->isReadOnly() ? nullptr : edit->document();
+    // A text editor shown scaled through a graphics view has the focus in the view's scene.
+    if (auto* view = qobject_cast<QGraphicsView*>(field)) {
+        QGraphicsItem* focused = view->scene() ? view->scene()->focusItem() : nullptr;
+        if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(focused))
+            return textDocumentOf(proxy->widget());
+    }
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "controls/kitcolors.h"
 #include "controls/kitfonts.h"
 #include "controls/kitgeometry.h"
+#include "controls/kxprogressspinner.h"
 #include "kit/kximage.h"
 
 #include <QApplication>
@@ -11,46 +12,8 @@
 #include <QStyleOptionButton>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QVariantAnimation>
 
 using namespace Qt::Literals::StringLiterals;
-
-// The small spinning indicator of the status view; it is the view's child only while shown.
-class KXProgressSpinner : public QWidget
-{
-public:
-    explicit KXProgressSpinner(QWidget* parent)
-        : QWidget(parent)
-    {
-        setGeometry(4, 2, 16, 16);
-        m_turn.setStartValue(0.0);
-        m_turn.setEndValue(360.0);
-        m_turn.setDuration(1000);
-        m_turn.setLoopCount(-1);
-        connect(&m_turn, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-    }
-    void start() { m_turn.start(); }
-    void stop() { m_turn.stop(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(width() / 2.0, height() / 2.0);
-        painter.rotate(m_turn.currentValue().toDouble());
-        for (int tick = 0; tick < 12; ++tick) {
-            QColor color = KitColors::controlText();
-            color.setAlphaF(0.15f + 0.85f * float(tick) / 12);
-            painter.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap));
-            painter.drawLine(QPointF(0, -4), QPointF(0, -7));
-            painter.rotate(30);
-        }
-    }
-
-private:
-    QVariantAnimation m_turn;
-};
 
 namespace {
 

@@ -74,6 +74,8 @@ public:
     static const QStringList& printFieldNamesForUi();
     // A copy of the text in which every "[FieldName]" (exact case) became a token.
     static std::unique_ptr<QTextDocument> tokenizedText(const QTextDocument& text);
+    // Makes the target's content a copy of the source's, tokens and default font included.
+    static void replaceContent(QTextDocument& target, const QTextDocument& source);
 
     // The exchange forms: the ReportConfig element, settings files and the pasteboard.
     void appendXmlRepresentation(QString& out, const QString& indentation) const override;
@@ -267,7 +269,6 @@ private:
 
     void takeOverLayout(const KXPrintInfo& other, DVUndoManager* undoManager);
     std::shared_ptr<KXPrintInfo> readSettings(const QByteArray& xml, KXError* error) const;
-    static void replaceContent(QTextDocument& target, const QTextDocument& source);
     void takeLayout(const KXPrintInfo& other);
     void takeTexts(const KXPrintInfo& other);
     void clearSectionsTheKindLacks();

@@ -12,8 +12,6 @@
 #include "reports/layout/kxprintpage.h"
 #include "reports/layout/layoutdevice.h"
 #include "reports/layout/reportpagelayout.h"
-#include "reports/layout/textflow.h"
-#include "reports/layout/textlines.h"
 #include "reports/layout/vlprintingpart.h"
 #include "reportsettings/kxprintinfo.h"
 #include "reportsettings/kxprinttokenattachmentcell.h"
@@ -230,10 +228,7 @@ void KXPrintView::drawBand(QPainter& painter, bool header)
             m_config->text(band, BandLayout::cellOfColumn(index, columns)));
         if (shown->isEmpty())
             continue;
-        const QRectF& column = layout.columns[index];
-        const auto lines = TextFlow(*shown).linesForWidth(column.width());
-        const TextContainer fitting(lines, {0, lines->countFitting(0, column.height())});
-        fitting.draw(painter, column.topLeft());
+        drawBandText(painter, *shown, layout.columns[index]);
     }
     painter.restore();
 }
