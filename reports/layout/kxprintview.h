@@ -65,6 +65,9 @@ public:
     // The view's own copy of the settings, which previews edit; null before the first
     // setConfig(). Its changes are laid out, or only re-tiled when they need no new pages.
     KXPrintInfo* config() const { return m_config.get(); }
+    // The same, for an editor that must keep the settings it edits until it is done, even
+    // when the view takes new ones meanwhile.
+    const std::shared_ptr<KXPrintInfo>& sharedConfig() const { return m_config; }
     void setConfig(const KXPrintInfo& config);
 
     VLProject* project() const { return m_project; }

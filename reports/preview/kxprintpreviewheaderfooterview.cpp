@@ -129,6 +129,7 @@ std::optional<KXPrintInfo::Cell> KXPrintPreviewHeaderFooterView::cellOfIndex(int
 
 void KXPrintPreviewHeaderFooterView::setPrintView(KXPrintView* printView)
 {
+    abortEditing();
     m_printView = printView;
     if (!printView)
         return;
@@ -231,7 +232,9 @@ void KXPrintPreviewHeaderFooterView::startEditingWithEvent(const QMouseEvent* ev
     if (!text)
         return;
     const Qt::Alignment alignment = alignmentForCellAtIndex(m_currentCellIndex);
+    m_editedSettings = m_printView->sharedConfig();
     m_editedText = text;
+    m_editedBand = band();
     m_editedCell = cellOfIndex(m_currentCellIndex);
     m_oldValue = std::shared_ptr<const QTextDocument>(text->clone());
     m_savedLayout = std::make_unique<TextLayoutProperties>(*text);
@@ -289,11 +292,12 @@ void KXPrintPreviewHeaderFooterView::endEditing()
         QTextDocument& text = *m_editedText;
         m_savedLayout->restore(text);
         text.clearUndoRedoStacks();
-        KXPrintInfo* info = settings();
         // Clicking into a cell and out again changes nothing and makes no undo step.
-        if (info && m_editedCell && kx::rtfString(*m_oldValue) != kx::rtfString(text))
-            registerCellTextUndo(*info, *band(), *m_editedCell, m_oldValue, this);
+        if (kx::rtfString(*m_oldValue) != kx::rtfString(text))
+            registerCellTextUndo(*m_editedSettings, *m_editedBand, *m_editedCell, m_oldValue, this);
+        m_editedSettings.reset();
         m_editedText = nullptr;
+        m_editedBand.reset();
         m_editedCell.reset();
         m_oldValue.reset();
         m_savedLayout.reset();

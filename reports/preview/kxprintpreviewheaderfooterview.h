@@ -160,7 +160,9 @@ private:
 
     // The editing of a cell: its host, the text it edits and how that text was before.
     ScaledCellEditor* m_editorHost = nullptr;
+    std::shared_ptr<KXPrintInfo> m_editedSettings;
     QTextDocument* m_editedText = nullptr;
+    std::optional<KXPrintInfo::Band> m_editedBand;
     std::optional<KXPrintInfo::Cell> m_editedCell;
     std::shared_ptr<const QTextDocument> m_oldValue;
     std::unique_ptr<TextLayoutProperties> m_savedLayout;
