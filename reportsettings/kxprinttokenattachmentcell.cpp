@@ -21,8 +21,9 @@ KXPrintTokenAttachmentCell::KXPrintTokenAttachmentCell(QObject* parent)
 
 void KXPrintTokenAttachmentCell::registerWith(QTextDocument& document)
 {
-    document.documentLayout()->registerHandler(tokenObjectType,
-                                               new KXPrintTokenAttachmentCell(&document));
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    if (!layout->handlerForObject(tokenObjectType))
+        layout->registerHandler(tokenObjectType, new KXPrintTokenAttachmentCell(&document));
 }
 
 QTextCharFormat KXPrintTokenAttachmentCell::defaultTextAttributes()
@@ -81,7 +82,7 @@ qreal KXPrintTokenAttachmentCell::cellBaselineOffset(const QTextCharFormat& form
 }
 
 void KXPrintTokenAttachmentCell::drawWithFrame(QPainter& painter, const QRectF& frame,
-                                               const QTextCharFormat& format)
+                                               const QTextCharFormat& format, QPaintDevice* device)
 {
     const QPalette palette = QGuiApplication::palette();
     painter.save();
@@ -91,7 +92,12 @@ void KXPrintTokenAttachmentCell::drawWithFrame(QPainter& painter, const QRectF& 
     painter.fillPath(background, palette.color(QPalette::Active, QPalette::Highlight));
     const QString name = fieldName(format);
     if (!name.isEmpty()) {
-        painter.setFont(format.font());
+        QFont font = format.font();
+        // The painter sets a font in points for its own device.
+        if (device && painter.device() && font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * device->logicalDpiY() /
+                               painter.device()->logicalDpiY());
+        painter.setFont(font);
         painter.setPen(palette.color(QPalette::Active, QPalette::HighlightedText));
         // The caption's line is 2 higher than the label and starts 3 above it.
         const QRectF captionRect(frame.topLeft() + QPointF(2, -3),
@@ -107,8 +113,8 @@ QSizeF KXPrintTokenAttachmentCell::intrinsicSize(QTextDocument* document, int,
     return cellSize(format.toCharFormat(), document->documentLayout()->paintDevice());
 }
 
-void KXPrintTokenAttachmentCell::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*,
-                                            int, const QTextFormat& format)
+void KXPrintTokenAttachmentCell::drawObject(QPainter* painter, const QRectF& rect,
+                                            QTextDocument* document, int, const QTextFormat& format)
 {
-    drawWithFrame(*painter, rect, format.toCharFormat());
+    drawWithFrame(*painter, rect, format.toCharFormat(), document->documentLayout()->paintDevice());
 }

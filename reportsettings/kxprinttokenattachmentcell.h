@@ -18,7 +18,7 @@ class KXPrintTokenAttachmentCell : public QObject, public QTextObjectInterface
 public:
     static constexpr int tokenObjectType = QTextFormat::UserObject + 0x4B58;
 
-    // Makes the cell the painter of the document's tokens; the document owns it.
+    // Makes a cell the painter of the document's tokens, once; the document owns it.
     static void registerWith(QTextDocument& document);
 
     // A token's format: the given attributes, or the default ones when they are empty,
@@ -37,9 +37,11 @@ public:
     // The vertical offset of the label from the baseline: the font's descent rounded up,
     // less 2; 0 without a field name.
     static qreal cellBaselineOffset(const QTextCharFormat& format);
-    // The rounded background, then the caption in the selection's text colour.
-    static void drawWithFrame(QPainter& painter, const QRectF& frame,
-                              const QTextCharFormat& format);
+    // The rounded background, then the caption in the selection's text colour, in the font
+    // as the device measures it when the text is laid out on another device than the
+    // painter's.
+    static void drawWithFrame(QPainter& painter, const QRectF& frame, const QTextCharFormat& format,
+                              QPaintDevice* device = nullptr);
 
     QSizeF intrinsicSize(QTextDocument* document, int position, const QTextFormat& format) override;
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,

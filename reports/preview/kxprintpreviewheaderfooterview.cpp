@@ -244,6 +244,7 @@ void KXPrintPreviewHeaderFooterView::startEditingWithEvent(const QMouseEvent* ev
     // The editor measures on the report's device, so that it breaks lines as the page does;
     // the host scales it to the zoom.
     text->documentLayout()->setPaintDevice(const_cast<QPaintDevice*>(reportLayoutDevice()));
+    KXPrintTokenAttachmentCell::registerWith(*text);
     text->setDocumentMargin(0);
     QTextOption option = text->defaultTextOption();
     option.setAlignment(alignment);

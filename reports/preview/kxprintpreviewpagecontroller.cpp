@@ -164,12 +164,10 @@ void KXPrintPreviewPageController::tile()
         if (!band->isHidden())
             band->printInfoDidChange();
     }
-    if (m_resizing) {
-        m_renderTimer.stop();
+    if (m_resizing)
         m_contentView->printInfoDidChange();
-    } else {
+    else
         m_renderTimer.start();
-    }
 }
 
 void KXPrintPreviewPageController::printViewWillChange()

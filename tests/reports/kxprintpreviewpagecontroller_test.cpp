@@ -170,6 +170,13 @@ TEST_F(KXPrintPreviewPageTest, ZoomRendersAtOnceWithoutLayout)
     EXPECT_EQ(view->layoutCount, layouts);
     EXPECT_EQ(controller().paperView()->size(), QSize(1190, 1684));
     EXPECT_EQ(content.renderedContent().size(), content.size() * content.devicePixelRatio());
+
+    // A zoom while the placeholder is up leaves the pending rendering to take it away.
+    viewSettings().setMarginLeft(40);
+    viewSettings().setUiScaleFactor(1);
+    EXPECT_TRUE(finishRendering());
+    EXPECT_FALSE(content.isHidden());
+    EXPECT_TRUE(controller().progressView()->isHidden());
 }
 
 TEST_F(KXPrintPreviewPageTest, ZoomIsFollowedOnTheReportsNewSettings)
