@@ -5,6 +5,8 @@
 // double the time.
 // The entries report of many minutes entries, laid out and written as PDF, beside the two
 // floors: its texts laid out once, and a plain PDF writer painting as many pages of lines.
+// Last, the preview's rendering of one page of a long report into its content view beside
+// the report drawing the same page into a plain image.
 #include "document/vldocument.h"
 #include "document/vlproject.h"
 #include "kit/processglobals.h"
@@ -16,10 +18,11 @@
 #include "reports/layout/vlprintingparttable.h"
 #include "reports/layout/vlprintingparttablecolumn.h"
 #include "reports/layout/vlprintingparttext.h"
+#include "reports/preview/kxprintpreviewcontentview.h"
 #include "reportsettings/kxprintinfo.h"
 
+#include <QApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStandardPaths>
@@ -313,6 +316,59 @@ void BM_PdfWritingFloor(benchmark::State& state)
     state.counters["bytes_per_page"] = double(QFileInfo(path).size()) / pages;
 }
 
+// A report of the long text, at the zoom, showing its pages in turn.
+std::unique_ptr<BenchReport> longTextReport(VLDocument& document, int pages, double zoom)
+{
+    const QString text = noteParagraphs(pages).join(u'\n');
+    auto report = makeReport(document, [text](BenchReport& view) {
+        auto part = std::make_unique<VLPrintingPartText>();
+        part->setFont(view.contentFont());
+        part->setWraps(true);
+        part->setString(text);
+        view.addPrintingPart(std::move(part));
+    });
+    report->config()->setUiScaleFactor(zoom);
+    return report;
+}
+
+void turnPage(KXPrintView& report)
+{
+    if (report.curPage() + 1 < report.pageCount())
+        report.nextPage();
+    else
+        report.firstPage();
+}
+
+QSize zoomedContentSize(const KXPrintView& report)
+{
+    return (report.contentRect().size() * report.config()->uiScaleFactor()).toSize();
+}
+
+void BM_PreviewPageRender(benchmark::State& state)
+{
+    VLDocument document;
+    const auto report = longTextReport(document, 50, state.range(0) / 100.0);
+    KXPrintPreviewContentView content;
+    content.resize(zoomedContentSize(*report));
+    content.setPrintView(report.get());
+    for (auto _ : state) {
+        turnPage(*report);
+        content.printInfoDidChange();
+    }
+}
+
+void BM_PreviewPageRenderFloor(benchmark::State& state)
+{
+    VLDocument document;
+    const auto report = longTextReport(document, 50, state.range(0) / 100.0);
+    QImage image(zoomedContentSize(*report), QImage::Format_RGB32);
+    for (auto _ : state) {
+        turnPage(*report);
+        QPainter painter(&image);
+        report->drawPreviewContentInRect(painter, image.rect());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_EntriesReportLayout)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -327,12 +383,15 @@ BENCHMARK(BM_LongTextPagination)->Arg(100)->Arg(200)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_LongTextFloor)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableRowsPagination)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableRowsFloor)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+// The argument is the zoom in percent.
+BENCHMARK(BM_PreviewPageRender)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewPageRenderFloor)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     kx::initProcessGlobals();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
