@@ -16,10 +16,14 @@
 #include "kit/strings.h"
 #include "undo/dvundomanager.h"
 
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -155,6 +159,27 @@ TEST_F(ShellFixture, UndoGoesToTheFocusedTextFieldFirstThenToTheDocument)
     EXPECT_NE(document.project()->name(), u"Renamed");
     menu().validateItems();
     EXPECT_FALSE(undo->isEnabled());
+}
+
+TEST_F(ShellFixture, UndoReachesATextEditorShownThroughAGraphicsView)
+{
+    VLDocumentWindowController& controller = openProjectWindow();
+    auto* view = new QGraphicsView;
+    auto* scene = new QGraphicsScene(view);
+    view->setScene(scene);
+    auto* editor = new QTextEdit;
+    QGraphicsProxyWidget* proxy = scene->addWidget(editor);
+    scene->setFocusItem(proxy);
+    controller.window()->setCentralWidget(view);
+    view->show();
+    ASSERT_TRUE(controller.window()->makeFirstResponder(view));
+    QTest::keyClicks(editor, u"typed"_s);
+
+    QAction* undo = menu().item(Item::Undo);
+    menu().validateItems();
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(editor->toPlainText(), u"");
 }
 
 struct HelpCase
