@@ -86,8 +86,6 @@ public:
     // The delete commands: they remove the selected image from the settings.
     void deleteForward();
     void deleteBackward();
-    // The end of a drag of the selected image: released outside the image, it is removed.
-    bool isTrackingImage() const { return m_trackingImage; }
 
     bool mouseOverPage() const;
     void setMouseOverPage(bool over);

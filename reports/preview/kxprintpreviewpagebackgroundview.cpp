@@ -24,6 +24,15 @@ QFont errorMessageFont()
     return font;
 }
 
+// The square of the error picture, two thirds of the visible part of the paper.
+QRectF errorPictureRect(const QRectF& visible)
+{
+    const qreal side = std::min(visible.width(), visible.height()) * 2 / 3;
+    QRectF square(0, 0, side, side);
+    square.moveCenter(visible.center());
+    return square;
+}
+
 } // namespace
 
 KXPrintPreviewPageBackgroundView::KXPrintPreviewPageBackgroundView(QWidget* parent)
@@ -54,14 +63,6 @@ void KXPrintPreviewPageBackgroundView::setBackgroundColor(const QColor& color)
 {
     m_backgroundColor = color;
     update();
-}
-
-QRectF KXPrintPreviewPageBackgroundView::errorPictureRect(const QRectF& visible)
-{
-    const qreal side = std::min(visible.width(), visible.height()) * 2 / 3;
-    QRectF square(0, 0, side, side);
-    square.moveCenter(visible.center());
-    return square;
 }
 
 // The four one-point edges of the margin frame, all that a step of its fade changes.

@@ -31,9 +31,6 @@ public:
     QColor backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const QColor& color);
 
-    // Where the error picture and its message stand in the visible part of the paper.
-    static QRectF errorPictureRect(const QRectF& visible);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
