@@ -140,4 +140,32 @@ TEST(KXPrintTokenAttachmentCellTest, TokensOfARegisteredDocumentAreDrawnAsLabels
     EXPECT_EQ(page.pixelColor(inside), highlight);
 }
 
+// An image of the resolution, black.
+QImage blackImageAtDpi(const QSize& size, int dotsPerInch)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
+    image.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
+    image.fill(Qt::black);
+    return image;
+}
+
+TEST(KXPrintTokenAttachmentCellTest, CaptionIsDrawnAtTheSizeOfTheDeviceTheTextIsLaidOutOn)
+{
+    // An editor lays a text out at 72 dpi and draws it on a screen of another resolution: the
+    // label is measured at 72 dpi, and its caption must be drawn at that size too.
+    QImage layoutDevice = blackImageAtDpi({1, 1}, 72);
+    const QTextCharFormat token =
+        KXPrintTokenAttachmentCell::tokenFormat(u"KXPrintProjectName"_s, {});
+    const QRectF label(QPointF(10, 20), KXPrintTokenAttachmentCell::cellSize(token, &layoutDevice));
+    const auto drawnAt = [&](int dotsPerInch) {
+        QImage page = blackImageAtDpi({200, 60}, dotsPerInch);
+        QPainter painter(&page);
+        KXPrintTokenAttachmentCell::drawWithFrame(painter, label, token, &layoutDevice);
+        painter.end();
+        return page;
+    };
+    EXPECT_TRUE(drawnAt(144) == drawnAt(72));
+}
+
 } // namespace
