@@ -78,6 +78,16 @@ TEST_F(KXPrintPreviewPageTest, HeaderDragsStopAtTwelveAndAHundredPointsAsOneUndo
     undoManager().undo();
     EXPECT_EQ(viewSettings().headerHeight(), 24);
     EXPECT_FALSE(undoManager().canUndo());
+
+    // The cursor points the one way left at a limit, both ways between them.
+    QWidget* strip = stripOf(header);
+    const QPointF press = strip->mapToGlobal(QRectF(strip->rect()).center());
+    sendMouseAtGlobal(*strip, QEvent::MouseButtonPress, press);
+    sendMouseAtGlobal(*strip, QEvent::MouseMove, press + QPointF(0, -40));
+    EXPECT_EQ(strip->cursor().shape(), Qt::BitmapCursor);
+    sendMouseAtGlobal(*strip, QEvent::MouseMove, press + QPointF(0, 10));
+    EXPECT_EQ(strip->cursor().shape(), Qt::SizeVerCursor);
+    sendMouseAtGlobal(*strip, QEvent::MouseButtonRelease, press, Qt::NoButton);
 }
 
 TEST_F(KXPrintPreviewPageTest, FooterDraggedUpAtZoomTwoGrowsByHalfTheDistance)
