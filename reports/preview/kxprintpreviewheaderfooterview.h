@@ -62,11 +62,9 @@ public:
     const QImage& image() const { return m_image; }
     double scaleFactor() const { return m_scaleFactor; }
 
-    // The settings text a cell edits, the cell's alignment, and the typing attributes of a
-    // new text.
+    // The settings text a cell edits (none beyond the third cell), and the cell's alignment.
     QTextDocument* stringValueForCellAtIndex(int cell) const;
     Qt::Alignment alignmentForCellAtIndex(int cell) const;
-    const QTextCharFormat& standardTextAttributes() const { return m_standardTextAttributes; }
 
     // Editing a cell. The event, when it is a left-button press, places the insertion point.
     void startEditingWithEvent(const QMouseEvent* event);
@@ -150,6 +148,7 @@ private:
     std::array<QRectF, KXPrintInfo::maximumColumns> m_fieldRects{};
     int m_fieldCount = 0;
     std::array<std::unique_ptr<QTextDocument>, KXPrintInfo::maximumColumns> m_displayTexts;
+    // The typing attributes of a new text: the settings' family, regular, 8 points, black.
     QTextCharFormat m_standardTextAttributes;
 
     int m_currentCellIndex = -1;
