@@ -259,7 +259,9 @@ void KXPrintPreviewHeaderFooterView::startEditingWithEvent(const QMouseEvent* ev
     editor->setCurrentCharFormat(m_standardTextAttributes);
     if (text->isEmpty())
         editor->setAlignment(alignment);
+    // A context menu is asked for on the editor from the keyboard, on its viewport by mouse.
     editor->installEventFilter(this);
+    editor->viewport()->installEventFilter(this);
 
     const QRect cell = m_fieldRects[m_currentCellIndex].toAlignedRect();
     m_editorHost = new ScaledCellEditor(editor, cell, m_scaleFactor, m_backgroundColor, this);
@@ -287,6 +289,7 @@ void KXPrintPreviewHeaderFooterView::endEditing()
         host->removeEventFilter(this);
         KXPrintTokenTextView* editor = host->editor();
         editor->removeEventFilter(this);
+        editor->viewport()->removeEventFilter(this);
         editor->setDocument(nullptr);
         host->hide();
         host->deleteLater();
@@ -645,9 +648,16 @@ bool KXPrintPreviewHeaderFooterView::eventFilter(QObject* watched, QEvent* event
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             endEditing();
     } else if (KXPrintTokenTextView* editor = currentEditor();
-               editor && watched == editor && event->type() == QEvent::ContextMenu) {
+               editor && (watched == editor || watched == editor->viewport()) &&
+               event->type() == QEvent::ContextMenu) {
         const auto* request = static_cast<QContextMenuEvent*>(event);
-        QMenu* menu = editor->createStandardContextMenu(request->pos());
+        const QPoint position = watched == editor
+                                    ? editor->viewport()->mapFrom(editor, request->pos())
+                                    : request->pos();
+        QMenu* menu = editor->createStandardContextMenu(position);
+        // A top-level menu: as the editor's child, the graphics view would show it within
+        // the cell.
+        menu->setParent(nullptr, menu->windowFlags());
         decorateContextMenu(*menu);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(request->globalPos());

@@ -8,7 +8,9 @@
 #include "reportsettings/kxprinttokenattachmentcell.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QBuffer>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QImageReader>
 #include <QMenu>
@@ -229,6 +231,21 @@ TEST_F(HeaderFooterEditorTest, ContextMenuOffersTheFieldsAndAlignments)
     ASSERT_NE(alignments, nullptr);
     ASSERT_EQ(fields->actions().size(), KXPrintInfo::printFieldNames().size());
     EXPECT_EQ(alignments->actions().size(), 4);
+
+    // The editor's own context menu comes with them.
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(2, 2));
+    QCoreApplication::sendEvent(editor->currentEditor()->viewport(), &request);
+    QMenu* shown = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(window); menu && menu->isVisible())
+            shown = menu;
+    }
+    ASSERT_NE(shown, nullptr);
+    const QList<QAction*> items = shown->actions();
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](QAction* item) {
+        return item->text() == Strings::text(u"VLPrintPreviewViewStrings"_s, u"InsertField"_s);
+    }));
+    shown->close();
 
     fields->actions().at(0)->trigger();
     EXPECT_EQ(info().headerLeftText().toPlainText(), QString(QChar::ObjectReplacementCharacter));
