@@ -153,6 +153,20 @@ TEST_F(HeaderFooterEditorTest, ClickingInAndOutRegistersNoUndo)
     EXPECT_EQ(undoManager().numberOfUndoActions(), 0);
 }
 
+TEST_F(HeaderFooterEditorTest, EditingEndsWhenTheFocusMovesAwayButNotForAMenu)
+{
+    clickAt(cellCenter(0));
+    ASSERT_NE(editor->currentEditorHost(), nullptr);
+    QFocusEvent toMenu(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(editor->currentEditorHost(), &toMenu);
+    ASSERT_NE(editor->currentEditor(), nullptr);
+    QTest::keyClicks(editor->currentEditor(), u"x"_s);
+    QFocusEvent away(QEvent::FocusOut, Qt::TabFocusReason);
+    asStep([&] { QCoreApplication::sendEvent(editor->currentEditorHost(), &away); });
+    EXPECT_EQ(editor->currentEditor(), nullptr);
+    EXPECT_EQ(undoManager().numberOfUndoActions(), 1);
+}
+
 TEST_F(HeaderFooterEditorTest, EndingAnEditLeavesTheTextAsTheReportNeedsIt)
 {
     QTextDocument& text = info().headerRightText();
