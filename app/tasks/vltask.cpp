@@ -195,6 +195,7 @@ void VLTask::finishRun(const Outcome& outcome)
     m_state = isEndState(outcome.state) ? outcome.state : Error;
     m_statusString = outcome.statusString;
     m_lastError = outcome.lastError;
+    workDidEnd();
     reportDidFinish();
     releaseLater(std::move(keepAlive));
 }

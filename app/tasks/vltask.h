@@ -138,6 +138,9 @@ protected:
     // The work for the worker thread, asked for on the main thread as the task starts; the
     // base's counts its steps.
     virtual Work makeWork();
+    // Main thread, once the work's thread has ended and its outcome is the task's, before the
+    // end is reported: what the work left for the task may be taken over here.
+    virtual void workDidEnd() {}
 
 private:
     struct Run;

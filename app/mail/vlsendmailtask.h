@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/mail/vlmailmesage.h"
+#include "app/tasks/vltask.h"
+
+#include <memory>
+
+class SmtpAccountCapture;
+class SmtpPasswordStore;
+struct SendMailWork;
+
+// The delivery of one mail over SMTP as a background task. The account is taken from the
+// defaults when the task is made and its password from the store as soon as that answers; the
+// work starts only then. After a delivery that some recipients refused, the task holds only
+// those, so a restart sends to no one twice.
+class VLSendMailTask : public VLTask
+{
+    Q_OBJECT
+
+public:
+    explicit VLSendMailTask(SmtpPasswordStore& passwordStore, VLTaskDelegate* delegate = nullptr);
+    ~VLSendMailTask() override;
+
+    // Starts the delivery once the password has arrived; until then the task counts as
+    // running, and a cancel ends it at once.
+    void runTask() override;
+    void cancelTask() override;
+
+    QString sender() const { return m_message.sender(); }
+    void setSender(const QString& sender) { m_message.setSender(sender); }
+    QStringList recipients() const { return m_message.recipients(); }
+    void setRecipients(const QStringList& recipients) { m_message.setRecipients(recipients); }
+    QString subject() const { return m_message.subject(); }
+    void setSubject(const QString& subject) { m_message.setSubject(subject); }
+    QString htmlBody() const { return m_message.htmlBody(); }
+    void setHtmlBody(const QString& htmlBody) { m_message.setHtmlBody(htmlBody); }
+    QString body() const { return m_message.body(); }
+    void setBody(const QString& body) { m_message.setBody(body); }
+    QStringList attachments() const { return m_message.attachments(); }
+    void setAttachments(const QStringList& paths) { m_message.setAttachments(paths); }
+
+    // Kept as long as the task lives: what its attachments need, such as their folder.
+    void setAttachmentsLease(std::shared_ptr<const void> lease)
+    {
+        m_attachmentsLease = std::move(lease);
+    }
+
+protected:
+    Work makeWork() override;
+    void workDidEnd() override;
+
+private:
+    VLMailMesage m_message;
+    std::unique_ptr<SmtpAccountCapture> m_account;
+    // The delivery of the last run; it names the refused recipients once it has ended.
+    std::shared_ptr<SendMailWork> m_work;
+    std::shared_ptr<const void> m_attachmentsLease;
+    bool m_startRequested = false;
+};
