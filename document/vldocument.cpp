@@ -3,8 +3,6 @@
 #include "document/documentcontroller.h"
 #include "document/documentwindowcontroller.h"
 #include "document/packagereader.h"
-#include "undo/dvconcreteundotask.h"
-#include "undo/dvundomanager.h"
 #include "document/vlstucturedfile.h"
 #include "kit/kxclock.h"
 #include "kit/kxerror.h"
@@ -13,6 +11,8 @@
 #include "kit/notificationcenter.h"
 #include "kit/strings.h"
 #include "model/filewrapper.h"
+#include "undo/dvconcreteundotask.h"
+#include "undo/dvundomanager.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -237,6 +237,8 @@ QString VLDocument::stringFromDate(const QDateTime& date, DateFormatter formatte
         return m_shortDate.stringFromDate(date);
     case DateFormatter::Time:
         return m_time.stringFromDate(date);
+    case DateFormatter::LongDate:
+        return m_longDate.stringFromDate(date);
     }
     return {};
 }

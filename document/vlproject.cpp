@@ -2,6 +2,7 @@
 
 #include "document/documentwindowcontroller.h"
 #include "document/reportviewfactory.h"
+#include "document/sessionfolder.h"
 #include "document/vldataloaderhelper.h"
 #include "document/vleventcalendar.h"
 #include "kit/defaults.h"
@@ -264,11 +265,10 @@ void VLProject::cleanUpAttachments()
 
 void VLProject::cleanUpSessions()
 {
-    for (const QString& folder : std::as_const(m_sessionDirs))
-        QDir(folder).removeRecursively();
+    m_sessionDirs.clear();
 }
 
-QString VLProject::createNewSessionDir(KXError* error)
+std::shared_ptr<const SessionFolder> VLProject::createNewSessionDir(KXError* error)
 {
     const QString folder = FileSystem::makePrivateTemporaryFolder();
     if (folder.isEmpty()) {
@@ -277,14 +277,21 @@ QString VLProject::createNewSessionDir(KXError* error)
                                           u"Cannot create a temporary folder"_s, QDir::tempPath()));
         return {};
     }
-    m_sessionDirs.append(folder);
-    return folder;
+    m_sessionDirs.append(std::make_shared<const SessionFolder>(folder));
+    return m_sessionDirs.last();
 }
 
 void VLProject::removeSessionDir(const QString& path)
 {
-    if (m_sessionDirs.contains(path) && QDir(path).exists() && QDir(path).removeRecursively())
-        m_sessionDirs.removeAll(path);
+    m_sessionDirs.removeIf([&path](const auto& folder) { return folder->path() == path; });
+}
+
+QStringList VLProject::sessionDirs() const
+{
+    QStringList paths;
+    for (const std::shared_ptr<const SessionFolder>& folder : m_sessionDirs)
+        paths << folder->path();
+    return paths;
 }
 
 quint64 VLProject::nextEntryId() const

@@ -23,6 +23,7 @@ class KXError;
 class KXPrintView;
 class KXPrintInfo;
 class PrintInfoDocument;
+class SessionFolder;
 class VLDisplayConfig;
 class VLDistributionGroup;
 class VLEntryFilterViewSettings;
@@ -65,17 +66,19 @@ public:
     VLProject(const VLProject&) = delete;
     VLProject& operator=(const VLProject&) = delete;
 
-    // Removes the working attachments folder and the session folders.
+    // Removes the working attachments folder and lets go of the session folders, which go
+    // once no mail uses them any more.
     void doCleanup();
     // Leaves the working attachments folder in place when this project goes: another
     // project of the same identity works in it.
     void releaseAttachmentsFolder() { m_attachmentsFolder.clear(); }
     void cleanUpAttachments();
     void cleanUpSessions();
-    // A new private folder for temporary files of this project; empty on failure.
-    QString createNewSessionDir(KXError* error);
+    // A new private folder for temporary files of this project, held until the clean-up;
+    // null on failure.
+    std::shared_ptr<const SessionFolder> createNewSessionDir(KXError* error);
     void removeSessionDir(const QString& path);
-    const QStringList& sessionDirs() const { return m_sessionDirs; }
+    QStringList sessionDirs() const;
 
     // Identifier counters: each returns the next identifier and counts on. nextEntryId()
     // answers the highest live entry uid plus one (0 without entries).
@@ -235,7 +238,7 @@ public:
     QString eventCalendarIdentifier() const override;
     QDateTime created() const { return m_created; }
     void setCreated(const QDateTime& created) { m_created = created; }
-    std::shared_ptr<VLParticipant> author() const { return m_author; }
+    std::shared_ptr<VLParticipant> author() const override { return m_author; }
     void setAuthor(std::shared_ptr<VLParticipant> author) { m_author = std::move(author); }
     quint64 authorUId() const { return m_authorUId; }
     bool alwaysPreviewDocuments() const;
@@ -316,7 +319,7 @@ private:
     QString m_proposedFileName;
     QStringList m_participantUids, m_groupUids, m_meetingUids, m_entryUids, m_attachmentUids;
     QStringList m_fileIconUids;
-    QStringList m_sessionDirs;
+    QList<std::shared_ptr<const SessionFolder>> m_sessionDirs;
     quint64 m_biggestId = 0;
     // Moved on by nextEntryId(), which the records' interface declares const.
     mutable quint64 m_lastEntryId = 0;

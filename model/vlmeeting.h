@@ -15,6 +15,7 @@
 #include <memory>
 
 class KXError;
+class QTextDocument;
 class VLAttachmentItem;
 class VLEntryMeetingLink;
 class VLMeetingAgendaItem;
@@ -154,6 +155,14 @@ public:
     QUrl iCalRepresentation(KXError* error) const;
     // The iCalendar text of the meeting, stamped with the given moment (a real instant).
     QString iCalendarText(const QDateTime& stamp) const;
+
+    // The addresses of the participants in their order, blank ones left out and duplicates
+    // kept; the project's author too unless "KXDefaultExcludeAuthorWhenSendingMails" is on
+    // (vlmeetingmail.cpp).
+    QStringList recipients() const;
+    // The body of an invitation or minutes mail: the title, then the author, the start and the
+    // location under their labels, and the closing words.
+    std::unique_ptr<QTextDocument> mailBodyWithTitle(const QString& title) const;
 
     // The generated documents. Making one renders the report first and changes nothing when
     // that fails.

@@ -43,6 +43,8 @@ public:
     virtual void removeAttachment(const VLAttachmentItem& attachment) = 0;
     // The project's name and GUID.
     virtual QString name() const = 0;
+    // The participant who wrote the project; null when none is set.
+    virtual std::shared_ptr<VLParticipant> author() const = 0;
     virtual QString guid() const = 0;
     // The save version of the project file being read; the current one otherwise.
     virtual quint64 saveVersion() const = 0;
@@ -81,8 +83,8 @@ public:
     // Counts one more done change, so the document shows as edited.
     virtual void updateChangeCountDone() = 0;
 
-    // The document's shared date formatters: the date in the medium style and the time in
-    // the short style.
-    enum class DateFormatter { ShortDate, Time };
+    // The document's shared date formatters: the date in the medium style, the time in the
+    // short style, and both together.
+    enum class DateFormatter { ShortDate, Time, LongDate };
     virtual QString stringFromDate(const QDateTime& date, DateFormatter formatter) const = 0;
 };

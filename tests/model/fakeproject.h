@@ -30,6 +30,7 @@ public:
     quint64 meetingCounter = 0;
     QList<std::shared_ptr<VLAttachmentItem>> registeredAttachments;
     QString projectName = QStringLiteral("Project");
+    std::shared_ptr<VLParticipant> projectAuthor;
     QString projectGuid = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000001");
     quint64 fileSaveVersion = 30;
     QString calendarIdentifier;
@@ -80,6 +81,7 @@ public:
         registeredAttachments.removeIf([&](const auto& item) { return item.get() == &attachment; });
     }
     QString name() const override { return projectName; }
+    std::shared_ptr<VLParticipant> author() const override { return projectAuthor; }
     QString guid() const override { return projectGuid; }
     quint64 saveVersion() const override { return fileSaveVersion; }
     QString eventCalendarIdentifier() const override { return calendarIdentifier; }
@@ -150,6 +152,8 @@ public:
             return date.toString(QStringLiteral("HH:mm"));
         case DateFormatter::ShortDate:
             return date.toString(QStringLiteral("dd/MM/yyyy"));
+        case DateFormatter::LongDate:
+            return date.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
         }
         return {};
     }

@@ -72,12 +72,15 @@ public:
     static QString certificatePath() { return certificateFolder() + QStringLiteral("/cert.pem"); }
     static QString keyPath() { return certificateFolder() + QStringLiteral("/key.pem"); }
 
-    // What Python's email package reads from a stored message (tests/tools/read_mail.py).
-    static QJsonObject readMessage(const QString& path)
+    // What Python's email package reads from a stored message (tests/tools/read_mail.py);
+    // with a folder, the attachments are saved there too.
+    static QJsonObject readMessage(const QString& path, const QString& attachmentsFolder = {})
     {
         QProcess reader;
-        reader.start(QStringLiteral("/usr/bin/python3"),
-                     {testDataPath(QStringLiteral("../tools/read_mail.py")), path});
+        QStringList arguments{testDataPath(QStringLiteral("../tools/read_mail.py")), path};
+        if (!attachmentsFolder.isEmpty())
+            arguments << attachmentsFolder;
+        reader.start(QStringLiteral("/usr/bin/python3"), arguments);
         reader.waitForFinished(30000);
         return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
     }

@@ -1,0 +1,283 @@
+#include "app/mail/vlmeetingmail.h"
+
+#include "app/mail/mailheaders.h"
+#include "app/mail/systemmailcomposer.h"
+#include "app/mail/vlsendmailtask.h"
+#include "app/tasks/vltasklist.h"
+#include "document/sessionfolder.h"
+#include "document/vldocument.h"
+#include "document/vlproject.h"
+#include "kit/defaults.h"
+#include "kit/errorpresenter.h"
+#include "kit/kxerror.h"
+#include "kit/strings.h"
+#include "model/vlattachmentitem.h"
+#include "model/vlmeeting.h"
+#include "model/vlmeetingentry.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextDocument>
+#include <QUrl>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr qint64 deliveryByComposeService = 0;
+constexpr qint64 deliveryByOutlook = 1;
+
+QString text(const QString& key)
+{
+    return Strings::text(u"LocalizeableStrings"_s, key);
+}
+
+void presentMailError(VLMeetingMail::ErrorCode code, const QString& description,
+                      const QString& reason = {})
+{
+    QVariantMap userInfo{{KXError::localizedDescriptionKey, description}};
+    if (!reason.isEmpty())
+        userInfo.insert(KXError::localizedFailureReasonKey, reason);
+    kx::presentError(KXError(VLMeetingMail::errorDomain, code, userInfo));
+}
+
+KXError mailError(VLMeetingMail::ErrorCode code, const QString& description)
+{
+    return KXError(VLMeetingMail::errorDomain, code,
+                   {{KXError::localizedDescriptionKey, description}});
+}
+
+const std::shared_ptr<VLAttachmentItem>& reportDocument(VLMeetingMail::Kind kind,
+                                                        const VLMeeting& meeting)
+{
+    return kind == VLMeetingMail::Kind::Invitation ? meeting.lastInvitation()
+                                                   : meeting.lastMeetingMinutes();
+}
+
+// Copies the attachments flagged for mails whose file exists; one that cannot be copied is
+// left out, as a missing one is.
+void appendMailAttachments(const QList<std::shared_ptr<VLAttachmentItem>>& attachments,
+                           const QString& folder, QStringList& files)
+{
+    for (const std::shared_ptr<VLAttachmentItem>& attachment : attachments) {
+        if (attachment->type() != VLAttachmentItem::UserFile || !attachment->includeInEmails() ||
+            !attachment->ensureFile())
+            continue;
+        const QString copy = attachment->saveFileToSessionDir(folder);
+        if (!copy.isEmpty())
+            files << copy;
+    }
+}
+
+// The invitation's calendar file, moved into the folder.
+QString calendarFileIn(const VLMeeting& meeting, const QString& folder, KXError* error)
+{
+    const QUrl written = meeting.iCalRepresentation(error);
+    if (written.isEmpty())
+        return {};
+    const QFileInfo file(written.toLocalFile());
+    const QString path = folder + u'/' + file.fileName();
+    const bool moved = QFile::rename(file.filePath(), path);
+    QDir(file.absolutePath()).removeRecursively();
+    if (!moved) {
+        KXError::report(error, mailError(VLMeetingMail::FileNotPrepared,
+                                         text(u"MailFileNotPrepared"_s).arg(file.fileName())));
+        return {};
+    }
+    return path;
+}
+
+mail::Sender smtpSender()
+{
+    const Defaults& defaults = Defaults::shared();
+    return {defaults.stringValue(u"KXDefaultSMTPFromName"_s),
+            defaults.stringValue(u"KXDefaultSMTPFromEmail"_s)};
+}
+
+// The first address that SMTP would refuse, or none.
+std::optional<QString> firstInvalidAddress(const QStringList& addresses)
+{
+    for (const QString& address : addresses) {
+        if (!mail::isValidAddress(address))
+            return address;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+VLMeetingMail::VLMeetingMail(VLDocument& document, std::shared_ptr<VLMeeting> meeting,
+                             MeetingMailHost& host)
+    : m_document(&document)
+    , m_meeting(std::move(meeting))
+    , m_host(&host)
+{}
+
+void VLMeetingMail::sendInviations()
+{
+    send(Kind::Invitation);
+}
+
+void VLMeetingMail::sendMeetingMinutes()
+{
+    send(Kind::MeetingMinutes);
+}
+
+void VLMeetingMail::sendInviationsToRecipients(const QStringList& recipients)
+{
+    sendToRecipients(Kind::Invitation, recipients);
+}
+
+void VLMeetingMail::sendMeetingMinutesToRecipients(const QStringList& recipients)
+{
+    sendToRecipients(Kind::MeetingMinutes, recipients);
+}
+
+void VLMeetingMail::send(Kind kind)
+{
+    if (!ensureDocument(kind))
+        return;
+    const QStringList recipients = m_meeting->recipients();
+    const Defaults& defaults = Defaults::shared();
+    const bool bySmtp = defaults.integerValue(u"KXDefaultEmailDelivery"_s) > deliveryByOutlook;
+    if (bySmtp &&
+        (recipients.isEmpty() || defaults.boolValue(u"KXDefaultAlwaysPreviewDocuments"_s))) {
+        m_host->showSendSheet(*m_document, reportDocument(kind, *m_meeting)->filePath(), recipients,
+                              [mail = *this, kind](const QStringList& chosen) mutable {
+                                  mail.sendToRecipients(kind, chosen);
+                              });
+        return;
+    }
+    sendToRecipients(kind, recipients);
+}
+
+bool VLMeetingMail::ensureDocument(Kind kind)
+{
+    if (reportDocument(kind, *m_meeting))
+        return true;
+    KXError error;
+    const bool made = kind == Kind::Invitation
+                          ? m_document->meetingMakeInvitation(m_meeting, &error)
+                          : m_document->meetingMakeMeetingMinutes(m_meeting, &error);
+    if (!made)
+        presentMailError(DocumentNotMade, text(u"MailDocumentNotMade"_s),
+                         error.localizedDescription());
+    return made;
+}
+
+std::optional<QStringList> VLMeetingMail::mailFiles(Kind kind, const VLMeeting& meeting,
+                                                    const QString& folder, KXError* error)
+{
+    const std::shared_ptr<VLAttachmentItem>& document = reportDocument(kind, meeting);
+    const QString documentCopy = document ? document->saveFileToSessionDir(folder) : QString();
+    if (documentCopy.isEmpty()) {
+        KXError::report(
+            error,
+            mailError(FileNotPrepared,
+                      text(u"MailFileNotPrepared"_s).arg(document ? document->title() : u""_s)));
+        return std::nullopt;
+    }
+    QStringList files{documentCopy};
+    if (kind == Kind::Invitation) {
+        const QString calendar = calendarFileIn(meeting, folder, error);
+        if (calendar.isEmpty())
+            return std::nullopt;
+        files << calendar;
+    }
+    appendMailAttachments(meeting.attachments(), folder, files);
+    if (kind == Kind::MeetingMinutes) {
+        for (const std::shared_ptr<VLMeetingEntry>& entry : meeting.entries())
+            appendMailAttachments(entry->attachments(), folder, files);
+    }
+    return files;
+}
+
+void VLMeetingMail::sendToRecipients(Kind kind, const QStringList& recipients)
+{
+    const qint64 delivery = Defaults::shared().integerValue(u"KXDefaultEmailDelivery"_s);
+    if (delivery == deliveryByOutlook) {
+        sendMailOutlookWithSubjectBodyRecipientsAttachments();
+        return;
+    }
+    const QStringList addresses = delivery == deliveryByComposeService
+                                      ? recipients
+                                      : QStringList{smtpSender().address} + recipients;
+    if (const std::optional<QString> invalid = firstInvalidAddress(addresses)) {
+        presentMailError(InvalidAddress, text(u"MailInvalidAddress"_s).arg(*invalid));
+        return;
+    }
+    KXError error;
+    const std::shared_ptr<const SessionFolder> folder =
+        m_document->project()->createNewSessionDir(&error);
+    if (!folder) {
+        presentMailError(NoSessionFolder, text(u"MailNoSessionFolder"_s),
+                         error.localizedDescription());
+        return;
+    }
+    if (!ensureDocument(kind))
+        return;
+    const std::optional<QStringList> files = mailFiles(kind, *m_meeting, folder->path(), &error);
+    if (!files) {
+        presentMailError(FileNotPrepared, text(u"MailNotSent"_s), error.localizedDescription());
+        return;
+    }
+    const auto report = kind == Kind::Invitation ? VLMeetingReportRenderer::Report::Invitation
+                                                 : VLMeetingReportRenderer::Report::MeetingMinutes;
+    const QString subject = VLMeetingReportRenderer::shared()->documentTitle(report, *m_meeting);
+    const std::unique_ptr<QTextDocument> body = m_meeting->mailBodyWithTitle(subject);
+    const bool separateMails = Defaults::shared().boolValue(u"KXDefaultGenerateSeparateMails"_s);
+
+    if (delivery == deliveryByComposeService) {
+        if (!separateMails) {
+            sendMailAppleWithSubjectBodyRecipientsAttachments(subject, *body, recipients, *files);
+            return;
+        }
+        for (const QString& recipient : recipients)
+            sendMailAppleWithSubjectBodyRecipientsAttachments(subject, *body, {recipient}, *files);
+        return;
+    }
+    const QString titlePrefix = text(kind == Kind::Invitation ? u"DocumentTitleInvitation"_s
+                                                              : u"DocumentTitleMeetingMinutes"_s);
+    if (!separateMails) {
+        sendMailSMTPWithSubjectBodyRecipientsAttachmentsTaskTitle(
+            subject, *body, recipients, *files, u"%1, %2"_s.arg(titlePrefix, recipients.join(u';')),
+            folder);
+        return;
+    }
+    for (const QString& recipient : recipients)
+        sendMailSMTPWithSubjectBodyRecipientsAttachmentsTaskTitle(
+            subject, *body, {recipient}, *files, u"%1, %2"_s.arg(titlePrefix, recipient), folder);
+}
+
+void VLMeetingMail::sendMailAppleWithSubjectBodyRecipientsAttachments(
+    const QString& subject, const QTextDocument& body, const QStringList& recipients,
+    const QStringList& attachments)
+{
+    composeWithSystemMail(
+        subject, body.toPlainText(), recipients, attachments, [](const QString& reason) {
+            presentMailError(ComposerFailed, text(u"MailComposerFailed"_s), reason);
+        });
+}
+
+void VLMeetingMail::sendMailOutlookWithSubjectBodyRecipientsAttachments()
+{
+    presentMailError(OutlookNotAvailable, text(u"MailOutlookNotAvailable"_s));
+}
+
+void VLMeetingMail::sendMailSMTPWithSubjectBodyRecipientsAttachmentsTaskTitle(
+    const QString& subject, const QTextDocument& body, const QStringList& recipients,
+    const QStringList& attachments, const QString& taskTitle,
+    const std::shared_ptr<const SessionFolder>& sessionFolder)
+{
+    const mail::Sender sender = smtpSender();
+    auto task = std::make_shared<VLSendMailTask>(m_host->smtpPasswordStore());
+    task->setTitle(taskTitle);
+    task->setSender(sender.name.isEmpty() ? sender.address
+                                          : u"%1 <%2>"_s.arg(sender.name, sender.address));
+    task->setRecipients(recipients);
+    task->setSubject(subject);
+    task->setHtmlBody(body.toHtml());
+    task->setAttachments(attachments);
+    task->setAttachmentsLease(sessionFolder);
+    m_host->taskList().addVLTask(std::move(task));
+}
