@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/mail/vlmeetingmail.h"
+
+// The application's side of the meetings' mail operations: the shared send sheet on the
+// document's window, and the delegate's task list and SMTP password store.
+class ApplicationMeetingMailHost final : public MeetingMailHost
+{
+public:
+    static ApplicationMeetingMailHost& shared();
+
+    void showSendSheet(VLDocument& document, const QString& pdfPath, const QStringList& recipients,
+                       std::function<void(const QStringList&)> send) override;
+    VLTaskList& taskList() override;
+    SmtpPasswordStore& smtpPasswordStore() override;
+};
