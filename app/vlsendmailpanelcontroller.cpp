@@ -147,16 +147,6 @@ QStringList VLSendMailPanelController::recipients() const
     return addresses;
 }
 
-QStringList VLSendMailPanelController::completionsForSubstring(const QString& substring) const
-{
-    QStringList completions;
-    for (const QString& address : m_participants) {
-        if (address.startsWith(substring, Qt::CaseInsensitive))
-            completions << address;
-    }
-    return completions;
-}
-
 void VLSendMailPanelController::addTypedText(const QString& typed)
 {
     static const QRegularExpression separators(u"[;\n]"_s);

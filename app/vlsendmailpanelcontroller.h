@@ -34,8 +34,6 @@ public:
 
     // The addresses now in the field, in order.
     QStringList recipients() const;
-    // The participants' addresses that begin with the text, ignoring case, in their order.
-    QStringList completionsForSubstring(const QString& substring) const;
     // Adds the addresses of typed text, split at ";" and line feeds; those that do not look
     // like an address are dropped.
     void addTypedText(const QString& text);

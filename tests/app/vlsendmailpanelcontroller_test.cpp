@@ -5,6 +5,7 @@
 #include "document/vlproject.h"
 #include "model/vlparticipant.h"
 
+#include <QCompleter>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
@@ -74,9 +75,17 @@ TEST_F(SendMailPanelTest, ShowsThePdfAndTheHandedInAddressesAndKeepsOnlyValidTyp
     EXPECT_EQ(sheet.previewView().pageCount(), 1);
     EXPECT_EQ(sheet.recipients(), (QStringList{u"not an address"_s, u"ben@example.org"_s}));
 
-    EXPECT_EQ(sheet.completionsForSubstring(u"an"_s),
-              (QStringList{u"Anna@Example.org"_s, u"andreas@example.org"_s}));
-    EXPECT_EQ(sheet.completionsForSubstring(u"x"_s), QStringList());
+    // The field completes the participants' addresses that begin with the typed text.
+    const auto completions = [&](const QString& prefix) {
+        QCompleter* completer = sheet.recipientEditor().completer();
+        completer->setCompletionPrefix(prefix);
+        QStringList found;
+        for (int row = 0; completer->setCurrentRow(row); ++row)
+            found << completer->currentCompletion();
+        return found;
+    };
+    EXPECT_EQ(completions(u"an"_s), (QStringList{u"Anna@Example.org"_s, u"andreas@example.org"_s}));
+    EXPECT_EQ(completions(u"x"_s), QStringList());
 
     QTest::keyClicks(&sheet.recipientEditor(), u"a@b;cleo@example.org;dora"_s);
     EXPECT_EQ(sheet.recipientEditor().text(), u"dora"_s);
