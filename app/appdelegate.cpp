@@ -7,6 +7,8 @@
 #include "app/mail/smtppasswordstore.h"
 #include "app/mainmenu.h"
 #include "app/opendocumentdialog.h"
+#include "app/preferences/vlaboutpanelcontroller.h"
+#include "app/preferences/vlpreferenceswindowcontroller.h"
 #include "app/shellmessages.h"
 #include "app/tasks/vltasklist.h"
 #include "app/tasks/vltaskquitrule.h"
@@ -256,6 +258,11 @@ void AppDelegate::connectMainMenu()
     menu.setCommand(Item::ShowNews, {{}, [this] { m_webServices->news().showWindow(); }, {}});
     menu.setCommand(Item::CheckForUpdates,
                     {{}, [this] { m_webServices->updates().checkForUpdates(); }, {}});
+    menu.setCommand(
+        Item::Preferences,
+        {{}, [] { VLPreferencesWindowController::sharedController()->showWindow(); }, {}});
+    menu.setCommand(Item::About,
+                    {{}, [] { VLAboutPanelController::sharedController()->showWindow(); }, {}});
 }
 
 void AppDelegate::connectDocumentCommands()

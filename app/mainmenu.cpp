@@ -56,6 +56,8 @@ MainMenu::MainMenu()
     edit->addSeparator();
     addItem(*edit, Item::Find, u"Find…"_s, u"f"_s);
     edit->addSeparator();
+    addItem(*edit, Item::Preferences, u"Preferences…"_s, u","_s);
+    edit->addSeparator();
     QAction* assignTo = addItem(*edit, Item::PrintInfoAssignTo, u"Assign Report Settings To"_s);
     auto* assignToMenu = new QMenu(edit);
     assignToMenu->setTitle(assignTo->text());
@@ -80,6 +82,8 @@ MainMenu::MainMenu()
     help->addSeparator();
     addItem(*help, Item::ShowNews, u"Show News"_s);
     addItem(*help, Item::CheckForUpdates, u"Check for Updates…"_s);
+    help->addSeparator();
+    addItem(*help, Item::About, u"About Velmora"_s);
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainMenu::validateItems);
     for (const QString& name :

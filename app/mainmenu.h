@@ -37,6 +37,7 @@ public:
         Undo,
         Redo,
         Find,
+        Preferences,
         PrintInfoAssignTo,
         AssignToOtherReports,
         ShowInitiate,
@@ -51,6 +52,7 @@ public:
         ServiceAndSupport,
         ShowNews,
         CheckForUpdates,
+        About,
     };
 
     struct Command

@@ -5,6 +5,7 @@
 #include "kit/kxcalendar.h"
 #include "kit/kxfontfamilies.h"
 #include "kit/standarddefaults.h"
+#include "kit/strings.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -36,6 +37,8 @@ void initProcessGlobals(std::unique_ptr<EventStore> eventStore)
     QDir().mkpath(g.applicationSupportDir);
     g.calendar = KXCalendar(QLocale());
     Defaults::shared().registerDefaults(standardDefaults());
+    // The language chosen in the preferences applies from the start after the choice.
+    Strings::setLanguage(Defaults::shared().stringValue(QStringLiteral("VLLanguage")));
     g.metricConversionUnit = metricConversionUnitForLocale(QLocale());
     substituteMissingFontFamilies();
     g.eventStore = std::move(eventStore);

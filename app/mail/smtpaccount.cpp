@@ -2,6 +2,8 @@
 
 #include "kit/defaults.h"
 
+#include <limits>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -25,14 +27,25 @@ SmtpAccount SmtpAccount::fromDefaults(const QString& password)
         account.port = submissionPort;
     } else {
         // The port is stored as typed; its leading integer counts, as the form checks it.
-        const QString typed = defaults.stringValue(u"KXDefaultSMTPPort"_s).trimmed();
-        qsizetype digits = 0;
-        while (digits < typed.size() && typed.at(digits).isDigit())
-            ++digits;
-        account.port = typed.left(digits).toLongLong();
+        account.port = portFromText(defaults.stringValue(u"KXDefaultSMTPPort"_s)).value_or(0);
         account.useSSL = defaults.boolValue(u"KXDefaultUseTLSSSL"_s);
     }
     return account;
+}
+
+std::optional<qint64> SmtpAccount::portFromText(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    qsizetype end = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0;
+    const qsizetype digitsBegin = end;
+    while (end < text.size() && text.at(end).isDigit())
+        ++end;
+    if (end == digitsBegin)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = text.left(end).toLongLong(&ok);
+    // Too long for any integer is beyond every port all the same.
+    return ok ? value : std::numeric_limits<qint64>::max();
 }
 
 QList<SmtpAttempt> SmtpAccount::attempts() const

@@ -1,0 +1,316 @@
+#include "app/preferences/vlpreferenceswindowcontroller.h"
+
+#include "app/appdelegate.h"
+#include "app/preferences/vlsmtpsettingssheetcontroller.h"
+#include "kit/defaults.h"
+#include "kit/strings.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString separateMailsKey = u"KXDefaultGenerateSeparateMails"_s;
+const QString excludeAuthorKey = u"KXDefaultExcludeAuthorWhenSendingMails"_s;
+const QString useDropboxKey = u"KXDefaultUseDropbox"_s;
+const QString sortOrderKey = u"KXDefaultParticipantsSortOrder"_s;
+const QString languageKey = u"VLLanguage"_s;
+const QString checkForNewsKey = u"KXDefaultAutomaticallyCheckForNews"_s;
+const QString checkForUpdatesKey = u"KXDefaultAutomaticallyCheckForUpdates"_s;
+const QString emailDeliveryKey = u"KXDefaultEmailDelivery"_s;
+constexpr int deliveryBySmtp = 2;
+constexpr int summaryAnimationMilliseconds = 200;
+
+QString text(const QString& key)
+{
+    return Strings::text(u"VLPreferencesWindowStrings"_s, key);
+}
+
+QLabel* sectionCaption(const QString& key)
+{
+    auto* caption = new QLabel(text(key));
+    QFont font = caption->font();
+    font.setBold(true);
+    caption->setFont(font);
+    return caption;
+}
+
+void writeDefault(const QString& key, const QVariant& value)
+{
+    Defaults::shared().setValue(key, value);
+    Defaults::shared().sync();
+}
+
+QPointer<VLPreferencesWindowController>& sharedInstance()
+{
+    static QPointer<VLPreferencesWindowController> controller;
+    return controller;
+}
+
+} // namespace
+
+VLPreferencesWindowController* VLPreferencesWindowController::sharedController()
+{
+    QPointer<VLPreferencesWindowController>& controller = sharedInstance();
+    if (!controller) {
+        controller = new VLPreferencesWindowController;
+        // Gone before the application, with its window.
+        connect(qApp, &QCoreApplication::aboutToQuit, controller, &QObject::deleteLater);
+    }
+    return controller;
+}
+
+VLPreferencesWindowController::VLPreferencesWindowController()
+    : m_window(std::make_unique<QWidget>(nullptr, Qt::Window))
+    , m_btnGenerateSeparateMails(new QCheckBox)
+    , m_btnExcludeAuthorWhenSendingMails(new QCheckBox)
+    , m_btnUseDropBox(new QCheckBox)
+    , m_pbSortParticipants(new QComboBox)
+    , m_pbLanguage(new QComboBox)
+    , m_cbCheckForNews(new QCheckBox)
+    , m_cbCheckForUpdates(new QCheckBox)
+    , m_delivery(new QButtonGroup(this))
+    , m_rbUseMailApp(new QRadioButton)
+    , m_rbUseOutlook(new QRadioButton)
+    , m_rbUseSMTPServer(new QRadioButton)
+    , m_btnEditSettings(new QPushButton)
+    , m_lblFromNameData(new QLabel)
+    , m_lblUserNameData(new QLabel)
+    , m_lblHostNameData(new QLabel)
+{
+    windowDidLoad();
+}
+
+VLPreferencesWindowController::~VLPreferencesWindowController() = default;
+
+void VLPreferencesWindowController::windowDidLoad()
+{
+    m_window->setWindowTitle(text(u"WindowTitle"_s));
+    m_btnGenerateSeparateMails->setText(text(u"GenerateSeparateMails"_s));
+    m_btnExcludeAuthorWhenSendingMails->setText(text(u"ExcludeAuthorWhenSendingMails"_s));
+    m_btnUseDropBox->setText(text(u"UseDropbox"_s));
+    // It only shows the stored choice; nothing here acts on it.
+    m_btnUseDropBox->setEnabled(false);
+    m_cbCheckForNews->setText(text(u"PeriodicalCheckForNews"_s));
+    m_cbCheckForUpdates->setText(text(u"PeriodicalCheckForUpdates"_s));
+    m_rbUseMailApp->setText(text(u"UseMacOSMailApp"_s));
+    m_rbUseOutlook->setText(text(u"UseOutlook"_s));
+    m_rbUseSMTPServer->setText(text(u"UseSMTPServer"_s));
+    // There is no Outlook on this platform: its choice stays hidden, and a stored choice of
+    // it stays stored.
+    m_rbUseOutlook->hide();
+    m_btnEditSettings->setText(text(u"EditSettings"_s));
+    m_delivery->addButton(m_rbUseMailApp, 0);
+    m_delivery->addButton(m_rbUseOutlook, 1);
+    m_delivery->addButton(m_rbUseSMTPServer, deliveryBySmtp);
+    fillSortOrders();
+    fillLanguages();
+
+    auto* languageHint = new QLabel(text(u"VLLanguageChangeInfo"_s));
+    languageHint->setWordWrap(true);
+    auto* general = new QFormLayout;
+    general->addRow(text(u"ApplicationLanguage"_s), m_pbLanguage);
+    general->addRow(QString(), languageHint);
+    general->addRow(text(u"SortParticipants"_s), m_pbSortParticipants);
+    general->addRow(text(u"News"_s), m_cbCheckForNews);
+    general->addRow(text(u"Updates"_s), m_cbCheckForUpdates);
+
+    auto* delivery = new QVBoxLayout;
+    delivery->addWidget(m_rbUseMailApp);
+    delivery->addWidget(m_rbUseOutlook);
+    delivery->addWidget(m_rbUseSMTPServer);
+    delivery->addWidget(makeSmtpSummary());
+    delivery->addWidget(m_btnGenerateSeparateMails);
+    delivery->addWidget(m_btnExcludeAuthorWhenSendingMails);
+    delivery->addWidget(m_btnUseDropBox);
+    auto* mail = new QFormLayout;
+    mail->addRow(text(u"EmailOptions"_s), delivery);
+
+    auto* separator = new QFrame;
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    auto* layout = new QVBoxLayout(m_window.get());
+    layout->addWidget(sectionCaption(u"Options"_s));
+    layout->addLayout(general);
+    layout->addWidget(separator);
+    layout->addLayout(mail);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    languageHint->setMinimumWidth(360);
+
+    m_initialHeight = m_smtpSummary->sizeHint().height();
+    m_smtpSummaryAnimation = new QPropertyAnimation(m_smtpSummary, "maximumHeight", this);
+    m_smtpSummaryAnimation->setDuration(summaryAnimationMilliseconds);
+
+    connect(m_btnGenerateSeparateMails, &QCheckBox::clicked, this,
+            [this] { onCheckboxClicked(m_btnGenerateSeparateMails, separateMailsKey); });
+    connect(m_btnExcludeAuthorWhenSendingMails, &QCheckBox::clicked, this,
+            [this] { onCheckboxClicked(m_btnExcludeAuthorWhenSendingMails, excludeAuthorKey); });
+    connect(m_pbSortParticipants, &QComboBox::activated, this,
+            &VLPreferencesWindowController::onSortParticipantsChanged);
+    connect(m_pbLanguage, &QComboBox::activated, this,
+            &VLPreferencesWindowController::onLanguageChanged);
+    connect(m_cbCheckForNews, &QCheckBox::clicked, this,
+            [this] { onCheckForWebServiceClicked(m_cbCheckForNews, checkForNewsKey); });
+    connect(m_cbCheckForUpdates, &QCheckBox::clicked, this,
+            [this] { onCheckForWebServiceClicked(m_cbCheckForUpdates, checkForUpdatesKey); });
+    connect(m_delivery, &QButtonGroup::idClicked, this,
+            &VLPreferencesWindowController::onEmailDeliveryChanged);
+    connect(m_btnEditSettings, &QPushButton::clicked, this,
+            &VLPreferencesWindowController::onBtnEditSettingsClicked);
+}
+
+QWidget* VLPreferencesWindowController::makeSmtpSummary()
+{
+    m_smtpSummary = new QWidget;
+    auto* summary = new QFormLayout(m_smtpSummary);
+    summary->addRow(text(u"From"_s), m_lblFromNameData);
+    summary->addRow(text(u"UserName"_s), m_lblUserNameData);
+    summary->addRow(text(u"HostName"_s), m_lblHostNameData);
+    summary->addRow(QString(), m_btnEditSettings);
+    return m_smtpSummary;
+}
+
+void VLPreferencesWindowController::fillSortOrders()
+{
+    const auto placeholder = [](const QString& key) {
+        return Strings::text(u"VLParticipantsViewStrings"_s, key);
+    };
+    const QString last = placeholder(u"LastnamePlaceholder"_s);
+    const QString first = placeholder(u"FirstnamePlaceholder"_s);
+    const QString company = placeholder(u"CompanyPlaceholder"_s);
+    m_pbSortParticipants->addItems({u"%1 %2"_s.arg(last, first), u"%1 %2"_s.arg(first, last),
+                                    u"%1, %2 %3"_s.arg(company, last, first),
+                                    u"%1, %2 %3"_s.arg(company, first, last)});
+}
+
+void VLPreferencesWindowController::fillLanguages()
+{
+    struct Language
+    {
+        QString title;
+        QString code;
+    };
+    QList<Language> languages;
+    const std::pair<const char16_t*, const char16_t*> offered[] = {
+        {u"English", u"en"},
+        {u"French", u"fr"},
+        {u"German", u"de"},
+        {u"Italian", u"it"},
+        {u"Spanish", u"es"},
+        {u"Japanese", u"ja"},
+        {u"Russian", u"ru"},
+        {u"ChineseSimplified", u"zh-Hans"},
+        {u"ChineseTraditional", u"zh-Hant-TW"},
+        {u"Portuguese", u"pt-BR"}};
+    for (const auto& [titleKey, code] : offered)
+        languages.append({text(QString::fromUtf16(titleKey)), QString::fromUtf16(code)});
+    std::sort(languages.begin(), languages.end(), [](const Language& a, const Language& b) {
+        return QString::localeAwareCompare(a.title, b.title) < 0;
+    });
+    m_pbLanguage->addItem(text(u"Default"_s), QString());
+    m_pbLanguage->insertSeparator(1);
+    for (const Language& language : languages)
+        m_pbLanguage->addItem(language.title, language.code);
+}
+
+void VLPreferencesWindowController::showWindow()
+{
+    loadValues();
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+bool VLPreferencesWindowController::isVisible() const
+{
+    return m_window->isVisible();
+}
+
+void VLPreferencesWindowController::loadValues()
+{
+    const Defaults& defaults = Defaults::shared();
+    m_btnGenerateSeparateMails->setChecked(defaults.boolValue(separateMailsKey));
+    m_btnExcludeAuthorWhenSendingMails->setChecked(defaults.boolValue(excludeAuthorKey));
+    m_btnUseDropBox->setChecked(defaults.boolValue(useDropboxKey));
+    m_cbCheckForNews->setChecked(defaults.boolValue(checkForNewsKey));
+    m_cbCheckForUpdates->setChecked(defaults.boolValue(checkForUpdatesKey));
+    m_pbSortParticipants->setCurrentIndex(static_cast<int>(defaults.integerValue(sortOrderKey)));
+
+    // A code that is not offered selects "Default" and stays stored until the user chooses.
+    const QString language = defaults.stringValue(languageKey);
+    const int languageIndex = language.isEmpty() ? -1 : m_pbLanguage->findData(language);
+    m_pbLanguage->setCurrentIndex(std::max(languageIndex, 0));
+
+    const qint64 delivery = defaults.integerValue(emailDeliveryKey);
+    if (QAbstractButton* chosen = m_delivery->button(static_cast<int>(delivery)))
+        chosen->setChecked(true);
+    refreshSmtpSummary();
+    m_smtpSummaryAnimation->stop();
+    m_smtpSummary->setMaximumHeight(delivery == deliveryBySmtp ? m_initialHeight : 0);
+}
+
+void VLPreferencesWindowController::refreshSmtpSummary()
+{
+    const Defaults& defaults = Defaults::shared();
+    const QString name = defaults.stringValue(u"KXDefaultSMTPFromName"_s);
+    const QString email = defaults.stringValue(u"KXDefaultSMTPFromEmail"_s);
+    m_lblFromNameData->setText(name.isEmpty() ? email : name + u" <%1>"_s.arg(email));
+    m_lblUserNameData->setText(defaults.stringValue(u"KXDefaultSMTPUserName"_s));
+    m_lblHostNameData->setText(defaults.stringValue(u"KXDefaultSMTPHostName"_s));
+}
+
+void VLPreferencesWindowController::onCheckboxClicked(QCheckBox* box, const QString& key)
+{
+    writeDefault(key, box->isChecked());
+}
+
+void VLPreferencesWindowController::onSortParticipantsChanged(int index)
+{
+    // The delegate sees the change and sorts the open projects anew.
+    writeDefault(sortOrderKey, qint64(index));
+}
+
+void VLPreferencesWindowController::onLanguageChanged(int index)
+{
+    // Read at the next start; an empty code is the system's language.
+    writeDefault(languageKey, m_pbLanguage->itemData(index).toString());
+}
+
+void VLPreferencesWindowController::onCheckForWebServiceClicked(QCheckBox* box, const QString& key)
+{
+    writeDefault(key, box->isChecked());
+    sharedAppDelegate()->userDefaultsDidChange();
+}
+
+void VLPreferencesWindowController::onEmailDeliveryChanged(int tag)
+{
+    writeDefault(emailDeliveryKey, qint64(tag));
+    m_smtpSummaryAnimation->stop();
+    m_smtpSummaryAnimation->setStartValue(m_smtpSummary->maximumHeight());
+    m_smtpSummaryAnimation->setEndValue(tag == deliveryBySmtp ? m_initialHeight : 0);
+    m_smtpSummaryAnimation->start();
+}
+
+void VLPreferencesWindowController::onBtnEditSettingsClicked()
+{
+    QPointer<VLPreferencesWindowController> self(this);
+    VLSMTPSettingsSheetController::showSheetForWindow(
+        m_window.get(), sharedAppDelegate()->smtpPasswordStore(), [self](int result) {
+            if (self && result == QDialog::Accepted)
+                self->refreshSmtpSummary();
+        });
+}

@@ -1,0 +1,370 @@
+#include "app/preferences/vlsmtpsettingssheetcontroller.h"
+
+#include "app/mail/smtpaccount.h"
+#include "app/mail/smtppasswordstore.h"
+#include "app/preferences/smtpsettingsform.h"
+#include "controls/kithooks.h"
+#include "controls/kxerrorpopover.h"
+#include "controls/kxpopoverbackgroundview.h"
+#include "controls/vlexpansiontooltipcontroller.h"
+#include "controls/vlwindow.h"
+#include "kit/defaults.h"
+#include "kit/kximage.h"
+#include "kit/strings.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString fromNameKey = u"KXDefaultSMTPFromName"_s;
+const QString fromEmailKey = u"KXDefaultSMTPFromEmail"_s;
+const QString userNameKey = u"KXDefaultSMTPUserName"_s;
+const QString hostNameKey = u"KXDefaultSMTPHostName"_s;
+const QString portKey = u"KXDefaultSMTPPort"_s;
+const QString useTlsKey = u"KXDefaultUseTLSSSL"_s;
+const QString autoSettingsKey = u"KXDefaultAutoConnectionSettings"_s;
+const QString previewDocumentsKey = u"KXDefaultAlwaysPreviewDocuments"_s;
+constexpr int automaticPort = 587;
+constexpr int statusImageSize = 16;
+
+QString text(const QString& key)
+{
+    return Strings::text(u"VLPreferencesWindowStrings"_s, key);
+}
+
+QPixmap cautionImage()
+{
+    return QPixmap::fromImage(kx::imageNamed(u"WarningIcon"_s))
+        .scaled(statusImageSize, statusImageSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+const QString VLSMTPSettingsSheetController::passwordPlaceholder = u"***Password***"_s;
+
+VLSMTPSettingsSheetController*
+VLSMTPSettingsSheetController::showSheetForWindow(QWidget* window, SmtpPasswordStore& store,
+                                                  std::function<void(int)> completionHandler)
+{
+    auto* sheet = new VLSMTPSettingsSheetController(store, window);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, sheet,
+            [completion = std::move(completionHandler)](int result) {
+                if (completion)
+                    completion(result);
+            });
+    sheet->open();
+    return sheet;
+}
+
+VLSMTPSettingsSheetController::VLSMTPSettingsSheetController(SmtpPasswordStore& store,
+                                                             QWidget* parent)
+    : QDialog(parent)
+    , m_store(store)
+    , m_edtFromName(new QLineEdit)
+    , m_edtFromEmail(new QLineEdit)
+    , m_edtUserName(new QLineEdit)
+    , m_edtPassword(new QLineEdit)
+    , m_edtHostName(new QLineEdit)
+    , m_edtPort(new QLineEdit)
+    , m_btnPreviewDocs(new QCheckBox)
+    , m_cbAutoSettings(new QCheckBox)
+    , m_cbUseTLSSSL(new QCheckBox)
+    , m_connectionSettings(new QWidget)
+    , m_btnTest(new QPushButton)
+    , m_progressIndicator(new QProgressBar)
+    , m_statusImage(new QLabel)
+    , m_lblStatus(new QLabel)
+    , m_statusButton(new QToolButton)
+    , m_lblPasswordLocation(new QLabel)
+    , m_btnOK(new QPushButton)
+    , m_btnCancel(new QPushButton)
+{
+    setWindowModality(Qt::WindowModal);
+    windowDidLoad();
+    initData();
+    notePasswordLocation();
+}
+
+VLSMTPSettingsSheetController::~VLSMTPSettingsSheetController() = default;
+
+void VLSMTPSettingsSheetController::windowDidLoad()
+{
+    setWindowTitle(text(u"SMTPSettingsTitle"_s));
+    m_edtPassword->setEchoMode(QLineEdit::Password);
+    m_btnPreviewDocs->setText(text(u"AlwaysPreviewDocuments"_s));
+    m_cbAutoSettings->setText(text(u"AutoSettings"_s));
+    m_cbUseTLSSSL->setText(text(u"UseTLSSSL"_s));
+    m_btnTest->setText(text(u"Test"_s));
+    m_btnCancel->setText(text(u"Cancel"_s));
+    m_btnOK->setText(text(u"OK"_s));
+    m_btnOK->setDefault(true);
+    m_statusButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    m_statusButton->setToolTip(text(u"ShowLastError"_s));
+    m_statusButton->setEnabled(false);
+    m_statusImage->setPixmap(cautionImage());
+    m_statusImage->hide();
+    // Busy: a test tells its steps, not how far it is.
+    m_progressIndicator->setRange(0, 0);
+    m_progressIndicator->setMaximumWidth(80);
+    m_progressIndicator->hide();
+    m_lblStatus->hide();
+    m_lblStatus->setWordWrap(true);
+    m_lblPasswordLocation->setWordWrap(true);
+    m_lblPasswordLocation->hide();
+
+    auto* account = new QFormLayout;
+    account->addRow(text(u"FromName"_s), m_edtFromName);
+    account->addRow(text(u"FromEmailAddress"_s), m_edtFromEmail);
+    account->addRow(text(u"UserName"_s), m_edtUserName);
+    account->addRow(text(u"Password"_s), m_edtPassword);
+    account->addRow(text(u"HostName"_s), m_edtHostName);
+    account->addRow(QString(), m_cbAutoSettings);
+    auto* connection = new QFormLayout(m_connectionSettings);
+    connection->setContentsMargins(0, 0, 0, 0);
+    connection->addRow(text(u"Port"_s), m_edtPort);
+    connection->addRow(QString(), m_cbUseTLSSSL);
+
+    auto* status = new QHBoxLayout;
+    status->addWidget(m_progressIndicator);
+    status->addWidget(m_statusImage);
+    status->addWidget(m_lblStatus, 1);
+    status->addWidget(m_statusButton);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_btnTest);
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnCancel);
+    buttons->addWidget(m_btnOK);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(account);
+    layout->addWidget(m_connectionSettings);
+    layout->addWidget(m_btnPreviewDocs);
+    layout->addWidget(m_lblPasswordLocation);
+    layout->addLayout(status);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_edtFromName->setMinimumWidth(280);
+
+    connect(m_cbAutoSettings, &QCheckBox::toggled, this,
+            &VLSMTPSettingsSheetController::onAutoSettingsChanged);
+    connect(m_edtPassword, &QLineEdit::textEdited, this, [this] { m_passwordEdited = true; });
+    connect(m_btnTest, &QPushButton::clicked, this,
+            &VLSMTPSettingsSheetController::onBtnTestClicked);
+    connect(m_statusButton, &QToolButton::clicked, this,
+            &VLSMTPSettingsSheetController::onStatusButtonClicked);
+    connect(m_btnOK, &QPushButton::clicked, this, &VLSMTPSettingsSheetController::onBtnOKClicked);
+    connect(m_btnCancel, &QPushButton::clicked, this, [this] {
+        kx::endEditing(this);
+        reject();
+    });
+}
+
+void VLSMTPSettingsSheetController::initData()
+{
+    const Defaults& defaults = Defaults::shared();
+    m_edtFromName->setText(defaults.stringValue(fromNameKey));
+    m_edtFromEmail->setText(defaults.stringValue(fromEmailKey));
+    m_edtUserName->setText(defaults.stringValue(userNameKey));
+    m_edtHostName->setText(defaults.stringValue(hostNameKey));
+    m_edtPort->setText(defaults.stringValue(portKey));
+    // Never the stored password: whether one is stored or not, the field shows the same.
+    m_edtPassword->setText(passwordPlaceholder);
+    m_passwordEdited = false;
+    m_btnPreviewDocs->setChecked(defaults.boolValue(previewDocumentsKey));
+    m_cbUseTLSSSL->setChecked(defaults.boolValue(useTlsKey));
+    m_cbAutoSettings->setChecked(defaults.boolValue(autoSettingsKey));
+    m_connectionSettings->setVisible(!m_cbAutoSettings->isChecked());
+}
+
+void VLSMTPSettingsSheetController::notePasswordLocation()
+{
+    // Reading tells which store answers; the password itself is not kept.
+    QPointer<VLSMTPSettingsSheetController> self(this);
+    m_store.readPassword([self](std::optional<QString>, const QString&) {
+        if (!self || self->m_store.backend() != SmtpPasswordStore::Backend::File)
+            return;
+        self->m_lblPasswordLocation->setText(
+            text(u"PasswordInFile"_s).arg(SmtpPasswordStore::fallbackFilePath()));
+        self->m_lblPasswordLocation->show();
+    });
+}
+
+void VLSMTPSettingsSheetController::onAutoSettingsChanged()
+{
+    if (m_cbAutoSettings->isChecked()) {
+        m_edtPort->setText(QString::number(automaticPort));
+        m_cbUseTLSSSL->setChecked(true);
+    }
+    m_connectionSettings->setVisible(!m_cbAutoSettings->isChecked());
+}
+
+bool VLSMTPSettingsSheetController::checkForm()
+{
+    const SmtpSettingsForm form{m_edtFromEmail->text(), m_edtHostName->text(), m_edtPort->text(),
+                                m_cbAutoSettings->isChecked()};
+    const std::optional<SmtpSettingsForm::Problem> problem = form.check();
+    if (!problem)
+        return true;
+    QLineEdit* field = m_edtPort;
+    if (problem->field == SmtpSettingsForm::Field::FromEmail)
+        field = m_edtFromEmail;
+    else if (problem->field == SmtpSettingsForm::Field::HostName)
+        field = m_edtHostName;
+    KXErrorPopover::showRelativeToRectOfViewErrorString(QRect(), field, text(problem->key));
+    kx::beep();
+    return false;
+}
+
+void VLSMTPSettingsSheetController::onBtnTestClicked()
+{
+    if (m_testing || !checkForm())
+        return;
+    m_testing = true;
+    m_btnTest->setEnabled(false);
+    m_lastError.clear();
+    m_statusButton->setEnabled(false);
+    m_statusImage->hide();
+    m_progressIndicator->show();
+    m_lblStatus->setText(text(u"ConnectAttempt"_s).arg(m_edtHostName->text(), m_edtPort->text()));
+    m_lblStatus->show();
+    if (m_passwordEdited) {
+        startTest(m_edtPassword->text());
+        return;
+    }
+    QPointer<VLSMTPSettingsSheetController> self(this);
+    m_store.readPassword([self](std::optional<QString> password, const QString& error) {
+        if (!self || !self->m_testing)
+            return;
+        if (password) {
+            self->startTest(*password);
+            return;
+        }
+        self->m_lastError = error;
+        self->showTestEnd(false, text(u"PasswordNotRead"_s).arg(error));
+    });
+}
+
+void VLSMTPSettingsSheetController::startTest(const QString& password)
+{
+    m_test = std::make_unique<VLSMTPConnectionTest>();
+    m_test->setDelegate(this);
+    m_test->setSmtpUserName(m_edtUserName->text());
+    m_test->setSmtpPassword(password);
+    m_test->setSmtpHost(m_edtHostName->text());
+    const bool automatic = m_cbAutoSettings->isChecked();
+    m_test->setAutoSettings(automatic);
+    m_test->setUseSSL(automatic || m_cbUseTLSSSL->isChecked());
+    m_test->setSmtpPort(automatic ? automaticPort
+                                  : SmtpAccount::portFromText(m_edtPort->text()).value_or(0));
+    m_test->testConnection();
+}
+
+void VLSMTPSettingsSheetController::VLSMTPConnectionTestDidDoneNextStep(VLSMTPConnectionTest* test)
+{
+    m_lblStatus->setText(text(test->statusString()).arg(m_edtHostName->text(), m_edtPort->text()));
+}
+
+void VLSMTPSettingsSheetController::VLSMTPConnectionTestDidFinish(VLSMTPConnectionTest* test,
+                                                                  bool succeeded)
+{
+    if (!succeeded)
+        m_lastError = test->lastError();
+    showTestEnd(succeeded, succeeded ? text(u"ConnectionSuccessfull"_s) : test->statusString());
+}
+
+void VLSMTPSettingsSheetController::showTestEnd(bool succeeded, const QString& status)
+{
+    m_testing = false;
+    m_btnTest->setEnabled(true);
+    m_progressIndicator->hide();
+    if (succeeded) {
+        m_statusImage->setPixmap(style()->standardPixmap(QStyle::SP_DialogApplyButton));
+        m_lblStatus->setText(status);
+        m_lblStatus->show();
+        m_statusImage->show();
+        return;
+    }
+    showFailure(status);
+    m_statusButton->setEnabled(!m_lastError.isEmpty());
+}
+
+void VLSMTPSettingsSheetController::showFailure(const QString& status)
+{
+    m_statusImage->setPixmap(cautionImage());
+    m_statusImage->show();
+    m_lblStatus->setText(status);
+    m_lblStatus->show();
+}
+
+void VLSMTPSettingsSheetController::onStatusButtonClicked()
+{
+    VLExpansionTooltipController::showForButton(m_statusButton, m_lastError);
+}
+
+void VLSMTPSettingsSheetController::onBtnOKClicked()
+{
+    kx::endEditing(this);
+    if (!checkForm())
+        return;
+    if (!m_passwordEdited) {
+        writeAccount();
+        accept();
+        return;
+    }
+    // The account is written only once the store took the password, so a refusal loses
+    // nothing: the sheet stays open with the old password still stored.
+    m_btnOK->setEnabled(false);
+    m_btnCancel->setEnabled(false);
+    QPointer<VLSMTPSettingsSheetController> self(this);
+    m_store.writePassword(m_edtPassword->text(), [self](bool ok, const QString& error) {
+        if (!self)
+            return;
+        self->m_btnOK->setEnabled(true);
+        self->m_btnCancel->setEnabled(true);
+        if (!ok) {
+            self->showFailure(text(u"PasswordNotStored"_s).arg(error));
+            kx::beep();
+            return;
+        }
+        self->writeAccount();
+        self->accept();
+    });
+}
+
+void VLSMTPSettingsSheetController::writeAccount()
+{
+    Defaults& defaults = Defaults::shared();
+    defaults.setValue(fromNameKey, m_edtFromName->text());
+    defaults.setValue(fromEmailKey, m_edtFromEmail->text());
+    defaults.setValue(userNameKey, m_edtUserName->text());
+    defaults.setValue(hostNameKey, m_edtHostName->text());
+    defaults.setValue(portKey, m_edtPort->text());
+    defaults.setValue(useTlsKey, m_cbUseTLSSSL->isChecked());
+    defaults.setValue(autoSettingsKey, m_cbAutoSettings->isChecked());
+    defaults.setValue(previewDocumentsKey, m_btnPreviewDocs->isChecked());
+    defaults.sync();
+    KXErrorPopover::closePopover();
+}
+
+void VLSMTPSettingsSheetController::done(int result)
+{
+    // The test's end would reach a sheet that is gone; its worker stops and is waited for.
+    m_test.reset();
+    m_testing = false;
+    QDialog::done(result);
+}

@@ -1,0 +1,146 @@
+// Run through CTest only: the Keyring tests inside tests/tools/with_keyring.sh (a private
+// session bus with its own gnome-keyring), the RefusingKeyring tests with a secret service that
+// refuses every call in its place.
+#include "app/mail/smtppasswordstore.h"
+#include "app/mail/smtpsession.h"
+#include "kit/defaults.h"
+#include "sheetdriver.h"
+#include "tests/support/smtpsink.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString hostKey = u"KXDefaultSMTPHostName"_s;
+
+std::optional<QString> storedPassword(SmtpPasswordStore& store)
+{
+    bool arrived = false;
+    std::optional<QString> stored;
+    store.readPassword([&](std::optional<QString> password, const QString&) {
+        stored = password;
+        arrived = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&arrived] { return arrived; }, 20000));
+    return stored;
+}
+
+bool storePassword(SmtpPasswordStore& store, const QString& password)
+{
+    std::optional<bool> written;
+    store.writePassword(password, [&written](bool ok, const QString&) { written = ok; });
+    EXPECT_TRUE(QTest::qWaitFor([&written] { return written.has_value(); }, 20000));
+    return written.value_or(false);
+}
+
+class SheetPassword : public ::testing::Test
+{
+protected:
+    SheetPassword()
+    {
+        Defaults& defaults = Defaults::shared();
+        defaults.setValue(u"KXDefaultSMTPFromEmail"_s, u"anna@example.org"_s);
+        defaults.setValue(hostKey, u"smtp.example.org"_s);
+        defaults.setValue(u"KXDefaultSMTPUserName"_s, u"anna"_s);
+        defaults.setValue(u"KXDefaultAutoConnectionSettings"_s, true);
+        window.show();
+    }
+    void open()
+    {
+        end = {};
+        sheet = VLSMTPSettingsSheetController::showSheetForWindow(&window, store, end.handler());
+    }
+    // OK, and the store's answer when the password was edited.
+    void pressOk()
+    {
+        QTest::mouseClick(sheet->btnOK(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return end.result.has_value() || sheet->btnOK()->isEnabled(); }, 20000));
+    }
+
+    QWidget window;
+    SmtpPasswordStore store;
+    SheetEnd end;
+    QPointer<VLSMTPSettingsSheetController> sheet;
+};
+
+} // namespace
+
+TEST_F(SheetPassword, Keyring_OkKeepsTheStoredPasswordUnlessTheFieldWasEdited)
+{
+    ASSERT_TRUE(storePassword(store, u"old secret"_s));
+
+    open();
+    typeInto(sheet->edtHostName(), u"new.example.org"_s);
+    pressOk();
+    EXPECT_EQ(end.result, 1);
+    EXPECT_EQ(Defaults::shared().stringValue(hostKey), u"new.example.org"_s);
+    EXPECT_EQ(storedPassword(store), u"old secret"_s);
+
+    // The placeholder's own text, typed, is a password like any other.
+    open();
+    typeInto(sheet->edtPassword(), VLSMTPSettingsSheetController::passwordPlaceholder);
+    pressOk();
+    EXPECT_EQ(end.result, 1);
+    EXPECT_EQ(storedPassword(store), VLSMTPSettingsSheetController::passwordPlaceholder);
+
+    open();
+    typeInto(sheet->edtPassword(), QString());
+    pressOk();
+    EXPECT_EQ(end.result, 1);
+    EXPECT_EQ(storedPassword(store), QString());
+    EXPECT_FALSE(QFile::exists(SmtpPasswordStore::fallbackFilePath()));
+}
+
+TEST_F(SheetPassword, Keyring_CancelWritesNothing)
+{
+    ASSERT_TRUE(storePassword(store, u"old secret"_s));
+    open();
+    typeInto(sheet->edtPassword(), u"new secret"_s);
+    typeInto(sheet->edtHostName(), u"new.example.org"_s);
+    QTest::mouseClick(sheet->btnCancel(), Qt::LeftButton);
+    EXPECT_EQ(end.result, 0);
+    EXPECT_EQ(Defaults::shared().stringValue(hostKey), u"smtp.example.org"_s);
+    EXPECT_EQ(storedPassword(store), u"old secret"_s);
+}
+
+TEST_F(SheetPassword, Keyring_TheTestUsesTheStoredPasswordWhileTheFieldIsUntouched)
+{
+    SmtpSession::setCertificateAuthorityForTesting(SmtpSink::certificatePath());
+    SmtpSession::setConnectTimeoutForTesting(3);
+    SmtpSink sink(u"starttls-auth"_s, {u"anna"_s, u"right"_s});
+    ASSERT_TRUE(storePassword(store, u"right"_s));
+    open();
+    typeInto(sheet->edtHostName(), u"127.0.0.1"_s);
+    QTest::mouseClick(sheet->cbAutoSettings(), Qt::LeftButton);
+    typeInto(sheet->edtPort(), QString::number(sink.port()));
+    QTest::mouseClick(sheet->btnTest(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !sheet->isTesting(); }, 30000));
+    EXPECT_TRUE(sheet->lastError().isEmpty()) << sheet->lastError().toStdString();
+    EXPECT_FALSE(sheet->statusButton()->isEnabled());
+    EXPECT_FALSE(sheet->lblPasswordLocation()->isVisibleTo(sheet)) << "the keyring keeps it";
+}
+
+TEST_F(SheetPassword, RefusingKeyring_ARefusedPasswordKeepsTheSheetOpenAndWritesNothing)
+{
+    open();
+    typeInto(sheet->edtPassword(), u"new secret"_s);
+    typeInto(sheet->edtHostName(), u"new.example.org"_s);
+    pressOk();
+    EXPECT_FALSE(end.result.has_value());
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(sheet->lblStatus()->text().startsWith(u"The password could not be stored"_s))
+        << sheet->lblStatus()->text().toStdString();
+    EXPECT_EQ(Defaults::shared().stringValue(hostKey), u"smtp.example.org"_s);
+    EXPECT_FALSE(QFile::exists(SmtpPasswordStore::fallbackFilePath()))
+        << "a refusing keyring never sends the password to the file";
+}

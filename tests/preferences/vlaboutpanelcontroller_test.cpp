@@ -1,0 +1,74 @@
+#include "app/preferences/vlaboutpanelcontroller.h"
+#include "app/web/webparameters.h"
+#include "controls/kithooks.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString pdfText(const QString& path)
+{
+    QProcess pdftotext;
+    pdftotext.start(u"pdftotext"_s, {path, u"-"_s});
+    pdftotext.waitForFinished(30000);
+    return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+}
+
+class AboutPanel : public ::testing::Test
+{
+protected:
+    ~AboutPanel() override { kx::setOpenUrlHook({}); }
+    VLAboutPanelController panel;
+};
+
+} // namespace
+
+TEST_F(AboutPanel, ShowsTheVersionWithItsBuildNumber)
+{
+    ASSERT_FALSE(web::applicationVersion().isEmpty());
+    EXPECT_EQ(panel.lblVersion()->text(),
+              u"Version %1 (%2)"_s.arg(web::applicationVersion(), web::buildNumber()));
+    EXPECT_FALSE(panel.lblInfoText()->text().isEmpty());
+}
+
+TEST_F(AboutPanel, TheAgreementOpensAsAPdfFromThePrivateTemporaryFolder)
+{
+    QList<QUrl> opened;
+    kx::setOpenUrlHook([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    panel.showWindow();
+    QTest::mouseClick(panel.btnLicenseAgreement(), Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_TRUE(opened.first().isLocalFile());
+    const QFileInfo file(opened.first().toLocalFile());
+    EXPECT_EQ(file.suffix(), u"pdf"_s);
+    EXPECT_EQ(QFileInfo(file.absolutePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+              QFile::Permissions());
+    const QString text = pdfText(file.absoluteFilePath());
+    EXPECT_TRUE(text.contains(u"Velmora End-User License Agreement"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"No warranty"_s));
+    EXPECT_EQ(panel.window()->findChild<QMessageBox*>(), nullptr);
+}
+
+TEST_F(AboutPanel, AnAgreementNoApplicationOpensIsReported)
+{
+    kx::setOpenUrlHook([](const QUrl&) { return false; });
+    panel.showWindow();
+    QTest::mouseClick(panel.btnLicenseAgreement(), Qt::LeftButton);
+    auto* message = panel.window()->findChild<QMessageBox*>();
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_TRUE(message->text().contains(u"LicenseAgreement"_s));
+}

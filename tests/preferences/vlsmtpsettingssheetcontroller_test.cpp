@@ -1,0 +1,210 @@
+#include "app/mail/smtppasswordstore.h"
+#include "app/mail/smtpsession.h"
+#include "app/preferences/vlsmtpsettingssheetcontroller.h"
+#include "controls/kxerrordisplayview.h"
+#include "controls/kxerrorpopover.h"
+#include "controls/kxpopoverbackgroundview.h"
+#include "controls/kxpopoverwindow.h"
+#include "kit/defaults.h"
+#include "kit/kxbeep.h"
+#include "kit/strings.h"
+#include "sheetdriver.h"
+#include "tests/support/smtpsink.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString text(const QString& key)
+{
+    return Strings::text(u"VLPreferencesWindowStrings"_s, key);
+}
+
+class SmtpSettingsSheet : public ::testing::Test
+{
+protected:
+    SmtpSettingsSheet()
+    {
+        Defaults& defaults = Defaults::shared();
+        defaults.setValue(u"KXDefaultSMTPFromEmail"_s, u"anna@example.org"_s);
+        defaults.setValue(u"KXDefaultSMTPHostName"_s, u"smtp.example.org"_s);
+        defaults.setValue(u"KXDefaultSMTPUserName"_s, u"anna"_s);
+        defaults.setValue(u"KXDefaultAutoConnectionSettings"_s, true);
+        defaults.removeValue(u"KXDefaultSMTPPort"_s);
+        defaults.removeValue(u"KXDefaultSMTPFromName"_s);
+        kx::setBeepHook([this] { ++beeps; });
+        SmtpSession::setCertificateAuthorityForTesting(SmtpSink::certificatePath());
+        SmtpSession::setConnectTimeoutForTesting(3);
+        window.show();
+        sheet = VLSMTPSettingsSheetController::showSheetForWindow(&window, store, end.handler());
+    }
+    ~SmtpSettingsSheet() override { kx::setBeepHook({}); }
+
+    // Manual settings that reach the sink, with the password typed in.
+    void pointAt(const SmtpSink& sink, const QString& password)
+    {
+        typeInto(sheet->edtHostName(), u"127.0.0.1"_s);
+        QTest::mouseClick(sheet->cbAutoSettings(), Qt::LeftButton);
+        typeInto(sheet->edtPort(), QString::number(sink.port()));
+        typeInto(sheet->edtPassword(), password);
+    }
+    void runTest()
+    {
+        QTest::mouseClick(sheet->btnTest(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !sheet->isTesting(); }, 30000));
+    }
+
+    QWidget window;
+    SmtpPasswordStore store;
+    SheetEnd end;
+    VLSMTPSettingsSheetController* sheet = nullptr;
+    int beeps = 0;
+};
+
+struct FieldProblem
+{
+    const char* name;
+    std::function<QLineEdit*(VLSMTPSettingsSheetController*)> field;
+    QString typed;
+    bool manual;
+    const char* key;
+};
+
+void PrintTo(const FieldProblem& problem, std::ostream* out)
+{
+    *out << problem.name;
+}
+
+class SmtpSettingsSheetForm : public SmtpSettingsSheet,
+                              public ::testing::WithParamInterface<FieldProblem>
+{};
+
+} // namespace
+
+TEST_P(SmtpSettingsSheetForm, ShowsTheProblemBesideItsFieldAndWritesNothing)
+{
+    const FieldProblem& problem = GetParam();
+    if (problem.manual)
+        QTest::mouseClick(sheet->cbAutoSettings(), Qt::LeftButton);
+    QLineEdit* field = problem.field(sheet);
+    typeInto(field, problem.typed);
+
+    for (QPushButton* button : {sheet->btnTest(), sheet->btnOK()}) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        KXErrorPopover* popover = KXErrorPopover::sharedPopover();
+        ASSERT_TRUE(popover->isShown());
+        EXPECT_EQ(popover->errorView()->errorString(), text(QString::fromUtf8(problem.key)));
+        const QRect fieldOnScreen(field->mapToGlobal(QPoint()), field->size());
+        const int popoverCentre = popover->popoverWindow()->geometry().center().x();
+        EXPECT_TRUE(popoverCentre >= fieldOnScreen.left() && popoverCentre <= fieldOnScreen.right())
+            << "beside the field";
+        KXErrorPopover::closePopover();
+    }
+    EXPECT_EQ(beeps, 2);
+    EXPECT_FALSE(sheet->isTesting());
+    EXPECT_FALSE(end.result.has_value()) << "the sheet stays open";
+    EXPECT_EQ(Defaults::shared().stringValue(u"KXDefaultSMTPHostName"_s), u"smtp.example.org"_s);
+    EXPECT_FALSE(Defaults::shared().hasStoredValue(u"KXDefaultSMTPPort"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, SmtpSettingsSheetForm,
+    ::testing::Values(FieldProblem{"EmptySender", &VLSMTPSettingsSheetController::edtFromEmail,
+                                   u""_s, false, "NoFromEmail"},
+                      FieldProblem{"EmptyHost", &VLSMTPSettingsSheetController::edtHostName, u""_s,
+                                   false, "NoHostName"},
+                      FieldProblem{"EmptyPort", &VLSMTPSettingsSheetController::edtPort, u""_s,
+                                   true, "NoPort"},
+                      FieldProblem{"BlankPort", &VLSMTPSettingsSheetController::edtPort, u"  "_s,
+                                   true, "PortIsNotNumber"},
+                      FieldProblem{"PortBeyondTheRange", &VLSMTPSettingsSheetController::edtPort,
+                                   u"99999"_s, true, "PortOutOfRange"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SmtpSettingsSheet, AutomaticSettingsCollapseThePortAndSetItsDefaults)
+{
+    EXPECT_EQ(sheet->edtPassword()->text(), VLSMTPSettingsSheetController::passwordPlaceholder);
+    EXPECT_EQ(sheet->edtPassword()->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(sheet->connectionSettings()->isVisibleTo(sheet));
+    QTest::mouseClick(sheet->cbAutoSettings(), Qt::LeftButton);
+    EXPECT_TRUE(sheet->connectionSettings()->isVisibleTo(sheet));
+    typeInto(sheet->edtPort(), u"2525"_s);
+    QTest::mouseClick(sheet->cbUseTLSSSL(), Qt::LeftButton);
+    QTest::mouseClick(sheet->cbAutoSettings(), Qt::LeftButton);
+    EXPECT_FALSE(sheet->connectionSettings()->isVisibleTo(sheet));
+    EXPECT_EQ(sheet->edtPort()->text(), u"587"_s);
+    EXPECT_TRUE(sheet->cbUseTLSSSL()->isChecked());
+}
+
+TEST_F(SmtpSettingsSheet, WithoutAKeyringTheSheetSaysWhereThePasswordLives)
+{
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sheet->lblPasswordLocation()->isVisibleTo(sheet); },
+                                10000));
+    EXPECT_TRUE(
+        sheet->lblPasswordLocation()->text().contains(SmtpPasswordStore::fallbackFilePath()));
+}
+
+TEST_F(SmtpSettingsSheet, ASuccessfulTestShowsItsStepsAndTheSuccess)
+{
+    SmtpSink sink(u"starttls-auth"_s, {u"anna"_s, u"right"_s});
+    pointAt(sink, u"right"_s);
+    QTest::mouseClick(sheet->btnTest(), Qt::LeftButton);
+    EXPECT_TRUE(sheet->isTesting());
+    EXPECT_FALSE(sheet->btnTest()->isEnabled()) << "one test at a time";
+    EXPECT_TRUE(sheet->progressIndicator()->isVisibleTo(sheet));
+    EXPECT_EQ(sheet->lblStatus()->text(),
+              text(u"ConnectAttempt"_s).arg(u"127.0.0.1"_s, QString::number(sink.port())));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !sheet->isTesting(); }, 30000));
+
+    EXPECT_EQ(sheet->lblStatus()->text(), text(u"ConnectionSuccessfull"_s));
+    EXPECT_TRUE(sheet->statusImage()->isVisibleTo(sheet));
+    EXPECT_FALSE(sheet->progressIndicator()->isVisibleTo(sheet));
+    EXPECT_FALSE(sheet->statusButton()->isEnabled());
+    EXPECT_TRUE(sheet->btnTest()->isEnabled());
+    EXPECT_FALSE(end.result.has_value());
+}
+
+TEST_F(SmtpSettingsSheet, AWrongPasswordShowsTheRefusalAndItsFullError)
+{
+    SmtpSink sink(u"starttls-auth"_s, {u"anna"_s, u"right"_s});
+    pointAt(sink, u"wrong"_s);
+    runTest();
+    EXPECT_EQ(sheet->lblStatus()->text(), u"535 5.7.8 Authentication credentials invalid"_s);
+    EXPECT_TRUE(sheet->statusImage()->isVisibleTo(sheet));
+    ASSERT_TRUE(sheet->statusButton()->isEnabled());
+    EXPECT_TRUE(sheet->lastError().contains(u"SmtpCmdResp: 535"_s));
+
+    QTest::mouseClick(sheet->statusButton(), Qt::LeftButton);
+    QPlainTextEdit* shown = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* view = window->findChild<QPlainTextEdit*>(); view && window->isVisible())
+            shown = view;
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->toPlainText(), sheet->lastError());
+}
+
+TEST_F(SmtpSettingsSheet, CancelStopsARunningTestAndWritesNothing)
+{
+    SmtpSession::setConnectTimeoutForTesting(60);
+    SmtpSink silent(u"no-greeting"_s);
+    pointAt(silent, u"typed"_s);
+    typeInto(sheet->edtFromName(), u"Someone Else"_s);
+    QTest::mouseClick(sheet->btnTest(), Qt::LeftButton);
+    ASSERT_TRUE(sheet->isTesting());
+    QTest::mouseClick(sheet->btnCancel(), Qt::LeftButton);
+    EXPECT_EQ(end.result, 0);
+    EXPECT_FALSE(Defaults::shared().hasStoredValue(u"KXDefaultSMTPFromName"_s));
+    EXPECT_EQ(Defaults::shared().stringValue(u"KXDefaultSMTPHostName"_s), u"smtp.example.org"_s);
+    EXPECT_TRUE(Defaults::shared().boolValue(u"KXDefaultAutoConnectionSettings"_s));
+}
