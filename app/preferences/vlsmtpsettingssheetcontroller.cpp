@@ -83,7 +83,6 @@ VLSMTPSettingsSheetController::VLSMTPSettingsSheetController(SmtpPasswordStore& 
     , m_btnPreviewDocs(new QCheckBox)
     , m_cbAutoSettings(new QCheckBox)
     , m_cbUseTLSSSL(new QCheckBox)
-    , m_connectionSettings(new QWidget)
     , m_btnTest(new QPushButton)
     , m_progressIndicator(new QProgressBar)
     , m_statusImage(new QLabel)
@@ -101,6 +100,11 @@ VLSMTPSettingsSheetController::VLSMTPSettingsSheetController(SmtpPasswordStore& 
 
 VLSMTPSettingsSheetController::~VLSMTPSettingsSheetController() = default;
 
+bool VLSMTPSettingsSheetController::showsConnectionSettings() const
+{
+    return m_account->isRowVisible(m_edtPort);
+}
+
 void VLSMTPSettingsSheetController::windowDidLoad()
 {
     setWindowTitle(text(u"SMTPSettingsTitle"_s));
@@ -114,7 +118,7 @@ void VLSMTPSettingsSheetController::windowDidLoad()
     m_btnOK->setDefault(true);
     m_statusButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     m_statusButton->setToolTip(text(u"ShowLastError"_s));
-    m_statusButton->setEnabled(false);
+    setStatusButtonEnabled(false);
     m_statusImage->setPixmap(cautionImage());
     m_statusImage->hide();
     // Busy: a test tells its steps, not how far it is.
@@ -133,10 +137,9 @@ void VLSMTPSettingsSheetController::windowDidLoad()
     account->addRow(text(u"Password"_s), m_edtPassword);
     account->addRow(text(u"HostName"_s), m_edtHostName);
     account->addRow(QString(), m_cbAutoSettings);
-    auto* connection = new QFormLayout(m_connectionSettings);
-    connection->setContentsMargins(0, 0, 0, 0);
-    connection->addRow(text(u"Port"_s), m_edtPort);
-    connection->addRow(QString(), m_cbUseTLSSSL);
+    account->addRow(text(u"Port"_s), m_edtPort);
+    account->addRow(QString(), m_cbUseTLSSSL);
+    m_account = account;
 
     auto* status = new QHBoxLayout;
     status->addWidget(m_progressIndicator);
@@ -152,7 +155,6 @@ void VLSMTPSettingsSheetController::windowDidLoad()
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(account);
-    layout->addWidget(m_connectionSettings);
     layout->addWidget(m_btnPreviewDocs);
     layout->addWidget(m_lblPasswordLocation);
     layout->addLayout(status);
@@ -188,7 +190,14 @@ void VLSMTPSettingsSheetController::initData()
     m_btnPreviewDocs->setChecked(defaults.boolValue(previewDocumentsKey));
     m_cbUseTLSSSL->setChecked(defaults.boolValue(useTlsKey));
     m_cbAutoSettings->setChecked(defaults.boolValue(autoSettingsKey));
-    m_connectionSettings->setVisible(!m_cbAutoSettings->isChecked());
+    showConnectionSettings();
+}
+
+void VLSMTPSettingsSheetController::showConnectionSettings()
+{
+    const bool manual = !m_cbAutoSettings->isChecked();
+    m_account->setRowVisible(m_edtPort, manual);
+    m_account->setRowVisible(m_cbUseTLSSSL, manual);
 }
 
 void VLSMTPSettingsSheetController::notePasswordLocation()
@@ -210,7 +219,7 @@ void VLSMTPSettingsSheetController::onAutoSettingsChanged()
         m_edtPort->setText(QString::number(automaticPort));
         m_cbUseTLSSSL->setChecked(true);
     }
-    m_connectionSettings->setVisible(!m_cbAutoSettings->isChecked());
+    showConnectionSettings();
 }
 
 bool VLSMTPSettingsSheetController::checkForm()
@@ -237,7 +246,7 @@ void VLSMTPSettingsSheetController::onBtnTestClicked()
     m_testing = true;
     m_btnTest->setEnabled(false);
     m_lastError.clear();
-    m_statusButton->setEnabled(false);
+    setStatusButtonEnabled(false);
     m_statusImage->hide();
     m_progressIndicator->show();
     m_lblStatus->setText(text(u"ConnectAttempt"_s).arg(m_edtHostName->text(), m_edtPort->text()));
@@ -300,7 +309,14 @@ void VLSMTPSettingsSheetController::showTestEnd(bool succeeded, const QString& s
         return;
     }
     showFailure(status);
-    m_statusButton->setEnabled(!m_lastError.isEmpty());
+    setStatusButtonEnabled(!m_lastError.isEmpty());
+}
+
+void VLSMTPSettingsSheetController::setStatusButtonEnabled(bool enabled)
+{
+    // Only an error gives it something to show.
+    m_statusButton->setEnabled(enabled);
+    m_statusButton->setVisible(enabled);
 }
 
 void VLSMTPSettingsSheetController::showFailure(const QString& status)

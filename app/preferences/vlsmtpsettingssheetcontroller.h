@@ -8,6 +8,7 @@
 #include <memory>
 
 class QCheckBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -52,8 +53,8 @@ public:
     QCheckBox* btnPreviewDocs() const { return m_btnPreviewDocs; }
     QCheckBox* cbAutoSettings() const { return m_cbAutoSettings; }
     QCheckBox* cbUseTLSSSL() const { return m_cbUseTLSSSL; }
-    // The port and TLS rows, collapsed while automatic settings are ticked.
-    QWidget* connectionSettings() const { return m_connectionSettings; }
+    // The port and TLS rows are collapsed while automatic settings are ticked.
+    bool showsConnectionSettings() const;
     QPushButton* btnTest() const { return m_btnTest; }
     QProgressBar* progressIndicator() const { return m_progressIndicator; }
     QLabel* statusImage() const { return m_statusImage; }
@@ -67,6 +68,8 @@ public:
 private:
     void windowDidLoad();
     void initData();
+    void showConnectionSettings();
+    void setStatusButtonEnabled(bool enabled);
     void onAutoSettingsChanged();
     void onBtnTestClicked();
     void onBtnOKClicked();
@@ -95,7 +98,7 @@ private:
     QCheckBox* m_btnPreviewDocs;
     QCheckBox* m_cbAutoSettings;
     QCheckBox* m_cbUseTLSSSL;
-    QWidget* m_connectionSettings;
+    QFormLayout* m_account = nullptr;
     QPushButton* m_btnTest;
     QProgressBar* m_progressIndicator;
     QLabel* m_statusImage;

@@ -135,13 +135,13 @@ TEST_F(SmtpSettingsSheet, AutomaticSettingsCollapseThePortAndSetItsDefaults)
 {
     EXPECT_EQ(sheet->edtPassword()->text(), VLSMTPSettingsSheetController::passwordPlaceholder);
     EXPECT_EQ(sheet->edtPassword()->echoMode(), QLineEdit::Password);
-    EXPECT_FALSE(sheet->connectionSettings()->isVisibleTo(sheet));
+    EXPECT_FALSE(sheet->showsConnectionSettings());
     QTest::mouseClick(sheet->cbAutoSettings(), Qt::LeftButton);
-    EXPECT_TRUE(sheet->connectionSettings()->isVisibleTo(sheet));
+    EXPECT_TRUE(sheet->showsConnectionSettings());
     typeInto(sheet->edtPort(), u"2525"_s);
     QTest::mouseClick(sheet->cbUseTLSSSL(), Qt::LeftButton);
     QTest::mouseClick(sheet->cbAutoSettings(), Qt::LeftButton);
-    EXPECT_FALSE(sheet->connectionSettings()->isVisibleTo(sheet));
+    EXPECT_FALSE(sheet->showsConnectionSettings());
     EXPECT_EQ(sheet->edtPort()->text(), u"587"_s);
     EXPECT_TRUE(sheet->cbUseTLSSSL()->isChecked());
 }
