@@ -83,6 +83,7 @@ VLSMTPSettingsSheetController::VLSMTPSettingsSheetController(SmtpPasswordStore& 
     , m_btnPreviewDocs(new QCheckBox)
     , m_cbAutoSettings(new QCheckBox)
     , m_cbUseTLSSSL(new QCheckBox)
+    , m_accountForm(new QFormLayout)
     , m_btnTest(new QPushButton)
     , m_progressIndicator(new QProgressBar)
     , m_statusImage(new QLabel)
@@ -102,7 +103,7 @@ VLSMTPSettingsSheetController::~VLSMTPSettingsSheetController() = default;
 
 bool VLSMTPSettingsSheetController::showsConnectionSettings() const
 {
-    return m_account->isRowVisible(m_edtPort);
+    return m_accountForm->isRowVisible(m_edtPort);
 }
 
 void VLSMTPSettingsSheetController::windowDidLoad()
@@ -130,16 +131,14 @@ void VLSMTPSettingsSheetController::windowDidLoad()
     m_lblPasswordLocation->setWordWrap(true);
     m_lblPasswordLocation->hide();
 
-    auto* account = new QFormLayout;
-    account->addRow(text(u"FromName"_s), m_edtFromName);
-    account->addRow(text(u"FromEmailAddress"_s), m_edtFromEmail);
-    account->addRow(text(u"UserName"_s), m_edtUserName);
-    account->addRow(text(u"Password"_s), m_edtPassword);
-    account->addRow(text(u"HostName"_s), m_edtHostName);
-    account->addRow(QString(), m_cbAutoSettings);
-    account->addRow(text(u"Port"_s), m_edtPort);
-    account->addRow(QString(), m_cbUseTLSSSL);
-    m_account = account;
+    m_accountForm->addRow(text(u"FromName"_s), m_edtFromName);
+    m_accountForm->addRow(text(u"FromEmailAddress"_s), m_edtFromEmail);
+    m_accountForm->addRow(text(u"UserName"_s), m_edtUserName);
+    m_accountForm->addRow(text(u"Password"_s), m_edtPassword);
+    m_accountForm->addRow(text(u"HostName"_s), m_edtHostName);
+    m_accountForm->addRow(QString(), m_cbAutoSettings);
+    m_accountForm->addRow(text(u"Port"_s), m_edtPort);
+    m_accountForm->addRow(QString(), m_cbUseTLSSSL);
 
     auto* status = new QHBoxLayout;
     status->addWidget(m_progressIndicator);
@@ -154,7 +153,7 @@ void VLSMTPSettingsSheetController::windowDidLoad()
     buttons->addWidget(m_btnOK);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(account);
+    layout->addLayout(m_accountForm);
     layout->addWidget(m_btnPreviewDocs);
     layout->addWidget(m_lblPasswordLocation);
     layout->addLayout(status);
@@ -196,8 +195,8 @@ void VLSMTPSettingsSheetController::initData()
 void VLSMTPSettingsSheetController::showConnectionSettings()
 {
     const bool manual = !m_cbAutoSettings->isChecked();
-    m_account->setRowVisible(m_edtPort, manual);
-    m_account->setRowVisible(m_cbUseTLSSSL, manual);
+    m_accountForm->setRowVisible(m_edtPort, manual);
+    m_accountForm->setRowVisible(m_cbUseTLSSSL, manual);
 }
 
 void VLSMTPSettingsSheetController::notePasswordLocation()

@@ -98,7 +98,7 @@ private:
     QCheckBox* m_btnPreviewDocs;
     QCheckBox* m_cbAutoSettings;
     QCheckBox* m_cbUseTLSSSL;
-    QFormLayout* m_account = nullptr;
+    QFormLayout* m_accountForm;
     QPushButton* m_btnTest;
     QProgressBar* m_progressIndicator;
     QLabel* m_statusImage;
