@@ -4,6 +4,7 @@
 #include "app/activity/activitybutton.h"
 #include "app/documentsession.h"
 #include "app/documenttoolbaritems.h"
+#include "app/feedbackui/vlfeedbackmenu.h"
 #include "app/mail/smtppasswordstore.h"
 #include "app/mainmenu.h"
 #include "app/opendocumentdialog.h"
@@ -75,6 +76,7 @@ AppDelegate::AppDelegate()
     , m_mainMenu(std::make_unique<MainMenu>())
     , m_taskList(std::make_unique<VLTaskList>())
     , m_taskQuitRule(std::make_unique<VLTaskQuitRule>(*m_taskList, runActiveTasksAlert))
+    , m_feedbackMenu(std::make_unique<VLFeedbackMenu>(*m_taskList))
 {
     sharedDelegate = this;
     setQuitRule([this] { return m_taskQuitRule->allowsQuit(); });
@@ -89,6 +91,9 @@ AppDelegate::AppDelegate()
     m_sortOrder = Defaults::shared().integerValue(sortOrderKey);
     connect(&Defaults::shared(), &Defaults::valueChanged, this, &AppDelegate::defaultsDidChange);
 
+    documenttoolbar::setApplicationCommand(
+        documenttoolbar::feedback,
+        [this](QAbstractButton& button) { m_feedbackMenu->runFeedbackPanel(&button); });
     connectMainMenu();
     connectDocumentCommands();
     connectWorkspaceCommands();
@@ -134,6 +139,7 @@ AppDelegate::AppDelegate()
 AppDelegate::~AppDelegate()
 {
     documenttoolbar::setApplicationCommand(documenttoolbar::activity, {});
+    documenttoolbar::setApplicationCommand(documenttoolbar::feedback, {});
     VLDocument::setWindowControllerFactory({});
     sharedDelegate = nullptr;
 }

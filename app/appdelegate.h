@@ -9,6 +9,7 @@
 class DocumentSession;
 class MainMenu;
 class SmtpPasswordStore;
+class VLFeedbackMenu;
 class VLDocument;
 class VLDocumentWindowController;
 class WindowRestoration;
@@ -90,6 +91,8 @@ private:
     // Gone before the rest: its running works stop and are waited for.
     std::unique_ptr<VLTaskList> m_taskList;
     std::unique_ptr<VLTaskQuitRule> m_taskQuitRule;
+    // The feedback button's menu; its popovers send to the task list.
+    std::unique_ptr<VLFeedbackMenu> m_feedbackMenu;
     qint64 m_sortOrder = 0;
     bool m_reviewing = false;
 };

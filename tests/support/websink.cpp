@@ -42,7 +42,8 @@ void WebSink::setAnswer(const Answer& answer)
     QJsonObject json{{u"status"_s, answer.status},
                      {u"headers"_s, headers},
                      {u"delay"_s, answer.delay.count() / 1000.0},
-                     {u"drop"_s, answer.drop}};
+                     {u"drop"_s, answer.drop},
+                     {u"readDelay"_s, answer.readDelay.count() / 1000.0}};
     if (answer.size)
         json.insert(u"size"_s, *answer.size);
     else
@@ -60,7 +61,12 @@ QList<WebSink::Request> WebSink::requests()
                         value[u"path"_s].toString(),
                         {},
                         {},
-                        QByteArray::fromBase64(value[u"body"_s].toString().toLatin1())};
+                        QByteArray::fromBase64(value[u"body"_s].toString().toLatin1()),
+                        {}};
+        for (const QJsonValue& part : value[u"form"_s].toArray())
+            request.form.append({part[u"name"_s].toString(), part[u"filename"_s].toString(),
+                                 part[u"type"_s].toString(),
+                                 QByteArray::fromBase64(part[u"data"_s].toString().toLatin1())});
         for (const QJsonValue& item : value[u"query"_s].toArray())
             request.query.append({item[0].toString(), item[1].toString()});
         const QJsonObject headers = value[u"headers"_s].toObject();

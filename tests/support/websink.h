@@ -27,6 +27,8 @@ public:
         std::chrono::milliseconds delay{0};
         // Closes the connection without an answer.
         bool drop = false;
+        // Waits that long before reading the request's body, as a slow server.
+        std::chrono::milliseconds readDelay{0};
 
         Answer& withStatus(int code) { return status = code, *this; }
         Answer& withBody(const QByteArray& text) { return body = text, *this; }
@@ -37,6 +39,17 @@ public:
         }
         Answer& withDelay(std::chrono::milliseconds wait) { return delay = wait, *this; }
         Answer& dropped() { return drop = true, *this; }
+        Answer& withReadDelay(std::chrono::milliseconds wait) { return readDelay = wait, *this; }
+    };
+
+    // One part of a multipart/form-data body as Python's email package read it.
+    struct FormPart
+    {
+        QString name;
+        // Null for a field.
+        QString filename;
+        QString type;
+        QByteArray data;
     };
 
     struct Request
@@ -48,6 +61,8 @@ public:
         // By lower-case name.
         QMap<QString, QString> headers;
         QByteArray body;
+        // The parts of a multipart/form-data body, in order; empty for other bodies.
+        QList<FormPart> form;
     };
 
     WebSink();

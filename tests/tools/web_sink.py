@@ -9,17 +9,23 @@ object a line each way:
                         "status" (200), "body" (text, ""), "size" (a body of that many "x"
                         in place of "body"), "headers" ({name: value}; "Content-Type" is
                         "application/xml" unless given), "delay" (seconds before answering, 0),
-                        "drop" (true: close the connection without an answer)
+                        "drop" (true: close the connection without an answer),
+                        "readDelay" (seconds before the body is read, 0: a slow server)
                         -> {"ok": true}
     {"requests": true}  -> {"requests": [{"method", "path", "query": [[name, value], ...]
                         (decoded, in order), "headers": {lower-case name: value},
-                        "body": Base64 of the body}, ...]} in the order they arrived
+                        "body": Base64 of the body, "form": the parts of a multipart/form-data
+                        body as Python's email package reads them, [{"name", "filename" (null
+                        for a field), "type", "data": Base64}, ...], null for other bodies},
+                        ...]} in the order they arrived
     {"clear": true}     forgets the recorded requests -> {"ok": true}
 
 It ends when its standard input closes.
 """
 
 import base64
+import email.parser
+import email.policy
 import http.server
 import json
 import socket
@@ -33,6 +39,35 @@ answer = {}
 requests = []
 
 
+def text_of(raw):
+    """A header value read as Latin-1, as its UTF-8 text."""
+    return raw.encode("latin-1").decode("utf-8") if raw is not None else None
+
+
+def form_parts(content_type, body):
+    """The parts of a multipart/form-data body, or None for any other body."""
+    if not content_type.lower().startswith("multipart/form-data"):
+        return None
+    # Latin-1 keeps every byte as one character, so payloads come back as they were sent.
+    message = email.parser.Parser(policy=email.policy.compat32).parsestr(
+        "Content-Type: " + content_type + "\r\n\r\n" + body.decode("latin-1"))
+    parts = []
+    for part in message.get_payload():
+        parts.append({
+            "name": text_of(part.get_param("name", header="content-disposition")),
+            "filename": text_of(part.get_filename()),
+            "type": part.get_content_type(),
+            "data": base64.b64encode(part.get_payload(decode=True)).decode("ascii"),
+        })
+    return parts
+
+
+def recorded(request):
+    """A recorded request as the test reads it."""
+    return dict(request, body=base64.b64encode(request["body"]).decode("ascii"),
+                form=form_parts(request["headers"].get("content-type", ""), request["body"]))
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -41,6 +76,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def handle_any(self):
         url = urllib.parse.urlsplit(self.path)
+        with lock:
+            reply = dict(answer)
+        time.sleep(reply.get("readDelay", 0))
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else b""
         with lock:
@@ -49,9 +87,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 "path": url.path,
                 "query": urllib.parse.parse_qsl(url.query, keep_blank_values=True),
                 "headers": {name.lower(): value for name, value in self.headers.items()},
-                "body": base64.b64encode(body).decode("ascii"),
+                "body": body,
             })
-            reply = dict(answer)
         time.sleep(reply.get("delay", 0))
         if reply.get("drop"):
             self.close_connection = True
@@ -93,7 +130,7 @@ def main():
                 answer = command["answer"]
                 reply = {"ok": True}
             elif "requests" in command:
-                reply = {"requests": list(requests)}
+                reply = {"requests": [recorded(request) for request in requests]}
             elif "clear" in command:
                 requests.clear()
                 reply = {"ok": True}
