@@ -116,7 +116,8 @@ void BM_FeedbackUpload_Floor(benchmark::State& state)
     measure(state, [] {
         QNetworkAccessManager network;
         QNetworkRequest request(QUrl(setup().sink.url() + u"/services/feedback.ashx"_s));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArray("application/octet-stream"));
         QFile file(setup().path());
         if (!file.open(QIODevice::ReadOnly))
             return false;

@@ -39,10 +39,6 @@ public:
     // How long the upload may go without any data moving (30 s unless set).
     void setTransferTimeout(std::chrono::milliseconds timeout) { m_transferTimeout = timeout; }
 
-    // The form's fields in order: the common parameters, "FRFeedbackType", and
-    // "FRFeedbackMessage" and "FRFeedbackEmail" when not empty.
-    WebParameters formParameters() const;
-
     // "Boundary-" and a new UUID.
     static QString generateBoundaryString();
     // The MIME type the file name's extension stands for; "application/octet-stream" for
@@ -59,6 +55,10 @@ protected:
     Work makeWork() override;
 
 private:
+    // The form's fields in order: the common parameters, "FRFeedbackType", and
+    // "FRFeedbackMessage" and "FRFeedbackEmail" when not empty.
+    WebParameters formParameters() const;
+
     qint32 m_type = 0;
     QString m_message;
     QString m_emailAddress;

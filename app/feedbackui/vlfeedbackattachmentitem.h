@@ -15,7 +15,6 @@ public:
     // Also takes the icon of the file's type; none without a URL.
     void setUrl(const QUrl& url);
     QImage icon() const { return m_icon; }
-    void setIcon(const QImage& icon) { m_icon = icon; }
 
     // The file's name.
     QString tokenTitle() const override;

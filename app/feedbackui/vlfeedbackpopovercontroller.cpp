@@ -157,7 +157,7 @@ VLFeedbackPopoverController::VLFeedbackPopoverController(VLTaskList& tasks)
     column->addWidget(m_cbIncludeEmail);
     column->addWidget(m_edtEmail);
     column->addLayout(footer);
-    m_content->resize(contentWidth, column->sizeHint().height());
+    fitContent();
 
     m_cbIncludeScreenshot->setChecked(true);
     m_cbIncludeEmail->setChecked(false);
@@ -222,9 +222,16 @@ void VLFeedbackPopoverController::showForButton(QWidget* button, qint32 type)
     m_btnSend->setEnabled(false);
     m_btnDeleteAttachment->setEnabled(false);
 
-    m_content->resize(contentWidth, m_content->layout()->sizeHint().height());
+    fitContent();
     m_popover->showRelativeToRectOfViewPreferredEdge({}, button, KXPopoverBackgroundView::MinYEdge);
     m_edtMessage->setFocus();
+}
+
+// The description wraps, so its kind decides the height.
+void VLFeedbackPopoverController::fitContent()
+{
+    m_content->layout()->activate();
+    m_content->resize(contentWidth, m_content->heightForWidth(contentWidth));
 }
 
 bool VLFeedbackPopoverController::popoverVisible() const
@@ -375,7 +382,8 @@ void VLFeedbackPopoverController::refreshAttachments()
         objects.append(item);
     m_tvAttachments->setObjectValue(objects);
     m_btnDeleteAttachment->setEnabled(!m_tvAttachments->selectedIndexes().empty());
-    m_hlAttachments->setHidden(m_attachmentsScrollView->viewport()->height() >=
+    // The viewport's own height may not be laid out yet; the area's fixed height decides it.
+    m_hlAttachments->setHidden(m_attachmentsScrollView->maximumViewportSize().height() >=
                                m_tvAttachments->neededSize().height());
 }
 

@@ -66,7 +66,6 @@ public:
     QCheckBox* includeScreenshotBox() const { return m_cbIncludeScreenshot; }
     RWTokenField* attachmentsField() const { return m_tvAttachments; }
     QFrame* attachmentsSeparator() const { return m_hlAttachments; }
-    QPushButton* addAttachmentButton() const { return m_btnAddAttachment; }
     QPushButton* deleteAttachmentButton() const { return m_btnDeleteAttachment; }
     QCheckBox* includeEmailBox() const { return m_cbIncludeEmail; }
     QLineEdit* emailField() const { return m_edtEmail; }
@@ -84,6 +83,7 @@ public:
 private:
     explicit VLFeedbackPopoverController(VLTaskList& tasks);
 
+    void fitContent();
     void takeScreenShot(QWidget* window);
     bool canSend() const;
     void controlTextDidChange();

@@ -8,8 +8,9 @@
 
 #include <gtest/gtest.h>
 
-// Counts the ends of the tasks it is the delegate of.
-class EndRecorder : public VLTaskDelegate
+// Counts the ends of the tasks it is the delegate of. A QObject, so that a task still running
+// when a failed test gave up on it stops reporting to it once it is gone.
+class EndRecorder : public QObject, public VLTaskDelegate
 {
 public:
     void taskWillStart(VLTask*) override { ++starts; }

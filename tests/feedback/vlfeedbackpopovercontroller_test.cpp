@@ -114,6 +114,15 @@ TEST_F(FeedbackPopoverTest, ASupportRequestSendsOnlyWithAMessageAndAValidAddress
 
     typeInto(controller.emailField(), u"example.org"_s);
     ASSERT_TRUE(send->isEnabled());
+    clickBox(controller.includeScreenshotBox());
+    QTemporaryDir folder;
+    const QString log = folder.filePath(u"velmora.log"_s);
+    QFile logFile(log);
+    ASSERT_TRUE(logFile.open(QIODevice::WriteOnly));
+    logFile.write("log lines");
+    logFile.close();
+    controller.addAttachments({QUrl::fromLocalFile(log)});
+    const QString screenShot = controller.screenShotItem()->url().toLocalFile();
     QTest::mouseClick(send, Qt::LeftButton);
     ASSERT_EQ(tasks.tasks().size(), 1);
     auto* task = qobject_cast<VLFeedbackTask*>(tasks.tasks().front().get());
@@ -121,9 +130,20 @@ TEST_F(FeedbackPopoverTest, ASupportRequestSendsOnlyWithAMessageAndAValidAddress
     EXPECT_EQ(task->type(), feedback::SupportRequest);
     EXPECT_EQ(task->message(), u"It crashes");
     EXPECT_EQ(task->emailAddress(), u"me@example.org");
-    EXPECT_TRUE(task->attachments().isEmpty());
+    EXPECT_EQ(task->attachments(), (QStringList{screenShot, log}));
     EXPECT_FALSE(controller.popoverVisible());
-    EXPECT_TRUE(QTest::qWaitFor([task] { return task->state() == VLTask::Done; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([task] { return task->state() == VLTask::Done; }, 20000));
+
+    const QList<WebSink::Request> requests = sink.requests();
+    ASSERT_EQ(requests.size(), 1);
+    QList<WebSink::FormPart> files = requests.front().form;
+    files.removeIf([](const WebSink::FormPart& part) { return part.filename.isNull(); });
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0].filename, u"velmora_screenshot.jpg");
+    EXPECT_EQ(files[0].type, u"image/jpeg");
+    EXPECT_TRUE(files[0].data.startsWith("\xff\xd8")) << "JPEG data";
+    EXPECT_EQ(files[1].filename, u"velmora.log");
+    EXPECT_EQ(files[1].data, "log lines");
 }
 
 TEST_F(FeedbackPopoverTest, PraiseSendsWhateverTheTickedAddressFieldHolds)
