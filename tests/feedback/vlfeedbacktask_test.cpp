@@ -44,6 +44,11 @@ struct FormCase
     QString emailAddress;
 };
 
+void PrintTo(const FormCase& form, std::ostream* out)
+{
+    *out << form.name;
+}
+
 class FeedbackForm : public FeedbackTest, public ::testing::WithParamInterface<FormCase>
 {};
 
@@ -137,6 +142,11 @@ struct FailureCase
     bool serverDown;
     QString reason;
 };
+
+void PrintTo(const FailureCase& failure, std::ostream* out)
+{
+    *out << failure.name;
+}
 
 class FeedbackFailure : public FeedbackTest, public ::testing::WithParamInterface<FailureCase>
 {};
