@@ -1,0 +1,16 @@
+#include "reports/preview/filedialogrunner.h"
+
+#include <QFileDialog>
+
+void openFileDialogWindowModal(QFileDialog& dialog, std::function<void(const QString& path)> done)
+{
+    dialog.setWindowModality(Qt::WindowModal);
+    QObject::connect(
+        &dialog, &QDialog::finished, &dialog,
+        [&dialog, done = std::move(done)](int result) {
+            const QStringList files = dialog.selectedFiles();
+            done(result == QDialog::Accepted && !files.isEmpty() ? files.constFirst() : QString());
+        },
+        Qt::SingleShotConnection);
+    dialog.open();
+}
