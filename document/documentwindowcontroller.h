@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QVariantMap>
 
 // What the document and the project ask of the window that shows them. The application
@@ -18,4 +19,7 @@ public:
     virtual void updateDisplayConfig() = 0;
     // Forgets the workspaces' view states and shows the configured workspace.
     virtual void displayConfigDidChange() = 0;
+    // Shows the layout of the named report in the print preview; a window that does not host
+    // the preview ignores it.
+    virtual void editPrintInfoForReport(const QString& reportName) { Q_UNUSED(reportName); }
 };
