@@ -19,9 +19,12 @@
 #include "reports/layout/vlprintingparttablecolumn.h"
 #include "reports/layout/vlprintingparttext.h"
 #include "reports/preview/kxprintpreviewcontentview.h"
+#include "reports/preview/kxprintpreviewinspector.h"
+#include "reports/preview/kxprintpreviewviewcontroller.h"
 #include "reportsettings/kxprintinfo.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -245,6 +248,20 @@ void BM_EntriesReportLayout(benchmark::State& state)
                                                     benchmark::Counter::kInvert);
 }
 
+// A click on an inspector switch of the report in the preview, until the inspector shows the
+// report laid out again; compare with BM_EntriesReportLayout of the same size.
+void BM_InspectorSectionSwitch(benchmark::State& state)
+{
+    VLDocument document;
+    std::shared_ptr<KXPrintView> report = entriesReport(document, int(state.range(0)));
+    KXPrintPreviewViewController preview(QSize(1200, 900));
+    preview.setPrintView(report);
+    QCheckBox& switchBox = *preview.inspector()->showEntriesIdsBox();
+    for (auto _ : state)
+        switchBox.click();
+    state.counters["pages"] = report->pageCount();
+}
+
 // The report's texts each laid out once at their column's width.
 void BM_EntriesReportLayoutFloor(benchmark::State& state)
 {
@@ -377,6 +394,7 @@ BENCHMARK(BM_EntriesReportLayoutFloor)
     ->Arg(5000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InspectorSectionSwitch)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EntriesReportPdf)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfWritingFloor)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongTextPagination)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
