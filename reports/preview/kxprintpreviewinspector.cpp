@@ -100,6 +100,23 @@ QWidget* columnOf(std::initializer_list<QWidget*> widgets)
     return column;
 }
 
+// Labels stand above their controls, so that the rows fit the narrow pane.
+QFormLayout* stackedForm(QWidget* group)
+{
+    auto* form = new QFormLayout(group);
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    return form;
+}
+
+// Pop-ups take the pane's width rather than their longest entry's.
+QComboBox* narrowPopup()
+{
+    auto* popup = new QComboBox;
+    popup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    popup->setMinimumContentsLength(8);
+    return popup;
+}
+
 QLabel* sectionTitle(const QString& key)
 {
     auto* label = new QLabel(text(key));
@@ -154,8 +171,8 @@ KXPrintInfo* KXPrintPreviewInspector::settings() const
 QWidget* KXPrintPreviewInspector::buildPrinterAndPaper()
 {
     auto* group = new QWidget;
-    auto* form = new QFormLayout(group);
-    m_bpPrinter = new QComboBox;
+    QFormLayout* form = stackedForm(group);
+    m_bpPrinter = narrowPopup();
     m_bpPrinter->addItem(text(u"AllPrinters"_s));
     const QStringList printers = QPrinterInfo::availablePrinterNames();
     if (!printers.isEmpty()) {
@@ -165,7 +182,7 @@ QWidget* KXPrintPreviewInspector::buildPrinterAndPaper()
     connect(m_bpPrinter, &QComboBox::activated, this, &KXPrintPreviewInspector::onPrinterChanged);
     form->addRow(text(u"Printer"_s), m_bpPrinter);
 
-    m_bpPaperSize = new QComboBox;
+    m_bpPaperSize = narrowPopup();
     connect(m_bpPaperSize, &QComboBox::activated, this, &KXPrintPreviewInspector::onPaperChanged);
     form->addRow(text(u"PaperSize"_s), m_bpPaperSize);
 
@@ -174,7 +191,7 @@ QWidget* KXPrintPreviewInspector::buildPrinterAndPaper()
     m_edtPaperHeight = new QLineEdit;
     m_edtPaperHeight->setPlaceholderText(text(u"Height"_s));
     for (QLineEdit* field : {m_edtPaperWidth, m_edtPaperHeight}) {
-        field->setMaximumWidth(70);
+        field->setMaximumWidth(80);
         connect(field, &QLineEdit::editingFinished, this,
                 [this, field] { onPaperFieldEdited(field); });
     }
@@ -206,7 +223,7 @@ QWidget* KXPrintPreviewInspector::buildPrinterAndPaper()
 QWidget* KXPrintPreviewInspector::buildMargins()
 {
     auto* group = new QWidget;
-    auto* form = new QFormLayout(group);
+    QFormLayout* form = stackedForm(group);
     const qreal unit = kx::metricConversionUnit();
     const QString suffix = unit == kx::pointsPerInch ? u" in"_s : u" cm"_s;
     using Setter = void (KXPrintInfo::*)(double);
@@ -216,6 +233,7 @@ QWidget* KXPrintPreviewInspector::buildMargins()
         auto* field = new QDoubleSpinBox;
         field->setDecimals(1);
         field->setRange(0, 99);
+        field->setMaximumWidth(76);
         field->setSingleStep(0.1);
         field->setSuffix(suffix);
         field->setKeyboardTracking(false);
@@ -249,7 +267,7 @@ QDoubleSpinBox* KXPrintPreviewInspector::marginField(Qt::Edge edge) const
 QWidget* KXPrintPreviewInspector::buildOptions()
 {
     auto* group = new QWidget;
-    auto* form = new QFormLayout(group);
+    QFormLayout* form = stackedForm(group);
     m_edtTitle = new QLineEdit;
     connect(m_edtTitle, &QLineEdit::editingFinished, this, [this] {
         KXPrintInfo* config = settings();
@@ -280,7 +298,7 @@ QWidget* KXPrintPreviewInspector::buildOptions()
         text(u"PageNumbers"_s),
         columnOf({m_rbPageNumbersAuto, rowOf({m_rbPageNumbersManual, m_stPageNumberStart})}));
 
-    m_pbFontFamily = new QComboBox;
+    m_pbFontFamily = narrowPopup();
     m_pbFontFamily->addItems(QFontDatabase::families());
     connect(m_pbFontFamily, &QComboBox::activated, this, [this](int index) {
         if (KXPrintInfo* config = settings())
@@ -354,7 +372,7 @@ QWidget* KXPrintPreviewInspector::buildSections()
     m_btnShowAttachmentsIds = box(u"ShowIds"_s, &KXPrintInfo::setDrawsAttachmentsIds);
     m_btnShowEntries = box(u"ShowEntries"_s, &KXPrintInfo::setDrawsEntries);
     m_btnShowEntriesIds = box(u"ShowIds"_s, &KXPrintInfo::setDrawsEntriesIds);
-    m_cbEntriesGroupingMode = new QComboBox;
+    m_cbEntriesGroupingMode = narrowPopup();
     const QString grouping = text(u"GroupingMode"_s);
     for (const QString& mode :
          {u"VLEntryGroupingModeEntryType"_s, u"VLEntryGroupingModeAgendaItem"_s})
@@ -390,7 +408,7 @@ void KXPrintPreviewInspector::buildTextFormat()
     m_textFormatContainer = new QWidget(this);
     auto* layout = new QHBoxLayout(m_textFormatContainer);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_pbInsertField = new QComboBox;
+    m_pbInsertField = narrowPopup();
     m_pbInsertField->addItem(text(u"InsertField"_s));
     for (const QString& name : KXPrintInfo::printFieldNamesForUi()) {
         if (name == u"-"_s)

@@ -16,8 +16,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QHash>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -90,7 +90,8 @@ KXPrintPreviewViewController::KXPrintPreviewViewController(const QSize& contentS
     connect(m_splitView, &QSplitter::splitterMoved, this,
             &KXPrintPreviewViewController::storeInspectorWidth);
 
-    m_toolbar = new QToolBar(m_view);
+    // The window shows the toolbar in place of its own.
+    m_toolbar = new QToolBar;
     m_toolbar->setMovable(false);
     m_toolbar->addAction(text(u"Print"_s), this, &KXPrintPreviewViewController::print);
     m_toolbar->addAction(text(u"PDF"_s), this, &KXPrintPreviewViewController::saveAsPDF);
@@ -101,6 +102,7 @@ KXPrintPreviewViewController::~KXPrintPreviewViewController()
     m_printViewObserver.reset();
     if (m_centerView)
         m_centerView->setPrintView(nullptr);
+    delete m_toolbar;
     delete m_view;
 }
 
@@ -176,6 +178,7 @@ QWidget* KXPrintPreviewViewController::makeInspectorPane()
     m_inspector = new KXPrintPreviewInspector;
     auto* scroll = new QScrollArea(pane);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(m_inspector);
     layout->addWidget(scroll, 1);
