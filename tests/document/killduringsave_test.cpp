@@ -99,11 +99,13 @@ public:
         close(m_creations);
     }
 
-    // Waits until the child wrote the line; false when it ended or fell silent first.
+    // Waits until the child wrote the line; false when it ended or fell silent first. Opening
+    // the large package takes a sanitizer build on a busy machine well over half a minute.
     bool waitForLine(const QByteArray& line)
     {
+        constexpr int silenceLimitMs = 300'000;
         while (!m_output.contains(line)) {
-            if (!m_process.waitForReadyRead(30000))
+            if (!m_process.waitForReadyRead(silenceLimitMs))
                 return false;
             m_output += m_process.readAllStandardOutput();
         }
