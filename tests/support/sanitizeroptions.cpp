@@ -12,3 +12,10 @@ extern "C" const char* __ubsan_default_options()
 {
     return "halt_on_error=1:abort_on_error=1:print_stacktrace=1";
 }
+
+// Memory the system's font configuration library keeps for the life of the process once a text
+// first needs a font; it is no leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
