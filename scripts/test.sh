@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds Velmora with its tests and runs every test. Then builds the libraries without widgets
-# (kit, model, undo, report settings, document) with their tests once more, under the address
-# and undefined-behaviour sanitizers, into a second folder beside the first, with clang when it
-# is there and then with the libFuzzer targets too; and runs those tests and targets.
+# (kit, model, undo, report settings, document) with the document's tests once more, under the
+# address and undefined-behaviour sanitizers, into a second folder beside the first, with clang
+# when it is there and then with the libFuzzer targets too; and runs those tests and targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELMORA_BUILD_DIR:-$root/build}
