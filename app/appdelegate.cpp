@@ -5,6 +5,7 @@
 #include "app/documentsession.h"
 #include "app/documenttoolbaritems.h"
 #include "app/feedbackui/vlfeedbackmenu.h"
+#include "app/mail/emaildelivery.h"
 #include "app/mail/smtppasswordstore.h"
 #include "app/mainmenu.h"
 #include "app/opendocumentdialog.h"
@@ -41,10 +42,6 @@ AppDelegate* sharedDelegate = nullptr;
 
 const QString sortOrderKey = u"KXDefaultParticipantsSortOrder"_s;
 const QString useMailAppKey = u"KXDefaultUseMailApp"_s;
-const QString emailDeliveryKey = u"KXDefaultEmailDelivery"_s;
-// Values of "KXDefaultEmailDelivery".
-constexpr int deliveryByComposeService = 0;
-constexpr int deliveryBySmtp = 2;
 
 using WindowCommand = void (VLDocumentWindowController::*)();
 using WindowValidation = bool (VLDocumentWindowController::*)() const;
@@ -155,8 +152,9 @@ void AppDelegate::migrateMailDeliveryDefault()
     Defaults& defaults = Defaults::shared();
     if (!defaults.hasStoredValue(useMailAppKey))
         return;
-    defaults.setValue(emailDeliveryKey, defaults.boolValue(useMailAppKey) ? deliveryByComposeService
-                                                                          : deliveryBySmtp);
+    defaults.setValue(emaildelivery::settingKey, defaults.boolValue(useMailAppKey)
+                                                     ? emaildelivery::ComposeService
+                                                     : emaildelivery::Smtp);
     // Written together with the new value, which comes first.
     defaults.removeValue(useMailAppKey);
     defaults.sync();

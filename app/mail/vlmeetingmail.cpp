@@ -1,5 +1,6 @@
 #include "app/mail/vlmeetingmail.h"
 
+#include "app/mail/emaildelivery.h"
 #include "app/mail/mailheaders.h"
 #include "app/mail/systemmailcomposer.h"
 #include "app/mail/vlsendmailtask.h"
@@ -23,9 +24,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr qint64 deliveryByComposeService = 0;
-constexpr qint64 deliveryByOutlook = 1;
 
 QString text(const QString& key)
 {
@@ -139,7 +137,8 @@ void VLMeetingMail::send(Kind kind)
         return;
     const QStringList recipients = m_meeting->recipients();
     const Defaults& defaults = Defaults::shared();
-    const bool bySmtp = defaults.integerValue(u"KXDefaultEmailDelivery"_s) > deliveryByOutlook;
+    const bool bySmtp =
+        defaults.integerValue(emaildelivery::settingKey) > emaildelivery::OutlookScript;
     if (bySmtp &&
         (recipients.isEmpty() || defaults.boolValue(u"KXDefaultAlwaysPreviewDocuments"_s))) {
         m_host->showSendSheet(*m_document, reportDocument(kind, *m_meeting)->filePath(), recipients,
@@ -194,12 +193,12 @@ std::optional<QStringList> VLMeetingMail::mailFiles(Kind kind, const VLMeeting& 
 
 void VLMeetingMail::sendToRecipients(Kind kind, const QStringList& recipients)
 {
-    const qint64 delivery = Defaults::shared().integerValue(u"KXDefaultEmailDelivery"_s);
-    if (delivery == deliveryByOutlook) {
+    const qint64 delivery = Defaults::shared().integerValue(emaildelivery::settingKey);
+    if (delivery == emaildelivery::OutlookScript) {
         sendMailOutlookWithSubjectBodyRecipientsAttachments();
         return;
     }
-    const QStringList addresses = delivery == deliveryByComposeService
+    const QStringList addresses = delivery == emaildelivery::ComposeService
                                       ? recipients
                                       : QStringList{smtpSender().address} + recipients;
     if (const std::optional<QString> invalid = firstInvalidAddress(addresses)) {
@@ -227,7 +226,7 @@ void VLMeetingMail::sendToRecipients(Kind kind, const QStringList& recipients)
     const std::unique_ptr<QTextDocument> body = m_meeting->mailBodyWithTitle(subject);
     const bool separateMails = Defaults::shared().boolValue(u"KXDefaultGenerateSeparateMails"_s);
 
-    if (delivery == deliveryByComposeService) {
+    if (delivery == emaildelivery::ComposeService) {
         if (!separateMails) {
             sendMailAppleWithSubjectBodyRecipientsAttachments(subject, *body, recipients, *files);
             return;

@@ -1,6 +1,7 @@
 #include "app/preferences/vlpreferenceswindowcontroller.h"
 
 #include "app/appdelegate.h"
+#include "app/mail/emaildelivery.h"
 #include "app/preferences/vlsmtpsettingssheetcontroller.h"
 #include "kit/defaults.h"
 #include "kit/strings.h"
@@ -31,8 +32,6 @@ const QString sortOrderKey = u"KXDefaultParticipantsSortOrder"_s;
 const QString languageKey = u"VLLanguage"_s;
 const QString checkForNewsKey = u"KXDefaultAutomaticallyCheckForNews"_s;
 const QString checkForUpdatesKey = u"KXDefaultAutomaticallyCheckForUpdates"_s;
-const QString emailDeliveryKey = u"KXDefaultEmailDelivery"_s;
-constexpr int deliveryBySmtp = 2;
 constexpr int summaryAnimationMilliseconds = 200;
 
 QString text(const QString& key)
@@ -114,9 +113,9 @@ void VLPreferencesWindowController::windowDidLoad()
     // it stays stored.
     m_rbUseOutlook->hide();
     m_btnEditSettings->setText(text(u"EditSettings"_s));
-    m_delivery->addButton(m_rbUseMailApp, 0);
-    m_delivery->addButton(m_rbUseOutlook, 1);
-    m_delivery->addButton(m_rbUseSMTPServer, deliveryBySmtp);
+    m_delivery->addButton(m_rbUseMailApp, emaildelivery::ComposeService);
+    m_delivery->addButton(m_rbUseOutlook, emaildelivery::OutlookScript);
+    m_delivery->addButton(m_rbUseSMTPServer, emaildelivery::Smtp);
     fillSortOrders();
     fillLanguages();
 
@@ -255,12 +254,12 @@ void VLPreferencesWindowController::loadValues()
     const int languageIndex = language.isEmpty() ? -1 : m_pbLanguage->findData(language);
     m_pbLanguage->setCurrentIndex(std::max(languageIndex, 0));
 
-    const qint64 delivery = defaults.integerValue(emailDeliveryKey);
+    const qint64 delivery = defaults.integerValue(emaildelivery::settingKey);
     if (QAbstractButton* chosen = m_delivery->button(static_cast<int>(delivery)))
         chosen->setChecked(true);
     refreshSmtpSummary();
     m_smtpSummaryAnimation->stop();
-    m_smtpSummary->setMaximumHeight(delivery == deliveryBySmtp ? m_initialHeight : 0);
+    m_smtpSummary->setMaximumHeight(delivery == emaildelivery::Smtp ? m_initialHeight : 0);
 }
 
 void VLPreferencesWindowController::refreshSmtpSummary()
@@ -298,10 +297,10 @@ void VLPreferencesWindowController::onCheckForWebServiceClicked(QCheckBox* box, 
 
 void VLPreferencesWindowController::onEmailDeliveryChanged(int tag)
 {
-    writeDefault(emailDeliveryKey, qint64(tag));
+    writeDefault(emaildelivery::settingKey, qint64(tag));
     m_smtpSummaryAnimation->stop();
     m_smtpSummaryAnimation->setStartValue(m_smtpSummary->maximumHeight());
-    m_smtpSummaryAnimation->setEndValue(tag == deliveryBySmtp ? m_initialHeight : 0);
+    m_smtpSummaryAnimation->setEndValue(tag == emaildelivery::Smtp ? m_initialHeight : 0);
     m_smtpSummaryAnimation->start();
 }
 
