@@ -43,6 +43,11 @@ KXPopover::~KXPopover()
     delete m_contentView;
 }
 
+KXPopoverBackgroundView* KXPopover::backgroundView() const
+{
+    return m_backgroundView;
+}
+
 void KXPopover::showRelativeToRectOfViewPreferredEdge(const QRect& rect, QWidget* view,
                                                       unsigned preferredEdge)
 {

@@ -49,7 +49,7 @@ public:
 
     QWidget* contentView() const { return m_contentView; }
     KXPopoverWindow* popoverWindow() const { return m_popoverWindow; }
-    KXPopoverBackgroundView* backgroundView() const { return m_backgroundView; }
+    KXPopoverBackgroundView* backgroundView() const;
     bool animates() const { return m_animates; }
     void setAnimates(bool animates) { m_animates = animates; }
     bool canBecomeKey() const { return m_canBecomeKey; }

@@ -2,7 +2,6 @@
 
 #include "controls/kxpopover.h"
 // Completes the type that KXPopover keeps a QPointer to.
-#include "controls/kxpopoverbackgroundview.h"
 #include "controls/rwtokenfield.h"
 
 #include <QImage>

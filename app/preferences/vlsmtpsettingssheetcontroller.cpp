@@ -5,7 +5,6 @@
 #include "app/preferences/smtpsettingsform.h"
 #include "controls/kithooks.h"
 #include "controls/kxerrorpopover.h"
-#include "controls/kxpopoverbackgroundview.h"
 #include "controls/vlexpansiontooltipcontroller.h"
 #include "controls/vlwindow.h"
 #include "kit/defaults.h"

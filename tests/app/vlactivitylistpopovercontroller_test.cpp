@@ -9,7 +9,6 @@
 #include "app/tasks/vltaskquitrule.h"
 #include "app/vldocumentwindowcontroller.h"
 #include "controls/kxpopover.h"
-#include "controls/kxpopoverbackgroundview.h"
 #include "controls/vlactivitybutton.h"
 #include "controls/vltoolbaritem.h"
 #include "document/vldocument.h"

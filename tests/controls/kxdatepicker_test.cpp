@@ -1,6 +1,5 @@
 #include "controls/kxdatepicker.h"
 #include "controls/kxpopover.h"
-#include "controls/kxpopoverbackgroundview.h"
 #include "controls/kxtimepicker.h"
 #include "kit/kxbeep.h"
 #include "kit/kxclock.h"

@@ -3,7 +3,6 @@
 #include "app/preferences/vlsmtpsettingssheetcontroller.h"
 #include "controls/kxerrordisplayview.h"
 #include "controls/kxerrorpopover.h"
-#include "controls/kxpopoverbackgroundview.h"
 #include "controls/kxpopoverwindow.h"
 #include "kit/defaults.h"
 #include "kit/kxbeep.h"
