@@ -226,14 +226,30 @@ QList<std::shared_ptr<VLMeetingEntry>> reportEntries(VLProject& project, int cou
     return entries;
 }
 
-std::unique_ptr<VLMeetingEntriesPrintView> entriesReport(VLDocument& document, int count)
+// The entry list that counts its layouts.
+class CountedEntriesReport : public VLMeetingEntriesPrintView
+{
+public:
+    using VLMeetingEntriesPrintView::VLMeetingEntriesPrintView;
+    int layouts = 0;
+
+protected:
+    void calculatePages() override
+    {
+        ++layouts;
+        VLMeetingEntriesPrintView::calculatePages();
+    }
+};
+
+template <class Report = VLMeetingEntriesPrintView>
+std::unique_ptr<Report> entriesReport(VLDocument& document, int count)
 {
     auto settings = document.project()->printInfoForReport(VLReportMeetingEntries)->copy();
     settings->setPaperSizePaperName(QSizeF(595, 842), u"A4"_s);
     settings->setFontFamily(u"DejaVu Sans"_s);
     document.project()->setPrintInfoForReport(*settings, VLReportMeetingEntries);
-    return KXPrintView::create<VLMeetingEntriesPrintView>(
-        document.project(), reportEntries(*document.project(), count), u"All entries"_s);
+    return KXPrintView::create<Report>(document.project(),
+                                       reportEntries(*document.project(), count), u"All entries"_s);
 }
 
 void BM_EntriesReportLayout(benchmark::State& state)
@@ -249,16 +265,24 @@ void BM_EntriesReportLayout(benchmark::State& state)
 }
 
 // A click on an inspector switch of the report in the preview, until the inspector shows the
-// report laid out again; compare with BM_EntriesReportLayout of the same size.
+// report laid out again; compare with BM_EntriesReportLayout of the same size. A click must lay
+// the report out exactly once.
 void BM_InspectorSectionSwitch(benchmark::State& state)
 {
     VLDocument document;
-    std::shared_ptr<KXPrintView> report = entriesReport(document, int(state.range(0)));
+    std::shared_ptr<CountedEntriesReport> report =
+        entriesReport<CountedEntriesReport>(document, int(state.range(0)));
     KXPrintPreviewViewController preview(QSize(1200, 900));
     preview.setPrintView(report);
     QCheckBox& switchBox = *preview.inspector()->showEntriesIdsBox();
+    const int layoutsBefore = report->layouts;
     for (auto _ : state)
         switchBox.click();
+    const double layoutsPerClick =
+        double(report->layouts - layoutsBefore) / double(state.iterations());
+    if (layoutsPerClick != 1)
+        state.SkipWithError("a click did not lay the report out exactly once");
+    state.counters["layouts_per_click"] = layoutsPerClick;
     state.counters["pages"] = report->pageCount();
 }
 

@@ -13,11 +13,13 @@
 #include "reports/preview/framefade.h"
 #include "reports/preview/kxprintpreviewpagecontroller.h"
 #include "reports/preview/scaledcelleditor.h"
+#include "reports/preview/textformatmenus.h"
 #include "reportsettings/kxprinttokenattachmentcell.h"
 #include "undo/dvconcreteundotask.h"
 #include "undo/dvundomanager.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -385,20 +387,7 @@ void KXPrintPreviewHeaderFooterView::decorateContextMenu(QMenu& menu)
         item->setData(field);
         connect(item, &QAction::triggered, this, [this, field] { insertToken(field); });
     }
-    QMenu* alignments = menu.addMenu(Strings::text(previewStrings, u"Text"_s));
-    const std::pair<QString, Qt::Alignment> items[] = {
-        {u"AlignLeft"_s, Qt::AlignLeft},
-        {u"Center"_s, Qt::AlignHCenter},
-        {u"Justify"_s, Qt::AlignJustify},
-        {u"AlignRight"_s, Qt::AlignRight},
-    };
-    for (const auto& [key, alignment] : items) {
-        QAction* item = alignments->addAction(Strings::text(previewStrings, key));
-        connect(item, &QAction::triggered, this, [this, alignment = alignment] {
-            if (KXPrintTokenTextView* editor = currentEditor())
-                editor->setAlignment(alignment);
-        });
-    }
+    menu.addMenu(makeTextMenu([this] { return currentEditor(); }, &menu));
 }
 
 // The image.
@@ -644,8 +633,9 @@ bool KXPrintPreviewHeaderFooterView::eventFilter(QObject* watched, QEvent* event
 {
     if (m_editorHost && watched == m_editorHost && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // A context menu or another window keeps the editing.
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        // A menu, a pop-up's list or another window keeps the editing.
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+            !QApplication::activePopupWidget())
             endEditing();
     } else if (KXPrintTokenTextView* editor = currentEditor();
                editor && (watched == editor || watched == editor->viewport()) &&

@@ -9,6 +9,7 @@
 #include "reports/kxprinttokentextview.h"
 #include "reports/layout/kxprintview.h"
 #include "reports/preview/inspectorunits.h"
+#include "reports/preview/textformatmenus.h"
 #include "reportsettings/kxprintinfo.h"
 
 #include <QButtonGroup>
@@ -22,6 +23,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPageSize>
 #include <QPointer>
 #include <QPrinterInfo>
@@ -46,8 +48,6 @@ constexpr int paperSizeRole = Qt::UserRole;
 constexpr int paperTagRole = Qt::UserRole + 1;
 // Marks a stored font family that is not installed, shown as an extra first entry.
 constexpr int missingFamilyRole = Qt::UserRole;
-// The popover's preferred edge: below the button.
-constexpr unsigned maxYEdge = 3;
 
 struct Paper
 {
@@ -202,7 +202,8 @@ QWidget* KXPrintPreviewInspector::buildPrinterAndPaper()
     m_btnPaperError->hide();
     connect(m_btnPaperError, &QToolButton::clicked, this, [this] {
         updatePaperError();
-        m_errorPopover->showRelativeToRectOfViewPreferredEdge(QRect(), m_btnPaperError, maxYEdge);
+        m_errorPopover->showRelativeToRectOfViewPreferredEdge(QRect(), m_btnPaperError,
+                                                              KXPopoverBackgroundView::MaxYEdge);
     });
     form->addRow(QString(), rowOf({m_edtPaperWidth, new QLabel(u"x"_s), m_edtPaperHeight, unit,
                                    m_btnPaperError}));
@@ -408,7 +409,24 @@ void KXPrintPreviewInspector::buildTextFormat()
     m_textFormatContainer = new QWidget(this);
     auto* layout = new QHBoxLayout(m_textFormatContainer);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The controls take no focus, so that using them keeps the text being edited.
+    m_pbFormatText = new QToolButton;
+    m_pbFormatText->setText(text(u"Format"_s));
+    m_pbFormatText->setFocusPolicy(Qt::NoFocus);
+    m_pbFormatText->setPopupMode(QToolButton::InstantPopup);
+    auto* formatMenu = new QMenu(m_pbFormatText);
+    const CurrentTextEditor editor = [this] {
+        return currentTextEditor();
+    };
+    m_miFormatFont = makeFontMenu(editor, formatMenu);
+    m_miFormatText = makeTextMenu(editor, formatMenu);
+    formatMenu->addMenu(m_miFormatFont);
+    formatMenu->addMenu(m_miFormatText);
+    m_pbFormatText->setMenu(formatMenu);
+    layout->addWidget(m_pbFormatText);
+
     m_pbInsertField = narrowPopup();
+    m_pbInsertField->setFocusPolicy(Qt::NoFocus);
     m_pbInsertField->addItem(text(u"InsertField"_s));
     for (const QString& name : KXPrintInfo::printFieldNamesForUi()) {
         if (name == u"-"_s)
@@ -552,8 +570,8 @@ void KXPrintPreviewInspector::updatePaperError()
             text(u"PageSizeErrorFixItMsg"_s)
                 .arg(m_printView->localizedPaperSizeLabelForPopover(m_printView->neededSize())));
         if (window()->isVisible())
-            m_errorPopover->showRelativeToRectOfViewPreferredEdge(QRect(), m_btnPaperError,
-                                                                  maxYEdge);
+            m_errorPopover->showRelativeToRectOfViewPreferredEdge(
+                QRect(), m_btnPaperError, KXPopoverBackgroundView::MaxYEdge);
         return;
     }
     m_btnPaperError->hide();
@@ -733,10 +751,15 @@ void KXPrintPreviewInspector::onBandImageClicked(bool header)
     });
 }
 
+KXPrintTokenTextView* KXPrintPreviewInspector::currentTextEditor() const
+{
+    return m_currentTextEditor ? m_currentTextEditor() : nullptr;
+}
+
 void KXPrintPreviewInspector::onInsertField(int index)
 {
     const QString name = m_pbInsertField->itemData(index).toString();
-    KXPrintTokenTextView* editor = m_currentTextEditor ? m_currentTextEditor() : nullptr;
+    KXPrintTokenTextView* editor = currentTextEditor();
     if (index > 0 && !name.isEmpty() && editor)
         editor->insertToken(name);
     m_pbInsertField->setCurrentIndex(0);

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "reports/preview/filedialogrunner.h"
+#include "reports/preview/textformatmenus.h"
 
 #include <QSizeF>
 #include <QWidget>
-
-#include <functional>
 
 class KXColorPicker;
 class KXPopover;
@@ -19,6 +18,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -48,7 +48,7 @@ public:
     QWidget* textFormatContainer() const { return m_textFormatContainer; }
     void setFileDialogRunner(FileDialogRunner runner);
     // The header or footer text being edited, which the insert-field pop-up writes into.
-    void setCurrentTextEditor(std::function<KXPrintTokenTextView*()> currentTextEditor)
+    void setCurrentTextEditor(CurrentTextEditor currentTextEditor)
     {
         m_currentTextEditor = std::move(currentTextEditor);
     }
@@ -65,6 +65,7 @@ public:
     QPushButton* fixPaperButton() const { return m_btnFixIssue; }
     KXPopover* errorPopover() const { return m_errorPopover; }
     QLabel* fixItMessage() const { return m_lblFixItMessage; }
+    KXPopover* paperErrorPopover() const { return m_errorPopover; }
     QRadioButton* portraitButton() const { return m_btnPortrait; }
     QRadioButton* landscapeButton() const { return m_btnLandscape; }
     QDoubleSpinBox* marginField(Qt::Edge edge) const;
@@ -98,6 +99,9 @@ public:
     QComboBox* entriesGroupingPopup() const { return m_cbEntriesGroupingMode; }
     QWidget* sectionRow(Section section) const;
     QComboBox* insertFieldPopup() const { return m_pbInsertField; }
+    QToolButton* formatButton() const { return m_pbFormatText; }
+    QMenu* fontMenu() const { return m_miFormatFont; }
+    QMenu* textMenu() const { return m_miFormatText; }
 
 private:
     KXPrintInfo* settings() const;
@@ -123,10 +127,11 @@ private:
     void onHighlightColorChanged();
     void onBandImageClicked(bool header);
     void onInsertField(int index);
+    KXPrintTokenTextView* currentTextEditor() const;
 
     KXPrintView* m_printView = nullptr;
     FileDialogRunner m_fileDialogRunner;
-    std::function<KXPrintTokenTextView*()> m_currentTextEditor;
+    CurrentTextEditor m_currentTextEditor;
     QString m_currentPrinterName;
     QString m_currentPaperName;
     QString m_customPaperName;
@@ -170,6 +175,9 @@ private:
     QComboBox* m_cbEntriesGroupingMode = nullptr;
     QWidget* m_sectionRows[5] = {};
     QWidget* m_textFormatContainer = nullptr;
+    QToolButton* m_pbFormatText = nullptr;
+    QMenu* m_miFormatFont = nullptr;
+    QMenu* m_miFormatText = nullptr;
     QComboBox* m_pbInsertField = nullptr;
     KXPopover* m_errorPopover = nullptr;
     QLabel* m_lblErrorMessage = nullptr;

@@ -180,6 +180,8 @@ QWidget* KXPrintPreviewViewController::makeInspectorPane()
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
+    // A click on the pane's text format controls keeps the header or footer text in editing.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(m_inspector);
     layout->addWidget(scroll, 1);
     m_centerView->setTextFormatContainer(m_inspector->textFormatContainer());

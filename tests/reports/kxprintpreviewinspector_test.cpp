@@ -1,12 +1,16 @@
 #include "previewtestsupport.h"
 
 #include "controls/kxcolorpicker.h"
+#include "controls/kxpopover.h"
 #include "kit/kxbeep.h"
 #include "kit/processglobals.h"
 #include "kit/strings.h"
+#include "reports/kxprinttokentextview.h"
 #include "reports/preview/inspectorunits.h"
+#include "reports/preview/kxprintpreviewheaderfooterview.h"
 #include "reports/preview/kxprintpreviewinspector.h"
 #include "reports/preview/kxprintpreviewviewcontroller.h"
+#include "reportsettings/kxprinttokenattachmentcell.h"
 #include "undo/dvundomanager.h"
 
 #include <QCheckBox>
@@ -21,6 +25,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
 #include <QToolButton>
 
 namespace {
@@ -167,11 +173,15 @@ TEST_F(InspectorTest, EveryControlWritesItsSetterWithItsUndoName)
              choose(*i.paperPopup(), i.paperPopup()->findText(QPageSize(QPageSize::Letter).name()));
          },
          [](auto& s) { return QVariant(s.paperSize()); }, QSizeF(612, 792)},
+        {"UndoPrintInfoChange", [](auto& i) { choose(*i.printerPopup(), 0); },
+         [](auto& s) { return QVariant(s.printerName()); }, QString()},
     };
     // The switches of dependent controls are on, so that every control is enabled.
     copy().setDrawsParticipants(true);
     copy().setDrawsAgenda(true);
     copy().setDrawsAttachments(true);
+    // A printer that has gone: the pop-up shows "any printer", which the user chooses.
+    copy().setPrinterName(u"Gone Printer"_s);
     undo().removeAllActions();
     preview.updateData();
     for (const Case& c : cases) {
@@ -336,9 +346,17 @@ TEST_F(InspectorTest, FixMakesThePaperATenthLargerAndUndoKeepsTheName)
     auto tall = std::make_shared<TestReportView>(
         document.project(), [](TestReportView&) {}, QSizeF(700, 900));
     tall->setConfig(*settings);
+    preview.view()->show();
     preview.setPrintView(tall);
     ASSERT_FALSE(inspector().paperErrorButton()->isHidden());
     EXPECT_TRUE(inspector().fixItMessage()->text().contains(u"in"_s));
+    // The error opens its popover while the preview shows, and the button opens it again.
+    KXPopover& popover = *inspector().paperErrorPopover();
+    popover.setAnimates(false);
+    EXPECT_TRUE(popover.isShown());
+    popover.close();
+    inspector().paperErrorButton()->click();
+    EXPECT_TRUE(popover.isShown());
 
     const QSizeF needed = tall->neededSize();
     inspector().fixPaperButton()->click();
@@ -347,6 +365,7 @@ TEST_F(InspectorTest, FixMakesThePaperATenthLargerAndUndoKeepsTheName)
     EXPECT_EQ(fixed.paperName(), u"Custom"_s);
     EXPECT_FALSE(tall->hadError());
     EXPECT_TRUE(inspector().paperErrorButton()->isHidden());
+    EXPECT_FALSE(popover.isShown());
 
     fixed.undoManager().undo();
     EXPECT_EQ(fixed.paperSize(), QSizeF(595, 842));
@@ -361,6 +380,57 @@ TEST_F(InspectorTest, InsertFieldWithoutAnEditorOnlyResets)
     choose(fields, 1);
     EXPECT_EQ(fields.currentIndex(), 0);
     EXPECT_FALSE(undo().canUndo());
+}
+
+TEST_F(InspectorTest, FormatControlsActOnTheTextBeingEdited)
+{
+    copy().setDrawsHeader(true);
+    undo().removeAllActions();
+    preview.view()->resize(1200, 900);
+    preview.view()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview.view()));
+    KXPrintPreviewHeaderFooterView* header =
+        preview.centerView()->previewPageController().headerView();
+    ASSERT_NE(header, nullptr);
+    header->insertToken(u"KXPrintPageCount"_s);
+    KXPrintTokenTextView* editor = header->currentEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(inspector().textFormatContainer()->isHidden());
+
+    // Reaching for the pop-up keeps the text in editing.
+    QComboBox& fields = *inspector().insertFieldPopup();
+    QTest::mouseClick(&fields, Qt::LeftButton);
+    EXPECT_EQ(header->currentEditor(), editor);
+    fields.hidePopup();
+    choose(fields, fields.findData(u"KXPrintPageNumber"_s));
+    EXPECT_EQ(fields.currentIndex(), 0);
+
+    QMenu& format = *inspector().formatButton()->menu();
+    EXPECT_EQ(format.actions(), QList<QAction*>({inspector().fontMenu()->menuAction(),
+                                                 inspector().textMenu()->menuAction()}));
+    editor->selectAll();
+    inspector().fontMenu()->actions().value(0)->trigger(); // bold
+    inspector().textMenu()->actions().value(1)->trigger(); // centred
+    EXPECT_EQ(editor->currentCharFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(editor->alignment(), Qt::AlignHCenter);
+    inspector().fontMenu()->actions().value(0)->trigger();
+    EXPECT_EQ(editor->currentCharFormat().fontWeight(), QFont::Normal);
+
+    header->endEditing();
+    EXPECT_TRUE(inspector().textFormatContainer()->isHidden());
+    QTextDocument& text = copy().headerLeftText();
+    QStringList tokens;
+    for (QTextCursor cursor(&text); !cursor.atEnd();) {
+        cursor.movePosition(QTextCursor::NextCharacter);
+        tokens << KXPrintTokenAttachmentCell::fieldName(cursor.charFormat());
+    }
+    EXPECT_EQ(tokens, QStringList({u"KXPrintPageCount"_s, u"KXPrintPageNumber"_s}));
+    EXPECT_EQ(text.begin().blockFormat().alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(undo().numberOfUndoActions(), 1);
+
+    // Without a text in editing the menus change nothing.
+    inspector().fontMenu()->actions().value(0)->trigger();
+    EXPECT_EQ(undo().numberOfUndoActions(), 1);
 }
 
 TEST_F(InspectorTest, HeaderImageComesFromTheChosenFileAndGoesAgain)

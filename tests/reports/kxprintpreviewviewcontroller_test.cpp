@@ -91,6 +91,31 @@ TEST_F(PreviewControllerTest, PageButtonsTurnPagesAndStopAtTheEnds)
     EXPECT_EQ(view->curPage(), 0);
 }
 
+TEST_F(PreviewControllerTest, ReportPopupOffersSeveralReportsAndShowsTheChosenOne)
+{
+    EXPECT_TRUE(preview.printViewsPopup()->isHidden());
+    view->setPreviewTitle(u"Three pages"_s);
+    std::shared_ptr<TestReportView> single =
+        makeView([](TestReportView& report) { report.addPrintingPart(block(700)); });
+    single->setPreviewTitle(u"One page"_s);
+    preview.setPrintViews({view, single});
+
+    QComboBox& reports = *preview.printViewsPopup();
+    EXPECT_FALSE(reports.isHidden());
+    ASSERT_EQ(reports.count(), 2);
+    EXPECT_EQ(reports.itemText(1), u"One page"_s);
+    EXPECT_EQ(preview.printView(), view.get());
+    reports.setCurrentIndex(1);
+    emit reports.activated(1);
+    EXPECT_EQ(preview.printView(), single.get());
+    EXPECT_EQ(preview.pageLabel()->text(), u"Page 1 of 1"_s);
+
+    preview.setPrintViews({});
+    EXPECT_TRUE(reports.isHidden());
+    EXPECT_EQ(preview.printView(), nullptr);
+    EXPECT_EQ(preview.undoManager(), nullptr);
+}
+
 TEST_F(PreviewControllerTest, InspectorKeepsItsWidthWithinLimits)
 {
     Defaults::shared().setValue(KXPrintPreviewViewController::inspectorWidthKey, 100);

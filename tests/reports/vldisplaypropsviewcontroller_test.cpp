@@ -1,6 +1,7 @@
 #include "controls/vlcollectionview.h"
 #include "document/documentwindowcontroller.h"
 #include "document/vldocument.h"
+#include "kit/notificationcenter.h"
 #include "reports/vldisplaypropsviewcontroller.h"
 #include "reportsettings/kxprintinfo.h"
 
@@ -49,18 +50,25 @@ protected:
 TEST_F(DisplayPropsTest, ShowsTheThreeReportsWithTheirPictures)
 {
     VLCollectionView& tiles = *panel.documentsView();
-    QStringList identifiers;
-    for (int row = 0; row < 3; ++row) {
-        const auto item = tiles.itemAt(row);
-        ASSERT_TRUE(item);
-        identifiers << item->identifier;
-        EXPECT_FALSE(item->image.isNull()) << item->identifier.toStdString();
-    }
-    EXPECT_EQ(identifiers,
-              QStringList({VLReportInvitation, VLReportMeetingMinutes, VLReportMeetingEntries}));
+    const auto identifiers = [&tiles] {
+        QStringList shown;
+        for (int row = 0; const auto item = tiles.itemAt(row); ++row) {
+            shown << item->identifier;
+            EXPECT_FALSE(item->image.isNull()) << item->identifier.toStdString();
+        }
+        return shown;
+    };
+    const QStringList reports{VLReportInvitation, VLReportMeetingMinutes, VLReportMeetingEntries};
+    EXPECT_EQ(identifiers(), reports);
     EXPECT_EQ(tiles.itemAt(1)->caption, u"Meeting Minutes"_s);
     EXPECT_EQ(panel.title(), u"Report Templates"_s);
     EXPECT_FALSE(panel.helpLabel()->text().isEmpty());
+
+    // The tiles do not depend on the project's properties.
+    panel.viewDidAppear();
+    NotificationCenter::defaultCenter().post(u"VLProjectPropsDidChanged"_s, &document);
+    EXPECT_EQ(identifiers(), reports);
+    panel.viewDidDisappear();
 }
 
 TEST_F(DisplayPropsTest, DoubleClickEditsThatReportsLayoutOnly)
