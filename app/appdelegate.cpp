@@ -94,6 +94,7 @@ AppDelegate::AppDelegate()
     connectMainMenu();
     connectDocumentCommands();
     connectWorkspaceCommands();
+    connectReportSettingsCommands();
     m_mainMenu->complete();
     m_webServices = std::make_unique<WebServices>();
     connect(this, &AppDelegate::webServiceDefaultsDidChange, m_webServices.get(),
@@ -104,6 +105,9 @@ AppDelegate::AppDelegate()
             std::make_unique<VLDocumentWindowController>(document, m_session->dialogs());
         m_mainMenu->installIn(*controller->window()->menuBar());
         controller->setAddNewItemEntry(m_mainMenu->item(MainMenu::Item::AddNewItem));
+        controller->setPrintInfoAssignToEntry(m_mainMenu->item(MainMenu::Item::PrintInfoAssignTo));
+        connect(controller.get(), &VLDocumentWindowController::printPreviewActiveChanged,
+                m_mainMenu.get(), &MainMenu::validateItems);
         connect(controller.get(), &VLDocumentWindowController::closeRequested, this,
                 &AppDelegate::closeWindowOf);
         m_restoration->addWindow(*controller);
@@ -121,8 +125,10 @@ AppDelegate::AppDelegate()
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         if (!manager.allowsInteraction()) {
             // No review is possible: the autosaves keep the work for the next start.
-            for (DocumentBase* document : m_session->documents().documents())
+            for (DocumentBase* document : m_session->documents().documents()) {
+                document->commitPendingEdits();
                 document->autosave(nullptr);
+            }
             m_restoration->saveNow();
             return;
         }
@@ -323,6 +329,38 @@ void AppDelegate::connectWorkspaceCommands()
                      },
                      [] {},
                      {}});
+}
+
+void AppDelegate::connectReportSettingsCommands()
+{
+    using Item = MainMenu::Item;
+    using Controller = VLDocumentWindowController;
+    MainMenu& menu = *m_mainMenu;
+    const auto previewing = &Controller::isPrintPreviewActive;
+    const auto previewShown = [this] {
+        const Controller* controller = activeWindowController();
+        return controller && controller->isPrintPreviewActive();
+    };
+    // The entry only opens its submenu.
+    menu.setCommand(Item::PrintInfoAssignTo, {previewShown, [] {}, {}});
+    for (Item item : {Item::AssignToOtherReports, Item::AssignToInvitation,
+                      Item::AssignToMeetingMinutes, Item::AssignToMeetingEntries}) {
+        menu.setCommand(
+            item,
+            {previewShown,
+             [this, item] { activeWindowController()->assignPrintInfoTo(*m_mainMenu->item(item)); },
+             {}});
+    }
+    menu.setCommand(Item::CopyPrintInfo,
+                    windowCommand(*this, &Controller::copyPrintInfo, previewing));
+    menu.setCommand(Item::PastePrintInfo, windowCommand(*this, &Controller::pastePrintInfo,
+                                                        &Controller::canPastePrintInfo));
+    menu.setCommand(Item::ResetPrintInfo,
+                    windowCommand(*this, &Controller::resetPrintinfo, previewing));
+    menu.setCommand(Item::SavePrintInfo,
+                    windowCommand(*this, &Controller::savePrintInfo, previewing));
+    menu.setCommand(Item::LoadPrintInfo,
+                    windowCommand(*this, &Controller::loadPrintInfo, previewing));
 }
 
 void AppDelegate::runOpenPanel()

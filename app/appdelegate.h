@@ -73,6 +73,8 @@ private:
     void connectMainMenu();
     void connectDocumentCommands();
     void connectWorkspaceCommands();
+    // Copy, paste, assign, reset, save and load of the report settings a print preview shows.
+    void connectReportSettingsCommands();
     void runOpenPanel();
     void showHelpPage(const QString& path);
     void closeWindowOf(VLDocument* document);

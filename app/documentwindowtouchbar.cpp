@@ -7,6 +7,11 @@ using namespace Qt::Literals::StringLiterals;
 
 const QString DocumentWindowTouchBar::viewPopoverIdentifier = u"falkenrod.velmora.viewpopover"_s;
 const QString DocumentWindowTouchBar::viewControlIdentifier = u"falkenrod.velmora.viewcontrol"_s;
+const QString DocumentWindowTouchBar::printViewCommandsIdentifier =
+    u"falkenrod.velmora.printviewcommands"_s;
+const QStringList DocumentWindowTouchBar::printPreviewButtonIdentifiers = {
+    u"falkenrod.velmora.printpreview.button1"_s, u"falkenrod.velmora.printpreview.button2"_s,
+    u"falkenrod.velmora.printpreview.button3"_s};
 
 DocumentWindowTouchBar::DocumentWindowTouchBar(std::function<int()> selectedIndex,
                                                std::function<void(int)> selectWorkspace)
@@ -19,11 +24,21 @@ DocumentWindowTouchBar::~DocumentWindowTouchBar() = default;
 TouchBar& DocumentWindowTouchBar::touchBar()
 {
     if (!m_touchBar) {
+        const QString& first =
+            m_printPreviewButtons.empty() ? viewPopoverIdentifier : printViewCommandsIdentifier;
         m_touchBar = std::make_unique<TouchBar>(
-            QStringList{viewPopoverIdentifier, TouchBar::otherItemsProxyItemIdentifier},
+            QStringList{first, TouchBar::otherItemsProxyItemIdentifier},
             [this](const QString& identifier) { return makeItem(identifier); });
     }
     return *m_touchBar;
+}
+
+void DocumentWindowTouchBar::setPrintPreviewButtons(std::vector<Button> buttons)
+{
+    m_printPreviewButtons = std::move(buttons);
+    m_switchViewPopover = nullptr;
+    m_viewSelect2 = nullptr;
+    m_touchBar.reset();
 }
 
 std::unique_ptr<TouchBarItem> DocumentWindowTouchBar::makeItem(const QString& identifier)
@@ -49,7 +64,22 @@ std::unique_ptr<TouchBarItem> DocumentWindowTouchBar::makeItem(const QString& id
         m_viewSelect2 = control.get();
         return control;
     }
+    if (identifier == printViewCommandsIdentifier && !m_printPreviewButtons.empty())
+        return makePrintPreviewCommands();
     return nullptr;
+}
+
+std::unique_ptr<TouchBarItem> DocumentWindowTouchBar::makePrintPreviewCommands() const
+{
+    std::vector<std::unique_ptr<TouchBarItem>> buttons;
+    for (size_t index = 0; index < m_printPreviewButtons.size() &&
+                           index < size_t(printPreviewButtonIdentifiers.size());
+         ++index) {
+        const Button& button = m_printPreviewButtons[index];
+        buttons.push_back(std::make_unique<TouchBarButtonItem>(
+            printPreviewButtonIdentifiers.at(qsizetype(index)), button.title, button.action));
+    }
+    return std::make_unique<TouchBarGroupItem>(printViewCommandsIdentifier, std::move(buttons));
 }
 
 void DocumentWindowTouchBar::showWorkspace(int index)

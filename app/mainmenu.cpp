@@ -64,6 +64,11 @@ MainMenu::MainMenu()
     assignTo->setMenu(assignToMenu);
     addItem(*assignToMenu, Item::AssignToOtherReports, u"All Other Reports"_s, {}, -1);
     assignToMenu->addSeparator();
+    addItem(*edit, Item::CopyPrintInfo, u"Copy Report Settings"_s);
+    addItem(*edit, Item::PastePrintInfo, u"Paste Report Settings"_s);
+    addItem(*edit, Item::ResetPrintInfo, u"Reset Report Settings"_s);
+    addItem(*edit, Item::SavePrintInfo, u"Save Report Settings…"_s);
+    addItem(*edit, Item::LoadPrintInfo, u"Load Report Settings…"_s);
 
     QMenu* view = addMenu(u"View"_s);
     addItem(*view, Item::ShowInitiate, u"Initiate"_s, u"1"_s, 0);
@@ -107,11 +112,16 @@ QAction* MainMenu::addItem(QMenu& menu, Item which, const QString& title,
                            const QString& keyEquivalent, int tag)
 {
     QAction* action = kx::appendMenuItem(menu, title, keyEquivalent, tag, {}, {});
+    registerItem(which, action, title);
+    return action;
+}
+
+void MainMenu::registerItem(Item which, QAction* action, const QString& titleKey)
+{
     action->setEnabled(false);
     m_items.insert(which, action);
-    m_titleKeys.insert(action, title);
+    m_titleKeys.insert(action, titleKey);
     connect(action, &QAction::triggered, this, [this, action] { run(action); });
-    return action;
 }
 
 void MainMenu::setCommand(Item which, Command command)
@@ -142,13 +152,15 @@ void MainMenu::complete()
     for (const auto& menu : m_menus)
         localizeTitles(*menu);
     QMenu& assignTo = *item(Item::PrintInfoAssignTo)->menu();
-    const QString reports = u"LocalizeableStrings"_s;
-    kx::appendMenuItem(assignTo, Strings::text(reports, u"DocumentTitleInvitation"_s), {}, 1, {},
-                       {});
-    kx::appendMenuItem(assignTo, Strings::text(reports, u"DocumentTitleMeetingMinutes"_s), {}, 2,
-                       {}, {});
-    kx::appendMenuItem(assignTo, Strings::text(reports, u"DocumentTitleMeetingEntries"_s), {}, 3,
-                       {}, {});
+    const std::pair<Item, QString> reports[] = {
+        {Item::AssignToInvitation, u"DocumentTitleInvitation"_s},
+        {Item::AssignToMeetingMinutes, u"DocumentTitleMeetingMinutes"_s},
+        {Item::AssignToMeetingEntries, u"DocumentTitleMeetingEntries"_s}};
+    int tag = 1;
+    for (const auto& [which, titleKey] : reports) {
+        const QString title = Strings::text(u"LocalizeableStrings"_s, titleKey);
+        registerItem(which, kx::appendMenuItem(assignTo, title, {}, tag++, {}, {}), title);
+    }
     m_completed = true;
     validateItems();
 }

@@ -40,6 +40,15 @@ public:
         Preferences,
         PrintInfoAssignTo,
         AssignToOtherReports,
+        // The three items complete() appends to the assign-to submenu.
+        AssignToInvitation,
+        AssignToMeetingMinutes,
+        AssignToMeetingEntries,
+        CopyPrintInfo,
+        PastePrintInfo,
+        ResetPrintInfo,
+        SavePrintInfo,
+        LoadPrintInfo,
         ShowInitiate,
         ShowPlan,
         ShowPerform,
@@ -84,6 +93,8 @@ private:
     QMenu* addMenu(const QString& title);
     QAction* addItem(QMenu& menu, Item which, const QString& title,
                      const QString& keyEquivalent = {}, int tag = 0);
+    // The item starts disabled and runs its command when triggered.
+    void registerItem(Item which, QAction* action, const QString& titleKey);
     void run(QAction* action);
     void validate(QMenu& menu);
 

@@ -15,6 +15,7 @@
 #include "kit/kxerror.h"
 #include "kit/strings.h"
 #include "model/vldisplayconfig.h"
+#include "reports/preview/kxprintpreviewviewcontroller.h"
 #include "undo/dvundomanager.h"
 
 #include <QApplication>
@@ -163,6 +164,10 @@ VLDocumentWindowController::VLDocumentWindowController(VLDocument& document,
 
 VLDocumentWindowController::~VLDocumentWindowController()
 {
+    if (isPrintPreviewActive()) {
+        removePrintPreview();
+        m_printPreviewViewController.reset();
+    }
     // The document may close from inside the window's own close event.
     if (m_window) {
         windowWillClose();
@@ -236,7 +241,8 @@ void VLDocumentWindowController::showTabWithIndex(int index)
 
 bool VLDocumentWindowController::validateMenuItem(const QAction& item) const
 {
-    return currentWorkspace().validateMenuItem(item);
+    // The print preview covers the workspace.
+    return !isPrintPreviewActive() && currentWorkspace().validateMenuItem(item);
 }
 
 void VLDocumentWindowController::performSearch()
@@ -455,6 +461,9 @@ bool VLDocumentWindowController::eventFilter(QObject* watched, QEvent* event)
 
 void VLDocumentWindowController::windowDidBecomeMain()
 {
+    // The windows share the main menu's assign-to submenu.
+    if (const KXPrintInfo* settings = previewedPrintInfo())
+        setupPrintInfoMenu(*settings);
     showCurrentWorkspace();
     validateToolbar();
     Q_EMIT didBecomeMain();
@@ -607,7 +616,10 @@ QWidget* VLDocumentWindowController::focusedTextField() const
 
 DVUndoManager& VLDocumentWindowController::windowWillReturnUndoManager() const
 {
-    return m_document.undoManager();
+    // While the print preview shows, undo works on its layout edits alone.
+    DVUndoManager* preview =
+        m_printPreviewViewController ? m_printPreviewViewController->undoManager() : nullptr;
+    return preview ? *preview : m_document.undoManager();
 }
 
 bool VLDocumentWindowController::canUndo(UndoDirection direction) const

@@ -4,16 +4,24 @@
 #include "controls/tabhost.h"
 #include "document/documentbase.h"
 #include "document/documentwindowcontroller.h"
+#include "reports/preview/filedialogrunner.h"
 
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class DVUndoManager;
 class DocumentReviewer;
 class DocumentWindowToolbar;
 class DocumentWindowTouchBar;
+class KXError;
+class KXPrintInfo;
+class KXPrintPreviewViewController;
+class KXPrintView;
 class QAbstractButton;
 class QAction;
 class QWidget;
@@ -36,6 +44,11 @@ struct WindowState;
 // Qt has no appearance hooks, so the controller sends them: the selected workspace appears when
 // the window shows or comes back from being minimised, and disappears when another tab is
 // selected, the window is minimised or it closes.
+//
+// The window can show the print preview of a report in place of its content and toolbar
+// (vldocumentwindowprintpreview.cpp). While it does, the workspaces' menu commands rest, the
+// report-settings commands act on the previewed settings and undo works on them alone; Done
+// stores the edited settings in the project as one undo step.
 class VLDocumentWindowController : public QObject,
                                    public DocumentWindowController,
                                    private TabHostDelegate
@@ -133,6 +146,37 @@ public:
     // Prints the PDF file under the job title through the print dialog on this window.
     void printPDF(const QString& path, const QString& title);
 
+    // The print preview. Editing a report's layout shows it on the project's sample meeting;
+    // a name of no report does nothing.
+    void editPrintInfoForReport(const QString& reportName) override;
+    // Does nothing while a preview is shown.
+    void showPrintPreviewForView(std::shared_ptr<KXPrintView> printView);
+    // Done: ends the edit in progress, stores edited settings in the project as one undo step
+    // and puts the window back.
+    void printPreviewOnBtnDoneClicked();
+    void hidePrintPreview();
+    bool isPrintPreviewActive() const;
+    // Null while no preview is shown.
+    KXPrintPreviewViewController* printPreviewViewController() const;
+    // The preview's edits become the project's settings before the document is reviewed for
+    // closing; the preview stays and edits on from there.
+    void commitPendingEdits() override;
+    // The main menu's entry whose submenu assigns the previewed settings to other reports.
+    void setPrintInfoAssignToEntry(QAction* entry);
+
+    // The report-settings commands of the main menu. Each does nothing while no preview is
+    // shown; paste needs report settings on the clipboard, assign takes the kind from the
+    // item's tag (1 to 3 one kind, negative the two other kinds).
+    void copyPrintInfo();
+    bool canPastePrintInfo() const;
+    void pastePrintInfo();
+    void resetPrintinfo();
+    void savePrintInfo();
+    void loadPrintInfo();
+    void assignPrintInfoTo(const QAction& item);
+    // The runner of the save and open dialogs of report settings files; tests answer at once.
+    void setFileDialogRunner(FileDialogRunner runner);
+
 Q_SIGNALS:
     // The user asked to close the window; the document decides after its review.
     void closeRequested(VLDocument* document);
@@ -141,6 +185,8 @@ Q_SIGNALS:
     void restorableStateInvalidated();
     // The window became the active one.
     void didBecomeMain();
+    // The print preview was shown or hidden.
+    void printPreviewActiveChanged(bool active);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -161,6 +207,12 @@ private:
     void updateTitle();
     void saveInBackground(DocumentBase::SaveOperation operation, const QString& path);
     QWidget* focusedTextField() const;
+    KXPrintInfo* previewedPrintInfo() const;
+    void setupPrintInfoMenu(const KXPrintInfo& settings);
+    void applyPrintPreviewEdits();
+    void removePrintPreview();
+    void runPrintInfoFileDialog(int acceptMode,
+                                std::function<bool(KXPrintInfo&, const QString&, KXError*)> act);
 
     VLDocument& m_document;
     DocumentReviewer& m_dialogs;
@@ -171,4 +223,17 @@ private:
     std::unique_ptr<DocumentWindowToolbar> m_toolbar;
     std::unique_ptr<DocumentWindowTouchBar> m_touchBar;
     QPointer<QAction> m_addNewItemEntry;
+    QPointer<QAction> m_printInfoAssignToEntry;
+    FileDialogRunner m_fileDialogRunner = openFileDialogWindowModal;
+    // What the print preview replaced, kept while it is shown.
+    struct SavedWindow
+    {
+        // The window's own content: the tab host with the workspaces.
+        std::unique_ptr<QWidget> contentView;
+        QPointer<QWidget> lastFirstResponder;
+        // The enabled state of every toolbar item, the print items' among them.
+        std::vector<std::pair<QPointer<VLToolbarItem>, bool>> itemStates;
+    };
+    std::unique_ptr<KXPrintPreviewViewController> m_printPreviewViewController;
+    std::unique_ptr<SavedWindow> m_savedWindow;
 };

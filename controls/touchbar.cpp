@@ -55,3 +55,24 @@ void TouchBarSegmentedControlItem::tap(int segment)
     if (m_action)
         m_action(segment);
 }
+
+TouchBarButtonItem::TouchBarButtonItem(const QString& identifier, const QString& title,
+                                       std::function<void()> action)
+    : TouchBarItem(identifier)
+    , m_title(title)
+    , m_action(std::move(action))
+{}
+
+void TouchBarButtonItem::tap() const
+{
+    if (m_action)
+        m_action();
+}
+
+TouchBarGroupItem::TouchBarGroupItem(const QString& identifier,
+                                     std::vector<std::unique_ptr<TouchBarItem>> items)
+    : TouchBarItem(identifier)
+    , m_items(std::move(items))
+{}
+
+TouchBarGroupItem::~TouchBarGroupItem() = default;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class TouchBarItem;
 
@@ -93,4 +94,32 @@ private:
     QStringList m_labels;
     std::function<void(int)> m_action;
     int m_selectedSegment = -1;
+};
+
+// A button with a title; a tap runs its action.
+class TouchBarButtonItem : public TouchBarItem
+{
+public:
+    TouchBarButtonItem(const QString& identifier, const QString& title,
+                       std::function<void()> action);
+
+    QString title() const { return m_title; }
+    void tap() const;
+
+private:
+    QString m_title;
+    std::function<void()> m_action;
+};
+
+// Items shown side by side as one.
+class TouchBarGroupItem : public TouchBarItem
+{
+public:
+    TouchBarGroupItem(const QString& identifier, std::vector<std::unique_ptr<TouchBarItem>> items);
+    ~TouchBarGroupItem() override;
+
+    const std::vector<std::unique_ptr<TouchBarItem>>& items() const { return m_items; }
+
+private:
+    std::vector<std::unique_ptr<TouchBarItem>> m_items;
 };

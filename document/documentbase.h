@@ -81,6 +81,9 @@ public:
     // Waits for a running save, stops the autosave timer and removes the autosaved copy of an
     // untitled document.
     void close();
+    // Takes into the document the edits its windows still hold apart, before its unsaved
+    // changes are reviewed or autosaved for good.
+    virtual void commitPendingEdits() {}
 
 Q_SIGNALS:
     void editedChanged(bool edited);

@@ -147,6 +147,7 @@ QList<DocumentBase*> DocumentController::documents() const
 
 bool DocumentController::closeDocument(DocumentBase* document)
 {
+    document->commitPendingEdits();
     // A save still being written decides whether anything is left unsaved.
     document->waitForSaving(nullptr);
     if (document->isDocumentEdited() && !saveForClosing(*document))

@@ -22,4 +22,7 @@ public:
     // Shows the layout of the named report in the print preview; a window that does not host
     // the preview ignores it.
     virtual void editPrintInfoForReport(const QString& reportName) { Q_UNUSED(reportName); }
+    // Stores in the document what the window still holds apart from it (the report layout
+    // edited in the print preview), before the document's unsaved changes are reviewed.
+    virtual void commitPendingEdits() {}
 };

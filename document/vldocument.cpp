@@ -132,6 +132,12 @@ void VLDocument::makeWindowControllers()
     m_project->setWindowController(m_controller.get());
 }
 
+void VLDocument::commitPendingEdits()
+{
+    if (m_controller)
+        m_controller->commitPendingEdits();
+}
+
 void VLDocument::saveWorkspace()
 {
     m_project->saveWorkspace();

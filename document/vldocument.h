@@ -3,11 +3,11 @@
 #include "document/documentbase.h"
 #include "document/documentdateformatter.h"
 #include "document/documentnumberformatter.h"
-#include "undo/dvundomanagerdelegate.h"
 #include "document/vlproject.h"
 #include "model/vlmeeting.h"
 #include "model/vlprojectservices.h"
 #include "reportsettings/printinfodocument.h"
+#include "undo/dvundomanagerdelegate.h"
 
 #include <QList>
 #include <QPageLayout>
@@ -71,6 +71,7 @@ public:
     QString proposedSaveName(const QString& nameField) const;
     void makeWindowControllers();
     DocumentWindowController* controller() const { return m_controller.get(); }
+    void commitPendingEdits() override;
     void saveWorkspace();
     void resetWorkspace();
 

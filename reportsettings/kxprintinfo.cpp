@@ -344,15 +344,20 @@ void KXPrintInfo::clearSectionsTheKindLacks()
 
 void KXPrintInfo::loadValuesFrom(const KXPrintInfo& other)
 {
-    takeOverLayout(other, m_document ? &m_document->undoManager() : nullptr);
+    // A caller that assigns several records turns their notifications off, so that each is
+    // announced once all of them hold the new layout.
+    const bool notify = m_notify;
+    takeOverLayout(other, m_document ? &m_document->undoManager() : nullptr, notify);
 }
 
-// loadData() as one named undo step on the undo manager, when there is one.
-void KXPrintInfo::takeOverLayout(const KXPrintInfo& other, DVUndoManager* undoManager)
+// loadData() as one named undo step on the undo manager, when there is one; notify is the
+// record's notification setting afterwards.
+void KXPrintInfo::takeOverLayout(const KXPrintInfo& other, DVUndoManager* undoManager, bool notify)
 {
     if (m_registerUndo && undoManager)
         registerWholeRecordUndo(*undoManager, true);
     loadData(other);
+    m_notify = notify;
     postDidChange();
 }
 

@@ -61,7 +61,8 @@ public:
     // undo registration and notifications on.
     void updateData(const KXPrintInfo& other);
     void loadData(const KXPrintInfo& other);
-    // loadData() as one undo step on the document's undo manager.
+    // loadData() as one undo step on the document's undo manager, announced only when
+    // notifications were on: the record keeps its notification setting.
     void loadValuesFrom(const KXPrintInfo& other);
     // Back to the defaults of the report kind, as one undo step.
     void reset();
@@ -267,7 +268,7 @@ private:
     void applyRebuild(Rebuild rebuild);
     void postDidChange() const;
 
-    void takeOverLayout(const KXPrintInfo& other, DVUndoManager* undoManager);
+    void takeOverLayout(const KXPrintInfo& other, DVUndoManager* undoManager, bool notify = true);
     std::shared_ptr<KXPrintInfo> readSettings(const QByteArray& xml, KXError* error) const;
     void takeLayout(const KXPrintInfo& other);
     void takeTexts(const KXPrintInfo& other);

@@ -464,6 +464,20 @@ TEST_F(KXPrintInfoTest, AssigningAnotherKindTakesTheLayoutAsOneDocumentStep)
     EXPECT_EQ(entries->marginLeft(), 60);
 }
 
+TEST_F(KXPrintInfoTest, AnAssignmentWithNotificationsOffIsNotAnnouncedAndLeavesThemOff)
+{
+    const auto minutes = document.store(VLReportMeetingMinutes);
+    info->setRegisterUndo(false);
+    info->setMarginTop(70);
+    const ChangeCounter changes(*minutes);
+    minutes->setNotify(false);
+
+    asOneStep(document.documentUndoManager, [&] { minutes->loadValuesFrom(*info); });
+    EXPECT_EQ(minutes->marginTop(), 70);
+    EXPECT_EQ(changes.count, 0);
+    EXPECT_FALSE(minutes->notify()) << "the caller announces it once it is done";
+}
+
 TEST_F(KXPrintInfoTest, UndoOfAnAssignmentReachesTheRecordThatReplacedTheAssignedOne)
 {
     auto minutes = document.store(VLReportMeetingMinutes);
