@@ -1,7 +1,6 @@
 // The print preview hosted in the document window, and the main menu's report-settings
 // commands that act on the settings it shows.
 
-#include "app/documenttoolbaritems.h"
 #include "app/documentwindowtouchbar.h"
 #include "app/vldocumentwindowcontroller.h"
 #include "app/vlviewcontroller.h"
@@ -43,6 +42,15 @@ constexpr int firstReportItemPosition = 2;
 QString undoPrintInfoChangeName()
 {
     return Strings::text(u"VLMeetingDocsStrings"_s, u"UndoPrintInfoChange"_s);
+}
+
+// What a Touch Bar button does that stands for the button.
+std::function<void()> clickOn(QPushButton* button)
+{
+    return [button = QPointer<QPushButton>(button)] {
+        if (button)
+            button->click();
+    };
 }
 
 // The report kinds an assign-to item gives the previewed settings to.
@@ -95,22 +103,11 @@ void VLDocumentWindowController::showPrintPreviewForView(std::shared_ptr<KXPrint
     m_window->setCentralWidget(preview->view());
     preview->view()->show();
 
-    const QPointer<QPushButton> done = preview->buttonDone();
-    const QPointer<QPushButton> print = preview->buttonPrint();
-    const QPointer<KXPrintPreviewViewController> shownPreview = preview.get();
     m_touchBar->setPrintPreviewButtons({
-        {done->text(),
-         [done] {
-             if (done)
-                 done->click();
-         }},
-        {print->text(),
-         [print] {
-             if (print)
-                 print->click();
-         }},
+        {preview->buttonDone()->text(), clickOn(preview->buttonDone())},
+        {preview->buttonPrint()->text(), clickOn(preview->buttonPrint())},
         {u"PDF"_s,
-         [shownPreview] {
+         [shownPreview = QPointer<KXPrintPreviewViewController>(preview.get())] {
              if (shownPreview)
                  shownPreview->saveAsPDF();
          }},

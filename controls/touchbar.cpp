@@ -65,8 +65,10 @@ TouchBarButtonItem::TouchBarButtonItem(const QString& identifier, const QString&
 
 void TouchBarButtonItem::tap() const
 {
-    if (m_action)
-        m_action();
+    // The action may discard the bar and this item with it.
+    const auto action = m_action;
+    if (action)
+        action();
 }
 
 TouchBarGroupItem::TouchBarGroupItem(const QString& identifier,

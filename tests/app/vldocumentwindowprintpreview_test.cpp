@@ -20,6 +20,7 @@
 #include "reports/layout/kxprintview.h"
 #include "reports/layout/meetingreportdocuments.h"
 #include "reports/preview/kxprintpreviewviewcontroller.h"
+#include "reports/reporttiles.h"
 #include "reportsettings/kxprintinfo.h"
 #include "undo/dvundomanager.h"
 
@@ -174,10 +175,27 @@ TEST_F(PrintPreviewWindow, DoneGivesBackContentToolbarFocusAndItemStates)
               DocumentWindowTouchBar::viewPopoverIdentifier);
 }
 
+TEST_F(PrintPreviewWindow, AReportTileOpensItsLayoutAndAnUnknownReportNothing)
+{
+    controller().editPrintInfoForReport(u"VLReportAgenda"_s);
+    EXPECT_FALSE(controller().isPrintPreviewActive());
+
+    ReportTiles tiles(document);
+    const auto items = tiles.makeItems();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_TRUE(tiles.doubleAction(*items.at(2)));
+    ASSERT_TRUE(controller().isPrintPreviewActive());
+    EXPECT_EQ(previewed().reportName(), VLReportMeetingEntries);
+}
+
 TEST_F(PrintPreviewWindow, DoneWithoutEditsRegistersNoUndoStep)
 {
     controller().editPrintInfoForReport(VLReportInvitation);
-    clickDone();
+    auto* commands = static_cast<TouchBarGroupItem*>(controller().touchBar().itemForIdentifier(
+        DocumentWindowTouchBar::printViewCommandsIdentifier));
+    ASSERT_NE(commands, nullptr);
+    static_cast<TouchBarButtonItem&>(*commands->items().front()).tap();
+    EXPECT_FALSE(controller().isPrintPreviewActive()) << "the Touch Bar's Done is Done";
     EXPECT_FALSE(document->undoManager().canUndo());
     EXPECT_FALSE(document->isDocumentEdited());
 }
