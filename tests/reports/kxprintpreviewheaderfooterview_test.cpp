@@ -247,8 +247,10 @@ TEST_F(HeaderFooterEditorTest, ContextMenuOffersTheFieldsAndAlignments)
     EXPECT_EQ(alignments->actions().size(), 4);
 
     // The editor's own context menu comes with them.
-    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(2, 2));
-    QCoreApplication::sendEvent(editor->currentEditor()->viewport(), &request);
+    QWidget* viewport = editor->currentEditor()->viewport();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(2, 2),
+                              viewport->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(viewport, &request);
     QMenu* shown = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (auto* menu = qobject_cast<QMenu*>(window); menu && menu->isVisible())
