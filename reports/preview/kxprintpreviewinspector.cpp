@@ -1,5 +1,6 @@
 #include "reports/preview/kxprintpreviewinspector.h"
 
+#include "controls/kitfonts.h"
 #include "controls/kxcolorpicker.h"
 #include "controls/kxpopover.h"
 #include "controls/kxpopoverbackgroundview.h"
@@ -145,7 +146,10 @@ KXPrintPreviewInspector::KXPrintPreviewInspector(QWidget* parent)
     , m_fileDialogRunner(openFileDialogWindowModal)
     , m_customPaperName(text(u"Custom"_s))
 {
+    // Small controls, as inspectors have them, so that the settings fit the narrow pane.
+    setFont(kx::smallSystemFont());
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(sectionTitle(u"GroupPrinterAndPaper"_s));
     layout->addWidget(buildPrinterAndPaper());
     layout->addWidget(sectionTitle(u"GroupPrinterMargins"_s));
@@ -407,6 +411,8 @@ QWidget* KXPrintPreviewInspector::sectionRow(Section section) const
 void KXPrintPreviewInspector::buildTextFormat()
 {
     m_textFormatContainer = new QWidget(this);
+    // It stands outside the inspector, so it does not inherit its font.
+    m_textFormatContainer->setFont(font());
     auto* layout = new QHBoxLayout(m_textFormatContainer);
     layout->setContentsMargins(0, 0, 0, 0);
     // The controls take no focus, so that using them keeps the text being edited.

@@ -43,8 +43,8 @@ public:
     void setPrintView(KXPrintView* printView);
     void updateData();
 
-    // The format controls shown while a header or footer text is edited; the page area
-    // places them.
+    // The format controls shown while a header or footer text is edited; the preview places
+    // them above the pane and the page area shows and hides them.
     QWidget* textFormatContainer() const { return m_textFormatContainer; }
     void setFileDialogRunner(FileDialogRunner runner);
     // The header or footer text being edited, which the insert-field pop-up writes into.

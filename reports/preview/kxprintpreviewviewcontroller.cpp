@@ -183,8 +183,12 @@ QWidget* KXPrintPreviewViewController::makeInspectorPane()
     // A click on the pane's text format controls keeps the header or footer text in editing.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(m_inspector);
+    // Above the scrolled settings, so that they show wherever the pane is scrolled to.
+    QWidget* textFormat = m_inspector->textFormatContainer();
+    textFormat->setContentsMargins(6, 4, 6, 4);
+    layout->addWidget(textFormat);
     layout->addWidget(scroll, 1);
-    m_centerView->setTextFormatContainer(m_inspector->textFormatContainer());
+    m_centerView->setTextFormatContainer(textFormat);
     m_inspector->setCurrentTextEditor([this]() -> KXPrintTokenTextView* {
         const KXPrintPreviewPageController& page = m_centerView->previewPageController();
         for (const KXPrintPreviewHeaderFooterView* band : {page.headerView(), page.footerView()})

@@ -3,6 +3,7 @@
 
 #include "kit/defaults.h"
 #include "kit/kxbeep.h"
+#include "reports/preview/kxprintpreviewinspector.h"
 #include "reports/preview/kxprintpreviewviewcontroller.h"
 #include "reports/preview/previewzoom.h"
 #include "reports/reportprinting.h"
@@ -11,10 +12,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -143,6 +146,25 @@ TEST_F(PreviewControllerTest, InspectorKeepsItsWidthWithinLimits)
     preview.view()->resize(1500, 900);
     EXPECT_EQ(inspectorWidth(), 300);
     EXPECT_EQ(split.sizes().value(0), pageArea + 300);
+}
+
+TEST_F(PreviewControllerTest, SettingsFitTheNarrowestPaneWithTheFormatControlsAbove)
+{
+    show();
+    auto* settings =
+        qobject_cast<QScrollArea*>(preview.inspector()->parentWidget()->parentWidget());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_LE(preview.inspector()->minimumSizeHint().width() +
+                  settings->verticalScrollBar()->sizeHint().width(),
+              KXPrintPreviewViewController::minimumInspectorWidth);
+
+    // Shown while a header or footer text is edited, they push the settings down.
+    QWidget& formatControls = *preview.inspector()->textFormatContainer();
+    formatControls.show();
+    settings->parentWidget()->layout()->activate();
+    EXPECT_EQ(formatControls.parentWidget(), settings->parentWidget());
+    EXPECT_FALSE(formatControls.geometry().intersects(settings->geometry()));
+    EXPECT_GT(formatControls.height(), 0);
 }
 
 TEST_F(PreviewControllerTest, StoredInspectorWidthIsUsed)
