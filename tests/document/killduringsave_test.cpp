@@ -251,7 +251,11 @@ TEST_F(KillDuringSave, LeavesTheOldOrTheNewProjectWithIntactAttachments)
         }
     }
 
-    // What the cut-short saves left beside the package goes with the next save.
+    // What a cut-short save left beside the package goes with the next save. The last kill
+    // above may have come after the swap, so one more comes as the writing begins.
+    child = startChild();
+    ASSERT_TRUE(reach(*child, Anchor::WritingStart)) << child->errors();
+    ASSERT_FALSE(child->killAt(Clock::now()));
     EXPECT_GT(folderEntries(m_work).size(), 1);
     child = startChild();
     ASSERT_TRUE(child->waitForLine("saved\n")) << child->errors();
