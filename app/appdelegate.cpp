@@ -25,6 +25,7 @@
 #include "controls/vlwindow.h"
 #include "document/vldocument.h"
 #include "kit/defaults.h"
+#include "model/vlparticipant.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,7 +41,6 @@ namespace {
 
 AppDelegate* sharedDelegate = nullptr;
 
-const QString sortOrderKey = u"KXDefaultParticipantsSortOrder"_s;
 const QString useMailAppKey = u"KXDefaultUseMailApp"_s;
 
 using WindowCommand = void (VLDocumentWindowController::*)();
@@ -85,7 +85,7 @@ AppDelegate::AppDelegate()
         if (!notice.isEmpty())
             shell::presentMessage(shell::SmtpPasswordDropped, notice);
     });
-    m_sortOrder = Defaults::shared().integerValue(sortOrderKey);
+    m_sortOrder = Defaults::shared().integerValue(VLParticipant::sortOrderDefaultsKey);
     connect(&Defaults::shared(), &Defaults::valueChanged, this, &AppDelegate::defaultsDidChange);
 
     documenttoolbar::setApplicationCommand(
@@ -168,7 +168,7 @@ void AppDelegate::migrateMailDeliveryDefault()
 
 void AppDelegate::defaultsDidChange()
 {
-    const qint64 sortOrder = Defaults::shared().integerValue(sortOrderKey);
+    const qint64 sortOrder = Defaults::shared().integerValue(VLParticipant::sortOrderDefaultsKey);
     if (sortOrder == m_sortOrder)
         return;
     m_sortOrder = sortOrder;

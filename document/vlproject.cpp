@@ -56,6 +56,7 @@ using namespace Qt::Literals::StringLiterals;
 
 const QString VLProject::packageType = u"falkenrod.velmora.project-package"_s;
 const QString VLProject::namespaceUri = u"urn:velmora:project-file"_s;
+const QString VLProject::alwaysPreviewDocumentsKey = u"KXDefaultAlwaysPreviewDocuments"_s;
 const QString VLProject::projectDataFileName = u"project-data.velmoraf"_s;
 const QString VLProject::picturesFolderName = u"pictures"_s;
 const QString VLProject::attachmentsFolderName = u"attachments"_s;
@@ -927,7 +928,7 @@ void VLProject::participantsSortOrderDidChange()
 
 bool VLProject::alwaysPreviewDocuments() const
 {
-    return Defaults::shared().boolValue(u"KXDefaultAlwaysPreviewDocuments"_s);
+    return Defaults::shared().boolValue(alwaysPreviewDocumentsKey);
 }
 
 bool VLProject::sendInvitations() const

@@ -51,6 +51,8 @@ public:
     // holds or inflates to more is refused as damaged.
     static constexpr qsizetype maximumProjectDataSize = qsizetype(256) << 20;
     static const QString errorDomain;
+    // The setting that shows the send sheet before every SMTP delivery.
+    static const QString alwaysPreviewDocumentsKey;
     static constexpr int corruptFileErrorCode = 2;
     // The column keys of the entries' CSV export, in order.
     static const QStringList csvKeys;

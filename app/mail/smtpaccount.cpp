@@ -1,5 +1,6 @@
 #include "app/mail/smtpaccount.h"
 
+#include "app/mail/smtpdefaults.h"
 #include "kit/defaults.h"
 
 #include <limits>
@@ -19,16 +20,16 @@ SmtpAccount SmtpAccount::fromDefaults(const QString& password)
     const Defaults& defaults = Defaults::shared();
     SmtpAccount account;
     account.password = password;
-    account.userName = defaults.stringValue(u"KXDefaultSMTPUserName"_s);
-    account.host = defaults.stringValue(u"KXDefaultSMTPHostName"_s);
-    account.autoSettings = defaults.boolValue(u"KXDefaultAutoConnectionSettings"_s);
+    account.userName = defaults.stringValue(smtpdefaults::userNameKey);
+    account.host = defaults.stringValue(smtpdefaults::hostNameKey);
+    account.autoSettings = defaults.boolValue(smtpdefaults::autoSettingsKey);
     if (account.autoSettings) {
         account.useSSL = true;
         account.port = submissionPort;
     } else {
         // The port is stored as typed; its leading integer counts, as the form checks it.
-        account.port = portFromText(defaults.stringValue(u"KXDefaultSMTPPort"_s)).value_or(0);
-        account.useSSL = defaults.boolValue(u"KXDefaultUseTLSSSL"_s);
+        account.port = portFromText(defaults.stringValue(smtpdefaults::portKey)).value_or(0);
+        account.useSSL = defaults.boolValue(smtpdefaults::useTlsKey);
     }
     return account;
 }

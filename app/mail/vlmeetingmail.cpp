@@ -2,6 +2,7 @@
 
 #include "app/mail/emaildelivery.h"
 #include "app/mail/mailheaders.h"
+#include "app/mail/smtpdefaults.h"
 #include "app/mail/systemmailcomposer.h"
 #include "app/mail/vlsendmailtask.h"
 #include "app/tasks/vltasklist.h"
@@ -88,8 +89,8 @@ QString calendarFileIn(const VLMeeting& meeting, const QString& folder, KXError*
 mail::Sender smtpSender()
 {
     const Defaults& defaults = Defaults::shared();
-    return {defaults.stringValue(u"KXDefaultSMTPFromName"_s),
-            defaults.stringValue(u"KXDefaultSMTPFromEmail"_s)};
+    return {defaults.stringValue(smtpdefaults::fromNameKey),
+            defaults.stringValue(smtpdefaults::fromEmailKey)};
 }
 
 // The first address that SMTP would refuse, or none.
@@ -139,8 +140,7 @@ void VLMeetingMail::send(Kind kind)
     const Defaults& defaults = Defaults::shared();
     const bool bySmtp =
         defaults.integerValue(emaildelivery::settingKey) > emaildelivery::OutlookScript;
-    if (bySmtp &&
-        (recipients.isEmpty() || defaults.boolValue(u"KXDefaultAlwaysPreviewDocuments"_s))) {
+    if (bySmtp && (recipients.isEmpty() || m_document->project()->alwaysPreviewDocuments())) {
         m_host->showSendSheet(*m_document, reportDocument(kind, *m_meeting)->filePath(), recipients,
                               [mail = *this, kind](const QStringList& chosen) mutable {
                                   mail.sendToRecipients(kind, chosen);

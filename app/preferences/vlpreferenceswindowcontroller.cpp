@@ -2,9 +2,11 @@
 
 #include "app/appdelegate.h"
 #include "app/mail/emaildelivery.h"
+#include "app/mail/smtpdefaults.h"
 #include "app/preferences/vlsmtpsettingssheetcontroller.h"
 #include "kit/defaults.h"
 #include "kit/strings.h"
+#include "model/vlparticipant.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -28,7 +30,6 @@ namespace {
 const QString separateMailsKey = u"KXDefaultGenerateSeparateMails"_s;
 const QString excludeAuthorKey = u"KXDefaultExcludeAuthorWhenSendingMails"_s;
 const QString useDropboxKey = u"KXDefaultUseDropbox"_s;
-const QString sortOrderKey = u"KXDefaultParticipantsSortOrder"_s;
 const QString languageKey = u"VLLanguage"_s;
 const QString checkForNewsKey = u"KXDefaultAutomaticallyCheckForNews"_s;
 const QString checkForUpdatesKey = u"KXDefaultAutomaticallyCheckForUpdates"_s;
@@ -247,7 +248,8 @@ void VLPreferencesWindowController::loadValues()
     m_btnUseDropBox->setChecked(defaults.boolValue(useDropboxKey));
     m_cbCheckForNews->setChecked(defaults.boolValue(checkForNewsKey));
     m_cbCheckForUpdates->setChecked(defaults.boolValue(checkForUpdatesKey));
-    m_pbSortParticipants->setCurrentIndex(static_cast<int>(defaults.integerValue(sortOrderKey)));
+    m_pbSortParticipants->setCurrentIndex(
+        static_cast<int>(defaults.integerValue(VLParticipant::sortOrderDefaultsKey)));
 
     // A code that is not offered selects "Default" and stays stored until the user chooses.
     const QString language = defaults.stringValue(languageKey);
@@ -265,11 +267,11 @@ void VLPreferencesWindowController::loadValues()
 void VLPreferencesWindowController::refreshSmtpSummary()
 {
     const Defaults& defaults = Defaults::shared();
-    const QString name = defaults.stringValue(u"KXDefaultSMTPFromName"_s);
-    const QString email = defaults.stringValue(u"KXDefaultSMTPFromEmail"_s);
+    const QString name = defaults.stringValue(smtpdefaults::fromNameKey);
+    const QString email = defaults.stringValue(smtpdefaults::fromEmailKey);
     m_lblFromNameData->setText(name.isEmpty() ? email : name + u" <%1>"_s.arg(email));
-    m_lblUserNameData->setText(defaults.stringValue(u"KXDefaultSMTPUserName"_s));
-    m_lblHostNameData->setText(defaults.stringValue(u"KXDefaultSMTPHostName"_s));
+    m_lblUserNameData->setText(defaults.stringValue(smtpdefaults::userNameKey));
+    m_lblHostNameData->setText(defaults.stringValue(smtpdefaults::hostNameKey));
 }
 
 void VLPreferencesWindowController::onCheckboxClicked(QCheckBox* box, const QString& key)
@@ -280,7 +282,7 @@ void VLPreferencesWindowController::onCheckboxClicked(QCheckBox* box, const QStr
 void VLPreferencesWindowController::onSortParticipantsChanged(int index)
 {
     // The delegate sees the change and sorts the open projects anew.
-    writeDefault(sortOrderKey, qint64(index));
+    writeDefault(VLParticipant::sortOrderDefaultsKey, qint64(index));
 }
 
 void VLPreferencesWindowController::onLanguageChanged(int index)

@@ -1,12 +1,14 @@
 #include "app/preferences/vlsmtpsettingssheetcontroller.h"
 
 #include "app/mail/smtpaccount.h"
+#include "app/mail/smtpdefaults.h"
 #include "app/mail/smtppasswordstore.h"
 #include "app/preferences/smtpsettingsform.h"
 #include "controls/kithooks.h"
 #include "controls/kxerrorpopover.h"
 #include "controls/vlexpansiontooltipcontroller.h"
 #include "controls/vlwindow.h"
+#include "document/vlproject.h"
 #include "kit/defaults.h"
 #include "kit/kximage.h"
 #include "kit/strings.h"
@@ -28,14 +30,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString fromNameKey = u"KXDefaultSMTPFromName"_s;
-const QString fromEmailKey = u"KXDefaultSMTPFromEmail"_s;
-const QString userNameKey = u"KXDefaultSMTPUserName"_s;
-const QString hostNameKey = u"KXDefaultSMTPHostName"_s;
-const QString portKey = u"KXDefaultSMTPPort"_s;
-const QString useTlsKey = u"KXDefaultUseTLSSSL"_s;
-const QString autoSettingsKey = u"KXDefaultAutoConnectionSettings"_s;
-const QString previewDocumentsKey = u"KXDefaultAlwaysPreviewDocuments"_s;
+using namespace smtpdefaults;
 constexpr int automaticPort = 587;
 constexpr int statusImageSize = 16;
 
@@ -185,7 +180,7 @@ void VLSMTPSettingsSheetController::initData()
     // Never the stored password: whether one is stored or not, the field shows the same.
     m_edtPassword->setText(passwordPlaceholder);
     m_passwordEdited = false;
-    m_btnPreviewDocs->setChecked(defaults.boolValue(previewDocumentsKey));
+    m_btnPreviewDocs->setChecked(defaults.boolValue(VLProject::alwaysPreviewDocumentsKey));
     m_cbUseTLSSSL->setChecked(defaults.boolValue(useTlsKey));
     m_cbAutoSettings->setChecked(defaults.boolValue(autoSettingsKey));
     showConnectionSettings();
@@ -370,7 +365,7 @@ void VLSMTPSettingsSheetController::writeAccount()
     defaults.setValue(portKey, m_edtPort->text());
     defaults.setValue(useTlsKey, m_cbUseTLSSSL->isChecked());
     defaults.setValue(autoSettingsKey, m_cbAutoSettings->isChecked());
-    defaults.setValue(previewDocumentsKey, m_btnPreviewDocs->isChecked());
+    defaults.setValue(VLProject::alwaysPreviewDocumentsKey, m_btnPreviewDocs->isChecked());
     defaults.sync();
     KXErrorPopover::closePopover();
 }
