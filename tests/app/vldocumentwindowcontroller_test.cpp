@@ -86,6 +86,18 @@ protected:
             controller().toolbarItemWithidentifier(u"VLNavigation"_s)->view());
     }
 
+    // Renames the project as one undo step while the workspace shows stateAtChange, then
+    // moves its selection on to stateAfter.
+    void renameProjectIn(int index, const QVariantMap& stateAtChange, const QVariantMap& stateAfter)
+    {
+        controller().showTabWithIndex(index);
+        workspace(index).shownState = stateAtChange;
+        document.undoManager().beginUndoGrouping();
+        document.changeProjectValueForKey(u"Harbour"_s, u"name"_s);
+        document.undoManager().endUndoGrouping();
+        workspace(index).shownState = stateAfter;
+    }
+
     // Clicks the switcher's segment as the user does.
     void clickSwitcherSegment(int segment)
     {
@@ -278,13 +290,8 @@ INSTANTIATE_TEST_SUITE_P(Indexes, ConfiguredWorkspace,
 TEST_F(WindowTest, UndoReturnsToTheWorkspaceOfTheChangeWithItsStoredState)
 {
     showWindow();
-    controller().showTabWithIndex(1);
     const QVariantMap selectionAtChange{{u"meeting"_s, 5}};
-    workspace(1).shownState = selectionAtChange;
-    document.undoManager().beginUndoGrouping();
-    document.changeProjectValueForKey(u"Harbour"_s, u"name"_s);
-    document.undoManager().endUndoGrouping();
-    workspace(1).shownState = {{u"meeting"_s, 9}};
+    renameProjectIn(1, selectionAtChange, {{u"meeting"_s, 9}});
     controller().showTabWithIndex(3);
 
     document.undoManager().undo();
@@ -297,13 +304,8 @@ TEST_F(WindowTest, UndoReturnsToTheWorkspaceOfTheChangeWithItsStoredState)
 TEST_F(WindowTest, UndoInTheShownWorkspaceGivesItBackTheStateOfTheChange)
 {
     showWindow();
-    controller().showTabWithIndex(2);
     const QVariantMap selectionAtChange{{u"entry"_s, 3}};
-    workspace(2).shownState = selectionAtChange;
-    document.undoManager().beginUndoGrouping();
-    document.changeProjectValueForKey(u"Harbour"_s, u"name"_s);
-    document.undoManager().endUndoGrouping();
-    workspace(2).shownState = {{u"entry"_s, 6}};
+    renameProjectIn(2, selectionAtChange, {{u"entry"_s, 6}});
 
     document.undoManager().undo();
     EXPECT_EQ(controller().selectedTabIndex(), 2);
