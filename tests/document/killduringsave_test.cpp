@@ -232,14 +232,15 @@ TEST_F(KillDuringSave, LeavesTheOldOrTheNewProjectWithIntactAttachments)
     ASSERT_FALSE(HasFailure());
 
     // Kills in the middles of equal slices of both parts of the save; a kill that came after
-    // the save had finished is tried again earlier.
+    // the save had finished is tried again earlier, down to a thirty-second of the delay: a loaded
+    // machine can make later saves much quicker than the timed one.
     constexpr int killsPerPart = 5;
     for (const auto& [anchor, span] :
          {std::pair{Anchor::SaveStart, preparing}, std::pair{Anchor::WritingStart, writing}}) {
         for (int slice = 0; slice < killsPerPart; ++slice) {
             Clock::duration delay = span * (2 * slice + 1) / (2 * killsPerPart);
             bool saved = true;
-            for (int attempt = 0; saved && attempt < 3; ++attempt, delay /= 2) {
+            for (int attempt = 0; saved && attempt < 6; ++attempt, delay /= 2) {
                 child = startChild();
                 ASSERT_TRUE(reach(*child, anchor)) << child->errors();
                 saved = child->killAt(Clock::now() + delay);
