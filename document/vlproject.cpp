@@ -45,7 +45,6 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QTimeZone>
 #include <QUrl>
 #include <QUuid>
 #include <QXmlStreamReader>
@@ -1399,9 +1398,7 @@ void VLProject::upgradeVersion14Meeting(VLMeeting& meeting)
     if (!minutesFile.exists())
         return;
     // The file's time as a wall-clock time, like every stored date.
-    const QDateTime local =
-        minutesFile.lastModified().toUTC().toTimeZone(kx::Clock::systemTimeZone());
-    const QDateTime modified(local.date(), local.time(), QTimeZone::utc());
+    const QDateTime modified = kx::Clock::wallClockFromInstant(minutesFile.lastModified());
     const QString date =
         m_document
             ? m_document->stringFromDate(modified, VLDocumentServices::DateFormatter::ShortDate)
