@@ -46,14 +46,20 @@ const QString useMailAppKey = u"KXDefaultUseMailApp"_s;
 using WindowCommand = void (VLDocumentWindowController::*)();
 using WindowValidation = bool (VLDocumentWindowController::*)() const;
 
+// Passes while a document window is active and, given a check, the check passes on it.
+std::function<bool()> windowCheck(const AppDelegate& delegate, WindowValidation isEnabled = nullptr)
+{
+    return [&delegate, isEnabled] {
+        const VLDocumentWindowController* controller = delegate.activeWindowController();
+        return controller && (!isEnabled || (controller->*isEnabled)());
+    };
+}
+
 // A command of the active document window; it runs only while its check passes.
 MainMenu::Command windowCommand(const AppDelegate& delegate, WindowCommand perform,
                                 WindowValidation isEnabled = nullptr)
 {
-    return {[&delegate, isEnabled] {
-                const VLDocumentWindowController* controller = delegate.activeWindowController();
-                return controller && (!isEnabled || (controller->*isEnabled)());
-            },
+    return {windowCheck(delegate, isEnabled),
             [&delegate, perform] { (delegate.activeWindowController()->*perform)(); },
             {}};
 }
@@ -337,10 +343,7 @@ void AppDelegate::connectReportSettingsCommands()
     using Controller = VLDocumentWindowController;
     MainMenu& menu = *m_mainMenu;
     const auto previewing = &Controller::isPrintPreviewActive;
-    const auto previewShown = [this] {
-        const Controller* controller = activeWindowController();
-        return controller && controller->isPrintPreviewActive();
-    };
+    const auto previewShown = windowCheck(*this, previewing);
     // The entry only opens its submenu.
     menu.setCommand(Item::PrintInfoAssignTo, {previewShown, [] {}, {}});
     for (Item item : {Item::AssignToOtherReports, Item::AssignToInvitation,
