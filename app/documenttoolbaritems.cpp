@@ -9,10 +9,10 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
-#include <QMenu>
 #include <QToolButton>
 
 #include <map>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
