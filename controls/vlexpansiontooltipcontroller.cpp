@@ -65,12 +65,6 @@ QRectF VLExpansionTooltipController::frameForButton(const QRectF& buttonRect,
     return {x, y, width, height};
 }
 
-void VLExpansionTooltipController::showForButton(QWidget* button)
-{
-    if (button)
-        showForRectOfView(button->rect(), button);
-}
-
 void VLExpansionTooltipController::showForRectOfView(const QRect& rect, QWidget* view)
 {
     if (!view)

@@ -25,7 +25,6 @@ public:
                                                            const QString& text);
 
     void setText(const QString& text);
-    void showForButton(QWidget* button);
     // rect in the view's coordinates.
     void showForRectOfView(const QRect& rect, QWidget* view);
     void close();
