@@ -49,7 +49,7 @@ QStringList VLMeeting::recipients() const
     QStringList addresses;
     for (const std::shared_ptr<VLMeetingParticipant>& taking : m_participants) {
         const std::shared_ptr<VLParticipant>& person = taking->participant();
-        if (!person || (author && person == author))
+        if (!person || person == author)
             continue;
         if (!kx::isNullOrEmpty(person->email()))
             addresses << person->email();
