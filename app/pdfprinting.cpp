@@ -1,6 +1,7 @@
 #include "app/pdfprinting.h"
 
 #include "app/shellmessages.h"
+#include "kit/processglobals.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -18,7 +19,6 @@ namespace shell {
 
 namespace {
 
-constexpr double pointsPerInch = 72.0;
 constexpr int highestRenderResolution = 300;
 
 QPrinter* printer = nullptr;
@@ -51,11 +51,11 @@ void printPage(QPdfDocument& document, int page, QPrinter& printer, QPainter& pa
     const bool turned =
         (pagePoints.width() > pagePoints.height()) != (area.width() > area.height());
     const QSizeF placed = turned ? pagePoints.transposed() : pagePoints;
-    const double devicePerPoint = printer.resolution() / pointsPerInch;
+    const double devicePerPoint = printer.resolution() / kx::pointsPerInch;
     const double scale = std::min({1.0, area.width() / (placed.width() * devicePerPoint),
                                    area.height() / (placed.height() * devicePerPoint)});
     const double renderPerPoint =
-        std::min(printer.resolution(), highestRenderResolution) / pointsPerInch;
+        std::min(printer.resolution(), highestRenderResolution) / kx::pointsPerInch;
     const QSize pixels = (pagePoints * renderPerPoint * scale).toSize().expandedTo({1, 1});
 
     const QSizeF target = pagePoints * devicePerPoint * scale;
