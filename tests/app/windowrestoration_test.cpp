@@ -7,10 +7,10 @@
 #include "document/vldocument.h"
 #include "document/vlproject.h"
 #include "fakeworkspaces.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/testtimers.h"
 #include "undo/dvundomanager.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,12 +22,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString tabKey = u"VLSelectedTabViewItemIndex"_s;
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Two saved projects in a folder of their own.
 class RestorationTest : public ::testing::Test

@@ -3,12 +3,12 @@
 // file. Either way the file and its folder stay as they were.
 #include "tests/fuzz/documentchecks.h"
 #include "tests/fuzz/fuzzsupport.h"
+#include "tests/support/testfiles.h"
 
 #include "document/vlproject.h"
 #include "document/vlstucturedfile.h"
 #include "kit/kxerror.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -19,10 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Project.vlmd"));
     const QByteArray bytes = inputBytes(data, size);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    if (!writeFile(path, bytes))
         failCheck(u"Cannot write "_s + path);
-    file.close();
     const FolderContents before = folderContents(folder.path());
 
     KXError error;

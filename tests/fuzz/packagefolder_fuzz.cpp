@@ -11,6 +11,7 @@
 // cannot be made, are skipped.
 #include "tests/fuzz/documentchecks.h"
 #include "tests/fuzz/fuzzsupport.h"
+#include "tests/support/testfiles.h"
 
 #include "document/vldocument.h"
 #include "document/vlproject.h"
@@ -98,8 +99,8 @@ public:
     WatchedOutside()
     {
         const QString folder = m_root.filePath(QStringLiteral("folder"));
-        if (!QDir().mkpath(folder) || !write(file(), "outside") ||
-            !write(folder + QStringLiteral("/participant1.velmora_data"), "<Participant/>"))
+        if (!QDir().mkpath(folder) || !writeFile(file(), "outside") ||
+            !writeFile(folder + QStringLiteral("/participant1.velmora_data"), "<Participant/>"))
             failCheck(u"Cannot make the watched files in "_s + m_root.path());
         m_watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         constexpr uint32_t accesses = IN_ACCESS | IN_MODIFY | IN_ATTRIB | IN_OPEN | IN_CREATE |
@@ -122,12 +123,6 @@ public:
     }
 
 private:
-    static bool write(const QString& path, const QByteArray& bytes)
-    {
-        QFile out(path);
-        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
-    }
-
     QTemporaryDir m_root;
     int m_watch = -1;
 };
@@ -179,12 +174,9 @@ void makeEntry(const QString& package, const Entry& entry)
     case Entry::Folder:
         QDir().mkdir(path);
         break;
-    case Entry::File: {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(entry.contents);
+    case Entry::File:
+        writeFile(path, entry.contents);
         break;
-    }
     case Entry::Link:
         QFile::link(linkTarget(entry.contents), path);
         break;
