@@ -2,8 +2,8 @@
 #include "app/shellmessages.h"
 #include "kit/errorpresenter.h"
 #include "kit/kxerror.h"
+#include "tests/support/testfiles.h"
 
-#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfDocument>
@@ -152,11 +152,8 @@ class UnreadablePdf : public PdfPrintingTest, public ::testing::WithParamInterfa
 TEST_P(UnreadablePdf, IsNamedInAMessageAndNothingPrints)
 {
     const QString path = folder.filePath(u"Minutes.pdf"_s);
-    if (GetParam().bytes) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(GetParam().bytes);
-    }
+    if (GetParam().bytes)
+        ASSERT_TRUE(writeFile(path, GetParam().bytes));
 
     shell::printPdfFile(&window, path, u"Minutes"_s);
     EXPECT_EQ(window.findChild<QPrintDialog*>(), nullptr);

@@ -22,6 +22,7 @@
 #include "reports/preview/kxprintpreviewviewcontroller.h"
 #include "reports/reporttiles.h"
 #include "reportsettings/kxprintinfo.h"
+#include "tests/support/testfiles.h"
 #include "undo/dvundomanager.h"
 
 #include <QClipboard>
@@ -272,11 +273,8 @@ TEST_F(PrintPreviewWindow, SettingsSavedToAFileLoadBackAndADamagedFileChangesNot
     EXPECT_EQ(previewed().settingsFileData(), edited);
     EXPECT_TRUE(reviewer.errors.isEmpty());
 
-    QFile damaged(folder.filePath(u"damaged.xml"_s));
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write(edited.left(edited.size() / 2));
-    damaged.close();
-    dialogAnswer = damaged.fileName();
+    dialogAnswer = folder.filePath(u"damaged.xml"_s);
+    ASSERT_TRUE(writeFile(dialogAnswer, edited.left(edited.size() / 2)));
     controller().loadPrintInfo();
     EXPECT_EQ(reviewer.errors.size(), 1);
     EXPECT_EQ(previewed().settingsFileData(), edited);

@@ -3,9 +3,9 @@
 #include "kit/kxerror.h"
 #include "reportsettings/kxprintinfo.h"
 #include "tests/fuzz/fuzzsupport.h"
+#include "tests/support/testfiles.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -24,8 +24,7 @@ QString fileWith(const QByteArray& bytes)
 {
     static const QTemporaryDir folder;
     const QString path = folder.filePath(u"Settings.xml"_s);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    if (!writeFile(path, bytes))
         failCheck(u"Cannot write "_s + path);
     return path;
 }
