@@ -56,7 +56,7 @@ class VLDocumentWindowController : public QObject,
     Q_OBJECT
 
 public:
-    static constexpr int workspaceCount = 4;
+    static constexpr int workspaceCount = std::tuple_size_v<WorkspaceFactory::Workspaces>;
     static const QString selectedTabKey;
 
     // The window is set up at once: workspaces in their tabs, display configuration, toolbar.
