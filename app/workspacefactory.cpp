@@ -1,7 +1,5 @@
 #include "app/workspacefactory.h"
 
-#include "app/vlviewcontroller.h"
-
 namespace {
 
 WorkspaceFactory::Function& installedFactory()
