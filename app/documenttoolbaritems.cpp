@@ -1,11 +1,11 @@
 #include "app/documenttoolbaritems.h"
 
+#include "app/shellmessages.h"
 #include "controls/kxbutton.h"
 #include "controls/segmentedcontrol.h"
 #include "controls/vlactivitybutton.h"
 #include "controls/vltoolbar.h"
 #include "controls/vltoolbaritem.h"
-#include "kit/strings.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -36,11 +36,6 @@ namespace {
 
 constexpr int searchFieldWidth = 180;
 
-QString text(const QString& key)
-{
-    return Strings::text(u"LocalizeableStrings"_s, key);
-}
-
 QIcon image(const QString& name)
 {
     return QIcon::fromTheme(name);
@@ -56,7 +51,7 @@ QToolButton* imageButton(const QString& imageName)
 QWidget* searchField()
 {
     auto* field = new QLineEdit;
-    field->setPlaceholderText(text(u"SearchFieldPlaceholder"_s));
+    field->setPlaceholderText(shell::text(u"SearchFieldPlaceholder"_s));
     field->setClearButtonEnabled(true);
     field->addAction(image(u"edit-find-symbolic"_s), QLineEdit::LeadingPosition);
     field->setFixedWidth(searchFieldWidth);
@@ -176,7 +171,7 @@ VLToolbarItem* makeItem(const QString& identifier)
         if (definition.identifier != identifier)
             continue;
         auto* item = new VLToolbarItem(identifier);
-        item->setLabel(text(definition.labelKey));
+        item->setLabel(shell::text(definition.labelKey));
         item->setView(definition.makeView());
         item->setAutovalidates(definition.autovalidates);
         item->setEnabled(!definition.startsDisabled);

@@ -1,6 +1,7 @@
 #include "app/documentwindowtoolbar.h"
 
 #include "app/documenttoolbaritems.h"
+#include "app/shellmessages.h"
 #include "app/vldocumentwindowcontroller.h"
 #include "app/vlviewcontroller.h"
 #include "controls/kxbutton.h"
@@ -9,7 +10,6 @@
 #include "controls/vltoolbar.h"
 #include "controls/vltoolbaritem.h"
 #include "controls/vlwindow.h"
-#include "kit/strings.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -22,11 +22,6 @@ namespace {
 constexpr QSize buttonItemSize(47, 27);
 // The switcher is as wide as it needs, plus this.
 constexpr int switcherExtraWidth = 20;
-
-QString text(const QString& key)
-{
-    return Strings::text(u"LocalizeableStrings"_s, key);
-}
 
 } // namespace
 
@@ -127,7 +122,7 @@ void DocumentWindowToolbar::toolbarWillAddItem(VLToolbarItem* item)
     if (identifier == items::navigation) {
         prepareNavigation(*item);
     } else if (identifier == items::workspaceOne) {
-        view->setToolTip(text(u"HideShowSidePane"_s));
+        view->setToolTip(shell::text(u"HideShowSidePane"_s));
         connect(static_cast<SegmentedControl*>(view), &SegmentedControl::activated, this, [this] {
             VLViewController& workspace = m_currentWorkspace();
             workspace.setIsLeftSidebarVisible(!workspace.isLeftSidebarVisible());
@@ -135,8 +130,8 @@ void DocumentWindowToolbar::toolbarWillAddItem(VLToolbarItem* item)
     } else if (identifier == items::workspaceTwo) {
         auto* panes = static_cast<SegmentedControl*>(view);
         item->setToolTip({});
-        panes->setSegmentToolTip(0, text(u"HideShowSidePane"_s));
-        panes->setSegmentToolTip(1, text(u"HideShowDetailArea"_s));
+        panes->setSegmentToolTip(0, shell::text(u"HideShowSidePane"_s));
+        panes->setSegmentToolTip(1, shell::text(u"HideShowDetailArea"_s));
         connect(panes, &SegmentedControl::activated, this, [this](int segment) {
             VLViewController& workspace = m_currentWorkspace();
             if (segment == 0)
@@ -145,18 +140,19 @@ void DocumentWindowToolbar::toolbarWillAddItem(VLToolbarItem* item)
                 workspace.setIsRightSidebarVisible(!workspace.isRightSidebarVisible());
         });
     } else if (identifier == items::sendInvitations || identifier == items::sendMeetingMinutes) {
-        item->setToolTip(text(identifier == items::sendInvitations
-                                  ? u"SendInvitationsTooltip"_s
-                                  : u"SendMeetingMinutesTooltip"_s));
+        item->setToolTip(shell::text(identifier == items::sendInvitations
+                                         ? u"SendInvitationsTooltip"_s
+                                         : u"SendMeetingMinutesTooltip"_s));
         sendToWorkspace(&VLViewController::handleToolbarSend);
     } else if (identifier == items::printInvitations || identifier == items::printMeetingMinutes) {
-        item->setToolTip(identifier == items::printInvitations ? text(u"PrintInvitationsTooltip"_s)
-                                                               : QString());
+        item->setToolTip(identifier == items::printInvitations
+                             ? shell::text(u"PrintInvitationsTooltip"_s)
+                             : QString());
         sendToWorkspace(&VLViewController::handleToolbarPrint);
     } else if (identifier == items::activity) {
         prepareActivity(*item);
     } else if (identifier == items::feedback) {
-        item->setToolTip(text(u"ProvideFeedback"_s));
+        item->setToolTip(shell::text(u"ProvideFeedback"_s));
     } else if (identifier == items::addItem) {
         item->setToolTip({});
         m_newItemButton = static_cast<KXButton*>(view);
@@ -190,7 +186,7 @@ void DocumentWindowToolbar::prepareNavigation(VLToolbarItem& item)
 
 void DocumentWindowToolbar::prepareActivity(VLToolbarItem& item)
 {
-    item.setToolTip(text(u"BackgroundActivities"_s));
+    item.setToolTip(shell::text(u"BackgroundActivities"_s));
     auto* button = static_cast<VLActivityButton*>(item.view());
     // A button made at a workspace switch shows what the one before it showed.
     button->setShowWarningIcon(m_activitiesHadErrors);

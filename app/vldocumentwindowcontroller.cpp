@@ -4,6 +4,7 @@
 #include "app/documentwindowtoolbar.h"
 #include "app/documentwindowtouchbar.h"
 #include "app/pdfprinting.h"
+#include "app/shellmessages.h"
 #include "app/vlviewcontroller.h"
 #include "app/windowstatestore.h"
 #include "controls/kxmenu.h"
@@ -13,7 +14,6 @@
 #include "document/documentreviewer.h"
 #include "document/vldocument.h"
 #include "kit/kxerror.h"
-#include "kit/strings.h"
 #include "model/vldisplayconfig.h"
 #include "reports/preview/kxprintpreviewviewcontroller.h"
 #include "undo/dvundomanager.h"
@@ -36,7 +36,6 @@ const QString VLDocumentWindowController::selectedTabKey = u"VLSelectedTabViewIt
 
 namespace {
 
-const QString strings = u"LocalizeableStrings"_s;
 namespace toolbarItems = documenttoolbar;
 
 // The window passes the user's request to close it on; whether it closes is the document's
@@ -219,7 +218,7 @@ VLViewController& VLDocumentWindowController::currentWorkspace() const
 QString VLDocumentWindowController::localizedViewName(int index)
 {
     static const QString keys[] = {u"Initiating"_s, u"Plan"_s, u"Perform"_s, u"Archive"_s};
-    return index >= 0 && index < workspaceCount ? Strings::text(strings, keys[index]) : QString();
+    return index >= 0 && index < workspaceCount ? shell::text(keys[index]) : QString();
 }
 
 QString VLDocumentWindowController::localizedCurrentViewName() const
@@ -593,11 +592,10 @@ bool VLDocumentWindowController::canRevertDocument() const
 void VLDocumentWindowController::revertDocument()
 {
     QMessageBox question(QMessageBox::Warning, m_document.displayName(),
-                         Strings::text(strings, u"RevertDocumentQuestion"_s), QMessageBox::Cancel,
-                         m_window);
-    question.setInformativeText(Strings::text(strings, u"RevertDocumentInformation"_s));
-    QPushButton* revert = question.addButton(Strings::text(strings, u"RevertDocumentButton"_s),
-                                             QMessageBox::DestructiveRole);
+                         shell::text(u"RevertDocumentQuestion"_s), QMessageBox::Cancel, m_window);
+    question.setInformativeText(shell::text(u"RevertDocumentInformation"_s));
+    QPushButton* revert =
+        question.addButton(shell::text(u"RevertDocumentButton"_s), QMessageBox::DestructiveRole);
     question.exec();
     KXError error;
     if (question.clickedButton() == static_cast<QAbstractButton*>(revert) &&

@@ -2,6 +2,7 @@
 // commands that act on the settings it shows.
 
 #include "app/documentwindowtouchbar.h"
+#include "app/shellmessages.h"
 #include "app/vldocumentwindowcontroller.h"
 #include "app/vlviewcontroller.h"
 #include "controls/kxmenu.h"
@@ -282,9 +283,8 @@ void VLDocumentWindowController::runPrintInfoFileDialog(
         dialog->setDefaultSuffix(u"xml"_s);
     else
         dialog->setFileMode(QFileDialog::ExistingFile);
-    const QString strings = u"LocalizeableStrings"_s;
-    dialog->setNameFilters({Strings::text(strings, u"ReportSettingsFilterName"_s) + u" (*.xml)"_s,
-                            Strings::text(strings, u"AllFilesFilterName"_s) + u" (*)"_s});
+    dialog->setNameFilters({shell::text(u"ReportSettingsFilterName"_s) + u" (*.xml)"_s,
+                            shell::text(u"AllFilesFilterName"_s) + u" (*)"_s});
     const QPointer<VLDocumentWindowController> self(this);
     const QPointer<KXPrintPreviewViewController> preview = m_printPreviewViewController.get();
     m_fileDialogRunner(*dialog, [self, preview, act = std::move(act)](const QString& path) {
