@@ -6,9 +6,9 @@
 class QButtonGroup;
 class QToolButton;
 
-// A row of joined segments, each a checkable tool button with a label or an image, a tag and a
-// tooltip of its own. A selecting control keeps one segment selected; a momentary one only
-// reports the click.
+// A row of joined segments, each a tool button with a label or an image, a tag and a tooltip
+// of its own. A selecting control keeps one segment selected; a momentary one only reports the
+// click, its segments never checked.
 class SegmentedControl : public QWidget
 {
     Q_OBJECT
