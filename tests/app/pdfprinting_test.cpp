@@ -152,8 +152,9 @@ class UnreadablePdf : public PdfPrintingTest, public ::testing::WithParamInterfa
 TEST_P(UnreadablePdf, IsNamedInAMessageAndNothingPrints)
 {
     const QString path = folder.filePath(u"Minutes.pdf"_s);
-    if (GetParam().bytes)
+    if (GetParam().bytes) {
         ASSERT_TRUE(writeFile(path, GetParam().bytes));
+    }
 
     shell::printPdfFile(&window, path, u"Minutes"_s);
     EXPECT_EQ(window.findChild<QPrintDialog*>(), nullptr);
