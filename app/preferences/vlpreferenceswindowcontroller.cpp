@@ -4,6 +4,8 @@
 #include "app/mail/emaildelivery.h"
 #include "app/mail/smtpdefaults.h"
 #include "app/preferences/vlsmtpsettingssheetcontroller.h"
+#include "app/web/kxnewsfeed.h"
+#include "app/web/updatechecker.h"
 #include "kit/defaults.h"
 #include "kit/strings.h"
 #include "model/vlparticipant.h"
@@ -31,8 +33,6 @@ const QString separateMailsKey = u"KXDefaultGenerateSeparateMails"_s;
 const QString excludeAuthorKey = u"KXDefaultExcludeAuthorWhenSendingMails"_s;
 const QString useDropboxKey = u"KXDefaultUseDropbox"_s;
 const QString languageKey = u"VLLanguage"_s;
-const QString checkForNewsKey = u"KXDefaultAutomaticallyCheckForNews"_s;
-const QString checkForUpdatesKey = u"KXDefaultAutomaticallyCheckForUpdates"_s;
 constexpr int summaryAnimationMilliseconds = 200;
 
 QString text(const QString& key)
@@ -110,8 +110,8 @@ void VLPreferencesWindowController::windowDidLoad()
     m_rbUseMailApp->setText(text(u"UseMacOSMailApp"_s));
     m_rbUseOutlook->setText(text(u"UseOutlook"_s));
     m_rbUseSMTPServer->setText(text(u"UseSMTPServer"_s));
-    // There is no Outlook on this platform: its choice stays hidden, and a stored choice of
-    // it stays stored.
+    // There is no Outlook on this platform: its choice stays hidden, and a stored
+    // choice of it stays stored.
     m_rbUseOutlook->hide();
     m_btnEditSettings->setText(text(u"EditSettings"_s));
     m_delivery->addButton(m_rbUseMailApp, emaildelivery::ComposeService);
@@ -163,10 +163,12 @@ void VLPreferencesWindowController::windowDidLoad()
             &VLPreferencesWindowController::onSortParticipantsChanged);
     connect(m_pbLanguage, &QComboBox::activated, this,
             &VLPreferencesWindowController::onLanguageChanged);
-    connect(m_cbCheckForNews, &QCheckBox::clicked, this,
-            [this] { onCheckForWebServiceClicked(m_cbCheckForNews, checkForNewsKey); });
-    connect(m_cbCheckForUpdates, &QCheckBox::clicked, this,
-            [this] { onCheckForWebServiceClicked(m_cbCheckForUpdates, checkForUpdatesKey); });
+    connect(m_cbCheckForNews, &QCheckBox::clicked, this, [this] {
+        onCheckForWebServiceClicked(m_cbCheckForNews, KXNewsFeed::automaticChecksKey);
+    });
+    connect(m_cbCheckForUpdates, &QCheckBox::clicked, this, [this] {
+        onCheckForWebServiceClicked(m_cbCheckForUpdates, UpdateChecker::automaticChecksKey);
+    });
     connect(m_delivery, &QButtonGroup::idClicked, this,
             &VLPreferencesWindowController::onEmailDeliveryChanged);
     connect(m_btnEditSettings, &QPushButton::clicked, this,
@@ -246,12 +248,13 @@ void VLPreferencesWindowController::loadValues()
     m_btnGenerateSeparateMails->setChecked(defaults.boolValue(separateMailsKey));
     m_btnExcludeAuthorWhenSendingMails->setChecked(defaults.boolValue(excludeAuthorKey));
     m_btnUseDropBox->setChecked(defaults.boolValue(useDropboxKey));
-    m_cbCheckForNews->setChecked(defaults.boolValue(checkForNewsKey));
-    m_cbCheckForUpdates->setChecked(defaults.boolValue(checkForUpdatesKey));
+    m_cbCheckForNews->setChecked(defaults.boolValue(KXNewsFeed::automaticChecksKey));
+    m_cbCheckForUpdates->setChecked(defaults.boolValue(UpdateChecker::automaticChecksKey));
     m_pbSortParticipants->setCurrentIndex(
         static_cast<int>(defaults.integerValue(VLParticipant::sortOrderDefaultsKey)));
 
-    // A code that is not offered selects "Default" and stays stored until the user chooses.
+    // A code that is not offered selects "Default" and stays stored until the
+    // user chooses.
     const QString language = defaults.stringValue(languageKey);
     const int languageIndex = language.isEmpty() ? -1 : m_pbLanguage->findData(language);
     m_pbLanguage->setCurrentIndex(std::max(languageIndex, 0));
