@@ -72,6 +72,11 @@ Sender parseSender(const QString& text)
     return {trimmed.left(open).trimmed(), trimmed.mid(open + 1, trimmed.size() - open - 2)};
 }
 
+QString senderText(const Sender& sender)
+{
+    return sender.name.isEmpty() ? sender.address : u"%1 <%2>"_s.arg(sender.name, sender.address);
+}
+
 QString headerText(const QString& text)
 {
     QString clean;

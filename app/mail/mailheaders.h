@@ -18,6 +18,8 @@ struct Sender
     QString address;
 };
 Sender parseSender(const QString& text);
+// The text parseSender() reads back: "Name <address>", or the bare address without a name.
+QString senderText(const Sender& sender);
 
 // The text without line breaks (each becomes one blank) and other control characters.
 QString headerText(const QString& text);

@@ -268,11 +268,9 @@ void VLMeetingMail::sendMailSMTPWithSubjectBodyRecipientsAttachmentsTaskTitle(
     const QStringList& attachments, const QString& taskTitle,
     const std::shared_ptr<const SessionFolder>& sessionFolder)
 {
-    const mail::Sender sender = smtpSender();
     auto task = std::make_shared<VLSendMailTask>(m_host->smtpPasswordStore());
     task->setTitle(taskTitle);
-    task->setSender(sender.name.isEmpty() ? sender.address
-                                          : u"%1 <%2>"_s.arg(sender.name, sender.address));
+    task->setSender(mail::senderText(smtpSender()));
     task->setRecipients(recipients);
     task->setSubject(subject);
     task->setHtmlBody(body.toHtml());

@@ -2,6 +2,7 @@
 
 #include "app/appdelegate.h"
 #include "app/mail/emaildelivery.h"
+#include "app/mail/mailheaders.h"
 #include "app/mail/smtpdefaults.h"
 #include "app/preferences/vlsmtpsettingssheetcontroller.h"
 #include "app/web/kxnewsfeed.h"
@@ -110,8 +111,8 @@ void VLPreferencesWindowController::windowDidLoad()
     m_rbUseMailApp->setText(text(u"UseMacOSMailApp"_s));
     m_rbUseOutlook->setText(text(u"UseOutlook"_s));
     m_rbUseSMTPServer->setText(text(u"UseSMTPServer"_s));
-    // There is no Outlook on this platform: its choice stays hidden, and a stored
-    // choice of it stays stored.
+    // There is no Outlook on this platform: its choice stays hidden, and a stored choice of
+    // it stays stored.
     m_rbUseOutlook->hide();
     m_btnEditSettings->setText(text(u"EditSettings"_s));
     m_delivery->addButton(m_rbUseMailApp, emaildelivery::ComposeService);
@@ -253,8 +254,7 @@ void VLPreferencesWindowController::loadValues()
     m_pbSortParticipants->setCurrentIndex(
         static_cast<int>(defaults.integerValue(VLParticipant::sortOrderDefaultsKey)));
 
-    // A code that is not offered selects "Default" and stays stored until the
-    // user chooses.
+    // A code that is not offered selects "Default" and stays stored until the user chooses.
     const QString language = defaults.stringValue(languageKey);
     const int languageIndex = language.isEmpty() ? -1 : m_pbLanguage->findData(language);
     m_pbLanguage->setCurrentIndex(std::max(languageIndex, 0));
@@ -270,9 +270,9 @@ void VLPreferencesWindowController::loadValues()
 void VLPreferencesWindowController::refreshSmtpSummary()
 {
     const Defaults& defaults = Defaults::shared();
-    const QString name = defaults.stringValue(smtpdefaults::fromNameKey);
-    const QString email = defaults.stringValue(smtpdefaults::fromEmailKey);
-    m_lblFromNameData->setText(name.isEmpty() ? email : name + u" <%1>"_s.arg(email));
+    m_lblFromNameData->setText(
+        mail::senderText({defaults.stringValue(smtpdefaults::fromNameKey),
+                          defaults.stringValue(smtpdefaults::fromEmailKey)}));
     m_lblUserNameData->setText(defaults.stringValue(smtpdefaults::userNameKey));
     m_lblHostNameData->setText(defaults.stringValue(smtpdefaults::hostNameKey));
 }
