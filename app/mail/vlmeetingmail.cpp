@@ -103,6 +103,18 @@ std::optional<QString> firstInvalidAddress(const QStringList& addresses)
     return std::nullopt;
 }
 
+// The recipients of each mail: one mail to all of them, or one to each when the user asked for
+// separate mails.
+QList<QStringList> recipientsPerMail(const QStringList& recipients)
+{
+    if (!Defaults::shared().boolValue(u"KXDefaultGenerateSeparateMails"_s))
+        return {recipients};
+    QList<QStringList> mails;
+    for (const QString& recipient : recipients)
+        mails.append(QStringList{recipient});
+    return mails;
+}
+
 } // namespace
 
 VLMeetingMail::VLMeetingMail(VLDocument& document, std::shared_ptr<VLMeeting> meeting,
@@ -224,28 +236,20 @@ void VLMeetingMail::sendToRecipients(Kind kind, const QStringList& recipients)
                                                  : VLMeetingReportRenderer::Report::MeetingMinutes;
     const QString subject = VLMeetingReportRenderer::shared()->documentTitle(report, *m_meeting);
     const std::unique_ptr<QTextDocument> body = m_meeting->mailBodyWithTitle(subject);
-    const bool separateMails = Defaults::shared().boolValue(u"KXDefaultGenerateSeparateMails"_s);
+    const QList<QStringList> mails = recipientsPerMail(recipients);
 
     if (delivery == emaildelivery::ComposeService) {
-        if (!separateMails) {
-            sendMailAppleWithSubjectBodyRecipientsAttachments(subject, *body, recipients, *files);
-            return;
-        }
-        for (const QString& recipient : recipients)
-            sendMailAppleWithSubjectBodyRecipientsAttachments(subject, *body, {recipient}, *files);
+        for (const QStringList& mailRecipients : mails)
+            sendMailAppleWithSubjectBodyRecipientsAttachments(subject, *body, mailRecipients,
+                                                              *files);
         return;
     }
     const QString titlePrefix = text(kind == Kind::Invitation ? u"DocumentTitleInvitation"_s
                                                               : u"DocumentTitleMeetingMinutes"_s);
-    if (!separateMails) {
+    for (const QStringList& mailRecipients : mails)
         sendMailSMTPWithSubjectBodyRecipientsAttachmentsTaskTitle(
-            subject, *body, recipients, *files, u"%1, %2"_s.arg(titlePrefix, recipients.join(u';')),
-            folder);
-        return;
-    }
-    for (const QString& recipient : recipients)
-        sendMailSMTPWithSubjectBodyRecipientsAttachmentsTaskTitle(
-            subject, *body, {recipient}, *files, u"%1, %2"_s.arg(titlePrefix, recipient), folder);
+            subject, *body, mailRecipients, *files,
+            u"%1, %2"_s.arg(titlePrefix, mailRecipients.join(u';')), folder);
 }
 
 void VLMeetingMail::sendMailAppleWithSubjectBodyRecipientsAttachments(
