@@ -116,12 +116,12 @@ void VLSendMailPanelController::beginSheetModalForWindow(QWidget* window, VLProj
                                                          const QStringList& recipients,
                                                          std::function<void(int)> completion)
 {
-    m_participants.clear();
+    QStringList participants;
     for (const auto& [uid, participant] : project.participants()) {
         if (!participant->email().isEmpty())
-            m_participants << participant->email();
+            participants << participant->email();
     }
-    static_cast<QStringListModel*>(m_editor->completer()->model())->setStringList(m_participants);
+    static_cast<QStringListModel*>(m_editor->completer()->model())->setStringList(participants);
     m_previewView->setDocumentURL(document);
     setRecipients(recipients);
     m_editor->clear();
@@ -134,7 +134,6 @@ void VLSendMailPanelController::beginSheetModalForWindow(QWidget* window, VLProj
 void VLSendMailPanelController::sheetDidEnd(int returnCode)
 {
     setParent(nullptr);
-    m_participants.clear();
     if (const std::function<void(int)> completion = std::exchange(m_completion, nullptr))
         completion(returnCode);
 }

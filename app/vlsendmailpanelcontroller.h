@@ -50,7 +50,6 @@ private:
     bool tokenFieldDeleteRepresentedObjects(RWTokenField* field,
                                             const QList<RWTokenObject>& objects) override;
 
-    QStringList m_participants;
     QList<RWTokenObject> m_tokens;
     VLPDFPreviewView* m_previewView;
     RWTokenField* m_edtRecipients;
