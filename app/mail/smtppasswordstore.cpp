@@ -154,9 +154,9 @@ void SmtpPasswordStore::deletePassword(DoneHandler done)
             QString error;
             const bool fileRemoved = removeFallbackFile(&error);
             const QKeychain::Error result = job->error();
-            m_backend = keyringAbsent(result) ? Backend::File : Backend::Keyring;
-            if (result == QKeychain::NoError || result == QKeychain::EntryNotFound ||
-                keyringAbsent(result))
+            const bool absent = keyringAbsent(result);
+            m_backend = absent ? Backend::File : Backend::Keyring;
+            if (result == QKeychain::NoError || result == QKeychain::EntryNotFound || absent)
                 done(fileRemoved, error);
             else
                 done(false, job->errorString());
