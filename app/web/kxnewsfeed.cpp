@@ -26,7 +26,6 @@ const QString KXNewsFeed::errorDomain = u"VelmoraErrorDomain"_s;
 
 namespace {
 
-const QByteArray acceptedTypes = "application/rss+xml,*/*;q=0.1";
 const QString underlyingErrorKey = u"UnderlyingError"_s;
 
 QString text(const QString& key)
@@ -114,7 +113,7 @@ void KXNewsFeed::fetchNewsFeedWithCompletionBlock(Completion completion)
     if (downloadActive())
         return;
     m_completion = std::move(completion);
-    m_download.start(feedPath, web::commonParameters(), acceptedTypes);
+    m_download.start(feedPath, web::commonParameters(), rss::acceptedTypes);
 }
 
 std::optional<QList<KXNewsFeedItem>> KXNewsFeed::itemsFromFeed(const QByteArray& data,

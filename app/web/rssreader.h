@@ -14,6 +14,9 @@ class QStringView;
 // entity outside the document is ever resolved.
 namespace rss {
 
+// The Accept header of a request for an RSS document.
+inline constexpr char acceptedTypes[] = "application/rss+xml,*/*;q=0.1";
+
 // Null, with a message naming the line and column, when the text is no well-formed XML or
 // its root is not "rss".
 std::optional<QList<QVariantMap>> readItems(const QByteArray& data, QString* errorMessage);

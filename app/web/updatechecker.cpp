@@ -62,7 +62,7 @@ void UpdateChecker::check(bool userInitiated)
 {
     m_userInitiated = m_userInitiated || userInitiated;
     if (!isChecking())
-        m_download.start(feedPath, web::updateParameters(), "application/rss+xml,*/*;q=0.1");
+        m_download.start(feedPath, web::updateParameters(), rss::acceptedTypes);
 }
 
 void UpdateChecker::downloadFinished(const QByteArray& body, const KXError& error)
