@@ -82,13 +82,9 @@ VLTask::Outcome FeedbackUpload::run(VLTaskWorkContext& context) const
     QEventLoop loop;
     QNetworkAccessManager network;
     const QString boundary = VLFeedbackTask::generateBoundaryString();
-    QNetworkRequest request(url);
+    QNetworkRequest request = WebService::request(url, transferTimeout);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       u"multipart/form-data; boundary=%1"_s.arg(boundary).toLatin1());
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(static_cast<int>(transferTimeout.count()));
     QHttpMultiPart* body = VLFeedbackTask::createBodyWithBoundaryParametersFilesFieldName(
         boundary, fields, files, VLFeedbackTask::attachmentsFieldName);
     std::unique_ptr<QNetworkReply> reply(network.post(request, body));

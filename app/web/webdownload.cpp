@@ -50,11 +50,7 @@ bool WebDownload::start(const QString& path, const WebParameters& query, const Q
         QTimer::singleShot(0, this, [this, problem] { finish({}, problem); });
         return true;
     }
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(static_cast<int>(m_limits.timeout.count()));
+    QNetworkRequest request = WebService::request(url, m_limits.timeout);
     request.setRawHeader("Accept", accept);
     m_url = url;
     m_reply = m_network->get(request);

@@ -5,6 +5,7 @@
 #include "kit/strings.h"
 
 #include <QHostAddress>
+#include <QNetworkRequest>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -71,4 +72,14 @@ KXError WebService::errorForProblem(Problem problem)
                                           .arg(Defaults::shared().stringValue(urlKey));
     return KXError(errorDomain, static_cast<int>(problem),
                    {{KXError::localizedDescriptionKey, description}});
+}
+
+QNetworkRequest WebService::request(const QUrl& url, std::chrono::milliseconds timeout)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setTransferTimeout(static_cast<int>(timeout.count()));
+    return request;
 }

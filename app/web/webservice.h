@@ -4,9 +4,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <utility>
 
 class KXError;
+class QNetworkRequest;
 
 // Query parameters as sent, in order.
 using WebParameters = QList<std::pair<QString, QString>>;
@@ -29,6 +31,10 @@ public:
     // The same with the query parameters in their order; each value is percent-encoded except
     // for colons (MAC addresses keep theirs).
     static QUrl urlForPath(const QString& path, const WebParameters& query, KXError* error);
+
+    // A request of the address that always goes to the network, is never cached and gives up
+    // when no data moves for the timeout.
+    static QNetworkRequest request(const QUrl& url, std::chrono::milliseconds timeout);
 
     // Why nothing was sent, as an error of this service's domain with the problem as its code.
     static KXError errorForProblem(Problem problem);
