@@ -52,10 +52,15 @@ QVariant VLActivityListModel::data(const QModelIndex& index, int role) const
     case LastErrorRole:
         return task.lastError();
     case ButtonRole:
-        return task.state() == VLTask::Error && !m_alternateState ? RestartButton : CancelButton;
+        return buttonFor(task);
     default:
         return {};
     }
+}
+
+VLActivityListModel::RowButton VLActivityListModel::buttonFor(const VLTask& task) const
+{
+    return task.state() == VLTask::Error && !m_alternateState ? RestartButton : CancelButton;
 }
 
 void VLActivityListModel::setAlternateState(bool alternate)
@@ -73,7 +78,7 @@ void VLActivityListModel::clickButton(int row)
         return;
     // The task may leave the list while it is told.
     const std::shared_ptr<VLTask> task = m_rows.at(row);
-    if (task->state() == VLTask::Error && !m_alternateState)
+    if (buttonFor(*task) == RestartButton)
         task->runTask();
     else
         task->cancelTask();

@@ -34,6 +34,7 @@ public:
     void clickButton(int row);
 
 private:
+    RowButton buttonFor(const VLTask& task) const;
     void taskDidChange(const VLTask* task);
 
     QList<std::shared_ptr<VLTask>> m_rows;
