@@ -2,9 +2,7 @@
 
 #include "app/feedback/vlfeedbacktask.h"
 #include "app/mail/mailattachments.h"
-#include "kit/vlcommon.h"
 
-#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -33,27 +31,6 @@ VLTask::Outcome cancelled()
     return {VLTask::Cancelled, u"Canceled"_s, {}};
 }
 
-// A private folder for the zip files of one upload, removed with this object.
-class WorkFolder
-{
-public:
-    WorkFolder()
-        : m_path(kx::pathForTemporaryFile(u"feedback"_s, {}))
-    {
-        if (!m_path.isEmpty() && !QDir().mkpath(m_path))
-            m_path.clear();
-    }
-    ~WorkFolder()
-    {
-        if (!m_path.isEmpty())
-            QDir(m_path).removeRecursively();
-    }
-    QString path() const { return m_path; }
-
-private:
-    QString m_path;
-};
-
 } // namespace
 
 VLTask::Outcome FeedbackUpload::run(VLTaskWorkContext& context) const
@@ -67,7 +44,7 @@ VLTask::Outcome FeedbackUpload::run(VLTaskWorkContext& context) const
     // Files as they are, folders as "<name>.zip"; what no longer exists stays out.
     QStringList existing = attachments;
     existing.removeIf([](const QString& path) { return !QFileInfo::exists(path); });
-    WorkFolder workFolder;
+    const AttachmentsWorkFolder workFolder(u"feedback"_s);
     const bool packsFolders =
         std::any_of(existing.cbegin(), existing.cend(),
                     [](const QString& path) { return QFileInfo(path).isDir(); });

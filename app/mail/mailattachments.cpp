@@ -1,5 +1,7 @@
 #include "app/mail/mailattachments.h"
 
+#include "kit/vlcommon.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -11,6 +13,19 @@ namespace {
 constexpr int cancelPollMilliseconds = 100;
 
 } // namespace
+
+AttachmentsWorkFolder::AttachmentsWorkFolder(const QString& prefix)
+    : m_path(kx::pathForTemporaryFile(prefix, {}))
+{
+    if (!m_path.isEmpty() && !QDir().mkpath(m_path))
+        m_path.clear();
+}
+
+AttachmentsWorkFolder::~AttachmentsWorkFolder()
+{
+    if (!m_path.isEmpty())
+        QDir(m_path).removeRecursively();
+}
 
 bool zipFolder(const QString& folder, const QString& zipPath,
                const std::function<bool()>& shouldCancel, QString* error)

@@ -5,6 +5,23 @@
 
 #include <functional>
 
+// A private folder of the temporary location for the packed attachments of one delivery,
+// removed with everything in it when this object goes; its path is empty when it could not be
+// made.
+class AttachmentsWorkFolder
+{
+public:
+    explicit AttachmentsWorkFolder(const QString& prefix);
+    ~AttachmentsWorkFolder();
+    AttachmentsWorkFolder(const AttachmentsWorkFolder&) = delete;
+    AttachmentsWorkFolder& operator=(const AttachmentsWorkFolder&) = delete;
+
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
 // The files a mail attaches: files as they are, folders packed by /usr/bin/zip as "<name>.zip"
 // below workFolder, a private folder of the delivery. False, with a text that names the culprit,
 // when a listed path no longer exists, a folder cannot be packed or shouldCancel answered true.

@@ -5,8 +5,6 @@
 #include "app/mail/vlmailmesage.h"
 #include "app/mail/vlsmtpmail.h"
 
-#include <QDir>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -46,17 +44,15 @@ SendMailEnding SendMailWork::run(const VLMailMesage& message,
                                  VLMailManagerProgress::PercentHandler progress)
 {
     refusedRecipients.clear();
-    const QString workFolder = VLMailMesage::pathForTemporaryFileWithPrefix(u"Mail"_s, QString());
+    const AttachmentsWorkFolder workFolder(u"Mail"_s);
     QStringList files;
     QString error;
     const bool prepared =
-        QDir().mkpath(workFolder) &&
-        prepareAttachments(message.attachments(), workFolder, shouldCancel, &files, &error);
-    if (!prepared) {
-        QDir(workFolder).removeRecursively();
+        !workFolder.path().isEmpty() &&
+        prepareAttachments(message.attachments(), workFolder.path(), shouldCancel, &files, &error);
+    if (!prepared)
         return failedBeforeSending(
             error.isEmpty() ? u"No private folder for the attachments."_s : error, shouldCancel());
-    }
 
     VLMailMesage packed = message;
     packed.setAttachments(files);
@@ -65,7 +61,6 @@ SendMailEnding SendMailWork::run(const VLMailMesage& message,
     if (!attempts.isEmpty())
         mail.setAttempts(attempts);
     const bool sent = mail.send(packed);
-    QDir(workFolder).removeRecursively();
     refusedRecipients = mail.refusedRecipients();
     return sendMailEnding(mail, sent, shouldCancel());
 }
