@@ -295,10 +295,7 @@ void VLSMTPSettingsSheetController::showTestEnd(bool succeeded, const QString& s
     m_btnTest->setEnabled(true);
     m_progressIndicator->hide();
     if (succeeded) {
-        m_statusImage->setPixmap(style()->standardPixmap(QStyle::SP_DialogApplyButton));
-        m_lblStatus->setText(status);
-        m_lblStatus->show();
-        m_statusImage->show();
+        showStatus(style()->standardPixmap(QStyle::SP_DialogApplyButton), status);
         return;
     }
     showFailure(status);
@@ -314,7 +311,12 @@ void VLSMTPSettingsSheetController::setStatusButtonEnabled(bool enabled)
 
 void VLSMTPSettingsSheetController::showFailure(const QString& status)
 {
-    m_statusImage->setPixmap(cautionImage());
+    showStatus(cautionImage(), status);
+}
+
+void VLSMTPSettingsSheetController::showStatus(const QPixmap& image, const QString& status)
+{
+    m_statusImage->setPixmap(image);
     m_statusImage->show();
     m_lblStatus->setText(status);
     m_lblStatus->show();

@@ -11,6 +11,7 @@ class QCheckBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QPixmap;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
@@ -78,6 +79,7 @@ private:
     void startTest(const QString& password);
     void showTestEnd(bool succeeded, const QString& status);
     void showFailure(const QString& status);
+    void showStatus(const QPixmap& image, const QString& status);
     void writeAccount();
     void notePasswordLocation();
     void VLSMTPConnectionTestDidDoneNextStep(VLSMTPConnectionTest* test) override;
