@@ -31,19 +31,19 @@ QString text(const QString& key)
     return Strings::text(u"LocalizeableStrings"_s, key);
 }
 
-void presentMailError(VLMeetingMail::ErrorCode code, const QString& description,
-                      const QString& reason = {})
+KXError mailError(VLMeetingMail::ErrorCode code, const QString& description,
+                  const QString& reason = {})
 {
     QVariantMap userInfo{{KXError::localizedDescriptionKey, description}};
     if (!reason.isEmpty())
         userInfo.insert(KXError::localizedFailureReasonKey, reason);
-    kx::presentError(KXError(VLMeetingMail::errorDomain, code, userInfo));
+    return KXError(VLMeetingMail::errorDomain, code, userInfo);
 }
 
-KXError mailError(VLMeetingMail::ErrorCode code, const QString& description)
+void presentMailError(VLMeetingMail::ErrorCode code, const QString& description,
+                      const QString& reason = {})
 {
-    return KXError(VLMeetingMail::errorDomain, code,
-                   {{KXError::localizedDescriptionKey, description}});
+    kx::presentError(mailError(code, description, reason));
 }
 
 const std::shared_ptr<VLAttachmentItem>& reportDocument(VLMeetingMail::Kind kind,
