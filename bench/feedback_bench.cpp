@@ -2,6 +2,7 @@
 // the floor of a plain POST of the same file with QNetworkAccessManager. Each reports how far
 // the process's peak memory rose during the upload ("peak_growth_MiB").
 #include "app/feedback/vlfeedbacktask.h"
+#include "bench/peakmemory.h"
 #include "kit/defaults.h"
 #include "kit/processglobals.h"
 #include "tests/support/websink.h"
@@ -49,26 +50,6 @@ Setup& setup()
     return shared;
 }
 
-// The process's peak resident memory in KiB; resetPeak() starts a new peak from now.
-qint64 peakKiB()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toLongLong();
-    }
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile clearRefs(u"/proc/self/clear_refs"_s);
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
-}
-
 class EndWaiter : public VLTaskDelegate
 {
 public:
@@ -85,13 +66,13 @@ template <typename Upload> void measure(benchmark::State& state, Upload upload)
     for (auto _ : state) {
         state.PauseTiming();
         setup().sink.clearRequests();
-        resetPeak();
-        const qint64 before = peakKiB();
+        peakmemory::resetPeakResident();
+        const qint64 before = peakmemory::peakResidentKiB();
         state.ResumeTiming();
         if (!upload())
             state.SkipWithError("the upload failed");
         state.PauseTiming();
-        peakGrowth = std::max(peakGrowth, peakKiB() - before);
+        peakGrowth = std::max(peakGrowth, peakmemory::peakResidentKiB() - before);
         state.ResumeTiming();
     }
     state.counters["peak_growth_MiB"] = double(peakGrowth) / 1024;

@@ -5,6 +5,7 @@
 #include "app/mail/vlmailmanagerprogress.h"
 #include "app/mail/vlmailmesage.h"
 #include "app/mail/vlsmtpmail.h"
+#include "bench/peakmemory.h"
 #include "tests/support/smtpsink.h"
 
 #include <QFile>
@@ -13,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-
-#include <fstream>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -56,23 +55,6 @@ Fixture& fixture()
     return f;
 }
 
-// The peak resident memory of the process in bytes, VmHWM of /proc/self/status.
-qint64 peakResidentBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stoll(line.substr(6)) * 1024;
-    }
-    return 0;
-}
-
-void resetPeakResident()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 void BM_SendMail(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -83,15 +65,15 @@ void BM_SendMail(benchmark::State& state)
     account.useSSL = false;
     qint64 growth = 0;
     for (auto _ : state) {
-        resetPeakResident();
-        const qint64 before = peakResidentBytes();
+        peakmemory::resetPeakResident();
+        const qint64 before = peakmemory::peakResidentKiB();
         VLSMTPMail mail(account,
                         std::make_unique<VLMailManagerProgress>([] { return false; }, nullptr));
         if (!mail.send(f.message))
             state.SkipWithError(mail.lastError().toUtf8().constData());
-        growth = std::max(growth, peakResidentBytes() - before);
+        growth = std::max(growth, peakmemory::peakResidentKiB() - before);
     }
-    state.counters["peak_growth_MiB"] = double(growth) / (1024 * 1024);
+    state.counters["peak_growth_MiB"] = double(growth) / 1024;
     state.SetBytesProcessed(state.iterations() * QFileInfo(f.emlPath).size());
 }
 
