@@ -464,6 +464,8 @@ void VLMeetingInvitationPrintView::addAttachments(
         const VLAttachmentItem* attachment;
         QString number;
     };
+    if (!config()->drawsAttachments())
+        return;
     QList<Row> rows;
     if (meeting()) {
         const auto& attachments = meeting()->attachments();
@@ -480,7 +482,7 @@ void VLMeetingInvitationPrintView::addAttachments(
             }
         }
     }
-    if (rows.isEmpty() || !config()->drawsAttachments())
+    if (rows.isEmpty())
         return;
 
     addPrintingPart(parts.band(docsText(u"AttachmentsHeaderTitle"_s)));
