@@ -109,11 +109,8 @@ ProjectReportViews::printViewForReport(const QString& reportName, VLProject& pro
         return KXPrintView::create<VLMeetingInvitationPrintView>(&project, meeting);
     if (reportName == VLReportMeetingMinutes)
         return KXPrintView::create<VLMeetingMinutesPrintView>(&project, meeting);
-    if (reportName == VLReportMeetingEntries) {
-        if (meeting)
-            return KXPrintView::create<VLMeetingEntriesPrintView>(&project, meeting);
-        return KXPrintView::create<VLMeetingEntriesPrintView>(&project);
-    }
+    if (reportName == VLReportMeetingEntries)
+        return KXPrintView::create<VLMeetingEntriesPrintView>(&project, meeting);
     return nullptr;
 }
 
