@@ -43,11 +43,6 @@ std::unique_ptr<KXPrintView> VLMeetingEntriesPrintView::printViewForPrinting() c
     return copy;
 }
 
-bool VLMeetingEntriesPrintView::hasEntries() const
-{
-    return true;
-}
-
 QList<std::shared_ptr<VLMeetingEntry>> VLMeetingEntriesPrintView::entries() const
 {
     return m_entries.isEmpty() ? VLMeetingInvitationPrintView::entries() : m_entries;

@@ -19,7 +19,6 @@ public:
 
     QString reportName() const override;
     std::unique_ptr<KXPrintView> printViewForPrinting() const override;
-    bool hasEntries() const override;
     // The given entries when there are any, else the meeting's.
     QList<std::shared_ptr<VLMeetingEntry>> entries() const override;
 

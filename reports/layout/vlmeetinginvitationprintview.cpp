@@ -131,11 +131,6 @@ QDateTime VLMeetingInvitationPrintView::printFieldDateTime() const
     return KXPrintView::printFieldDateTime();
 }
 
-bool VLMeetingInvitationPrintView::hasEntries() const
-{
-    return false;
-}
-
 QList<std::shared_ptr<VLMeetingEntry>> VLMeetingInvitationPrintView::entries() const
 {
     return meeting() ? meeting()->entries() : QList<std::shared_ptr<VLMeetingEntry>>();

@@ -25,8 +25,6 @@ public:
     // The day and time the invitation was made, now while it has not been.
     QDateTime printFieldDateTime() const override;
 
-    // Whether the report has a section of minutes entries.
-    virtual bool hasEntries() const;
     // The entries the report lists: the meeting's, none without a meeting.
     virtual QList<std::shared_ptr<VLMeetingEntry>> entries() const;
 

@@ -11,8 +11,3 @@ std::unique_ptr<KXPrintView> VLMeetingMinutesPrintView::printViewForPrinting() c
 {
     return create<VLMeetingMinutesPrintView>(project(), meeting());
 }
-
-bool VLMeetingMinutesPrintView::hasEntries() const
-{
-    return true;
-}

@@ -11,5 +11,4 @@ public:
 
     QString reportName() const override;
     std::unique_ptr<KXPrintView> printViewForPrinting() const override;
-    bool hasEntries() const override;
 };
