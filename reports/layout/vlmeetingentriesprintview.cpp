@@ -4,10 +4,6 @@
 #include "reports/layout/vlprintingparttext.h"
 #include "reportsettings/kxprintinfo.h"
 
-VLMeetingEntriesPrintView::VLMeetingEntriesPrintView(VLProject* project)
-    : VLMeetingEntriesPrintView(project, nullptr, {}, {})
-{}
-
 VLMeetingEntriesPrintView::VLMeetingEntriesPrintView(VLProject* project,
                                                      std::shared_ptr<VLMeeting> meeting)
     : VLMeetingEntriesPrintView(project, std::move(meeting), {}, {})

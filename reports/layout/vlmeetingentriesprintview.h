@@ -7,10 +7,10 @@
 class VLMeetingEntriesPrintView : public VLMeetingInvitationPrintView
 {
 public:
-    // Over the project alone, with neither entries nor subtitle.
-    explicit VLMeetingEntriesPrintView(VLProject* project);
-    // Over a meeting's entries, with no subtitle.
-    VLMeetingEntriesPrintView(VLProject* project, std::shared_ptr<VLMeeting> meeting);
+    // Over a meeting's entries, or without one over the project alone with no entries; no
+    // subtitle.
+    explicit VLMeetingEntriesPrintView(VLProject* project,
+                                       std::shared_ptr<VLMeeting> meeting = nullptr);
     // Over the given entries; the subtitle is also the print job's title.
     VLMeetingEntriesPrintView(VLProject* project, QList<std::shared_ptr<VLMeetingEntry>> entries,
                               const QString& title);
