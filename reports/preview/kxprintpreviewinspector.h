@@ -63,7 +63,6 @@ public:
     QLineEdit* paperHeightField() const { return m_edtPaperHeight; }
     QToolButton* paperErrorButton() const { return m_btnPaperError; }
     QPushButton* fixPaperButton() const { return m_btnFixIssue; }
-    KXPopover* errorPopover() const { return m_errorPopover; }
     QLabel* fixItMessage() const { return m_lblFixItMessage; }
     KXPopover* paperErrorPopover() const { return m_errorPopover; }
     QRadioButton* portraitButton() const { return m_btnPortrait; }
