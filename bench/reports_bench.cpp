@@ -241,6 +241,15 @@ protected:
     }
 };
 
+// The report's pages, and the time each took.
+void countPages(benchmark::State& state, const KXPrintView& report)
+{
+    state.counters["pages"] = report.pageCount();
+    state.counters["per_page"] =
+        benchmark::Counter(report.pageCount(), benchmark::Counter::kIsIterationInvariantRate |
+                                                   benchmark::Counter::kInvert);
+}
+
 template <class Report = VLMeetingEntriesPrintView>
 std::unique_ptr<Report> entriesReport(VLDocument& document, int count)
 {
@@ -258,10 +267,7 @@ void BM_EntriesReportLayout(benchmark::State& state)
     const auto report = entriesReport(document, int(state.range(0)));
     for (auto _ : state)
         report->calculateLayout();
-    state.counters["pages"] = report->pageCount();
-    state.counters["per_page"] =
-        benchmark::Counter(report->pageCount(), benchmark::Counter::kIsIterationInvariantRate |
-                                                    benchmark::Counter::kInvert);
+    countPages(state, *report);
 }
 
 // A click on an inspector switch of the report in the preview, until the inspector shows the
@@ -315,11 +321,8 @@ void BM_EntriesReportPdf(benchmark::State& state)
         if (!report->generatePdfDataAtURL(QUrl::fromLocalFile(path)))
             state.SkipWithError("the PDF was not written");
     }
-    state.counters["pages"] = report->pageCount();
+    countPages(state, *report);
     state.counters["bytes_per_page"] = double(QFileInfo(path).size()) / report->pageCount();
-    state.counters["per_page"] =
-        benchmark::Counter(report->pageCount(), benchmark::Counter::kIsIterationInvariantRate |
-                                                    benchmark::Counter::kInvert);
 }
 
 // A PDF writer painting the same number of pages, each of lines laid out beforehand.
