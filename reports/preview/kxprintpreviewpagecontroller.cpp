@@ -100,7 +100,7 @@ void KXPrintPreviewPageController::setPrintView(KXPrintView* printView)
 // observed on whichever copy it holds.
 void KXPrintPreviewPageController::observeZoomOfSettings()
 {
-    const KXPrintInfo* settings = m_printView ? m_printView->config() : nullptr;
+    const KXPrintInfo* settings = shownSettings();
     if (settings == m_observedSettings)
         return;
     m_observedSettings = settings;
@@ -110,6 +110,11 @@ void KXPrintPreviewPageController::observeZoomOfSettings()
             KXPrintInfoZoomLevelDidChangeNotification, settings,
             [this](const Notification&) { zoomLevelDidChange(); });
     }
+}
+
+KXPrintInfo* KXPrintPreviewPageController::shownSettings() const
+{
+    return m_printView ? m_printView->config() : nullptr;
 }
 
 void KXPrintPreviewPageController::setMouseOverPage(bool over)
@@ -122,8 +127,8 @@ void KXPrintPreviewPageController::setMouseOverPage(bool over)
 
 qreal KXPrintPreviewPageController::scale() const
 {
-    const KXPrintInfo* settings = m_printView ? m_printView->config() : nullptr;
-    return settings ? settings->uiScaleFactor() : 1;
+    const KXPrintInfo* shown = shownSettings();
+    return shown ? shown->uiScaleFactor() : 1;
 }
 
 void KXPrintPreviewPageController::tile()
@@ -226,7 +231,7 @@ qreal KXPrintPreviewPageController::heightOfView(const QWidget* view) const
 
 void KXPrintPreviewPageController::updateHeightOfView(qreal height, const QWidget* view)
 {
-    KXPrintInfo* settings = m_printView ? m_printView->config() : nullptr;
+    KXPrintInfo* settings = shownSettings();
     if (!settings || !isBand(view))
         return;
     const qreal onPaper = std::round(height / settings->uiScaleFactor());
@@ -238,7 +243,7 @@ void KXPrintPreviewPageController::updateHeightOfView(qreal height, const QWidge
 
 void KXPrintPreviewPageController::beginHeightDrag(QWidget* view, qreal pressY)
 {
-    KXPrintInfo* settings = m_printView ? m_printView->config() : nullptr;
+    KXPrintInfo* settings = shownSettings();
     if (!settings || !isBand(view) || m_drag)
         return;
     m_drag = HeightDrag{
@@ -262,7 +267,7 @@ void KXPrintPreviewPageController::endHeightDrag()
 {
     if (!m_drag)
         return;
-    const KXPrintInfo* settings = m_printView ? m_printView->config() : nullptr;
+    const KXPrintInfo* settings = shownSettings();
     if (settings && settings == m_drag->settings)
         settings->undoManager().endUndoGrouping();
     m_drag.reset();

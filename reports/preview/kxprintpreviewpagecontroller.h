@@ -82,6 +82,8 @@ private:
     void contentViewDidFinishRendering();
     void observeZoomOfSettings();
     bool isBand(const QWidget* view) const;
+    // The shown report's settings; null without a report.
+    KXPrintInfo* shownSettings() const;
     qreal scale() const;
 
     KXPrintPreviewPageBackgroundView* m_paperView = nullptr;
