@@ -3,19 +3,10 @@
 #include "reports/layout/kxprintview.h"
 
 #include <QPainter>
-#include <QPaintEvent>
 
 KXPrintPreviewContentView::KXPrintPreviewContentView(QWidget* parent)
-    : QWidget(parent)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void KXPrintPreviewContentView::setBackgroundColor(const QColor& color)
-{
-    m_backgroundColor = color;
-    update();
-}
+    : KXColoredBackgroundView(parent)
+{}
 
 void KXPrintPreviewContentView::printInfoDidChange()
 {
@@ -28,7 +19,7 @@ void KXPrintPreviewContentView::printInfoDidChange()
     if (!m_content.isNull()) {
         QPainter painter(&m_content);
         const QRectF bounds = rect();
-        painter.fillRect(bounds, m_backgroundColor);
+        painter.fillRect(bounds, backgroundColor());
         if (m_printView)
             m_printView->drawPreviewContentInRect(painter, bounds);
     }
@@ -38,9 +29,8 @@ void KXPrintPreviewContentView::printInfoDidChange()
 
 void KXPrintPreviewContentView::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
-    painter.fillRect(event->rect(), m_backgroundColor);
-    painter.drawImage(QPointF(0, 0), m_content);
+    KXColoredBackgroundView::paintEvent(event);
+    QPainter(this).drawImage(QPointF(0, 0), m_content);
 }
 
 KXPrintView* KXPrintPreviewContentView::printView() const

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QColor>
+#include "controls/kxcoloredbackgroundview.h"
+
 #include <QImage>
 #include <QPointer>
-#include <QWidget>
 
 class KXPrintView;
 
 // Shows the content area of the report's current page. The content is rendered into an
 // image of its own only when asked (after a layout, a page turn, a zoom or a band height
 // change), never on a mere redraw or resize of the page area.
-class KXPrintPreviewContentView : public QWidget
+class KXPrintPreviewContentView : public KXColoredBackgroundView
 {
     Q_OBJECT
 
@@ -19,8 +19,6 @@ public:
 
     KXPrintView* printView() const;
     void setPrintView(KXPrintView* printView);
-    QColor backgroundColor() const { return m_backgroundColor; }
-    void setBackgroundColor(const QColor& color);
 
     // Renders the current page's content at the view's size now, then redraws.
     void printInfoDidChange();
@@ -35,6 +33,5 @@ protected:
 
 private:
     QPointer<KXPrintView> m_printView;
-    QColor m_backgroundColor = Qt::white;
     QImage m_content;
 };

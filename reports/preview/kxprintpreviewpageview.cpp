@@ -5,7 +5,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPaintEvent>
 
 namespace {
 
@@ -100,20 +99,13 @@ private:
 };
 
 KXPrintPreviewPageView::KXPrintPreviewPageView(QWidget* parent)
-    : QWidget(parent)
+    : KXColoredBackgroundView(parent)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
     for (BandResizeStrip*& strip : m_strips)
         strip = new BandResizeStrip(*this);
 }
 
 KXPrintPreviewPageView::~KXPrintPreviewPageView() = default;
-
-void KXPrintPreviewPageView::setBackgroundColor(const QColor& color)
-{
-    m_backgroundColor = color;
-    update();
-}
 
 void KXPrintPreviewPageView::updateTrackingAreas()
 {
@@ -142,11 +134,6 @@ QList<QWidget*> KXPrintPreviewPageView::dragStrips() const
             shown << strip;
     }
     return shown;
-}
-
-void KXPrintPreviewPageView::paintEvent(QPaintEvent* event)
-{
-    QPainter(this).fillRect(event->rect(), m_backgroundColor);
 }
 
 void KXPrintPreviewPageView::resizeEvent(QResizeEvent*)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QColor>
+#include "controls/kxcoloredbackgroundview.h"
+
 #include <QPointer>
-#include <QWidget>
 
 #include <array>
 
@@ -12,7 +12,7 @@ class KXPrintPreviewPageController;
 // The page within the margins: it holds the header editor, the content and its placeholder
 // and the footer editor, and above them a three-point strip on the inner edge of each band
 // shown, by which the band's height is dragged.
-class KXPrintPreviewPageView : public QWidget
+class KXPrintPreviewPageView : public KXColoredBackgroundView
 {
     Q_OBJECT
 
@@ -28,8 +28,6 @@ public:
     void setFooterView(QWidget* view) { m_footerView = view; }
     QWidget* contentView() const { return m_contentView; }
     void setContentView(QWidget* view) { m_contentView = view; }
-    QColor backgroundColor() const { return m_backgroundColor; }
-    void setBackgroundColor(const QColor& color);
 
     // Puts a strip on the inner edge of each band shown; none for a hidden band.
     void updateTrackingAreas();
@@ -39,7 +37,6 @@ public:
     QWidget* currentViewToResize() const { return m_currentViewToResize; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -50,7 +47,6 @@ private:
     QPointer<QWidget> m_footerView;
     QPointer<QWidget> m_contentView;
     QPointer<QWidget> m_currentViewToResize;
-    QColor m_backgroundColor = Qt::white;
     // Kept while hidden, so that a drag goes on while the page is placed again under it.
     std::array<BandResizeStrip*, 2> m_strips{};
 };
