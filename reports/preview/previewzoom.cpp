@@ -1,12 +1,12 @@
 #include "reports/preview/previewzoom.h"
 
+#include "kit/processglobals.h"
 #include "reports/layout/kxprintview.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr qreal pointsPerInch = 72;
 // The page keeps this distance from every edge of the page area.
 constexpr qreal automaticZoomInset = 20;
 // The least scale of the automatic zoom, for a page area too small to show anything.
@@ -23,7 +23,7 @@ qreal standardZoomLevel(qreal pixelWidth, qreal physicalWidthMillimetres, qreal 
 {
     return KXPrintView::resolutionOfScreen(pixelWidth, physicalWidthMillimetres,
                                            logicalDotsPerInch) /
-           pointsPerInch;
+           kx::pointsPerInch;
 }
 
 qreal zoomLevelForPercentage(int percentage, qreal standardZoomLevel)
