@@ -3,24 +3,14 @@
 #include "document/documentwindowcontroller.h"
 #include "document/vldocument.h"
 #include "kit/kximage.h"
-#include "kit/strings.h"
+#include "reports/layout/meetingreportdocuments.h"
 #include "reportsettings/kxprintinfo.h"
 
-using namespace Qt::Literals::StringLiterals;
+#include <algorithm>
 
 namespace {
 
-struct ReportTile
-{
-    QString identifier;
-    QString captionKey;
-};
-
-const ReportTile reportTiles[] = {
-    {VLReportInvitation, u"DocumentTitleInvitation"_s},
-    {VLReportMeetingMinutes, u"DocumentTitleMeetingMinutes"_s},
-    {VLReportMeetingEntries, u"DocumentTitleMeetingEntries"_s},
-};
+const QString reportTiles[] = {VLReportInvitation, VLReportMeetingMinutes, VLReportMeetingEntries};
 
 } // namespace
 
@@ -31,11 +21,11 @@ ReportTiles::ReportTiles(VLDocument* document)
 QList<std::shared_ptr<VLCollectionViewItem>> ReportTiles::makeItems()
 {
     QList<std::shared_ptr<VLCollectionViewItem>> items;
-    for (const ReportTile& tile : reportTiles) {
+    for (const QString& report : reportTiles) {
         auto item = std::make_shared<VLCollectionViewItem>();
-        item->identifier = tile.identifier;
-        item->image = kx::imageNamed(tile.identifier);
-        item->caption = Strings::text(u"LocalizeableStrings"_s, tile.captionKey);
+        item->identifier = report;
+        item->image = kx::imageNamed(report);
+        item->caption = defaultReportTitle(report);
         item->delegate = this;
         items << item;
     }
@@ -44,9 +34,8 @@ QList<std::shared_ptr<VLCollectionViewItem>> ReportTiles::makeItems()
 
 bool ReportTiles::doubleAction(VLCollectionViewItem& item)
 {
-    const bool isReport =
-        std::any_of(std::begin(reportTiles), std::end(reportTiles),
-                    [&](const ReportTile& tile) { return tile.identifier == item.identifier; });
+    const bool isReport = std::find(std::begin(reportTiles), std::end(reportTiles),
+                                    item.identifier) != std::end(reportTiles);
     DocumentWindowController* window = m_document ? m_document->controller() : nullptr;
     if (!isReport || !window)
         return false;

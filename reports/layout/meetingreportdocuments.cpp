@@ -9,6 +9,7 @@
 #include "reports/layout/vlmeetingminutesprintview.h"
 #include "reportsettings/kxprintinfo.h"
 
+#include <QHash>
 #include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,14 +36,13 @@ std::shared_ptr<VLMeeting> heldMeeting(const VLMeeting& meeting)
     return std::shared_ptr<VLMeeting>(std::shared_ptr<VLMeeting>(), held);
 }
 
-QString documentTitleOf(const VLMeeting& meeting, const QString& reportName,
-                        const QString& defaultTitleKey)
+QString documentTitleOf(const VLMeeting& meeting, const QString& reportName)
 {
     const VLProject* const project = projectOf(meeting);
     const auto settings = project ? project->printInfoForReport(reportName) : nullptr;
     QString title = settings ? settings->title() : QString();
     if (kx::isNullOrEmpty(title.trimmed()))
-        title = Strings::text(u"LocalizeableStrings"_s, defaultTitleKey);
+        title = defaultReportTitle(reportName);
     return u"%1, %2"_s.arg(meeting.name(), title);
 }
 
@@ -50,12 +50,12 @@ QString documentTitleOf(const VLMeeting& meeting, const QString& reportName,
 
 QString MeetingReportDocuments::invitationTitle(const VLMeeting& meeting)
 {
-    return documentTitleOf(meeting, VLReportInvitation, u"DocumentTitleInvitation"_s);
+    return documentTitleOf(meeting, VLReportInvitation);
 }
 
 QString MeetingReportDocuments::meetingMinutesTitle(const VLMeeting& meeting)
 {
-    return documentTitleOf(meeting, VLReportMeetingMinutes, u"DocumentTitleMeetingMinutes"_s);
+    return documentTitleOf(meeting, VLReportMeetingMinutes);
 }
 
 std::unique_ptr<VLMeetingInvitationPrintView>
@@ -112,6 +112,17 @@ ProjectReportViews::printViewForReport(const QString& reportName, VLProject& pro
     if (reportName == VLReportMeetingEntries)
         return KXPrintView::create<VLMeetingEntriesPrintView>(&project, meeting);
     return nullptr;
+}
+
+QString defaultReportTitle(const QString& reportName)
+{
+    static const QHash<QString, QString> titleKeys = {
+        {VLReportInvitation, u"DocumentTitleInvitation"_s},
+        {VLReportMeetingMinutes, u"DocumentTitleMeetingMinutes"_s},
+        {VLReportMeetingEntries, u"DocumentTitleMeetingEntries"_s},
+    };
+    const QString key = titleKeys.value(reportName);
+    return key.isEmpty() ? QString() : Strings::text(u"LocalizeableStrings"_s, key);
 }
 
 void installMeetingReports()

@@ -41,6 +41,10 @@ public:
                        const std::shared_ptr<VLMeeting>& meeting) const override;
 };
 
+// The localised default title of a report kind, as documents, tiles and file names show it;
+// empty for other report names.
+QString defaultReportTitle(const QString& reportName);
+
 // Makes these the meetings' renderer and the projects' report views. The application calls it
 // at start-up, report tests before they make documents; calling it again changes nothing.
 void installMeetingReports();

@@ -5,6 +5,7 @@
 #include "kit/kxbeep.h"
 #include "kit/strings.h"
 #include "reports/layout/kxprintview.h"
+#include "reports/layout/meetingreportdocuments.h"
 #include "reports/preview/kxprintpreviewcenterpageview.h"
 #include "reports/preview/kxprintpreviewheaderfooterview.h"
 #include "reports/preview/kxprintpreviewinspector.h"
@@ -16,7 +17,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
-#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -323,13 +323,7 @@ void KXPrintPreviewViewController::print()
 
 QString KXPrintPreviewViewController::proposedPdfFileName() const
 {
-    static const QHash<QString, QString> titleKeys = {
-        {VLReportInvitation, u"DocumentTitleInvitation"_s},
-        {VLReportMeetingMinutes, u"DocumentTitleMeetingMinutes"_s},
-        {VLReportMeetingEntries, u"DocumentTitleMeetingEntries"_s},
-    };
-    const QString key = m_printView ? titleKeys.value(m_printView->reportName()) : QString();
-    return key.isEmpty() ? QString() : Strings::text(u"LocalizeableStrings"_s, key);
+    return m_printView ? defaultReportTitle(m_printView->reportName()) : QString();
 }
 
 void KXPrintPreviewViewController::saveAsPDF()
