@@ -33,10 +33,10 @@ protected:
         kx::Clock::setNowProvider([] { return wallClock(2026, 3, 4, 10, 0); });
         for (const QString& report :
              {VLReportInvitation, VLReportMeetingMinutes, VLReportMeetingEntries}) {
-            auto settings = project().printInfoForReport(report)->copy();
-            settings->setFontFamily(u"DejaVu Sans"_s);
-            settings->setPaperSizePaperName(QSizeF(595, 842), u"A4"_s);
-            project().setPrintInfoForReport(*settings, report);
+            changeSettings(report, [](KXPrintInfo& settings) {
+                settings.setFontFamily(u"DejaVu Sans"_s);
+                settings.setPaperSizePaperName(QSizeF(595, 842), u"A4"_s);
+            });
         }
     }
     ~MeetingReportTest() override { kx::Clock::setNowProvider({}); }
@@ -151,10 +151,8 @@ protected:
     static QStringList partTexts(const KXPrintView& view)
     {
         QStringList parts;
-        for (const auto& page : view.pages()) {
-            for (const auto& part : page->printingParts())
-                parts << part->kindName() + u" \""_s + part->text() + u'"';
-        }
+        for (const VLPrintingPart* part : allParts(view))
+            parts << part->kindName() + u" \""_s + part->text() + u'"';
         return parts;
     }
 
