@@ -641,15 +641,21 @@ void KXPrintPreviewInspector::updatePaperSize()
         }
         return;
     }
-    QSizeF size = m_bpPaperSize->itemData(index, paperSizeRole).toSizeF();
-    if (settings()->paperOrientation() == 1)
-        size.transpose();
+    const QSizeF size = orientedPaperSize(index);
     const qreal unit = kx::metricConversionUnit();
     m_edtPaperWidth->setText(lengthText(paperFieldValue(size.width(), unit)));
     m_edtPaperHeight->setText(lengthText(paperFieldValue(size.height(), unit)));
     const bool custom = m_currentPaperName == m_customPaperName;
     m_edtPaperWidth->setEnabled(custom);
     m_edtPaperHeight->setEnabled(custom);
+}
+
+QSizeF KXPrintPreviewInspector::orientedPaperSize(int index) const
+{
+    QSizeF size = m_bpPaperSize->itemData(index, paperSizeRole).toSizeF();
+    if (settings()->paperOrientation() == 1)
+        size.transpose();
+    return size;
 }
 
 void KXPrintPreviewInspector::onPrinterChanged(int index)
@@ -666,10 +672,7 @@ void KXPrintPreviewInspector::onPaperChanged(int index)
     KXPrintInfo* config = settings();
     if (!config || index < 0)
         return;
-    QSizeF size = m_bpPaperSize->itemData(index, paperSizeRole).toSizeF();
-    if (config->paperOrientation() == 1)
-        size.transpose();
-    config->setPaperSizePaperName(size, m_bpPaperSize->itemText(index));
+    config->setPaperSizePaperName(orientedPaperSize(index), m_bpPaperSize->itemText(index));
 }
 
 void KXPrintPreviewInspector::onPaperFieldEdited(QLineEdit* field)

@@ -116,6 +116,8 @@ private:
     void updatePaperNamesForPrinterWithName(const QString& name);
     void setCurrentPaperName(const QString& name);
     void updatePaperSize();
+    // The size of a paper pop-up entry, turned as the settings' orientation is.
+    QSizeF orientedPaperSize(int index) const;
     void updatePaperError();
     void updateSectionRows();
 
