@@ -65,6 +65,18 @@ QToolButton* navigationButton(QStyle::StandardPixmap icon, const QString& toolti
     return button;
 }
 
+// A footer bar without background at the bottom of the layout, for a row of controls.
+QHBoxLayout* addFooterBar(QVBoxLayout& layout)
+{
+    auto* footer = new RWFooterView;
+    footer->setDrawsFooter(true);
+    footer->setDrawsBackground(false);
+    layout.addWidget(footer);
+    auto* bar = new QHBoxLayout(footer);
+    bar->setContentsMargins(6, 2, 6, 2);
+    return bar;
+}
+
 } // namespace
 
 KXPrintPreviewViewController::KXPrintPreviewViewController(const QSize& contentSize,
@@ -121,11 +133,8 @@ QWidget* KXPrintPreviewViewController::makePageArea()
     m_scrollView->installEventFilter(this);
     layout->addWidget(m_scrollView, 1);
 
-    auto* footer = new RWFooterView(area);
-    footer->setDrawsFooter(true);
-    footer->setDrawsBackground(false);
-    auto* bar = new QHBoxLayout(footer);
-    bar->setContentsMargins(6, 2, 6, 2);
+    QHBoxLayout* bar = addFooterBar(*layout);
+    QWidget* footer = bar->parentWidget();
     m_pbPrintViews = new QComboBox(footer);
     m_pbPrintViews->hide();
     connect(m_pbPrintViews, &QComboBox::activated, this,
@@ -163,7 +172,6 @@ QWidget* KXPrintPreviewViewController::makePageArea()
     connect(m_pbZoomLevel, &QComboBox::activated, this,
             &KXPrintPreviewViewController::onZoomChanged);
     bar->addWidget(m_pbZoomLevel);
-    layout->addWidget(footer);
     return area;
 }
 
@@ -197,11 +205,8 @@ QWidget* KXPrintPreviewViewController::makeInspectorPane()
         return nullptr;
     });
 
-    auto* footer = new RWFooterView(pane);
-    footer->setDrawsFooter(true);
-    footer->setDrawsBackground(false);
-    auto* bar = new QHBoxLayout(footer);
-    bar->setContentsMargins(6, 2, 6, 2);
+    QHBoxLayout* bar = addFooterBar(*layout);
+    QWidget* footer = bar->parentWidget();
     m_btnPDF = new QPushButton(text(u"PDF"_s), footer);
     m_btnPrint = new QPushButton(text(u"Print"_s), footer);
     m_btnDone = new QPushButton(text(u"Done"_s), footer);
@@ -211,7 +216,6 @@ QWidget* KXPrintPreviewViewController::makeInspectorPane()
     bar->addStretch(1);
     bar->addWidget(m_btnPrint);
     bar->addWidget(m_btnDone);
-    layout->addWidget(footer);
     return pane;
 }
 
