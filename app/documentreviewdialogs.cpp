@@ -2,6 +2,7 @@
 
 #include "app/savedocumentdialog.h"
 #include "app/vldocumentwindowcontroller.h"
+#include "controls/plaintext.h"
 #include "document/documentbase.h"
 #include "document/vldocument.h"
 #include "kit/kxerror.h"
@@ -26,12 +27,14 @@ QWidget* frontWindowOf(const DocumentBase& document)
 
 DocumentReviewer::Answer DocumentReviewDialogs::reviewUnsavedDocument(DocumentBase& document)
 {
-    QMessageBox box(QMessageBox::Warning, document.displayName(),
-                    QObject::tr("Do you want to save the changes made to the document “%1”?")
-                        .arg(document.displayName()),
+    QMessageBox box(QMessageBox::Warning, document.displayName(), {},
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                     frontWindowOf(document));
-    box.setInformativeText(QObject::tr("Your changes will be lost if you don’t save them."));
+    plaintext::setMessageTexts(
+        box,
+        QObject::tr("Do you want to save the changes made to the document “%1”?")
+            .arg(document.displayName()),
+        QObject::tr("Your changes will be lost if you don’t save them."));
     switch (box.exec()) {
     case QMessageBox::Save:
         return Answer::Save;
@@ -54,6 +57,8 @@ QString DocumentReviewDialogs::savePathForDocument(DocumentBase& document)
 
 void DocumentReviewDialogs::presentError(DocumentBase& document, const KXError& error)
 {
-    QMessageBox::warning(frontWindowOf(document), document.displayName(),
-                         error.localizedDescription());
+    QMessageBox box(QMessageBox::Warning, document.displayName(), {}, QMessageBox::Ok,
+                    frontWindowOf(document));
+    plaintext::setMessageTexts(box, error.localizedDescription());
+    box.exec();
 }

@@ -1,6 +1,7 @@
 #include "app/savedocumentdialog.h"
 
 #include "app/shellmessages.h"
+#include "controls/plaintext.h"
 #include "document/vldocument.h"
 
 #include <QDir>
@@ -36,11 +37,11 @@ void SaveDocumentDialog::accept()
 
 bool SaveDocumentDialog::confirmReplacing(const QString& path)
 {
-    QMessageBox question(
-        QMessageBox::Warning, windowTitle(),
-        shell::text(u"ReplaceDocumentQuestionFormat"_s).arg(QFileInfo(path).fileName()),
-        QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox question(QMessageBox::Warning, windowTitle(), {},
+                         QMessageBox::Yes | QMessageBox::No, this);
     question.setDefaultButton(QMessageBox::No);
-    question.setInformativeText(shell::text(u"ReplaceDocumentInformation"_s));
+    plaintext::setMessageTexts(
+        question, shell::text(u"ReplaceDocumentQuestionFormat"_s).arg(QFileInfo(path).fileName()),
+        shell::text(u"ReplaceDocumentInformation"_s));
     return question.exec() == QMessageBox::Yes;
 }

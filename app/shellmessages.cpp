@@ -1,5 +1,6 @@
 #include "app/shellmessages.h"
 
+#include "controls/plaintext.h"
 #include "kit/errorpresenter.h"
 #include "kit/kxerror.h"
 #include "kit/strings.h"
@@ -30,12 +31,13 @@ void presentMessage(MessageCode code, const QString& description, const QString&
 void installErrorAlert()
 {
     kx::setErrorPresenter([](const KXError& error) {
-        QMessageBox alert(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
-                          error.localizedDescription(), QMessageBox::Ok,
-                          QApplication::activeWindow());
+        QMessageBox alert(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), {},
+                          QMessageBox::Ok, QApplication::activeWindow());
         // Without a description of its own, the description names the reason already.
-        if (error.userInfo().contains(KXError::localizedDescriptionKey))
-            alert.setInformativeText(error.localizedFailureReason());
+        plaintext::setMessageTexts(alert, error.localizedDescription(),
+                                   error.userInfo().contains(KXError::localizedDescriptionKey)
+                                       ? error.localizedFailureReason()
+                                       : QString());
         alert.exec();
     });
 }

@@ -122,6 +122,8 @@ VLFeedbackPopoverController::VLFeedbackPopoverController(VLTaskList& tasks)
     m_btnAddAttachment->setToolTip(popoverText(u"AddAttachmentTooltip"_s));
     m_btnDeleteAttachment->setToolTip(popoverText(u"DeleteAttachmentTooltip"_s));
     m_edtEmail->setPlaceholderText(popoverText(u"EmailPlaceholder"_s));
+    // A notice may name the web-service setting.
+    m_lblNotice->setTextFormat(Qt::PlainText);
     m_lblNotice->setWordWrap(true);
     m_lblNotice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_lblNotice->setStyleSheet(u"color: palette(placeholder-text)"_s);

@@ -2,6 +2,7 @@
 
 #include "app/web/webparameters.h"
 #include "controls/kithooks.h"
+#include "controls/plaintext.h"
 #include "kit/strings.h"
 #include "kit/vlcommon.h"
 
@@ -128,8 +129,9 @@ void VLAboutPanelController::onBtnLicenseAgreementClicked()
 
 void VLAboutPanelController::showProblem(const QString& problem)
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, m_window->windowTitle(), problem,
-                                QMessageBox::Ok, m_window.get());
+    auto* box = new QMessageBox(QMessageBox::Warning, m_window->windowTitle(), {}, QMessageBox::Ok,
+                                m_window.get());
+    plaintext::setMessageTexts(*box, problem);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->open();

@@ -180,6 +180,9 @@ QWidget* VLPreferencesWindowController::makeSmtpSummary()
 {
     m_smtpSummary = new QWidget;
     auto* summary = new QFormLayout(m_smtpSummary);
+    // The user's settings, shown as typed.
+    for (QLabel* data : {m_lblFromNameData, m_lblUserNameData, m_lblHostNameData})
+        data->setTextFormat(Qt::PlainText);
     summary->addRow(text(u"From"_s), m_lblFromNameData);
     summary->addRow(text(u"UserName"_s), m_lblUserNameData);
     summary->addRow(text(u"HostName"_s), m_lblHostNameData);

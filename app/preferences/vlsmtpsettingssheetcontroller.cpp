@@ -121,7 +121,10 @@ void VLSMTPSettingsSheetController::windowDidLoad()
     m_progressIndicator->setMaximumWidth(80);
     m_progressIndicator->hide();
     m_lblStatus->hide();
+    // The status may be the server's reply, the location a path.
+    m_lblStatus->setTextFormat(Qt::PlainText);
     m_lblStatus->setWordWrap(true);
+    m_lblPasswordLocation->setTextFormat(Qt::PlainText);
     m_lblPasswordLocation->setWordWrap(true);
     m_lblPasswordLocation->hide();
 

@@ -1,5 +1,7 @@
 #include "app/webui/kxnewsitemlist.h"
 
+#include "controls/plaintext.h"
+
 #include <QApplication>
 #include <QPainter>
 
@@ -40,8 +42,9 @@ QVariant KXNewsItemsModel::data(const QModelIndex& index, int role) const
     const KXNewsFeedItem& item = m_items.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return item.title();
+    case Qt::ToolTipRole:
+        return plaintext::asRichText(item.title());
     case dateTextRole:
         return dateText(item);
     default:

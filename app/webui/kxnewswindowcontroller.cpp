@@ -1,5 +1,6 @@
 #include "app/webui/kxnewswindowcontroller.h"
 
+#include "app/web/newshtml.h"
 #include "app/webui/kxnewsitemlist.h"
 #include "app/webui/kxnewspageview.h"
 #include "controls/kxanimation.h"
@@ -219,7 +220,8 @@ void KXNewsWindowController::selectionDidChange()
     if (current.isValid()) {
         const KXNewsFeedItem& item = m_model->item(current.row());
         QString page = u"<h2>%1</h2><p style=\"color:#808080\">%2</p><div>%3</div>"_s.arg(
-            item.title().toHtmlEscaped(), m_model->dateText(item).toHtmlEscaped(), item.desc());
+            item.title().toHtmlEscaped(), m_model->dateText(item).toHtmlEscaped(),
+            newshtml::sanitized(item.desc()));
         const QUrl link(item.link(), QUrl::StrictMode);
         if (KXNewsPageView::opensInBrowser(link))
             page += u"<p><a href=\"%1\">%2</a></p>"_s.arg(

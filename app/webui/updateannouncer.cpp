@@ -2,6 +2,7 @@
 
 #include "app/webui/kxnewspageview.h"
 #include "controls/kithooks.h"
+#include "controls/plaintext.h"
 #include "kit/strings.h"
 
 #include <QApplication>
@@ -30,10 +31,9 @@ void UpdateAnnouncer::checkFinished(const UpdateChecker::Result& result)
     if (result.update) {
         const UpdateChecker::Update& update = *result.update;
         auto* message =
-            new QMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(),
-                            text(u"UpdateAvailableFormat"_s).arg(update.version));
-        message->setInformativeText(update.title);
-        message->setTextFormat(Qt::PlainText);
+            new QMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(), {});
+        plaintext::setMessageTexts(*message, text(u"UpdateAvailableFormat"_s).arg(update.version),
+                                   update.title);
         if (KXNewsPageView::opensInBrowser(update.link)) {
             QPushButton* open =
                 message->addButton(text(u"ShowUpdatePageButton"_s), QMessageBox::AcceptRole);
@@ -46,10 +46,10 @@ void UpdateAnnouncer::checkFinished(const UpdateChecker::Result& result)
         show(new QMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(),
                              text(u"UpToDateMessage"_s), QMessageBox::Ok));
     } else if (result.userInitiated) {
-        auto* message =
-            new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(),
-                            text(u"UpdateCheckFailedMessage"_s), QMessageBox::Ok);
-        message->setInformativeText(result.error.localizedDescription());
+        auto* message = new QMessageBox(
+            QMessageBox::Warning, QApplication::applicationDisplayName(), {}, QMessageBox::Ok);
+        plaintext::setMessageTexts(*message, text(u"UpdateCheckFailedMessage"_s),
+                                   result.error.localizedDescription());
         show(message);
     }
 }

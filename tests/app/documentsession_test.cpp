@@ -4,12 +4,16 @@
 #include "kit/errorpresenter.h"
 #include "kit/kxerror.h"
 #include "kit/processglobals.h"
+#include "tests/support/outsidetext.h"
 #include "undo/dvundomanager.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +125,54 @@ TEST_F(DocumentSessionTest, FilesThatCannotBeOpenedAreReportedAndTheOthersStillO
 
     session.openFiles({good});
     EXPECT_EQ(session.documents().documents().size(), 1) << "an open project is not opened again";
+}
+
+TEST_F(DocumentSessionTest, NamesWithMarkupShowInTheAlertsAsWrittenAndReadNothing)
+{
+    FifoTrap trap;
+    ASSERT_TRUE(trap.isMade());
+    const QString markup = trap.markup();
+    struct Case
+    {
+        const char* name;
+        // Makes the file to open and answers its path.
+        std::function<QString()> make;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"ALinkLeftOutOfAPackage",
+         [&] {
+             const QString package = folder.filePath(u"Linked.velmora"_s);
+             VLDocument document;
+             EXPECT_TRUE(document.saveAs(package, nullptr));
+             EXPECT_TRUE(QFile::link(folder.path(), package + u'/' + markup));
+             return package;
+         },
+         shell::text(u"PackageLinksLeftOutFormat"_s).arg(markup)},
+        {"AFileThatCannotBeOpened",
+         [&] {
+             QFile file(folder.filePath(markup));
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             return file.fileName();
+         },
+         shell::text(u"DocumentNotOpenedFormat"_s).arg(markup)},
+    };
+    shell::installErrorAlert();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList shown;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&shown] {
+            if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = shownTexts(*alert);
+                alert->done(QMessageBox::Ok);
+            }
+        });
+        closer.start(10);
+        session.openFiles({c.make()});
+        EXPECT_TRUE(shown.contains(c.shown)) << shown.join(u'|').toStdString();
+    }
+    EXPECT_FALSE(trap.wasRead());
 }
 
 } // namespace

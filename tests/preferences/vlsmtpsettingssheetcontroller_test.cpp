@@ -8,6 +8,7 @@
 #include "kit/kxbeep.h"
 #include "kit/strings.h"
 #include "sheetdriver.h"
+#include "tests/support/outsidetext.h"
 #include "tests/support/smtpsink.h"
 
 #include <QApplication>
@@ -191,6 +192,21 @@ TEST_F(SmtpSettingsSheet, AWrongPasswordShowsTheRefusalAndItsFullError)
     }
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->toPlainText(), sheet->lastError());
+}
+
+TEST_F(SmtpSettingsSheet, AServerReplyWithMarkupIsShownAsWrittenAndReadsNothing)
+{
+    FifoTrap trap;
+    ASSERT_TRUE(trap.isMade());
+    SmtpSink::Options refusal;
+    refusal.reply = trap.markup();
+    SmtpSink sink(u"refusing"_s, refusal);
+    pointAt(sink, u"typed"_s);
+    runTest();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sheet->lblStatus()->isVisibleTo(sheet); }));
+    sheet->grab();
+    EXPECT_EQ(shownText(*sheet->lblStatus()), u"554 "_s + trap.markup());
+    EXPECT_FALSE(trap.wasRead());
 }
 
 TEST_F(SmtpSettingsSheet, CancelStopsARunningTestAndWritesNothing)

@@ -19,6 +19,8 @@ public:
         QString user;
         QString password;
         qint64 sizeLimit = 0;
+        // The text of the "refusing" mode's greeting.
+        QString reply{};
     };
 
     explicit SmtpSink(const QString& mode)
@@ -40,6 +42,8 @@ public:
                       << options.password;
         if (options.sizeLimit > 0)
             arguments << QStringLiteral("--size-limit") << QString::number(options.sizeLimit);
+        if (!options.reply.isEmpty())
+            arguments << QStringLiteral("--reply") << options.reply;
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
         while (!m_process.canReadLine() && m_process.waitForReadyRead(15000)) {}

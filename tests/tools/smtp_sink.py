@@ -13,6 +13,7 @@ Modes:
                  "refused" get "550 5.1.1"
   close-in-data  like rcpt-refused, but the connection closes right after the 354 of DATA
   no-greeting    accepts connections and never says anything
+  refusing       greets every connection with "554 " and the text of --reply
   discard        plain SMTP without limits that accepts and forgets every message
 """
 
@@ -114,6 +115,13 @@ async def serve(args):
             await reader.read()
             writer.close()
         server = await asyncio.start_server(silent, "127.0.0.1", 0)
+    elif args.mode == "refusing":
+        async def refuse(reader, writer):
+            writer.write(("554 %s\r\n" % args.reply).encode())
+            await writer.drain()
+            await reader.read()
+            writer.close()
+        server = await asyncio.start_server(refuse, "127.0.0.1", 0)
     else:
         server = await loop.create_server(lambda: protocol(handler, **kwargs),
                                           "127.0.0.1", 0, ssl=listen_ssl)
@@ -127,12 +135,13 @@ def main():
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--mode", required=True,
                         choices=["starttls-auth", "implicit-tls", "no-starttls", "rcpt-refused",
-                                 "close-in-data", "no-greeting", "discard"])
+                                 "close-in-data", "no-greeting", "refusing", "discard"])
     parser.add_argument("--store", help="folder for the messages received")
     parser.add_argument("--cert", help="PEM certificate of the server")
     parser.add_argument("--key", help="PEM key of the certificate")
     parser.add_argument("--user", default="")
     parser.add_argument("--password", default="")
+    parser.add_argument("--reply", default="", help="the text of the refusing greeting")
     parser.add_argument("--size-limit", type=int, default=64 * 1024 * 1024,
                         help="largest message accepted, in bytes (SIZE)")
     args = parser.parse_args()

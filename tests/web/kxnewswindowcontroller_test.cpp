@@ -2,6 +2,7 @@
 #include "app/webui/kxnewswindowcontroller.h"
 #include "controls/kithooks.h"
 #include "kit/defaults.h"
+#include "tests/support/outsidetext.h"
 #include "tests/web/webtestsupport.h"
 
 #include <QAction>
@@ -11,6 +12,9 @@
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +159,30 @@ TEST_F(NewsWindow, OnlyWebLinksOpenAndThePageLoadsNoLocalFiles)
     EXPECT_TRUE(loaded.value<QImage>().isNull());
     page.setSource(KXNewsWindowController::noNewsPage);
     EXPECT_FALSE(page.toPlainText().isEmpty()) << "bundled pages load";
+}
+
+TEST_F(NewsWindow, MarkupFromTheFeedShowsAsWrittenOrWithoutTablesAndImages)
+{
+    const QString title = u"<b>Tom</b> & Jerry"_s;
+    const QString description =
+        u"<table><tr><td>"_s.repeated(12) + u"<img src=\"/dev/zero\">Deep <i>text</i>"_s;
+    sink.setAnswer(WebSink::Answer().withBody(
+        rssFeed({u"<item><title>%1</title><description>%2</description></item>"_s.arg(
+            title.toHtmlEscaped(), description.toHtmlEscaped())})));
+    news.showWindow();
+    ASSERT_TRUE(waitUntilIdle());
+    ASSERT_EQ(news.feedTable()->model()->rowCount(), 1);
+
+    EXPECT_EQ(shownText(news.feedTable()->model()->index(0, 0).data(Qt::ToolTipRole).toString()),
+              title);
+    EXPECT_EQ(shownText(*news.subjectLabel()), title);
+    EXPECT_TRUE(pageText().contains(u"Deep text"_s)) << pageText().toStdString();
+    const QTextDocument& page = *news.webView()->document();
+    EXPECT_TRUE(page.rootFrame()->childFrames().isEmpty()) << "no tables";
+    for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            EXPECT_FALSE(fragment.fragment().charFormat().isImageFormat()) << "no images";
+    }
 }
 
 TEST_F(NewsWindow, TheSidebarCollapsesAndExpandsToItsWidth)

@@ -4,6 +4,7 @@
 #include "app/webui/webservices.h"
 #include "controls/kithooks.h"
 #include "kit/defaults.h"
+#include "tests/support/outsidetext.h"
 #include "tests/web/webtestsupport.h"
 
 #include <QAbstractButton>
@@ -100,7 +101,7 @@ TEST_F(UpdateChecks, ANewerVersionIsAnnouncedAndItsPageOpensOnlyOnRequest)
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->isVisible());
     EXPECT_TRUE(message->text().contains(u"99.1"));
-    EXPECT_EQ(message->informativeText(), u"Velmora 99.1 is here");
+    EXPECT_TRUE(shownTexts(*message).contains(u"Velmora 99.1 is here"_s));
     EXPECT_TRUE(opened.isEmpty());
     QAbstractButton* show = nullptr;
     for (QAbstractButton* button : message->buttons()) {
@@ -111,6 +112,23 @@ TEST_F(UpdateChecks, ANewerVersionIsAnnouncedAndItsPageOpensOnlyOnRequest)
     show->click();
     EXPECT_EQ(opened, QList<QUrl>{QUrl(u"https://example.org/download"_s)});
     kx::setOpenUrlHook({});
+}
+
+TEST_F(UpdateChecks, AnUpdateTitleWithMarkupIsShownAsWrittenAndReadsNothing)
+{
+    FifoTrap trap;
+    ASSERT_TRUE(trap.isMade());
+    const QString title = u"Velmora 99.1 "_s + trap.markup();
+    sink.setAnswer(
+        WebSink::Answer().withBody(rssFeed({versionItem(u"99.1"_s, title.toHtmlEscaped())})));
+    UpdateChecker checker;
+    UpdateAnnouncer announcer(checker);
+    ASSERT_TRUE(check(checker, false).update);
+    QMessageBox* message = announcer.message();
+    ASSERT_TRUE(message);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(message));
+    EXPECT_TRUE(shownTexts(*message).contains(title));
+    EXPECT_FALSE(trap.wasRead());
 }
 
 TEST_F(UpdateChecks, OnlyTheUsersOwnCheckSaysThatNothingIsNew)
@@ -139,7 +157,7 @@ TEST_F(UpdateChecks, WithoutAWebServiceNothingIsSentAndTheUserIsTold)
     const UpdateChecker::Result result = check(checker, true);
     EXPECT_EQ(result.error.localizedDescription(), u"No web service is configured.");
     ASSERT_TRUE(announcer.message());
-    EXPECT_EQ(announcer.message()->informativeText(), u"No web service is configured.");
+    EXPECT_TRUE(shownTexts(*announcer.message()).contains(u"No web service is configured."_s));
     EXPECT_TRUE(sink.requests().isEmpty());
 }
 

@@ -1,0 +1,26 @@
+#include "controls/plaintext.h"
+
+#include <QMessageBox>
+#include <QString>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace plaintext {
+
+QString asRichText(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    // Starting with a tag, it is always taken for rich text, whatever the text holds.
+    return u"<p style=\"white-space:pre-wrap\">"_s + text.toHtmlEscaped() + u"</p>"_s;
+}
+
+void setMessageTexts(QMessageBox& box, const QString& text, const QString& informativeText)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    // The text format does not reach the informative text, which guesses for itself.
+    box.setInformativeText(asRichText(informativeText));
+}
+
+} // namespace plaintext

@@ -1,0 +1,18 @@
+#pragma once
+
+class QMessageBox;
+class QString;
+
+// Texts from files, servers, participants and users are shown as written. Qt guesses rich text
+// wherever a line holds a tag, and rich text may read local files (images) and take unbounded
+// layout time (nested tables), so such texts never reach a widget that guesses.
+namespace plaintext {
+
+// Rich text that shows the text as written, spaces and line breaks kept; empty for an empty
+// text. For the places that take rich text or guess (tooltips, a message box's informative text).
+QString asRichText(const QString& text);
+
+// Sets the message box's text and informative text so that both show as written.
+void setMessageTexts(QMessageBox& box, const QString& text, const QString& informativeText = {});
+
+} // namespace plaintext
