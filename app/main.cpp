@@ -3,6 +3,7 @@
 #include "app/shellmessages.h"
 #include "app/workspacefactory.h"
 #include "kit/fileeventstore.h"
+#include "kit/privatetemporaryfolder.h"
 #include "kit/processglobals.h"
 #include "reports/layout/meetingreportdocuments.h"
 #include "reports/reportprinting.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QMessageBox>
+#include <QScopeGuard>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,6 +46,10 @@ int main(int argc, char* argv[])
     }
 
     kx::initProcessGlobals(std::make_unique<FileEventStore>());
+    kx::removeStaleTemporaryFolders();
+    // Made before the delegate, so that it runs after the delegate's tasks have stopped writing
+    // there. Files handed to the mail program go with it.
+    const auto removeTemporaryFiles = qScopeGuard(kx::removePrivateTemporaryFolder);
     installReportPrinting();
     installMeetingReports();
     shell::installErrorAlert();

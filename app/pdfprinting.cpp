@@ -2,16 +2,19 @@
 
 #include "app/shellmessages.h"
 #include "kit/processglobals.h"
+#include "kit/strings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QPainter>
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QSemaphore>
+#include <QThread>
 
 #include <algorithm>
-#include <memory>
+#include <atomic>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,6 +23,9 @@ namespace shell {
 namespace {
 
 constexpr int highestRenderResolution = 300;
+// Pages rendered ahead of the printer: enough to keep both threads busy, few enough that a
+// long job holds only a few page images.
+constexpr int pagesAhead = 2;
 
 QPrinter* printer = nullptr;
 
@@ -29,44 +35,12 @@ void deletePrinter()
     printer = nullptr;
 }
 
-// The page as an opaque image of size pixels, drawn on white into the canvas: the renderer
-// leaves the page's background transparent. The canvas keeps its pixels for the next page of
-// that size, so that a long job does not allocate a page image twice per page.
-const QImage& pageImage(QPdfDocument& document, int page, QSize size, QImage& canvas)
+// What the worker needs of the printer, read before it starts.
+struct PrinterGeometry
 {
-    const QImage rendered = document.render(page, size);
-    if (canvas.size() != size)
-        canvas = QImage(size, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
-    painter.drawImage(0, 0, rendered);
-    return canvas;
-}
-
-void printPage(QPdfDocument& document, int page, QPrinter& printer, QPainter& painter,
-               QImage& canvas)
-{
-    const QSizeF pagePoints = document.pagePointSize(page);
-    const QRectF area = printer.pageRect(QPrinter::DevicePixel);
-    const bool turned =
-        (pagePoints.width() > pagePoints.height()) != (area.width() > area.height());
-    const QSizeF placed = turned ? pagePoints.transposed() : pagePoints;
-    const double devicePerPoint = printer.resolution() / kx::pointsPerInch;
-    const double scale = std::min({1.0, area.width() / (placed.width() * devicePerPoint),
-                                   area.height() / (placed.height() * devicePerPoint)});
-    const double renderPerPoint =
-        std::min(printer.resolution(), highestRenderResolution) / kx::pointsPerInch;
-    const QSize pixels = (pagePoints * renderPerPoint * scale).toSize().expandedTo({1, 1});
-
-    const QSizeF target = pagePoints * devicePerPoint * scale;
-    painter.save();
-    painter.translate(area.width() / 2, area.height() / 2);
-    if (turned)
-        painter.rotate(90);
-    painter.drawImage(QRectF(QPointF(-target.width() / 2, -target.height() / 2), target),
-                      pageImage(document, page, pixels, canvas));
-    painter.restore();
-}
+    QRectF area;
+    int resolution = 0;
+};
 
 QString unreadableReason(QPdfDocument::Error error)
 {
@@ -89,6 +63,200 @@ void reportNotPrinted(const QString& path, const QString& reason)
 
 } // namespace
 
+struct PdfPrintJob::RenderedPage
+{
+    int index = 0;
+    // Opaque: the renderer leaves the page's background transparent.
+    QImage image;
+    // The size on the printer, in device pixels.
+    QSizeF target;
+    bool turned = false;
+};
+
+// The worker's part of the job. All but the stop flag and the worker's results are set before
+// the worker starts; the results are read once it has finished.
+struct PdfPrintJob::Work
+{
+    QString path;
+    int first = 0;
+    int last = -1;
+    PrinterGeometry printer;
+    std::atomic_bool stop = false;
+    // Room for the pages rendered ahead; the window's thread frees one with each printed page.
+    QSemaphore room{pagesAhead};
+    QPdfDocument::Error loadError = QPdfDocument::Error::None;
+    bool renderFailed = false;
+};
+
+// The page as the printer places it, drawn on white; a null image when it could not be drawn.
+PdfPrintJob::RenderedPage PdfPrintJob::renderPage(QPdfDocument& document, int index,
+                                                  const Work& work)
+{
+    const PrinterGeometry& printer = work.printer;
+    const QSizeF pagePoints = document.pagePointSize(index);
+    const QRectF& area = printer.area;
+    const bool turned =
+        (pagePoints.width() > pagePoints.height()) != (area.width() > area.height());
+    const QSizeF placed = turned ? pagePoints.transposed() : pagePoints;
+    const double devicePerPoint = printer.resolution / kx::pointsPerInch;
+    const double scale = std::min({1.0, area.width() / (placed.width() * devicePerPoint),
+                                   area.height() / (placed.height() * devicePerPoint)});
+    const double renderPerPoint =
+        std::min(printer.resolution, highestRenderResolution) / kx::pointsPerInch;
+    const QSize pixels = (pagePoints * renderPerPoint * scale).toSize().expandedTo({1, 1});
+
+    const QImage rendered = document.render(index, pixels);
+    QImage opaque(pixels, QImage::Format_RGB32);
+    if (rendered.isNull() || opaque.isNull())
+        return {index, {}, {}, turned};
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, rendered);
+    painter.end();
+    return {index, opaque, pagePoints * devicePerPoint * scale, turned};
+}
+
+PdfPrintJob::PdfPrintJob(QWidget* window, const QString& path, int pageCount, QPrinter& printer)
+    : QObject(window)
+    , m_window(window)
+    , m_path(path)
+    , m_pageCount(pageCount)
+    , m_printer(printer)
+    , m_work(std::make_unique<Work>())
+{
+    m_work->path = path;
+}
+
+PdfPrintJob::~PdfPrintJob()
+{
+    if (m_thread) {
+        stopWork();
+        m_thread->wait();
+    }
+    if (m_painter.isActive()) {
+        m_printer.abort();
+        m_painter.end();
+    }
+}
+
+void PdfPrintJob::start()
+{
+    const bool ranged = m_printer.printRange() == QPrinter::PageRange && m_printer.fromPage() > 0;
+    m_work->first = ranged ? m_printer.fromPage() - 1 : 0;
+    m_work->last = ranged ? std::min(m_printer.toPage(), m_pageCount) - 1 : m_pageCount - 1;
+    if (m_work->first > m_work->last || !m_painter.begin(&m_printer)) {
+        m_failure = text(u"PrinterNotStarted"_s);
+        finish();
+        return;
+    }
+    m_work->printer = {m_printer.pageRect(QPrinter::DevicePixel), m_printer.resolution()};
+
+    const QString strings = u"KXPrintPreviewViewStrings"_s;
+    m_progress = new QProgressDialog(Strings::text(strings, u"PrintingProgressMessage"_s),
+                                     Strings::text(strings, u"PrintingProgressCancel"_s), 0,
+                                     m_work->last - m_work->first + 1, m_window);
+    m_progress->setAttribute(Qt::WA_DeleteOnClose);
+    m_progress->setWindowModality(Qt::WindowModal);
+    // Closed by the job when it has finished, not by its last page.
+    m_progress->setAutoReset(false);
+    m_progress->setAutoClose(false);
+    connect(m_progress, &QProgressDialog::canceled, this, [this] {
+        m_cancelled = true;
+        stopWork();
+    });
+    m_progress->open();
+
+    m_thread.reset(QThread::create(&PdfPrintJob::renderPages, std::ref(*m_work), this));
+    connect(m_thread.get(), &QThread::finished, this, &PdfPrintJob::finish);
+    m_thread->start();
+}
+
+// On the worker: renders the pages in order, each as soon as there is room for it, and hands
+// them to the job's thread; stops at the flag and at the first page it cannot draw.
+void PdfPrintJob::renderPages(Work& work, PdfPrintJob* job)
+{
+    QPdfDocument document;
+    work.loadError = document.load(work.path);
+    if (work.loadError != QPdfDocument::Error::None)
+        return;
+    for (int index = work.first; index <= work.last; ++index) {
+        work.room.acquire();
+        if (work.stop)
+            return;
+        RenderedPage page = renderPage(document, index, work);
+        if (page.image.isNull()) {
+            work.renderFailed = true;
+            return;
+        }
+        QMetaObject::invokeMethod(
+            job, [job, page = std::move(page)] { job->printPage(page); }, Qt::QueuedConnection);
+    }
+}
+
+void PdfPrintJob::printPage(const RenderedPage& page)
+{
+    // A stopped job drops the pages still on their way.
+    if (m_work->stop)
+        return;
+    if (page.index > m_work->first && !m_printer.newPage()) {
+        m_failure = text(u"PrinterNotStarted"_s);
+        stopWork();
+        return;
+    }
+    const QRectF& area = m_work->printer.area;
+    m_painter.save();
+    m_painter.translate(area.width() / 2, area.height() / 2);
+    if (page.turned)
+        m_painter.rotate(90);
+    m_painter.drawImage(
+        QRectF(QPointF(-page.target.width() / 2, -page.target.height() / 2), page.target),
+        page.image);
+    m_painter.restore();
+    m_work->room.release();
+    // Last: a window-modal progress dialog handles events in setValue(), the next page and the
+    // end of the job among them.
+    if (m_progress)
+        m_progress->setValue(++m_printedPages);
+}
+
+void PdfPrintJob::stopWork()
+{
+    m_work->stop = true;
+    // A worker waiting for room goes on to see the flag.
+    m_work->room.release(pagesAhead);
+}
+
+void PdfPrintJob::finish()
+{
+    if (m_thread)
+        m_thread->wait();
+    if (m_failure.isEmpty() && m_work->loadError != QPdfDocument::Error::None)
+        m_failure = unreadableReason(m_work->loadError);
+    if (m_failure.isEmpty() && m_work->renderFailed)
+        m_failure = text(u"PdfPageNotRendered"_s);
+    const bool printed = !m_cancelled && m_failure.isEmpty();
+    if (m_painter.isActive()) {
+        if (!printed)
+            m_printer.abort();
+        if (!m_painter.end() && printed)
+            m_failure = text(u"PrinterNotStarted"_s);
+    }
+    Outcome outcome = Outcome::Printed;
+    if (m_cancelled) {
+        outcome = Outcome::Cancelled;
+    } else if (!m_failure.isEmpty()) {
+        outcome = Outcome::Failed;
+        reportNotPrinted(m_path, m_failure);
+    }
+    if (m_progress) {
+        // Closing a progress dialog tells of a cancel.
+        m_progress->disconnect(this);
+        m_progress->close();
+    }
+    emit finished(outcome);
+    deleteLater();
+}
+
 QPrinter& sharedPrinter()
 {
     if (!printer) {
@@ -99,38 +267,26 @@ QPrinter& sharedPrinter()
     return *printer;
 }
 
-bool printPdfDocument(QPdfDocument& document, QPrinter& printer)
-{
-    const int pageCount = document.pageCount();
-    const bool ranged = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
-    const int first = ranged ? printer.fromPage() - 1 : 0;
-    const int last = ranged ? std::min(printer.toPage(), pageCount) - 1 : pageCount - 1;
-    QPainter painter;
-    if (first > last || !painter.begin(&printer))
-        return false;
-    QImage canvas;
-    for (int page = first; page <= last; ++page) {
-        if (page > first)
-            printer.newPage();
-        printPage(document, page, printer, painter, canvas);
-    }
-    return painter.end();
-}
-
 void printPdfFile(QWidget* window, const QString& path, const QString& title)
 {
-    auto document = std::make_shared<QPdfDocument>();
-    const QPdfDocument::Error error = document->load(path);
+    QPrinter& printer = sharedPrinter();
+    // One job at a time: a running job owns the printer's settings until it has finished.
+    if (printer.paintingActive()) {
+        reportNotPrinted(path, text(u"PrinterBusy"_s));
+        return;
+    }
+    QPdfDocument document;
+    const QPdfDocument::Error error = document.load(path);
     if (error != QPdfDocument::Error::None) {
         reportNotPrinted(path, unreadableReason(error));
         return;
     }
-    if (document->pageCount() == 0) {
+    const int pageCount = document.pageCount();
+    if (pageCount == 0) {
         reportNotPrinted(path, text(u"PdfFileEmpty"_s));
         return;
     }
 
-    QPrinter& printer = sharedPrinter();
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     printer.setDocName(title);
     // The range of the last job meant another document.
@@ -140,10 +296,12 @@ void printPdfFile(QWidget* window, const QString& path, const QString& title)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setOption(QAbstractPrintDialog::PrintPageRange);
-    dialog->setMinMax(1, document->pageCount());
-    QObject::connect(dialog, &QDialog::accepted, dialog, [document, path, &printer] {
-        if (!printPdfDocument(*document, printer))
-            reportNotPrinted(path, text(u"PrinterNotStarted"_s));
+    dialog->setMinMax(1, pageCount);
+    QObject::connect(dialog, &QDialog::accepted, dialog, [window, path, pageCount, &printer] {
+        if (printer.paintingActive())
+            reportNotPrinted(path, text(u"PrinterBusy"_s));
+        else
+            (new PdfPrintJob(window, path, pageCount, printer))->start();
     });
     dialog->open();
 }

@@ -2,18 +2,21 @@
 // PDF-format printer, beside the floor of printing its first 20 pages in the same run. The time
 // per page should stay that of the floor, and the peak memory (the process's highest resident
 // size after each benchmark, the floor running first) should not grow with the page count, as
-// only one page is held at a time.
+// only the few pages rendered ahead are held at a time.
 #include "app/pdfprinting.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 #include <sys/resource.h>
 
@@ -63,10 +66,25 @@ double peakResidentMiB()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+// One whole job: the worker renders, this thread paints, until the job has finished.
+shell::PdfPrintJob::Outcome runJob(QWidget& window, QPrinter& printer)
+{
+    auto* job = new shell::PdfPrintJob(&window, sourcePdf(), generatedPages, printer);
+    std::optional<shell::PdfPrintJob::Outcome> outcome;
+    QEventLoop loop;
+    QObject::connect(job, &shell::PdfPrintJob::finished, &loop, [&](auto result) {
+        outcome = result;
+        loop.quit();
+    });
+    job->start();
+    if (!outcome)
+        loop.exec();
+    return *outcome;
+}
+
 void printPages(benchmark::State& state, int lastPage)
 {
-    QPdfDocument document;
-    document.load(sourcePdf());
+    QWidget window;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(folder().filePath(u"printed.pdf"_s));
@@ -74,8 +92,8 @@ void printPages(benchmark::State& state, int lastPage)
     printer.setPrintRange(QPrinter::PageRange);
     printer.setFromTo(1, lastPage);
     for (auto _ : state) {
-        if (!shell::printPdfDocument(document, printer))
-            state.SkipWithError("the printer did not start");
+        if (runJob(window, printer) != shell::PdfPrintJob::Outcome::Printed)
+            state.SkipWithError("the job did not print");
     }
     state.SetItemsProcessed(state.iterations() * lastPage);
     state.counters["peakMiB"] = peakResidentMiB();

@@ -2,6 +2,7 @@
 
 #include "kit/kxcsv.h"
 #include "kit/kxstring.h"
+#include "kit/privatetemporaryfolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
-#include <QTemporaryDir>
 #include <QUuid>
 
 using namespace Qt::Literals::StringLiterals;
@@ -163,20 +163,6 @@ void appendFoldedLine(QString& text, QStringView line)
     }
     text.append(line.sliced(pieceStart));
     text.append(u"\r\n");
-}
-
-// The folder of this process's temporary files, readable by its user only.
-QString privateTemporaryFolder()
-{
-    static const QString path = [] {
-        QTemporaryDir folder(QDir::tempPath() + u"/velmora-XXXXXX"_s);
-        if (!folder.isValid())
-            return QString();
-        // Files handed to other programs (mail, viewers) must outlive this process.
-        folder.setAutoRemove(false);
-        return folder.path();
-    }();
-    return path;
 }
 
 // True when the folder has an entry of that name, a dangling symbolic link included.

@@ -34,9 +34,9 @@ QString encodeStringForCSV(const QString& text, const QString& separator);
 // A 70 x 70 picture of the initials of a person (or of the company) on a grey circle.
 QImage makeDefaultImage(const QString& firstName, const QString& lastName, const QString& company);
 
-// A path "<prefix>-<UUID><extension>" in a folder of the temporary location that only
-// this user can read (made once per process and kept); empty when that folder cannot be
-// made. The extension includes its dot.
+// A path "<prefix>-<UUID><extension>" in the process's private temporary folder
+// (kit/privatetemporaryfolder.h); empty when that folder cannot be made. The extension
+// includes its dot.
 QString pathForTemporaryFile(const QString& prefix, const QString& extension);
 
 // The name without / \ ? % * | " < > and control characters (line breaks and tabs

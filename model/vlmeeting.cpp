@@ -75,13 +75,19 @@ struct EventInstants
 };
 
 // The meeting's start and finish as the real instants they name in the computer's time
-// zone. The end is never before the start, where a start moved forward out of a skipped
-// hour (or a finish stored before the start) would put it.
+// zone. A start moved forward out of a skipped hour takes the end along, so that the meeting
+// keeps its length instead of ending where it starts; a finish stored before the start ends
+// the event at its start.
 EventInstants eventInstants(const VLMeeting& meeting)
 {
     const QDateTime start = kx::Clock::instantFromWallClock(meeting.start());
-    const QDateTime end = kx::Clock::instantFromWallClock(meeting.finish());
-    return {start, start.isValid() && end.isValid() ? std::max(start, end) : end};
+    QDateTime end = kx::Clock::instantFromWallClock(meeting.finish());
+    if (!start.isValid() || !end.isValid())
+        return {start, end};
+    const QDateTime typed(meeting.start().date(), meeting.start().time(), QTimeZone::utc());
+    if (kx::Clock::wallClockFromInstant(start) != typed)
+        end = start.addMSecs(meeting.start().msecsTo(meeting.finish()));
+    return {start, std::max(start, end)};
 }
 
 QString iCalendarTime(const QDateTime& instant)

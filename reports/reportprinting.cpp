@@ -1,7 +1,10 @@
 #include "reports/reportprinting.h"
 
+#include "kit/errorpresenter.h"
+#include "kit/kxerror.h"
 #include "kit/strings.h"
 #include "reports/layout/kxprintview.h"
+#include "reports/layout/meetingreportdocuments.h"
 #include "reports/layout/reportpagelayout.h"
 #include "reportsettings/kxprintinfo.h"
 
@@ -65,24 +68,31 @@ public:
     }
 
 private:
+    // Whether all pages were printed. A printer that cannot print them is shown as an error; a
+    // job cancelled in the progress dialog is not.
     bool printPages()
     {
         if (m_printer.outputFormat() == QPrinter::NativeFormat &&
-            QPrinterInfo::printerInfo(m_printer.printerName()).isNull())
+            QPrinterInfo::printerInfo(m_printer.printerName()).isNull()) {
+            kx::presentError(reportNotPrintedError());
             return false;
+        }
         const QString strings = u"KXPrintPreviewViewStrings"_s;
         QProgressDialog progress(Strings::text(strings, u"PrintingProgressMessage"_s),
                                  Strings::text(strings, u"PrintingProgressCancel"_s), 0,
                                  m_view->pageCount(), QApplication::activeWindow());
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(progressDelayMilliseconds);
-        return m_view->paintPages(m_printer, [&](int page) {
+        const bool printed = m_view->paintPages(m_printer, [&](int page) {
             progress.setValue(page + 1);
             if (!progress.wasCanceled())
                 return true;
             m_printer.abort();
             return false;
         });
+        if (!printed && !progress.wasCanceled())
+            kx::presentError(reportNotPrintedError());
+        return printed;
     }
 
     void finish(bool printed)

@@ -6,7 +6,8 @@ class QPrintDialog;
 
 // Printing of report views on the printer the user picks. A print job lays out a copy of the
 // view with the view's settings, shows the print dialog with the settings' printer, paper and
-// margins, and prints the pages, with a progress dialog when that takes a while.
+// margins, and prints the pages, with a progress dialog when that takes a while. A printer that
+// cannot print them is shown through kx::presentError; a job the user cancels shows nothing.
 
 // Makes this the printing of every print view (KXPrintView::print). The application calls it
 // at start-up; calling it again changes nothing.

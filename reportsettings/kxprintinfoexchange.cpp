@@ -204,8 +204,9 @@ void KXPrintInfo::xmlParserDidEndElement(const QString& elementName)
 }
 
 // What each child element of ReportConfig sets. Values that would not make sense (a paper
-// without area, a band of negative height, a column count other than 1 to 3, a colour or an
-// image that cannot be read) are skipped and the record keeps what it had.
+// without area, a band of negative height, a column count other than 1 to 3, an orientation or
+// a mode other than 0 or 1, a colour or an image that cannot be read) are skipped and the
+// record keeps what it had.
 const QList<KXPrintInfo::ElementReader>& KXPrintInfo::elementReaders()
 {
     using Flag = bool KXPrintInfo::*;
@@ -226,6 +227,15 @@ const QList<KXPrintInfo::ElementReader>& KXPrintInfo::elementReaders()
             const qint64 count = info.integerValue();
             if (isValidColumnCount(count))
                 info.*field = int(count);
+        };
+    };
+    // The orientation and the two modes know 0 and 1 only: an orientation of 2, say, showed
+    // landscape in the inspector and printed portrait.
+    const auto choice = [](int KXPrintInfo::*field) {
+        return [field](KXPrintInfo& info) {
+            const qint64 value = info.integerValue();
+            if (value == 0 || value == 1)
+                info.*field = int(value);
         };
     };
     const auto text = [](Band band, Cell cell) {
@@ -262,10 +272,7 @@ const QList<KXPrintInfo::ElementReader>& KXPrintInfo::elementReaders()
              if (const auto size = paperSizeFromString(info.currentXmlStringValue()))
                  info.setPaperSize(*size);
          }},
-        {u"PaperOrientation"_s,
-         [](KXPrintInfo& info) {
-             info.m_paperOrientation = info.int32Value();
-         }},
+        {u"PaperOrientation"_s, choice(&KXPrintInfo::m_paperOrientation)},
         {u"DocumentTitle"_s,
          [](KXPrintInfo& info) {
              info.setTitle(info.textValue());
@@ -302,10 +309,7 @@ const QList<KXPrintInfo::ElementReader>& KXPrintInfo::elementReaders()
         {u"ShowParticipants"_s, flag(&KXPrintInfo::m_drawsParticipants)},
         {u"ShowParticipantsIds"_s, flag(&KXPrintInfo::m_drawsParticipantsIds)},
         {u"ShowParticipantsPresence"_s, flag(&KXPrintInfo::m_drawsParticipantsPresence)},
-        {u"ParticipantsRenderMode"_s,
-         [](KXPrintInfo& info) {
-             info.m_participantsRenderMode = info.int32Value();
-         }},
+        {u"ParticipantsRenderMode"_s, choice(&KXPrintInfo::m_participantsRenderMode)},
         {u"ShowObjectives"_s, flag(&KXPrintInfo::m_drawsObjectives)},
         {u"ShowObjectivesIds"_s, flag(&KXPrintInfo::m_drawsObjectivesIds)},
         {u"ShowAgenda"_s, flag(&KXPrintInfo::m_drawsAgenda)},
@@ -316,10 +320,7 @@ const QList<KXPrintInfo::ElementReader>& KXPrintInfo::elementReaders()
         {u"ShowAttachmentsIds"_s, flag(&KXPrintInfo::m_drawsAttachmentsIds)},
         {u"ShowEntries"_s, flag(&KXPrintInfo::m_drawsEntries)},
         {u"ShowEntriesIds"_s, flag(&KXPrintInfo::m_drawsEntriesIds)},
-        {u"EntriesGroupingMode"_s,
-         [](KXPrintInfo& info) {
-             info.m_entriesGroupingMode = info.int32Value();
-         }},
+        {u"EntriesGroupingMode"_s, choice(&KXPrintInfo::m_entriesGroupingMode)},
         {u"HeaderImageData"_s, image(&KXPrintInfo::m_headerImage)},
         {u"FooterImageData"_s, image(&KXPrintInfo::m_footerImage)},
     };

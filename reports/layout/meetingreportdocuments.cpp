@@ -93,9 +93,7 @@ bool MeetingReportDocuments::writePdf(Report report, const VLMeeting& meeting, c
         return false;
     }
     if (!view->generatePdfDataAtURL(QUrl::fromLocalFile(path))) {
-        KXError::report(error, KXError(errorDomain, WriteFailed,
-                                       {{KXError::localizedDescriptionKey,
-                                         docsText(u"ReportNotWrittenErrorMsg"_s).arg(path)}}));
+        KXError::report(error, reportNotWrittenError(path));
         return false;
     }
     return true;
@@ -112,6 +110,19 @@ ProjectReportViews::printViewForReport(const QString& reportName, VLProject& pro
     if (reportName == VLReportMeetingEntries)
         return KXPrintView::create<VLMeetingEntriesPrintView>(&project, meeting);
     return nullptr;
+}
+
+KXError reportNotWrittenError(const QString& path)
+{
+    return KXError(
+        MeetingReportDocuments::errorDomain, MeetingReportDocuments::WriteFailed,
+        {{KXError::localizedDescriptionKey, docsText(u"ReportNotWrittenErrorMsg"_s).arg(path)}});
+}
+
+KXError reportNotPrintedError()
+{
+    return KXError(MeetingReportDocuments::errorDomain, MeetingReportDocuments::PrintFailed,
+                   {{KXError::localizedDescriptionKey, docsText(u"ReportNotPrintedErrorMsg"_s)}});
 }
 
 QString defaultReportTitle(const QString& reportName)

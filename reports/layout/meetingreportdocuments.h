@@ -28,8 +28,9 @@ public:
     bool writePdf(Report report, const VLMeeting& meeting, const QString& path,
                   KXError* error) const override;
 
-    // The error when the report has no pages or its file cannot be written.
-    enum ErrorCode : int { LayoutFailed = 2, WriteFailed = 3 };
+    // The error when the report has no pages, its file cannot be written or its pages cannot be
+    // printed.
+    enum ErrorCode : int { LayoutFailed = 2, WriteFailed = 3, PrintFailed = 4 };
 };
 
 // The report views a project hands out by report name.
@@ -40,6 +41,11 @@ public:
     printViewForReport(const QString& reportName, VLProject& project,
                        const std::shared_ptr<VLMeeting>& meeting) const override;
 };
+
+// The errors of a report whose file could not be written to the path, and of one whose pages
+// could not be printed.
+KXError reportNotWrittenError(const QString& path);
+KXError reportNotPrintedError();
 
 // The localised default title of a report kind, as documents, tiles and file names show it;
 // empty for other report names.

@@ -2,7 +2,9 @@
 
 #include "controls/rwfooterview.h"
 #include "kit/defaults.h"
+#include "kit/errorpresenter.h"
 #include "kit/kxbeep.h"
+#include "kit/kxerror.h"
 #include "kit/strings.h"
 #include "reports/layout/kxprintview.h"
 #include "reports/layout/meetingreportdocuments.h"
@@ -342,8 +344,9 @@ void KXPrintPreviewViewController::saveAsPDF()
     dialog->selectFile(proposedPdfFileName());
     QPointer<KXPrintPreviewViewController> controller(this);
     m_fileDialogRunner(*dialog, [controller](const QString& path) {
-        if (controller && !path.isEmpty())
-            controller->generatePdfDataAtURL(QUrl::fromLocalFile(path));
+        if (controller && !path.isEmpty() &&
+            !controller->generatePdfDataAtURL(QUrl::fromLocalFile(path)))
+            kx::presentError(reportNotWrittenError(path));
     });
 }
 

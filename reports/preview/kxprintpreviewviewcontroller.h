@@ -79,9 +79,11 @@ public:
     // For screens other than the main one, and tests.
     void setStandardZoomLevel(double level) { m_standardZoomLevel = level; }
 
-    // Print: a beep when the layout failed, else the print dialog for the working copy.
+    // Print: a beep when the layout failed, else the print dialog for the working copy; a
+    // printer that cannot print is shown as an error (reports/reportprinting.h).
     void print();
-    // Save as PDF: asks for a file, then writes the report as shown.
+    // Save as PDF: asks for a file, then writes the report as shown; a file that cannot be
+    // written is shown as an error.
     void saveAsPDF();
     // Writes the report laid out with the working copy; false when that fails.
     bool generatePdfDataAtURL(const QUrl& url) const;

@@ -11,11 +11,19 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -85,6 +93,60 @@ protected:
         return path;
     }
 
+    // Pages of the small paper, each with its number on it.
+    QString writePages(int count)
+    {
+        const QString path = folder.filePath(u"pages.pdf"_s);
+        QPdfWriter writer(path);
+        writer.setResolution(72);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&writer);
+        for (int page = 0; page < count; ++page) {
+            if (page > 0)
+                writer.newPage();
+            painter.drawText(QPointF(40, 60), u"Page %1"_s.arg(page + 1));
+        }
+        painter.end();
+        return path;
+    }
+
+    // The shared printer writing a PDF file of A4 paper.
+    QPrinter& printerInto(const QString& path)
+    {
+        QPrinter& printer = shell::sharedPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        return printer;
+    }
+
+    // Accepts the print dialog and waits for the job it starts, `whileRunning` called at every
+    // turn of the event loop meanwhile; the outcome, none when no job ended within a bound only
+    // a hang exceeds.
+    std::optional<shell::PdfPrintJob::Outcome>
+    printThroughDialog(const std::function<void(QProgressDialog&)>& whileRunning = {})
+    {
+        auto* dialog = window.findChild<QPrintDialog*>();
+        if (!dialog)
+            return std::nullopt;
+        dialog->accept();
+        auto* job = window.findChild<shell::PdfPrintJob*>();
+        QPointer<QProgressDialog> progress = window.findChild<QProgressDialog*>();
+        if (!job || !progress)
+            return std::nullopt;
+        QSignalSpy finished(job, &shell::PdfPrintJob::finished);
+        QTimer turns;
+        QObject::connect(&turns, &QTimer::timeout, [&] {
+            if (progress && whileRunning)
+                whileRunning(*progress);
+        });
+        turns.start(0);
+        if (!finished.wait(30000))
+            return std::nullopt;
+        return finished.at(0).at(0).value<shell::PdfPrintJob::Outcome>();
+    }
+
     QTemporaryDir folder;
     QWidget window;
     QList<KXError> presented;
@@ -94,10 +156,7 @@ TEST_F(PdfPrintingTest, PrintsEveryPageOnThePaperThroughTheDialogAndKeepsZeroMar
 {
     const QString source = writeSource();
     const QString printed = folder.filePath(u"printed.pdf"_s);
-    QPrinter& printer = shell::sharedPrinter();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(printed);
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrinter& printer = printerInto(printed);
     printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
 
     shell::printPdfFile(&window, source, u"Invitation Harbour"_s);
@@ -108,7 +167,7 @@ TEST_F(PdfPrintingTest, PrintsEveryPageOnThePaperThroughTheDialogAndKeepsZeroMar
     EXPECT_EQ(printer.pageLayout().margins(), QMarginsF());
     EXPECT_EQ(printer.docName(), u"Invitation Harbour");
 
-    dialog->accept();
+    EXPECT_EQ(printThroughDialog(), shell::PdfPrintJob::Outcome::Printed);
     EXPECT_TRUE(presented.isEmpty());
     const QString info = pdfInfo(printed);
     EXPECT_EQ(infoField(info, u"Pages"_s), u"3");
@@ -132,6 +191,61 @@ TEST_F(PdfPrintingTest, PrintsEveryPageOnThePaperThroughTheDialogAndKeepsZeroMar
     EXPECT_GT(small.left(), 52);
     EXPECT_GT(small.top(), 74);
     EXPECT_LT(small.right(), 105);
+}
+
+// The pages are rendered on a worker: the window's events keep coming between the pages while
+// the window-modal progress dialog counts them.
+TEST_F(PdfPrintingTest, LongFilePrintsWhileTheWindowKeepsHandlingEvents)
+{
+    const QString source = writePages(8);
+    const QString printed = folder.filePath(u"printed.pdf"_s);
+    printerInto(printed);
+    shell::printPdfFile(&window, source, u"Minutes"_s);
+
+    QList<int> progressSeen;
+    Qt::WindowModality modality = Qt::NonModal;
+    int maximum = 0;
+    const auto outcome = printThroughDialog([&](QProgressDialog& progress) {
+        if (!progress.isVisible())
+            return;
+        modality = progress.windowModality();
+        maximum = progress.maximum();
+        progressSeen << progress.value();
+    });
+    EXPECT_EQ(outcome, shell::PdfPrintJob::Outcome::Printed);
+    EXPECT_EQ(modality, Qt::WindowModal);
+    EXPECT_EQ(maximum, 8);
+    EXPECT_TRUE(std::any_of(progressSeen.begin(), progressSeen.end(), [](int value) {
+        return value > 0 && value < 8;
+    })) << "events between the pages";
+    EXPECT_TRUE(std::is_sorted(progressSeen.begin(), progressSeen.end()));
+    const auto* left = window.findChild<QProgressDialog*>();
+    EXPECT_TRUE(!left || !left->isVisible()) << "closed at the end";
+    EXPECT_EQ(infoField(pdfInfo(printed), u"Pages"_s), u"8");
+    EXPECT_TRUE(presented.isEmpty());
+}
+
+TEST_F(PdfPrintingTest, CancelStopsTheJobBeforeTheEndAndShowsNothing)
+{
+    const QString source = writePages(8);
+    const QString printed = folder.filePath(u"printed.pdf"_s);
+    printerInto(printed);
+    shell::printPdfFile(&window, source, u"Minutes"_s);
+
+    int cancelledAt = -1;
+    const auto outcome = printThroughDialog([&](QProgressDialog& progress) {
+        if (cancelledAt < 0 && progress.value() >= 1) {
+            cancelledAt = progress.value();
+            auto* cancel = progress.findChild<QPushButton*>();
+            ASSERT_NE(cancel, nullptr);
+            cancel->click();
+        }
+    });
+    EXPECT_EQ(outcome, shell::PdfPrintJob::Outcome::Cancelled);
+    EXPECT_GE(cancelledAt, 1);
+    EXPECT_LT(infoField(pdfInfo(printed), u"Pages"_s).toInt(), 8);
+    EXPECT_TRUE(presented.isEmpty());
+    EXPECT_FALSE(shell::sharedPrinter().paintingActive()) << "free for the next job";
 }
 
 struct UnreadableCase

@@ -175,16 +175,17 @@ struct TransitionCase
 };
 
 // Europe/Berlin skips 02:00-03:00 on 29 March 2026 and repeats 02:00-03:00 on 25 October
-// 2026. A skipped time moves forward by the gap; a repeated one is its first occurrence.
+// 2026. A skipped time moves forward by the gap, a start taking the end along; a repeated time
+// is its first occurrence.
 TEST_F(VLMeetingCalendarTest, ICalendarTimesAroundDaylightSavingTransitionsNeverEndBeforeStart)
 {
     kx::Clock::setSystemTimeZone(QTimeZone("Europe/Berlin"));
     const TransitionCase cases[] = {
-        // 02:30 becomes 03:30, after the finish at 03:00; the end is kept at the start.
+        // 02:30 becomes 03:30, after the finish at 03:00; the meeting keeps its half hour.
         {wallClock(2026, 3, 29, 2, 30), wallClock(2026, 3, 29, 3, 0), u"20260329T013000Z"_s,
-         u"20260329T013000Z"_s},
-        {wallClock(2026, 3, 29, 2, 30), wallClock(2026, 3, 29, 4, 0), u"20260329T013000Z"_s,
          u"20260329T020000Z"_s},
+        {wallClock(2026, 3, 29, 2, 30), wallClock(2026, 3, 29, 4, 0), u"20260329T013000Z"_s,
+         u"20260329T030000Z"_s},
         {wallClock(2026, 3, 29, 1, 30), wallClock(2026, 3, 29, 2, 15), u"20260329T003000Z"_s,
          u"20260329T011500Z"_s},
         {wallClock(2026, 10, 25, 2, 0), wallClock(2026, 10, 25, 2, 30), u"20261025T000000Z"_s,
@@ -252,6 +253,23 @@ TEST_F(VLMeetingCalendarTest, WrittenFileIsReadByAnotherCalendarProgram)
     EXPECT_EQ(read[u"calendar"].toString().toStdString(), project.projectName.toStdString());
     EXPECT_EQ(read[u"start"].toString().toStdString(), "2026-06-16T07:00:00+00:00");
     EXPECT_EQ(read[u"end"].toString().toStdString(), "2026-06-16T08:00:00+00:00");
+}
+
+// Typed into the hour the clocks skip, the meeting moves forward by the gap and keeps its hour;
+// it used to end where it started.
+TEST_F(VLMeetingCalendarTest, MeetingStartingInTheSkippedHourKeepsItsLengthInTheFile)
+{
+    kx::Clock::setSystemTimeZone(QTimeZone("Europe/Berlin"));
+    auto meeting = newMeeting();
+    meeting->setStart(wallClock(2024, 3, 31, 2, 30));
+    meeting->setFinish(wallClock(2024, 3, 31, 3, 30));
+    KXError error;
+    const QUrl url = meeting->iCalRepresentation(&error);
+    ASSERT_TRUE(url.isLocalFile()) << error.localizedDescription().toStdString();
+
+    const QJsonObject read = readWithPythonICalendar(url.toLocalFile());
+    EXPECT_EQ(read[u"start"].toString().toStdString(), "2024-03-31T01:30:00+00:00");
+    EXPECT_EQ(read[u"end"].toString().toStdString(), "2024-03-31T02:30:00+00:00");
 }
 
 TEST_F(VLMeetingCalendarTest, InvitationFileNameIsACleanedDisplayName)

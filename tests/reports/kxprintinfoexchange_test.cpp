@@ -281,6 +281,37 @@ TEST_F(KXPrintInfoExchangeTest, MalformedValuesKeepTheDefaults)
     }
 }
 
+struct ChoiceCase
+{
+    const char* element;
+    const char* text;
+    int (KXPrintInfo::*read)() const;
+    int expected;
+};
+
+// The orientation and the two modes know 0 and 1 only; another number keeps the default 0.
+TEST_F(KXPrintInfoExchangeTest, OutOfRangeOrientationAndModesAreSkipped)
+{
+    const ChoiceCase cases[] = {
+        {"PaperOrientation", "2", &KXPrintInfo::paperOrientation, 0},
+        {"PaperOrientation", "-1", &KXPrintInfo::paperOrientation, 0},
+        {"PaperOrientation", "1", &KXPrintInfo::paperOrientation, 1},
+        {"ParticipantsRenderMode", "2", &KXPrintInfo::participantsRenderMode, 0},
+        {"ParticipantsRenderMode", "4294967297", &KXPrintInfo::participantsRenderMode, 0},
+        {"ParticipantsRenderMode", "1", &KXPrintInfo::participantsRenderMode, 1},
+        {"EntriesGroupingMode", "5", &KXPrintInfo::entriesGroupingMode, 0},
+        {"EntriesGroupingMode", "-1", &KXPrintInfo::entriesGroupingMode, 0},
+        {"EntriesGroupingMode", "1", &KXPrintInfo::entriesGroupingMode, 1},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + " " + c.text);
+        const QByteArray element(c.element);
+        const auto read = readSettings(
+            document, defaultWith(element, "<" + element + ">" + c.text + "</" + element + ">"));
+        EXPECT_EQ(((*read).*c.read)(), c.expected);
+    }
+}
+
 TEST_F(KXPrintInfoExchangeTest, UnknownElementsAreSkipped)
 {
     const auto read =

@@ -2,7 +2,10 @@
 #include "previewtestsupport.h"
 
 #include "kit/defaults.h"
+#include "kit/errorpresenter.h"
 #include "kit/kxbeep.h"
+#include "kit/kxerror.h"
+#include "reports/layout/meetingreportdocuments.h"
 #include "reports/preview/kxprintpreviewinspector.h"
 #include "reports/preview/kxprintpreviewviewcontroller.h"
 #include "reports/preview/previewzoom.h"
@@ -270,15 +273,21 @@ protected:
     PreviewOutputTest()
     {
         installReportPrinting();
+        kx::setErrorPresenter([this](const KXError& error) { presented << error; });
         report = project().printViewForReport(VLReportInvitation);
         preview.setPrintView(report);
         report->config()->setTitle(u"Edited Preview Title"_s);
     }
-    ~PreviewOutputTest() override { setPrintDialogRunner({}); }
+    ~PreviewOutputTest() override
+    {
+        setPrintDialogRunner({});
+        kx::setErrorPresenter({});
+    }
 
     KXPrintPreviewViewController preview{QSize(1000, 700)};
     std::shared_ptr<KXPrintView> report;
     QTemporaryDir folder;
+    QList<KXError> presented;
 };
 
 TEST_F(PreviewOutputTest, PrintAndSaveAsPdfWriteTheEditedTitle)
@@ -315,6 +324,28 @@ TEST_F(PreviewOutputTest, ACancelledSaveWritesNothing)
     preview.setFileDialogRunner([](QFileDialog&, auto done) { done(QString()); });
     preview.saveAsPDF();
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    EXPECT_TRUE(presented.isEmpty());
+}
+
+// A folder that does not exist cannot be written by anyone, the superuser included.
+TEST_F(PreviewOutputTest, PdfAndPrintThatCannotBeWrittenAreShownAsErrors)
+{
+    const QString unwritable = folder.filePath(u"missing/Report.pdf"_s);
+    preview.setFileDialogRunner([&](QFileDialog&, auto done) { done(unwritable); });
+    preview.saveAsPDF();
+    ASSERT_EQ(presented.size(), 1);
+    EXPECT_EQ(presented[0].code(), MeetingReportDocuments::WriteFailed);
+    EXPECT_TRUE(presented[0].localizedDescription().contains(unwritable));
+
+    setPrintDialogRunner([&](QPrintDialog& dialog, auto done) {
+        dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog.printer()->setOutputFileName(unwritable);
+        done(true);
+    });
+    preview.buttonPrint()->click();
+    ASSERT_EQ(presented.size(), 2);
+    EXPECT_EQ(presented[1].code(), MeetingReportDocuments::PrintFailed);
+    EXPECT_FALSE(QFileInfo::exists(unwritable));
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "reportlayouttestsupport.h"
 
+#include "kit/errorpresenter.h"
+#include "kit/kxerror.h"
+#include "reports/layout/meetingreportdocuments.h"
 #include "reports/reportprinting.h"
 
 #include <QPrintDialog>
@@ -25,10 +28,15 @@ protected:
     ReportPrintingTest()
     {
         installReportPrinting();
+        kx::setErrorPresenter([this](const KXError& error) { presented << error; });
         settings->setPaperOrientation(1);
         settings->setMarginLeft(40);
     }
-    ~ReportPrintingTest() override { setPrintDialogRunner({}); }
+    ~ReportPrintingTest() override
+    {
+        setPrintDialogRunner({});
+        kx::setErrorPresenter({});
+    }
 
     // Prints the view, the dialog answered by the runner; the outcome, once there is one.
     std::optional<bool> print(KXPrintView& view, PrintDialogRunner runner)
@@ -40,6 +48,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    QList<KXError> presented;
 };
 
 TEST_F(ReportPrintingTest, PrinterGetsTheSamePagesAndTextAsThePdf)
@@ -69,14 +78,18 @@ TEST_F(ReportPrintingTest, PrinterGetsTheSamePagesAndTextAsThePdf)
     EXPECT_TRUE(pdfText(printed).contains(u"Printed line 200"_s));
 }
 
+// A printer that cannot print is shown as an error; a cancelled dialog shows nothing.
 TEST_F(ReportPrintingTest, NoPrinterOrACancelledDialogPrintsNothing)
 {
     const auto view = makeView(buildReport);
     // No printer is installed here, and the dialog was left at the system's printer.
     EXPECT_EQ(print(*view, [](QPrintDialog&, auto done) { done(true); }),
               std::optional<bool>(false));
+    ASSERT_EQ(presented.size(), 1);
+    EXPECT_EQ(presented[0].code(), MeetingReportDocuments::PrintFailed);
     EXPECT_EQ(print(*view, [](QPrintDialog&, auto done) { done(false); }),
               std::optional<bool>(false));
+    EXPECT_EQ(presented.size(), 1);
 
     const auto empty = makeView({});
     bool dialogShown = false;

@@ -2,6 +2,8 @@
 // around the application object, then the tests.
 #include "tests/support/testenvironment.h"
 
+#include "kit/privatetemporaryfolder.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,5 +26,8 @@ int main(int argc, char* argv[])
     startTestApplication();
 
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Every test runs as a process of its own; none leaves its temporary files behind.
+    kx::removePrivateTemporaryFolder();
+    return result;
 }
