@@ -5,6 +5,7 @@
 #include "kit/strings.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QVariantMap>
 
@@ -36,6 +37,10 @@ void installErrorAlert()
         // Without a description of its own, the description names the reason already.
         if (error.userInfo().contains(KXError::localizedDescriptionKey))
             alert.setInformativeText(error.localizedFailureReason());
+        // The texts name what came from files and users, such as refused addresses: they are
+        // never read as markup, the informative text included.
+        for (QLabel* label : alert.findChildren<QLabel*>())
+            label->setTextFormat(Qt::PlainText);
         alert.exec();
     });
 }
