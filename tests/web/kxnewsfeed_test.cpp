@@ -126,6 +126,7 @@ TEST_P(NewsFeedFailures, LeaveNoItemsAndReportBothTexts)
     sink.setAnswer(WebSink::Answer().withBody(twoItems));
     WebDownload::Limits limits;
     limits.timeout = 500ms;
+    limits.deadline = 2s;
     KXNewsFeed feed(limits);
     ASSERT_TRUE(failure.refused || fetch(feed).isNull());
     sink.setAnswer(failure.answer);
@@ -151,6 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"Refused", WebSink::Answer(), u"refused"_s, true},
                       FailureCase{"Timeout", WebSink::Answer().withBody(twoItems).withDelay(2000ms),
                                   u"did not answer within 0.5"_s},
+                      FailureCase{"Trickling",
+                                  WebSink::Answer().withBody(twoItems).withTrickle(100ms),
+                                  u"did not finish its answer within 2"_s},
                       FailureCase{"NotFound", WebSink::Answer().withStatus(404), u"404"_s},
                       FailureCase{"ServerError", WebSink::Answer().withStatus(500), u"500"_s},
                       FailureCase{"Dropped", WebSink::Answer().dropped(), u"closed"_s},
