@@ -22,7 +22,8 @@ enum MessageCode {
 // The text of a key of the table "LocalizeableStrings".
 QString text(const QString& key);
 void presentMessage(MessageCode code, const QString& description, const QString& reason = {});
-// Shows every presented error in a message box over the active window.
+// Shows every presented error in a message box over the active window, its texts as plain
+// text.
 void installErrorAlert();
 
 } // namespace shell

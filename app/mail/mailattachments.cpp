@@ -33,7 +33,7 @@ bool zipFolder(const QString& folder, const QString& zipPath,
     QProcess zip;
     zip.setWorkingDirectory(folder);
     zip.setProcessChannelMode(QProcess::MergedChannels);
-    zip.start(u"/usr/bin/zip"_s, {u"-r"_s, u"-q"_s, zipPath, u"."_s, u"-i"_s, u"*"_s});
+    zip.start(u"/usr/bin/zip"_s, {u"-r"_s, u"-q"_s, u"-y"_s, zipPath, u"."_s, u"-i"_s, u"*"_s});
     bool finished = false;
     if (zip.waitForStarted()) {
         while (!(finished = zip.waitForFinished(cancelPollMilliseconds)) && !shouldCancel() &&

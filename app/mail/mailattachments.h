@@ -29,6 +29,7 @@ bool prepareAttachments(const QStringList& paths, const QString& workFolder,
                         const std::function<bool()>& shouldCancel, QStringList* files,
                         QString* error);
 
-// Packs everything below folder into the zip file at zipPath.
+// Packs everything below folder into the zip file at zipPath. Symbolic links go in as links,
+// so nothing outside the folder is packed through them.
 bool zipFolder(const QString& folder, const QString& zipPath,
                const std::function<bool()>& shouldCancel, QString* error);

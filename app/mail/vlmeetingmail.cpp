@@ -93,11 +93,12 @@ mail::Sender smtpSender()
             defaults.stringValue(smtpdefaults::fromEmailKey)};
 }
 
-// The first address that SMTP would refuse, or none.
-std::optional<QString> firstInvalidAddress(const QStringList& addresses)
+// The first address that the delivery would refuse, or none.
+std::optional<QString> firstInvalidAddress(const QStringList& addresses,
+                                           bool (*isValid)(const QString&))
 {
     for (const QString& address : addresses) {
-        if (!mail::isValidAddress(address))
+        if (!isValid(address))
             return address;
     }
     return std::nullopt;
@@ -210,10 +211,12 @@ void VLMeetingMail::sendToRecipients(Kind kind, const QStringList& recipients)
         sendMailOutlookWithSubjectBodyRecipientsAttachments();
         return;
     }
-    const QStringList addresses = delivery == emaildelivery::ComposeService
-                                      ? recipients
-                                      : QStringList{smtpSender().address} + recipients;
-    if (const std::optional<QString> invalid = firstInvalidAddress(addresses)) {
+    const bool byComposer = delivery == emaildelivery::ComposeService;
+    const std::optional<QString> invalid =
+        byComposer ? firstInvalidAddress(recipients, isSystemMailRecipient)
+                   : firstInvalidAddress(QStringList{smtpSender().address} + recipients,
+                                         mail::isValidAddress);
+    if (invalid) {
         presentMailError(InvalidAddress, text(u"MailInvalidAddress"_s).arg(*invalid));
         return;
     }
@@ -238,7 +241,7 @@ void VLMeetingMail::sendToRecipients(Kind kind, const QStringList& recipients)
     const std::unique_ptr<QTextDocument> body = m_meeting->mailBodyWithTitle(subject);
     const QList<QStringList> mails = recipientsPerMail(recipients);
 
-    if (delivery == emaildelivery::ComposeService) {
+    if (byComposer) {
         for (const QStringList& mailRecipients : mails)
             sendMailAppleWithSubjectBodyRecipientsAttachments(subject, *body, mailRecipients,
                                                               *files);

@@ -11,6 +11,7 @@ using namespace Qt::Literals::StringLiterals;
 
 VLSendMailTask::VLSendMailTask(SmtpPasswordStore& passwordStore, VLTaskDelegate* delegate)
     : VLTask(delegate)
+    , m_passwordStore(&passwordStore)
     , m_account(std::make_unique<SmtpAccountCapture>(passwordStore))
 {
     setImage(QIcon(QPixmap::fromImage(kx::imageNamed(u"VLActivityMail"_s))));
@@ -20,6 +21,8 @@ VLSendMailTask::~VLSendMailTask() = default;
 
 void VLSendMailTask::runTask()
 {
+    if (!m_account)
+        m_account = std::make_unique<SmtpAccountCapture>(*m_passwordStore);
     if (m_account->isReady()) {
         VLTask::runTask();
         return;
@@ -69,4 +72,5 @@ void VLSendMailTask::workDidEnd()
     if (m_work && state() == Error && !m_work->refusedRecipients.isEmpty())
         m_message.setRecipients(m_work->refusedRecipients);
     m_work.reset();
+    m_account.reset();
 }

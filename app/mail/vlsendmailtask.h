@@ -11,8 +11,9 @@ struct SendMailWork;
 
 // The delivery of one mail over SMTP as a background task. The account is taken from the
 // defaults when the task is made and its password from the store as soon as that answers; the
-// work starts only then. After a delivery that some recipients refused, the task holds only
-// those, so a restart sends to no one twice.
+// work starts only then. Every later run takes the account and the password afresh, so a
+// restart after the user mended them uses the mended ones. After a delivery that some
+// recipients refused, the task holds only those, so a restart sends to no one twice.
 class VLSendMailTask : public VLTask
 {
     Q_OBJECT
@@ -22,7 +23,7 @@ public:
     ~VLSendMailTask() override;
 
     // Starts the delivery once the password has arrived; until then the task counts as
-    // running, and a cancel ends it at once.
+    // running, and a cancel ends it at once. After an earlier run, the account is taken anew.
     void runTask() override;
     void cancelTask() override;
 
@@ -51,6 +52,8 @@ protected:
 
 private:
     VLMailMesage m_message;
+    SmtpPasswordStore* m_passwordStore;
+    // The account of the next run; a run uses it up.
     std::unique_ptr<SmtpAccountCapture> m_account;
     // The delivery of the last run; it names the refused recipients once it has ended.
     std::shared_ptr<SendMailWork> m_work;

@@ -39,6 +39,17 @@ KXDateTime storedDate(const QString& key)
     return defaults.hasStoredValue(key) ? defaults.integerValue(key) : kx::nullDate;
 }
 
+// The date of the newest item published by now, or nullDate. An item dated later would
+// otherwise become the newest ever seen and keep every real item after it from counting as new.
+KXDateTime newestPublishedDate(const QList<KXNewsFeedItem>& itemsNewestFirst)
+{
+    const KXDateTime now = kx::now();
+    const auto published =
+        std::find_if(itemsNewestFirst.cbegin(), itemsNewestFirst.cend(),
+                     [now](const KXNewsFeedItem& item) { return item.date() <= now; });
+    return published == itemsNewestFirst.cend() ? kx::nullDate : published->date();
+}
+
 } // namespace
 
 KXNewsFeed::KXNewsFeed(WebDownload::Limits limits, QObject* parent)
@@ -184,8 +195,8 @@ void KXNewsFeed::checkDidFinish(const KXError& error)
 {
     if (!error.isNull()) {
         qWarning().noquote() << u"Error: %1"_s.arg(error.localizedFailureReason());
-    } else if (!m_items.isEmpty() && m_items.front().date() > m_lastNewsDate) {
-        m_lastNewsDate = m_items.front().date();
+    } else if (const KXDateTime newest = newestPublishedDate(m_items); newest > m_lastNewsDate) {
+        m_lastNewsDate = newest;
         Defaults::shared().setValue(lastNewsDateKey, m_lastNewsDate);
         NotificationCenter::defaultCenter().post(newNewsAvailableNotification, this);
     }

@@ -16,9 +16,10 @@ class QTimer;
 
 // The news of the web service: downloads its RSS feed on request and, while
 // "KXDefaultAutomaticallyCheckForNews" is on, on a timer; keeps the items of the last download,
-// newest first, and remembers the newest item ever seen. Announces every download's end
-// ("VLNewsDownloadFinished") and news newer than any seen before ("VLNewNewsAvailable") to the
-// default notification centre, with the feed as the sender.
+// newest first, and remembers the newest item ever seen, items dated after now left aside.
+// Announces every download's end ("VLNewsDownloadFinished") and news newer than any seen
+// before ("VLNewNewsAvailable") to the default notification centre, with the feed as the
+// sender.
 class KXNewsFeed : public QObject
 {
     Q_OBJECT

@@ -18,13 +18,26 @@ QString text(const QString& key)
     return Strings::text(u"WebServiceStrings"_s, key);
 }
 
+double seconds(std::chrono::milliseconds duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
 } // namespace
 
 WebDownload::WebDownload(Limits limits, QObject* parent)
     : QObject(parent)
     , m_limits(limits)
     , m_network(std::make_unique<QNetworkAccessManager>())
-{}
+{
+    m_deadline.setSingleShot(true);
+    m_deadline.setInterval(m_limits.deadline);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        m_pastDeadline = true;
+        if (m_reply)
+            m_reply->abort();
+    });
+}
 
 WebDownload::~WebDownload()
 {
@@ -42,6 +55,7 @@ bool WebDownload::start(const QString& path, const WebParameters& query, const Q
     m_active = true;
     m_body.clear();
     m_tooLarge = false;
+    m_pastDeadline = false;
 
     KXError problem;
     const QUrl url = WebService::urlForPath(path, query, &problem);
@@ -56,6 +70,7 @@ bool WebDownload::start(const QString& path, const WebParameters& query, const Q
     m_reply = m_network->get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &WebDownload::readAvailable);
     connect(m_reply, &QNetworkReply::finished, this, &WebDownload::replyFinished);
+    m_deadline.start();
     return true;
 }
 
@@ -82,10 +97,13 @@ void WebDownload::replyFinished()
         finish({}, requestError(WebService::AnswerTooLarge,
                                 text(u"AnswerTooLargeFormat"_s)
                                     .arg(QLocale().formattedDataSize(m_limits.maximumSize))));
+    } else if (m_pastDeadline) {
+        finish({},
+               requestError(WebService::RequestFailed,
+                            text(u"AnswerNotDoneInTimeFormat"_s).arg(seconds(m_limits.deadline))));
     } else if (reply->error() == QNetworkReply::OperationCanceledError) {
-        const double seconds = std::chrono::duration<double>(m_limits.timeout).count();
         finish({}, requestError(WebService::RequestFailed,
-                                text(u"NoAnswerInTimeFormat"_s).arg(seconds)));
+                                text(u"NoAnswerInTimeFormat"_s).arg(seconds(m_limits.timeout))));
     } else if (status >= 300) {
         const QString phrase =
             reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
@@ -107,6 +125,7 @@ KXError WebDownload::requestError(int code, const QString& reason) const
 
 void WebDownload::finish(const QByteArray& body, const KXError& error)
 {
+    m_deadline.stop();
     m_active = false;
     Q_EMIT finished(body, error);
 }

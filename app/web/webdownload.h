@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -16,7 +17,10 @@ class QNetworkReply;
 // How long a download may take and how large its answer may be.
 struct WebDownloadLimits
 {
+    // Without any data moving.
     std::chrono::milliseconds timeout{30000};
+    // From the request to the answer's end, however steadily data keeps coming.
+    std::chrono::milliseconds deadline{120000};
     qint64 maximumSize = 4 * 1024 * 1024;
 };
 
@@ -53,6 +57,8 @@ private:
     QPointer<QNetworkReply> m_reply;
     QUrl m_url;
     QByteArray m_body;
+    QTimer m_deadline;
     bool m_active = false;
     bool m_tooLarge = false;
+    bool m_pastDeadline = false;
 };

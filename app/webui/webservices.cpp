@@ -9,6 +9,9 @@ WebServices::WebServices(QObject* parent)
     , m_news(std::make_unique<KXNewsWindowController>())
     , m_updates(std::make_unique<UpdateChecker>())
     , m_announcer(std::make_unique<UpdateAnnouncer>(*m_updates))
+    , m_newNewsObserver(NotificationCenter::defaultCenter().addObserver(
+          KXNewsFeed::newNewsAvailableNotification, &m_news->newsfeed(),
+          [this](const Notification&) { m_news->showWindow(); }))
 {}
 
 WebServices::~WebServices() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/notificationcenter.h"
+
 #include <QObject>
 
 #include <memory>
@@ -8,8 +10,9 @@ class KXNewsWindowController;
 class UpdateAnnouncer;
 class UpdateChecker;
 
-// The application's clients of the web service: the news window with its feed, and the
-// update checker with its announcements. Made with the main menu, which reaches them here.
+// The application's clients of the web service: the news window with its feed, shown as soon
+// as the feed brings new news, and the update checker with its announcements. Made with the
+// main menu, which reaches them here.
 class WebServices : public QObject
 {
     Q_OBJECT
@@ -30,4 +33,5 @@ private:
     std::unique_ptr<KXNewsWindowController> m_news;
     std::unique_ptr<UpdateChecker> m_updates;
     std::unique_ptr<UpdateAnnouncer> m_announcer;
+    ObserverToken m_newNewsObserver;
 };

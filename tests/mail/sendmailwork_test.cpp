@@ -8,6 +8,9 @@
 #include "tests/support/testfiles.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,38 @@ TEST(ZipFolder, AFailedZipIsAFailureThatNamesTheFolder)
     EXPECT_TRUE(zipFolder(
         folder.path(), zipPath, [] { return false; }, &error));
     EXPECT_TRUE(QFileInfo(zipPath).size() > 0);
+}
+
+TEST(ZipFolder, ALinkToAFileOutsideIsPackedAsTheLinkNotAsThatFile)
+{
+    QTemporaryDir outside;
+    const QString secret = outside.filePath(u"secret.txt"_s);
+    ASSERT_TRUE(writeFile(secret, "outside the folder"));
+    QTemporaryDir folder;
+    const QString docs = folder.filePath(u"Docs"_s);
+    ASSERT_TRUE(QDir().mkpath(docs));
+    ASSERT_TRUE(writeFile(docs + u"/a.txt"_s, "alpha"));
+    ASSERT_TRUE(QFile::link(secret, docs + u"/link.txt"_s));
+    const QString zipPath = folder.filePath(u"Docs.zip"_s);
+    QString error;
+    ASSERT_TRUE(zipFolder(
+        docs, zipPath, [] { return false; }, &error))
+        << error.toStdString();
+
+    // Each entry as another program reads it back: whether it is a link, and its bytes.
+    QProcess python;
+    python.start(u"/usr/bin/python3"_s,
+                 {u"-c"_s,
+                  u"import json, stat, sys, zipfile\n"
+                  "archive = zipfile.ZipFile(sys.argv[1])\n"
+                  "print(json.dumps({entry.filename: [stat.S_ISLNK(entry.external_attr >> 16),"
+                  " archive.read(entry).decode()] for entry in archive.infolist()}))"_s,
+                  zipPath});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    const QJsonObject entries = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    EXPECT_EQ(entries[u"a.txt"_s], (QJsonArray{false, u"alpha"_s}));
+    EXPECT_EQ(entries[u"link.txt"_s], (QJsonArray{true, secret}));
+    EXPECT_EQ(entries.size(), 2);
 }
 
 TEST_F(SendMailWorkTest, EndingsOfTheStatusRule)

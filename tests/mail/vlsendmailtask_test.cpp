@@ -116,6 +116,26 @@ TEST_F(SendMailTask, ARestartAfterRefusedRecipientsSendsOnlyToThem)
     EXPECT_FALSE(envelope.contains(u"refused1"_s));
 }
 
+TEST_F(SendMailTask, ARestartTakesTheMendedAccountAndPassword)
+{
+    SmtpSink sink(u"starttls-auth"_s, {u"anna"_s, u"m3nded"_s, 0});
+    useAccount(sink.port());
+    Defaults::shared().setValue(u"KXDefaultSMTPUserName"_s, u"ann"_s);
+    const std::shared_ptr<VLSendMailTask> task = makeTask({u"anna@example.org"_s});
+    list.addVLTask(task);
+    ASSERT_TRUE(waitForEnd(*task));
+    ASSERT_EQ(task->state(), VLTask::Error);
+
+    Defaults::shared().setValue(u"KXDefaultSMTPUserName"_s, u"anna"_s);
+    bool written = false;
+    store.writePassword(u"m3nded"_s, [&written](bool ok, const QString&) { written = ok; });
+    ASSERT_TRUE(QTest::qWaitFor([&written] { return written; }, 20000));
+    list.restartAllTasks();
+    ASSERT_TRUE(waitForEnd(*task));
+    EXPECT_EQ(task->state(), VLTask::Done) << task->lastError().toStdString();
+    EXPECT_EQ(sink.messages().size(), 1);
+}
+
 TEST_F(SendMailTask, WhileThePasswordIsOnItsWayTheTaskHoldsASlotAndCancelsAtOnce)
 {
     SmtpSink sink(u"starttls-auth"_s, {u"anna"_s, u"s3cret"_s, 0});

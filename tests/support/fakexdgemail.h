@@ -27,6 +27,8 @@ public:
     }
     ~FakeXdgEmail() { qputenv("PATH", m_path); }
     QString argumentsFile() const { return m_folder.filePath(u"xdg-email.args"_s); }
+    // Whether xdg-email has run and written its arguments by now; waits for nothing.
+    bool wasRun() const { return QFile::exists(argumentsFile()); }
     QStringList arguments() const
     {
         if (!QTest::qWaitFor([this] { return QFile::exists(argumentsFile()); }, 10000))

@@ -43,7 +43,8 @@ void WebSink::setAnswer(const Answer& answer)
                      {u"headers"_s, headers},
                      {u"delay"_s, answer.delay.count() / 1000.0},
                      {u"drop"_s, answer.drop},
-                     {u"readDelay"_s, answer.readDelay.count() / 1000.0}};
+                     {u"readDelay"_s, answer.readDelay.count() / 1000.0},
+                     {u"trickle"_s, answer.trickle.count() / 1000.0}};
     if (answer.size)
         json.insert(u"size"_s, *answer.size);
     else

@@ -29,6 +29,8 @@ public:
         bool drop = false;
         // Waits that long before reading the request's body, as a slow server.
         std::chrono::milliseconds readDelay{0};
+        // Sends the body a byte at a time, this long apart, after the headers.
+        std::chrono::milliseconds trickle{0};
 
         Answer& withStatus(int code) { return status = code, *this; }
         Answer& withBody(const QByteArray& text) { return body = text, *this; }
@@ -40,6 +42,7 @@ public:
         Answer& withDelay(std::chrono::milliseconds wait) { return delay = wait, *this; }
         Answer& dropped() { return drop = true, *this; }
         Answer& withReadDelay(std::chrono::milliseconds wait) { return readDelay = wait, *this; }
+        Answer& withTrickle(std::chrono::milliseconds pause) { return trickle = pause, *this; }
     };
 
     // One part of a multipart/form-data body as Python's email package read it.

@@ -10,7 +10,9 @@ object a line each way:
                         in place of "body"), "headers" ({name: value}; "Content-Type" is
                         "application/xml" unless given), "delay" (seconds before answering, 0),
                         "drop" (true: close the connection without an answer),
-                        "readDelay" (seconds before the body is read, 0: a slow server)
+                        "readDelay" (seconds before the body is read, 0: a slow server),
+                        "trickle" (seconds between the bytes of the body, sent one at a
+                        time after the headers, 0: all at once)
                         -> {"ok": true}
     {"requests": true}  -> {"requests": [{"method", "path", "query": [[name, value], ...]
                         (decoded, in order), "headers": {lower-case name: value},
@@ -106,7 +108,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(content)))
         self.end_headers()
         try:
-            self.wfile.write(content)
+            if reply.get("trickle", 0):
+                for byte in content:
+                    self.wfile.write(bytes([byte]))
+                    self.wfile.flush()
+                    time.sleep(reply["trickle"])
+            else:
+                self.wfile.write(content)
         except (BrokenPipeError, ConnectionResetError):
             pass
 

@@ -19,11 +19,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QByteArray twoItems = rssFeed(
-    {u"<item><title>Older</title><pubDate>Sun, 13 Dec 2026 16:00:00 GMT</pubDate></item>"_s,
-     u"<item><title>Newer</title><pubDate>Mon, 14 Dec 2026 16:00:00 GMT</pubDate></item>"_s});
+// Both published before the tests' clock, 09:00 on 14 December 2026.
+const QString olderItem =
+    u"<item><title>Older</title><pubDate>Sun, 13 Dec 2026 16:00:00 GMT</pubDate></item>"_s;
+const QString newerItem =
+    u"<item><title>Newer</title><pubDate>Mon, 14 Dec 2026 08:00:00 GMT</pubDate></item>"_s;
+const QByteArray twoItems = rssFeed({olderItem, newerItem});
+const KXDateTime olderDate =
+    kx::KXDateTimeFromDate(QDateTime(QDate(2026, 12, 13), QTime(16, 0), QTimeZone::utc()));
 const KXDateTime newerDate =
-    kx::KXDateTimeFromDate(QDateTime(QDate(2026, 12, 14), QTime(16, 0), QTimeZone::utc()));
+    kx::KXDateTimeFromDate(QDateTime(QDate(2026, 12, 14), QTime(8, 0), QTimeZone::utc()));
 
 bool waitUntilIdle(const KXNewsFeed& feed)
 {
@@ -126,6 +131,7 @@ TEST_P(NewsFeedFailures, LeaveNoItemsAndReportBothTexts)
     sink.setAnswer(WebSink::Answer().withBody(twoItems));
     WebDownload::Limits limits;
     limits.timeout = 500ms;
+    limits.deadline = 2s;
     KXNewsFeed feed(limits);
     ASSERT_TRUE(failure.refused || fetch(feed).isNull());
     sink.setAnswer(failure.answer);
@@ -151,6 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"Refused", WebSink::Answer(), u"refused"_s, true},
                       FailureCase{"Timeout", WebSink::Answer().withBody(twoItems).withDelay(2000ms),
                                   u"did not answer within 0.5"_s},
+                      FailureCase{"Trickling",
+                                  WebSink::Answer().withBody(twoItems).withTrickle(100ms),
+                                  u"did not finish its answer within 2"_s},
                       FailureCase{"NotFound", WebSink::Answer().withStatus(404), u"404"_s},
                       FailureCase{"ServerError", WebSink::Answer().withStatus(500), u"500"_s},
                       FailureCase{"Dropped", WebSink::Answer().dropped(), u"closed"_s},
@@ -275,6 +284,26 @@ TEST_F(NewsFeed, OnlyAnItemNewerThanAnySeenIsNewNews)
     ASSERT_TRUE(waitUntilIdle(later));
     EXPECT_EQ(laterPosted.names(), QStringList{u"VLNewsDownloadFinished"_s});
     EXPECT_EQ(later.lastNewsDate(), newerDate + 1);
+}
+
+TEST_F(NewsFeed, AnItemDatedInTheFutureKeepsNoLaterItemFromCountingAsNew)
+{
+    const QString futureItem =
+        u"<item><title>Someday</title><pubDate>Tue, 01 Jan 2030 12:00:00 GMT</pubDate></item>"_s;
+    KXNewsFeed feed;
+    NotificationRecorder posted(&feed);
+    sink.setAnswer(WebSink::Answer().withBody(rssFeed({futureItem, olderItem})));
+    feed.performDownload();
+    ASSERT_TRUE(waitUntilIdle(feed));
+    EXPECT_EQ(feed.lastNewsDate(), olderDate);
+    EXPECT_EQ(posted.names(), (QStringList{u"VLNewNewsAvailable"_s, u"VLNewsDownloadFinished"_s}));
+
+    posted.clear();
+    sink.setAnswer(WebSink::Answer().withBody(rssFeed({futureItem, olderItem, newerItem})));
+    feed.performDownload();
+    ASSERT_TRUE(waitUntilIdle(feed));
+    EXPECT_EQ(feed.lastNewsDate(), newerDate);
+    EXPECT_EQ(posted.names(), (QStringList{u"VLNewNewsAvailable"_s, u"VLNewsDownloadFinished"_s}));
 }
 
 } // namespace

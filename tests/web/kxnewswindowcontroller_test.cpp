@@ -1,5 +1,6 @@
 #include "app/webui/kxnewspageview.h"
 #include "app/webui/kxnewswindowcontroller.h"
+#include "app/webui/webservices.h"
 #include "controls/kithooks.h"
 #include "kit/defaults.h"
 #include "tests/support/outsidetext.h"
@@ -205,6 +206,28 @@ TEST_F(NewsWindow, TheSidebarCollapsesAndExpandsToItsWidth)
     news.onToggleSidebarClicked();
     EXPECT_TRUE(QTest::qWaitFor([&sidebar] { return sidebar.maximumWidth() == QWIDGETSIZE_MAX; }));
     EXPECT_FALSE(sidebar.isHidden());
+}
+
+class NewNews : public WebServiceTest
+{};
+
+TEST_F(NewNews, ShowsTheNewsWindow)
+{
+    sink.setAnswer(WebSink::Answer().withBody(threeItems));
+    WebServices services;
+    KXNewsWindowController& news = services.news();
+    const auto download = [&news] {
+        news.newsfeed().performDownload();
+        return QTest::qWaitFor([&news] { return !news.newsfeed().downloadActive(); }, 15000);
+    };
+    ASSERT_TRUE(download());
+    EXPECT_TRUE(news.isWindowVisible());
+    EXPECT_EQ(news.feedTable()->model()->rowCount(), 3);
+    EXPECT_EQ(sink.requests().size(), 1) << "showing the news just fetched fetches nothing";
+
+    news.window()->hide();
+    ASSERT_TRUE(download());
+    EXPECT_FALSE(news.isWindowVisible()) << "nothing new, nothing shown";
 }
 
 } // namespace

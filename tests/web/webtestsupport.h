@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/web/kxnewsfeed.h"
 #include "kit/defaults.h"
 #include "kit/kxclock.h"
 #include "tests/support/websink.h"
@@ -19,15 +20,20 @@ inline QByteArray rssFeed(const QStringList& items)
         .toUtf8();
 }
 
-// A web-service test: the local stand-in runs and is the configured web service, and the
-// clock stands at a fixed time until the test ends.
+// A web-service test: the local stand-in runs and is the configured web service, the news
+// feed was never checked and checks periodically, and the clock stands at a fixed time until
+// the test ends.
 class WebServiceTest : public ::testing::Test
 {
 protected:
     WebServiceTest()
     {
         kx::Clock::setNowProvider([this] { return m_now; });
-        Defaults::shared().setValue(QStringLiteral("VLWebServiceURL"), sink.url());
+        Defaults& defaults = Defaults::shared();
+        defaults.setValue(QStringLiteral("VLWebServiceURL"), sink.url());
+        for (const QString& key : {KXNewsFeed::lastNewsDateKey, KXNewsFeed::lastCheckTimeKey,
+                                   KXNewsFeed::automaticChecksKey})
+            defaults.removeValue(key);
     }
     ~WebServiceTest() override
     {
