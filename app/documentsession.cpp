@@ -31,6 +31,7 @@ void showWindowOf(const DocumentBase& document)
 } // namespace
 
 DocumentSession::DocumentSession()
+    : m_dialogs(m_documents)
 {
     VLDocument::registerTypes(m_documents);
     m_documents.setReviewer(&m_dialogs);

@@ -41,6 +41,7 @@ private:
     // Watches the document's background saves and shows its window.
     void present(DocumentBase* document, const WindowPreparation& prepare = {});
 
-    DocumentReviewDialogs m_dialogs;
     DocumentController m_documents;
+    // Asks the controller which document owns a package.
+    DocumentReviewDialogs m_dialogs;
 };
