@@ -145,6 +145,57 @@ TEST_F(DocumentSessionTest, FilesThatCannotBeOpenedAreReportedAndTheOthersStillO
     EXPECT_EQ(session.documents().documents().size(), 1) << "an open project is not opened again";
 }
 
+TEST_F(DocumentSessionTest, AFailingAutosaveIsToldOncePerRunAndNeverInsideItsOwnAlert)
+{
+    const QString place = folder.filePath(u"Projects"_s);
+    ASSERT_TRUE(QDir().mkpath(place));
+    const QString package = saveProject(place + u"/Plan.velmora"_s, u"Plan"_s);
+    session.openFile(package);
+    VLDocument* document = onlyDocument();
+    ASSERT_NE(document, nullptr);
+    // A file where the package's folder was makes every save fail.
+    const QString away = folder.filePath(u"Away"_s);
+    const auto block = [&] {
+        ASSERT_TRUE(QDir().rename(place, away));
+        ASSERT_TRUE(writeFile(place, "in the way"));
+    };
+    const auto unblock = [&] {
+        ASSERT_TRUE(QFile::remove(place));
+        ASSERT_TRUE(QDir().rename(away, place));
+    };
+    // What the autosave timer does each minute.
+    const auto autosave = [&] {
+        ASSERT_TRUE(
+            document->saveInBackground(DocumentBase::SaveOperation::Autosave, package, nullptr));
+        document->waitForSaving(nullptr);
+    };
+    int open = 0;
+    int mostOpen = 0;
+    kx::setErrorPresenter([&](const KXError& error) {
+        presented << error;
+        mostOpen = std::max(mostOpen, ++open);
+        // The next minute's autosave fails while the alert waits for the user.
+        if (presented.size() == 1)
+            autosave();
+        --open;
+    });
+
+    block();
+    for (int minute = 0; minute < 3; ++minute)
+        autosave();
+    EXPECT_EQ(presented.size(), 1);
+    EXPECT_EQ(mostOpen, 1) << "an alert opened inside another";
+    unblock();
+    autosave();
+    block();
+    autosave();
+    autosave();
+    EXPECT_EQ(presented.size(), 2) << "failing again after a success is a new run";
+    for (const KXError& error : presented)
+        EXPECT_EQ(error.code(), shell::SaveFailed);
+    unblock();
+}
+
 // Answers the modal dialogs as they come, each once: the save dialog with the path (and
 // cancels it when it shows again), every message box as a user who agrees to everything.
 // Each answer is queued, so that a nested event loop it opens can be answered in turn.
