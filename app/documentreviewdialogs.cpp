@@ -1,14 +1,18 @@
 #include "app/documentreviewdialogs.h"
 
 #include "app/savedocumentdialog.h"
+#include "app/shellmessages.h"
 #include "app/vldocumentwindowcontroller.h"
 #include "controls/plaintext.h"
 #include "document/documentbase.h"
+#include "document/documentcontroller.h"
 #include "document/vldocument.h"
 #include "kit/kxerror.h"
 
 #include <QDir>
 #include <QMessageBox>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -24,6 +28,10 @@ QWidget* frontWindowOf(const DocumentBase& document)
 }
 
 } // namespace
+
+DocumentReviewDialogs::DocumentReviewDialogs(const DocumentController& documents)
+    : m_documents(documents)
+{}
 
 DocumentReviewer::Answer DocumentReviewDialogs::reviewUnsavedDocument(DocumentBase& document)
 {
@@ -50,9 +58,19 @@ QString DocumentReviewDialogs::savePathForDocument(DocumentBase& document)
     QString name = document.displayName();
     if (auto* project = qobject_cast<VLDocument*>(&document))
         name = project->proposedSaveName(name);
-    SaveDocumentDialog dialog(frontWindowOf(document),
-                              QDir::home().filePath(name + u'.' + VLDocument::packageExtension));
+    SaveDocumentDialog dialog(
+        frontWindowOf(document), QDir::home().filePath(name + u'.' + VLDocument::packageExtension),
+        [this, &document](const QString& path) { return refusalToSaveAt(document, path); });
     return dialog.exec() == QDialog::Accepted ? dialog.chosenPath() : QString();
+}
+
+QString DocumentReviewDialogs::refusalToSaveAt(const DocumentBase& document,
+                                               const QString& path) const
+{
+    const DocumentBase* owner = m_documents.documentForPath(path);
+    if (!owner || owner == &document)
+        return {};
+    return shell::text(u"DocumentOpenInAnotherWindowFormat"_s).arg(owner->displayName());
 }
 
 void DocumentReviewDialogs::presentError(DocumentBase& document, const KXError& error)

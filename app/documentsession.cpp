@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,6 +32,7 @@ void showWindowOf(const DocumentBase& document)
 } // namespace
 
 DocumentSession::DocumentSession()
+    : m_dialogs(m_documents)
 {
     VLDocument::registerTypes(m_documents);
     m_documents.setReviewer(&m_dialogs);
@@ -98,13 +100,20 @@ void DocumentSession::recoverAutosavedDocuments()
 void DocumentSession::present(DocumentBase* document, const WindowPreparation& prepare)
 {
     connect(document, &DocumentBase::savingEnded, this,
-            [document](DocumentBase::SaveOperation, bool succeeded, const QString& reason) {
-                if (!succeeded) {
-                    presentMessage(shell::SaveFailed,
-                                   text(u"DocumentNotSavedFormat"_s).arg(document->displayName()),
-                                   reason);
+            [this, document](DocumentBase::SaveOperation operation, bool succeeded,
+                             const QString& reason) {
+                // Failed autosaves come through autosaveFailed().
+                if (operation == DocumentBase::SaveOperation::Autosave) {
+                    if (succeeded)
+                        m_autosaveFailuresTold.remove(document);
+                } else if (!succeeded) {
+                    presentSaveFailure(*document, reason);
                 }
             });
+    connect(document, &DocumentBase::autosaveFailed, this,
+            [this, document](const QString& reason) { autosaveFailed(*document, reason); });
+    connect(document, &QObject::destroyed, this,
+            [this, document] { m_autosaveFailuresTold.remove(document); });
     if (auto* project = qobject_cast<VLDocument*>(document)) {
         project->makeWindowControllers();
         auto* window = dynamic_cast<VLDocumentWindowController*>(project->controller());
@@ -112,4 +121,20 @@ void DocumentSession::present(DocumentBase* document, const WindowPreparation& p
             prepare(*window);
     }
     showWindowOf(*document);
+}
+
+void DocumentSession::autosaveFailed(const DocumentBase& document, const QString& reason)
+{
+    // The alert runs an event loop of its own, in which the next autosave may fail too.
+    if (m_showingAutosaveFailure || m_autosaveFailuresTold.contains(&document))
+        return;
+    m_autosaveFailuresTold.insert(&document);
+    const QScopedValueRollback showing(m_showingAutosaveFailure, true);
+    presentSaveFailure(document, reason);
+}
+
+void DocumentSession::presentSaveFailure(const DocumentBase& document, const QString& reason)
+{
+    presentMessage(shell::SaveFailed, text(u"DocumentNotSavedFormat"_s).arg(document.displayName()),
+                   reason);
 }

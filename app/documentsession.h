@@ -4,6 +4,7 @@
 #include "document/documentcontroller.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -13,7 +14,8 @@ class VLDocumentWindowController;
 
 // The application's open documents, each shown in a window of its own, and what the user is
 // told about them: files that could not be opened, what an open left out, saves that failed
-// in the background and autosaved work that could not be recovered.
+// in the background (a run of failed autosaves once) and autosaved work that could not be
+// recovered.
 class DocumentSession : public QObject
 {
     Q_OBJECT
@@ -40,7 +42,16 @@ public:
 private:
     // Watches the document's background saves and shows its window.
     void present(DocumentBase* document, const WindowPreparation& prepare = {});
+    // A document whose autosave keeps failing is told once, and again only after an autosave
+    // of it succeeded; no such notice opens while another one is shown.
+    void autosaveFailed(const DocumentBase& document, const QString& reason);
+    void presentSaveFailure(const DocumentBase& document, const QString& reason);
 
-    DocumentReviewDialogs m_dialogs;
+    // Documents whose present run of failed autosaves the user was told of; made before the
+    // documents, which leave it as they go.
+    QSet<const DocumentBase*> m_autosaveFailuresTold;
+    bool m_showingAutosaveFailure = false;
     DocumentController m_documents;
+    // Asks the controller which document owns a package.
+    DocumentReviewDialogs m_dialogs;
 };

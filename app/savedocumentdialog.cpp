@@ -9,8 +9,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-SaveDocumentDialog::SaveDocumentDialog(QWidget* parent, const QString& proposedPath)
+SaveDocumentDialog::SaveDocumentDialog(QWidget* parent, const QString& proposedPath,
+                                       TargetCheck check)
     : QFileDialog(parent, shell::text(u"SaveDocumentTitle"_s), proposedPath)
+    , m_check(std::move(check))
 {
     setOption(QFileDialog::DontUseNativeDialog);
     setAcceptMode(QFileDialog::AcceptSave);
@@ -29,6 +31,10 @@ void SaveDocumentDialog::accept()
     const QString extension = u'.' + VLDocument::packageExtension;
     if (!path.endsWith(extension, Qt::CaseInsensitive))
         path += extension;
+    if (const QString refusal = m_check ? m_check(path) : QString(); !refusal.isEmpty()) {
+        showRefusal(refusal);
+        return;
+    }
     if (QFileInfo::exists(path) && !confirmReplacing(path))
         return;
     m_chosenPath = path;
@@ -44,4 +50,13 @@ bool SaveDocumentDialog::confirmReplacing(const QString& path)
         question, shell::text(u"ReplaceDocumentQuestionFormat"_s).arg(QFileInfo(path).fileName()),
         shell::text(u"ReplaceDocumentInformation"_s));
     return question.exec() == QMessageBox::Yes;
+}
+
+void SaveDocumentDialog::showRefusal(const QString& reason)
+{
+    auto* notice =
+        new QMessageBox(QMessageBox::Warning, windowTitle(), reason, QMessageBox::Ok, this);
+    notice->setTextFormat(Qt::PlainText);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->open();
 }

@@ -161,6 +161,9 @@ public:
     // The preview's edits become the project's settings before the document is reviewed for
     // closing; the preview stays and edits on from there.
     void commitPendingEdits() override;
+    // A revert read the file anew: the preview, whose report read the project it replaced,
+    // closes without storing its edits.
+    void projectWasReplaced() override;
     // The main menu's entry whose submenu assigns the previewed settings to other reports.
     void setPrintInfoAssignToEntry(QAction* entry);
 

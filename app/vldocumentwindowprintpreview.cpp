@@ -148,6 +148,11 @@ void VLDocumentWindowController::commitPendingEdits()
         edits->removeAllActions();
 }
 
+void VLDocumentWindowController::projectWasReplaced()
+{
+    hidePrintPreview();
+}
+
 void VLDocumentWindowController::hidePrintPreview()
 {
     if (!isPrintPreviewActive())

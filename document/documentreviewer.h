@@ -17,7 +17,8 @@ public:
 
     // Whether to save the document's changes before it closes.
     virtual Answer reviewUnsavedDocument(DocumentBase& document) = 0;
-    // Where to save an untitled document; empty to cancel.
+    // Where to save the document (an untitled one on closing, Save As, Save a Copy); empty to
+    // cancel. Never the package of another open document, which both would then write.
     virtual QString savePathForDocument(DocumentBase& document) = 0;
     virtual void presentError(DocumentBase& document, const KXError& error) = 0;
 };

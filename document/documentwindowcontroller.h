@@ -25,4 +25,7 @@ public:
     // Stores in the document what the window still holds apart from it (the report layout
     // edited in the print preview), before the document's unsaved changes are reviewed.
     virtual void commitPendingEdits() {}
+    // The document read its file anew (a revert): the project shown so far goes once this
+    // returns, so nothing the window shows may go on reading it.
+    virtual void projectWasReplaced() {}
 };

@@ -295,6 +295,8 @@ bool VLDocument::readFromFile(const QString& path, const QString& type, KXError*
                            ? QString()
                            : Strings::text(u"LocalizeableStrings"_s, u"PackageLinksLeftOutFormat"_s)
                                  .arg(linksLeftOut.join(u", "_s)));
+        if (m_controller)
+            m_controller->projectWasReplaced();
         return true;
     }
     std::swap(m_project, previousProject);

@@ -290,6 +290,8 @@ public:
     void undoManagerDidUndoWithUserInfo(const QVariantMap& userInfo) override;
 
 protected:
+    // Reads into a fresh project, which the document takes only when the whole read
+    // succeeded; the window then hears of it before the project it showed goes.
     bool readFromFile(const QString& path, const QString& type, KXError* error) override;
     std::shared_ptr<FileWrapper> fileWrapperOfType(const QString& type, KXError* error) override;
     void didWrite(const QString& path, SaveOperation operation, const FileWrapper& tree) override;

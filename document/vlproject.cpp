@@ -895,24 +895,6 @@ void VLProject::updateCalendarName()
         });
 }
 
-void VLProject::checkEventCalendarLink()
-{
-    if (!m_eventCalendar || !m_eventStore)
-        return;
-    EventStore* const store = m_eventStore;
-    const QString identifier = m_eventCalendar->identifier();
-    store->requestAccess(
-        [this, store, identifier, alive = std::weak_ptr<bool>(m_alive)](bool granted) {
-            if (!granted || alive.expired() || !m_eventCalendar ||
-                m_eventCalendar->identifier() != identifier ||
-                store->calendarWithIdentifier(identifier))
-                return;
-            m_eventCalendar.reset();
-            if (m_document)
-                m_document->updateChangeCountDone();
-        });
-}
-
 void VLProject::participantsSortOrderDidChange()
 {
     for (const auto& [uid, meeting] : m_meetings) {
@@ -1299,7 +1281,6 @@ bool VLProject::loadFromFileWrapper(const FileWrapper& root, KXError* error)
         m_lastMeetingTypeId = std::max<quint64>(m_lastMeetingTypeId, 1);
         initMeetingTypes();
     }
-    checkEventCalendarLink();
     if (m_saveVersion <= lastFolderLayoutSaveVersion)
         return loadOlderPackage(root, *xml);
     if (const auto pictures = root.child(picturesFolderName); pictures && pictures->isDirectory())

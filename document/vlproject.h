@@ -201,8 +201,6 @@ public:
     void setEventStore(EventStore* store) { m_eventStore = store; }
     // Gives the linked calendar the project's name when it follows the project.
     void updateCalendarName();
-    // Drops the calendar link when the store has no such calendar, and counts that as a change.
-    void checkEventCalendarLink();
     // After the participants sort preference changed: every meeting re-sorts its participants
     // and its documents go out of date.
     void participantsSortOrderDidChange();
@@ -235,6 +233,8 @@ public:
     void setName(const QString& name) { m_name = name; }
     QString proposedFileName() const { return m_proposedFileName; }
     void setProposedFileName(const QString& name) { m_proposedFileName = name; }
+    // The link stays as read even when this machine's store has no such calendar (a project
+    // from a colleague): every look-up then finds nothing, so nothing is written to it.
     VLEventCalendar* eventCalendar() const { return m_eventCalendar.get(); }
     void setEventCalendar(std::unique_ptr<VLEventCalendar> calendar);
     QString eventCalendarIdentifier() const override;

@@ -165,7 +165,6 @@ bool VLProject::loadStucturedFileContents(VLStucturedFile& store, const QString&
     }
     if (const std::optional<QString> text = store.dataForDisplayConfig())
         parseRecord(*m_displayConfig, *text, this);
-    checkEventCalendarLink();
 
     for (const QString& fileType : std::as_const(m_fileIconUids)) {
         const QImage icon = imageFromStoredBytes(store.dataForFileIcon(fileType));

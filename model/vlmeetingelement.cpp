@@ -330,7 +330,9 @@ void VLMeeting::finishReading(const QString& name)
         if (!m_agendaItems.isEmpty())
             m_lastAgendaItemId += 1;
     } else {
-        // Entry links of these files name agenda items by position.
+        // Entry links of these files name agenda items by position. The new numbers go into
+        // the file with the next save of the user's own changes; reading alone leaves the
+        // document unedited, and the next reading numbers the items the same way.
         m_lastAgendaItemId = 0;
         if (!m_agendaItems.isEmpty()) {
             for (const auto& item : std::as_const(m_agendaItems)) {
@@ -339,8 +341,6 @@ void VLMeeting::finishReading(const QString& name)
             }
             m_lastAgendaItemId += 1;
             setChanged(true);
-            if (VLDocumentServices* const document = project ? project->document() : nullptr)
-                document->updateChangeCountDone();
         }
     }
 

@@ -1,21 +1,31 @@
 #include "app/documentsession.h"
+#include "app/savedocumentdialog.h"
 #include "app/shellmessages.h"
+#include "app/vldocumentwindowcontroller.h"
 #include "document/vldocument.h"
+#include "fakeworkspaces.h"
 #include "kit/errorpresenter.h"
 #include "kit/kxerror.h"
 #include "kit/processglobals.h"
 #include "tests/support/outsidetext.h"
+#include "tests/support/testfiles.h"
 #include "undo/dvundomanager.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -45,6 +55,15 @@ protected:
         lost.undoManager().endUndoGrouping();
         EXPECT_TRUE(lost.autosave(nullptr));
         return lost.autosavedContentsPath();
+    }
+
+    // A saved package of a project with the name.
+    QString saveProject(const QString& path, const QString& projectName) const
+    {
+        VLDocument document;
+        document.project()->setName(projectName);
+        EXPECT_TRUE(document.saveAs(path, nullptr));
+        return path;
     }
 
     VLDocument* onlyDocument() const
@@ -174,5 +193,189 @@ TEST_F(DocumentSessionTest, NamesWithMarkupShowInTheAlertsAsWrittenAndReadNothin
     }
     EXPECT_FALSE(trap.wasRead());
 }
+
+TEST_F(DocumentSessionTest, AFailingAutosaveIsToldOncePerRunAndNeverInsideItsOwnAlert)
+{
+    const QString place = folder.filePath(u"Projects"_s);
+    ASSERT_TRUE(QDir().mkpath(place));
+    const QString package = saveProject(place + u"/Plan.velmora"_s, u"Plan"_s);
+    session.openFile(package);
+    VLDocument* document = onlyDocument();
+    ASSERT_NE(document, nullptr);
+    // A file where the package's folder was makes every save fail.
+    const QString away = folder.filePath(u"Away"_s);
+    const auto block = [&] {
+        ASSERT_TRUE(QDir().rename(place, away));
+        ASSERT_TRUE(writeFile(place, "in the way"));
+    };
+    const auto unblock = [&] {
+        ASSERT_TRUE(QFile::remove(place));
+        ASSERT_TRUE(QDir().rename(away, place));
+    };
+    // What the autosave timer does each minute.
+    const auto autosave = [&] {
+        ASSERT_TRUE(
+            document->saveInBackground(DocumentBase::SaveOperation::Autosave, package, nullptr));
+        document->waitForSaving(nullptr);
+    };
+    int open = 0;
+    int mostOpen = 0;
+    kx::setErrorPresenter([&](const KXError& error) {
+        presented << error;
+        mostOpen = std::max(mostOpen, ++open);
+        // The next minute's autosave fails while the alert waits for the user.
+        if (presented.size() == 1)
+            autosave();
+        --open;
+    });
+
+    block();
+    for (int minute = 0; minute < 3; ++minute)
+        autosave();
+    EXPECT_EQ(presented.size(), 1);
+    EXPECT_EQ(mostOpen, 1) << "an alert opened inside another";
+    unblock();
+    autosave();
+    block();
+    autosave();
+    autosave();
+    EXPECT_EQ(presented.size(), 2) << "failing again after a success is a new run";
+    for (const KXError& error : presented)
+        EXPECT_EQ(error.code(), shell::SaveFailed);
+    unblock();
+}
+
+// Answers the modal dialogs as they come, each once: the save dialog with the path (and
+// cancels it when it shows again), every message box as a user who agrees to everything.
+// Each answer is queued, so that a nested event loop it opens can be answered in turn.
+class ModalScript
+{
+public:
+    explicit ModalScript(QString path)
+        : m_path(std::move(path))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answerModal(); });
+        m_timer.start(10);
+    }
+
+    // The texts of the message boxes, with their formats.
+    QList<std::pair<QString, Qt::TextFormat>> messages;
+
+private:
+    void answerModal()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_answered)
+            return;
+        m_answered = modal;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages.append({box->text(), box->textFormat()});
+            for (QMessageBox::StandardButton agree :
+                 {QMessageBox::Save, QMessageBox::Yes, QMessageBox::Ok}) {
+                if (QAbstractButton* button = box->button(agree)) {
+                    QMetaObject::invokeMethod(button, &QAbstractButton::click,
+                                              Qt::QueuedConnection);
+                    return;
+                }
+            }
+            QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+        } else if (auto* dialog = qobject_cast<SaveDocumentDialog*>(modal)) {
+            if (std::exchange(m_typed, true)) {
+                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+                return;
+            }
+            dialog->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(m_path);
+            QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
+        }
+    }
+
+    QString m_path;
+    QTimer m_timer;
+    QPointer<QWidget> m_answered;
+    bool m_typed = false;
+};
+
+struct SaveTargetCase
+{
+    const char* name;
+    bool untitled;
+    void (*run)(DocumentSession& session, VLDocument& document);
+};
+
+void PrintTo(const SaveTargetCase& saveCase, std::ostream* out)
+{
+    *out << saveCase.name;
+}
+
+VLDocumentWindowController& windowOf(VLDocument& document)
+{
+    return *dynamic_cast<VLDocumentWindowController*>(document.controller());
+}
+
+// Two project windows: "Beta" open from its package, and the document that is saved.
+class PackageOfAnotherWindow : public DocumentSessionTest,
+                               public ::testing::WithParamInterface<SaveTargetCase>
+{
+protected:
+    PackageOfAnotherWindow()
+    {
+        WorkspaceFactory::install(makeFakeWorkspaces);
+        VLDocument::setWindowControllerFactory([this](VLDocument& document) {
+            return std::make_unique<VLDocumentWindowController>(document, session.dialogs());
+        });
+    }
+    ~PackageOfAnotherWindow() override
+    {
+        VLDocument::setWindowControllerFactory({});
+        WorkspaceFactory::install({});
+    }
+};
+
+TEST_P(PackageOfAnotherWindow, IsRefusedAsTargetWithANoticeNamingItAndLeftIntact)
+{
+    const QString beta = saveProject(folder.filePath(u"Beta.velmora"_s), u"Beta's project"_s);
+    const QByteArray betaData = fileContents(beta + u"/project-data.velmoraf"_s);
+    session.openFile(beta);
+    if (GetParam().untitled)
+        session.newDocument();
+    else
+        session.openFile(saveProject(folder.filePath(u"Alpha.velmora"_s), u"Alpha's project"_s));
+    auto* saved = qobject_cast<VLDocument*>(session.documents().documents().value(1));
+    ASSERT_NE(saved, nullptr);
+    saved->undoManager().beginUndoGrouping();
+    saved->changeProjectValueForKey(u"Changed"_s, u"name"_s);
+    saved->undoManager().endUndoGrouping();
+
+    ModalScript script(beta);
+    GetParam().run(session, *saved);
+    const bool stillOpen = session.documents().documents().contains(saved);
+    if (stillOpen)
+        saved->waitForSaving(nullptr);
+
+    EXPECT_TRUE(fileContents(beta + u"/project-data.velmoraf"_s) == betaData)
+        << "the other window's package was written";
+    EXPECT_TRUE(stillOpen);
+    const bool noticed =
+        std::any_of(script.messages.begin(), script.messages.end(), [](const auto& message) {
+            return message.second == Qt::PlainText && message.first.contains(u"“Beta”"_s);
+        });
+    EXPECT_TRUE(noticed) << "a plain notice names the document that owns the package";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, PackageOfAnotherWindow,
+    ::testing::Values(SaveTargetCase{"SaveAs", false,
+                                     [](DocumentSession&, VLDocument& document) {
+                                         windowOf(document).saveDocumentAs();
+                                     }},
+                      SaveTargetCase{"SaveACopy", false,
+                                     [](DocumentSession&, VLDocument& document) {
+                                         windowOf(document).saveDocumentCopy();
+                                     }},
+                      SaveTargetCase{"SaveOnClosing", true,
+                                     [](DocumentSession& session, VLDocument& document) {
+                                         session.documents().closeDocument(&document);
+                                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

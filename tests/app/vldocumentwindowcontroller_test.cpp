@@ -10,6 +10,7 @@
 #include "controls/vltoolbar.h"
 #include "controls/vltoolbaritem.h"
 #include "controls/vlwindow.h"
+#include "document/documentcontroller.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"
 #include "fakeworkspaces.h"
@@ -104,7 +105,8 @@ protected:
         switcher().findChildren<QToolButton*>().at(segment)->click();
     }
 
-    DocumentReviewDialogs dialogs;
+    DocumentController documents;
+    DocumentReviewDialogs dialogs{documents};
     VLDocument document;
 };
 

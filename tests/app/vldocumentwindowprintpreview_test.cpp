@@ -244,6 +244,20 @@ TEST_F(PrintPreviewWindow, ClosingWithPreviewEditsAndSavingInTheReviewKeepsThem)
     EXPECT_EQ(saved.project()->printInfoForReport(VLReportMeetingMinutes)->marginTop(), 70);
 }
 
+TEST_F(PrintPreviewWindow, RevertClosesThePreviewBeforeTheProjectItReadsGoes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(document->saveAs(folder.filePath(u"Reverted.velmora"_s), nullptr));
+    controller().editPrintInfoForReport(VLReportInvitation);
+    editMarginTop(70);
+
+    ASSERT_TRUE(document->revert(nullptr));
+    const KXPrintPreviewViewController* shown = controller().printPreviewViewController();
+    EXPECT_TRUE(!shown || shown->printView()->project() == document->project())
+        << "the report reads the project the revert replaced";
+    EXPECT_FALSE(controller().isPrintPreviewActive());
+}
+
 TEST_F(PrintPreviewWindow, CommittedEditsAreNotStoredTwiceByDone)
 {
     controller().editPrintInfoForReport(VLReportMeetingMinutes);

@@ -1,4 +1,5 @@
 #include "legacyfilewriter.h"
+#include "tests/support/memoryeventstore.h"
 #include "tests/support/testfiles.h"
 #include "undotestsupport.h"
 
@@ -6,6 +7,7 @@
 #include "document/documentwindowcontroller.h"
 #include "document/vlchangebatch.h"
 #include "document/vldocument.h"
+#include "document/vleventcalendar.h"
 #include "kit/kxclock.h"
 #include "kit/kxerror.h"
 #include "kit/kxexception.h"
@@ -17,6 +19,7 @@
 #include "model/vlmeeting.h"
 #include "model/vlviewconfig.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -169,6 +172,52 @@ TEST_F(VLDocumentTest, SavedPackageOpensAsItselfAndOnlyOnce)
     EXPECT_FALSE(opened->isUntitled());
     EXPECT_EQ(controller.openDocument(package, &error), opened);
     EXPECT_EQ(controller.documents().size(), 1);
+}
+
+// The application's event store for one test: a store in memory that has none of the
+// calendars a project may name.
+struct SharedMemoryEventStore
+{
+    SharedMemoryEventStore() { kx::initProcessGlobals(std::make_unique<MemoryEventStore>()); }
+    ~SharedMemoryEventStore() { kx::initProcessGlobals(); }
+};
+
+TEST_F(VLDocumentTest, OpeningAProjectLinkedToAMissingCalendarNeitherEditsNorRewritesIt)
+{
+    const SharedMemoryEventStore calendars;
+    const QString package = path(u"From a colleague.velmora"_s);
+    const QString projectData = package + u"/project-data.velmoraf"_s;
+    {
+        VLDocument colleagues;
+        auto calendar = std::make_unique<VLEventCalendar>();
+        calendar->setIdentifier(u"colleague-calendar"_s);
+        colleagues.project()->setEventCalendar(std::move(calendar));
+        ASSERT_TRUE(colleagues.saveAs(package, nullptr));
+    }
+    const QByteArray received = fileBytes(projectData);
+    DocumentController controller;
+    VLDocument::registerTypes(controller);
+
+    DocumentBase* opened = controller.openDocument(package, nullptr);
+    ASSERT_NE(opened, nullptr);
+    // Whatever the store answers has arrived.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(opened->isDocumentEdited());
+    EXPECT_TRUE(opened->autosave(nullptr));
+    EXPECT_TRUE(fileBytes(projectData) == received) << "the autosave rewrote the file";
+    // Without a reviewer an edited document would stay open.
+    EXPECT_TRUE(controller.closeDocument(opened));
+
+    auto* reopened = static_cast<VLDocument*>(controller.openDocument(package, nullptr));
+    ASSERT_NE(reopened, nullptr);
+    QCoreApplication::processEvents();
+    changeProjectName(*reopened, u"Harbour"_s);
+    ASSERT_TRUE(closeEventGroup(reopened->undoManager()));
+    ASSERT_TRUE(reopened->save(nullptr));
+    VLDocument saved;
+    ASSERT_TRUE(saved.readFromPath(package, VLProject::packageType, nullptr));
+    EXPECT_EQ(saved.project()->name(), u"Harbour");
+    EXPECT_EQ(saved.project()->eventCalendarIdentifier(), u"colleague-calendar"_s);
 }
 
 TEST_F(VLDocumentTest, LegacyFileOpensAsAnUntitledChangedPackageDocument)

@@ -688,27 +688,22 @@ TEST(VLProject, RenamingTheProjectRenamesAFollowingCalendar)
     EXPECT_EQ(project.valueForKey(u"name"_s).toString(), u"Harbour"_s);
 }
 
-TEST(VLProject, ReadingDropsALinkToAMissingCalendar)
+TEST(VLProject, ReadingKeepsALinkToAMissingCalendarAndCountsNoChange)
 {
     MemoryEventStore store;
     CountingDocument document;
-    const QByteArray text = projectText(
-        u"<EventCalendar><Indentifier>gone</Indentifier><IsAutoCal>1</IsAutoCal></EventCalendar>"_s);
-    {
-        // A project closed before the store answers is left alone.
-        VLProject closed(&document, nullptr);
-        closed.setEventStore(&store);
-        ASSERT_TRUE(closed.loadFromFileWrapper(*packageWithData(text), nullptr));
-    }
-    QCoreApplication::processEvents();
-    EXPECT_EQ(document.doneChanges, 0);
-
     VLProject project(&document, nullptr);
     project.setEventStore(&store);
-    ASSERT_TRUE(project.loadFromFileWrapper(*packageWithData(text), nullptr));
+    ASSERT_TRUE(project.loadFromFileWrapper(
+        *packageWithData(projectText(u"<EventCalendar><Indentifier>gone</Indentifier>"
+                                     u"<IsAutoCal>1</IsAutoCal></EventCalendar>"_s)),
+        nullptr));
+    // Whatever the store would answer has arrived.
+    QCoreApplication::processEvents();
     ASSERT_TRUE(project.eventCalendar());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !project.eventCalendar(); }));
-    EXPECT_EQ(document.doneChanges, 1);
+    EXPECT_EQ(project.eventCalendarIdentifier(), u"gone"_s);
+    EXPECT_TRUE(project.eventCalendar()->isAutoCal());
+    EXPECT_EQ(document.doneChanges, 0);
 }
 
 TEST(VLProject, DemoMeetingIsAChainedSampleOutsideTheProject)

@@ -15,10 +15,10 @@
 #include "tests/support/memoryeventstore.h"
 #include "tests/support/testfiles.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -114,7 +114,7 @@ TEST_F(VLProjectLegacyTest, ProjectWithoutRecordsGetsTheDefaults)
     EXPECT_EQ(project.stucturedFile(), nullptr);
 }
 
-TEST_F(VLProjectLegacyTest, LinkToAMissingCalendarIsDropped)
+TEST_F(VLProjectLegacyTest, LinkToAMissingCalendarIsKept)
 {
     MemoryEventStore calendars;
     project.setEventStore(&calendars);
@@ -123,8 +123,9 @@ TEST_F(VLProjectLegacyTest, LinkToAMissingCalendarIsDropped)
                                       u"<IsAutoCal>1</IsAutoCal></EventCalendar>\r\n"_s));
 
     ASSERT_TRUE(import(writer));
-    ASSERT_TRUE(project.eventCalendar());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !project.eventCalendar(); }));
+    // Whatever the store would answer has arrived.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(project.eventCalendarIdentifier(), u"gone"_s);
 }
 
 TEST_F(VLProjectLegacyTest, ListedRecordsWithoutValueAreSkippedAndCountersFollowTheLoadedOnes)

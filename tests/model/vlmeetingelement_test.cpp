@@ -139,7 +139,7 @@ TEST_F(VLMeetingElementTest, StoredStateMeansWhatTheSaveVersionMeant)
     }
 }
 
-TEST_F(VLMeetingElementTest, ElementWithoutVersionRenumbersTheAgendaAndCountsAsEdit)
+TEST_F(VLMeetingElementTest, ElementWithoutVersionRenumbersTheAgendaWithoutCountingAnEdit)
 {
     const auto meeting = read("<Meeting><LastAgendaItemId>13</LastAgendaItemId>"
                               "<AgendaItem><UID>7</UID></AgendaItem>"
@@ -149,8 +149,9 @@ TEST_F(VLMeetingElementTest, ElementWithoutVersionRenumbersTheAgendaAndCountsAsE
     for (quint64 index = 0; index < 3; ++index)
         EXPECT_EQ(meeting->agendaItems().at(qsizetype(index))->uid(), index);
     EXPECT_EQ(meeting->lastAgendaItemId(), 4u);
+    // Written with the next save; reading alone leaves the document unedited.
     EXPECT_TRUE(meeting->changed());
-    EXPECT_EQ(project.doneChanges, 1);
+    EXPECT_EQ(project.doneChanges, 0);
 }
 
 TEST_F(VLMeetingElementTest, DuplicateAgendaUidTakesTheNextFreeOne)
