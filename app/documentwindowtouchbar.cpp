@@ -48,7 +48,7 @@ std::unique_ptr<TouchBarItem> DocumentWindowTouchBar::makeItem(const QString& id
             QStringList{viewControlIdentifier},
             [this](const QString& identifier) { return makeItem(identifier); });
         auto popover = std::make_unique<TouchBarPopoverItem>(identifier, std::move(switcherBar));
-        popover->setCollapsedRepresentationLabel(
+        popover->collapsedRepresentation().setTitle(
             VLDocumentWindowController::localizedViewName(m_selectedIndex()));
         popover->setVisibilityPriority(TouchBarItem::visibilityPriorityHigh);
         m_switchViewPopover = popover.get();
@@ -87,6 +87,6 @@ void DocumentWindowTouchBar::showWorkspace(int index)
     if (m_viewSelect2)
         m_viewSelect2->selectSegmentWithTag(index);
     if (m_switchViewPopover)
-        m_switchViewPopover->setCollapsedRepresentationLabel(
+        m_switchViewPopover->collapsedRepresentation().setTitle(
             VLDocumentWindowController::localizedViewName(index));
 }
