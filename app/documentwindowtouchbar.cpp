@@ -14,9 +14,11 @@ const QStringList DocumentWindowTouchBar::printPreviewButtonIdentifiers = {
     u"falkenrod.velmora.printpreview.button3"_s};
 
 DocumentWindowTouchBar::DocumentWindowTouchBar(std::function<int()> selectedIndex,
-                                               std::function<void(int)> selectWorkspace)
+                                               std::function<void(int)> selectWorkspace,
+                                               std::function<TouchBar*()> workspaceTouchBar)
     : m_selectedIndex(std::move(selectedIndex))
     , m_selectWorkspace(std::move(selectWorkspace))
+    , m_workspaceTouchBar(std::move(workspaceTouchBar))
 {}
 
 DocumentWindowTouchBar::~DocumentWindowTouchBar() = default;
@@ -29,6 +31,9 @@ TouchBar& DocumentWindowTouchBar::touchBar()
         m_touchBar = std::make_unique<TouchBar>(
             QStringList{first, TouchBar::otherItemsProxyItemIdentifier},
             [this](const QString& identifier) { return makeItem(identifier); });
+        // The print preview covers the workspace.
+        m_touchBar->setOtherItemsProvider(
+            [this] { return m_printPreviewButtons.empty() ? m_workspaceTouchBar() : nullptr; });
     }
     return *m_touchBar;
 }
