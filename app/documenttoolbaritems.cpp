@@ -173,6 +173,9 @@ VLToolbarItem* makeItem(const QString& identifier)
         auto* item = new VLToolbarItem(identifier);
         item->setLabel(shell::text(definition.labelKey));
         item->setView(definition.makeView());
+        // Most views show an image only; screen readers read the label.
+        if (item->view())
+            item->view()->setAccessibleName(item->label());
         item->setAutovalidates(definition.autovalidates);
         item->setEnabled(!definition.startsDisabled);
         if (definition.runsApplicationCommand)

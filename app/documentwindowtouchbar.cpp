@@ -14,9 +14,11 @@ const QStringList DocumentWindowTouchBar::printPreviewButtonIdentifiers = {
     u"falkenrod.velmora.printpreview.button3"_s};
 
 DocumentWindowTouchBar::DocumentWindowTouchBar(std::function<int()> selectedIndex,
-                                               std::function<void(int)> selectWorkspace)
+                                               std::function<void(int)> selectWorkspace,
+                                               std::function<TouchBar*()> workspaceTouchBar)
     : m_selectedIndex(std::move(selectedIndex))
     , m_selectWorkspace(std::move(selectWorkspace))
+    , m_workspaceTouchBar(std::move(workspaceTouchBar))
 {}
 
 DocumentWindowTouchBar::~DocumentWindowTouchBar() = default;
@@ -29,6 +31,9 @@ TouchBar& DocumentWindowTouchBar::touchBar()
         m_touchBar = std::make_unique<TouchBar>(
             QStringList{first, TouchBar::otherItemsProxyItemIdentifier},
             [this](const QString& identifier) { return makeItem(identifier); });
+        // The print preview covers the workspace.
+        m_touchBar->setOtherItemsProvider(
+            [this] { return m_printPreviewButtons.empty() ? m_workspaceTouchBar() : nullptr; });
     }
     return *m_touchBar;
 }
@@ -48,7 +53,7 @@ std::unique_ptr<TouchBarItem> DocumentWindowTouchBar::makeItem(const QString& id
             QStringList{viewControlIdentifier},
             [this](const QString& identifier) { return makeItem(identifier); });
         auto popover = std::make_unique<TouchBarPopoverItem>(identifier, std::move(switcherBar));
-        popover->setCollapsedRepresentationLabel(
+        popover->collapsedRepresentation().setTitle(
             VLDocumentWindowController::localizedViewName(m_selectedIndex()));
         popover->setVisibilityPriority(TouchBarItem::visibilityPriorityHigh);
         m_switchViewPopover = popover.get();
@@ -87,6 +92,6 @@ void DocumentWindowTouchBar::showWorkspace(int index)
     if (m_viewSelect2)
         m_viewSelect2->selectSegmentWithTag(index);
     if (m_switchViewPopover)
-        m_switchViewPopover->setCollapsedRepresentationLabel(
+        m_switchViewPopover->collapsedRepresentation().setTitle(
             VLDocumentWindowController::localizedViewName(index));
 }

@@ -13,9 +13,10 @@ class TouchBarPopoverItem;
 class TouchBarSegmentedControlItem;
 
 // The Touch Bar of a document window, as data (controls/touchbar.h): a button titled with the
-// selected workspace's name that opens a bar with the workspace switcher. Both follow the
+// selected workspace's name that opens a bar with the workspace switcher, then, where the
+// other-items proxy stands, the bar of the workspace shown at the moment. All follow the
 // window's workspace switches. While the window shows the print preview, the bar offers the
-// preview's commands in their place.
+// preview's commands in place of the button and nothing behind the proxy.
 class DocumentWindowTouchBar
 {
 public:
@@ -31,9 +32,11 @@ public:
         std::function<void()> action;
     };
 
-    // A tap on the switcher asks for the workspace of the segment's tag.
+    // A tap on the switcher asks for the workspace of the segment's tag; workspaceTouchBar
+    // answers the shown workspace's bar, or null.
     DocumentWindowTouchBar(std::function<int()> selectedIndex,
-                           std::function<void(int index)> selectWorkspace);
+                           std::function<void(int index)> selectWorkspace,
+                           std::function<TouchBar*()> workspaceTouchBar);
     ~DocumentWindowTouchBar();
 
     // Made at the first call after the bar was last discarded.
@@ -52,6 +55,7 @@ private:
 
     std::function<int()> m_selectedIndex;
     std::function<void(int)> m_selectWorkspace;
+    std::function<TouchBar*()> m_workspaceTouchBar;
     std::vector<Button> m_printPreviewButtons;
     std::unique_ptr<TouchBar> m_touchBar;
     TouchBarPopoverItem* m_switchViewPopover = nullptr;

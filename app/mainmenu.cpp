@@ -71,10 +71,17 @@ MainMenu::MainMenu()
     addItem(*edit, Item::LoadPrintInfo, u"Load Report Settings…"_s);
 
     QMenu* view = addMenu(u"View"_s);
-    addItem(*view, Item::ShowInitiate, u"Initiate"_s, u"1"_s, 0);
-    addItem(*view, Item::ShowPlan, u"Plan"_s, u"2"_s, 1);
-    addItem(*view, Item::ShowPerform, u"Perform"_s, u"3"_s, 2);
-    addItem(*view, Item::ShowArchive, u"Archive"_s, u"4"_s, 3);
+    addItem(*view, Item::ShowInitiate, u"Initiate"_s, {}, 0);
+    addItem(*view, Item::ShowPlan, u"Plan"_s, {}, 1);
+    addItem(*view, Item::ShowPerform, u"Perform"_s, {}, 2);
+    addItem(*view, Item::ShowArchive, u"Archive"_s, {}, 3);
+    // Alt and the tab's digit: Control and the digits belong to the workspaces' items menus,
+    // and a shortcut that two items share runs neither.
+    for (Item which : {Item::ShowInitiate, Item::ShowPlan, Item::ShowPerform, Item::ShowArchive}) {
+        QAction* action = item(which);
+        action->setShortcut(
+            QKeyCombination(Qt::AltModifier, Qt::Key(Qt::Key_1 + kx::menuItemTag(*action))));
+    }
     view->addSeparator();
     addItem(*view, Item::SaveWorkspace, u"Save Workspace"_s);
     addItem(*view, Item::ResetWorkspace, u"Reset Workspace"_s);
@@ -175,7 +182,8 @@ void MainMenu::validate(QMenu& menu)
 {
     const QList<QAction*> actions = menu.actions();
     for (QAction* action : actions) {
-        if (action->isSeparator())
+        // The workspace's items menu under Add is its window's to enable.
+        if (action->isSeparator() || !m_titleKeys.contains(action))
             continue;
         const auto command = m_commands.constFind(action);
         const bool enabled =

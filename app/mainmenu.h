@@ -18,7 +18,7 @@ class QMenuBar;
 // item's enabled state comes from its command when a menu is about to show, when another
 // window becomes active and after an undo step, and the command checks it again when it runs,
 // because a shortcut reaches it without any menu being shown. An item without a command is
-// disabled.
+// disabled; the items of a workspace's items menu under File > Add are their window's.
 class MainMenu : public QObject
 {
     Q_OBJECT

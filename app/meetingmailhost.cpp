@@ -7,6 +7,22 @@
 
 #include <QUrl>
 
+namespace {
+
+MeetingMailHost* installedHost = nullptr;
+
+} // namespace
+
+MeetingMailHost& meetingMailHost()
+{
+    return installedHost ? *installedHost : ApplicationMeetingMailHost::shared();
+}
+
+void setMeetingMailHost(MeetingMailHost* host)
+{
+    installedHost = host;
+}
+
 ApplicationMeetingMailHost& ApplicationMeetingMailHost::shared()
 {
     static ApplicationMeetingMailHost host;

@@ -14,3 +14,9 @@ public:
     VLTaskList& taskList() override;
     SmtpPasswordStore& smtpPasswordStore() override;
 };
+
+// The host through which the workspaces send a meeting's mails: the application's, unless a
+// test installed its own with its task list, send sheet and password store.
+MeetingMailHost& meetingMailHost();
+// Null puts the application's host back; an installed host stays the caller's.
+void setMeetingMailHost(MeetingMailHost* host);

@@ -133,6 +133,8 @@ VLDocumentWindowController::VLDocumentWindowController(VLDocument& document,
     , m_window(new DocumentWindow(*this))
     , m_tabs(new TabHost)
 {
+    for (const auto& workspace : m_controllers)
+        workspace->m_windowController = this;
     m_window->resize(1024, 700);
     auto* toolbar = new VLToolbar(VLToolbar::documentWindowToolbarIdentifier, m_window);
     toolbar->setMovable(false);
@@ -144,7 +146,11 @@ VLDocumentWindowController::VLDocumentWindowController(VLDocument& document,
     connect(m_toolbar.get(), &DocumentWindowToolbar::workspaceChosen, this,
             &VLDocumentWindowController::showTabWithIndex);
     m_touchBar = std::make_unique<DocumentWindowTouchBar>(
-        [this] { return selectedTabIndex(); }, [this](int index) { showTabWithIndex(index); });
+        [this] { return selectedTabIndex(); }, [this](int index) { showTabWithIndex(index); },
+        [this] { return currentWorkspace().touchBar(); });
+    // The print preview covers the workspace, and its items menu rests meanwhile.
+    connect(this, &VLDocumentWindowController::printPreviewActiveChanged, this,
+            &VLDocumentWindowController::offerItemsMenu);
 
     for (const auto& workspace : m_controllers)
         m_tabs->addPage(workspace->view());
@@ -253,8 +259,39 @@ void VLDocumentWindowController::performSearch()
 void VLDocumentWindowController::setAddNewItemEntry(QAction* entry)
 {
     m_addNewItemEntry = entry;
-    if (entry)
-        entry->setMenu(currentWorkspace().itemsMenu());
+    offerItemsMenu();
+}
+
+void VLDocumentWindowController::offerItemsMenu()
+{
+    QMenu* menu = isPrintPreviewActive() ? nullptr : currentWorkspace().itemsMenu();
+    // Its items' shortcuts are live while the entry holds it.
+    if (m_addNewItemEntry)
+        m_addNewItemEntry->setMenu(menu);
+    if (menu == m_offeredItemsMenu)
+        return;
+    disconnect(m_itemsMenuShows);
+    disconnect(m_itemsMenuHides);
+    m_offeredItemsMenu = menu;
+    if (!menu)
+        return;
+    // The workspace enables the items while the menu shows. A shortcut reaches an item without
+    // the menu, so the items are enabled again afterwards and each checks when it runs.
+    m_itemsMenuShows = connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        const QList<QAction*> items = menu->actions();
+        for (QAction* item : items)
+            item->setEnabled(item->isSeparator() || validateMenuItem(*item));
+    });
+    m_itemsMenuHides = connect(menu, &QMenu::aboutToHide, this, [menu] {
+        const QList<QAction*> items = menu->actions();
+        for (QAction* item : items)
+            item->setEnabled(true);
+    });
+}
+
+void VLDocumentWindowController::invalidateRestorableState()
+{
+    Q_EMIT restorableStateInvalidated();
 }
 
 VLToolbar& VLDocumentWindowController::toolbar() const
@@ -406,8 +443,7 @@ void VLDocumentWindowController::showCurrentWorkspace()
     VLViewController& shown = currentWorkspace();
     m_toolbar->showWorkspace(index, shown);
     m_touchBar->showWorkspace(index);
-    if (m_addNewItemEntry)
-        m_addNewItemEntry->setMenu(shown.itemsMenu());
+    offerItemsMenu();
 }
 
 void VLDocumentWindowController::workspaceAppears(VLViewController& workspace)

@@ -24,6 +24,7 @@ class KXPrintPreviewViewController;
 class KXPrintView;
 class QAbstractButton;
 class QAction;
+class QMenu;
 class QWidget;
 class TouchBar;
 class TouchBarPopoverItem;
@@ -104,7 +105,8 @@ public:
     bool validateMenuItem(const QAction& item) const;
     // Focuses the search fields of the toolbar, then asks the workspace for its search.
     void performSearch();
-    // The main menu's entry whose submenu is the selected workspace's items menu.
+    // The main menu's entry whose submenu is the selected workspace's items menu; the
+    // workspace's validateMenuItem() enables the items as the menu opens.
     void setAddNewItemEntry(QAction* entry);
 
     // The toolbar.
@@ -127,7 +129,8 @@ public:
     void setActivitiesHadErrors(bool hadErrors);
     QAbstractButton* appaerenceOptionsButton() const;
 
-    // The Touch Bar, made at the first call.
+    // The Touch Bar, made at the first call; the shown workspace's bar stands where its
+    // other-items proxy stands.
     TouchBar& touchBar();
     TouchBarPopoverItem* switchViewPopoverTouchBarItem() const;
 
@@ -140,6 +143,8 @@ public:
     // Restoration: what a later start needs to show this window again, and showing it so. A
     // view state whose tab index names no workspace cannot be restored.
     WindowState restorableState() const;
+    // Tells that what restorableState() answers has changed.
+    void invalidateRestorableState();
     static bool canRestoreViewState(const QVariantMap& viewState);
     void restoreState(const WindowState& state);
 
@@ -201,6 +206,9 @@ private:
     void tabHostDidSelect(int index) override;
     // Switcher, add menu, tooltips and menu entry follow the selected workspace.
     void showCurrentWorkspace();
+    // The main menu's entry offers the shown workspace's items menu, none while the print
+    // preview covers the workspace.
+    void offerItemsMenu();
     void workspaceAppears(VLViewController& workspace);
     void workspaceDisappears(VLViewController& workspace);
     bool windowIsShowing() const;
@@ -226,6 +234,9 @@ private:
     std::unique_ptr<DocumentWindowToolbar> m_toolbar;
     std::unique_ptr<DocumentWindowTouchBar> m_touchBar;
     QPointer<QAction> m_addNewItemEntry;
+    QPointer<QMenu> m_offeredItemsMenu;
+    QMetaObject::Connection m_itemsMenuShows;
+    QMetaObject::Connection m_itemsMenuHides;
     QPointer<QAction> m_printInfoAssignToEntry;
     FileDialogRunner m_fileDialogRunner = openFileDialogWindowModal;
     // What the print preview replaced, kept while it is shown.

@@ -1,5 +1,7 @@
 #include "app/vlviewcontroller.h"
 
+#include "app/vldocumentwindowcontroller.h"
+
 #include <QWidget>
 
 VLViewController::VLViewController(VLDocument& document)
@@ -21,6 +23,12 @@ void VLViewController::setView(QWidget* view)
 {
     delete m_view;
     m_view = view;
+}
+
+void VLViewController::invalidateRestorableState()
+{
+    if (m_windowController)
+        m_windowController->invalidateRestorableState();
 }
 
 void VLViewController::viewWillAppear()
@@ -70,6 +78,11 @@ QString VLViewController::localizedAddButtonTooltip() const
 QString VLViewController::localizedAppearenceOptionsButtonTooltip() const
 {
     return {};
+}
+
+TouchBar* VLViewController::touchBar()
+{
+    return nullptr;
 }
 
 bool VLViewController::isLeftSidebarVisible() const

@@ -7,7 +7,9 @@
 class QAction;
 class QMenu;
 class QWidget;
+class TouchBar;
 class VLDocument;
+class VLDocumentWindowController;
 class VLToolbarItem;
 
 // The base of the four workspaces a document window shows in its tabs. It fixes the hooks
@@ -27,6 +29,9 @@ public:
     ~VLViewController() override;
 
     VLDocument& document() const { return m_document; }
+    // The window that made the workspace, set before it calls any hook; null for a workspace
+    // that no window made.
+    VLDocumentWindowController* windowController() const { return m_windowController; }
     // An empty view until the workspace sets its own.
     QWidget* view() const;
 
@@ -50,10 +55,16 @@ public:
     void setLastViewState(const QVariantMap& viewState) { m_lastViewState = viewState; }
 
     // The workspace's menu of things to add, shown by the toolbar's add button and the main
-    // menu's add-item entry; null when it has none.
+    // menu's add-item entry while the workspace shows, so its items' shortcuts are live only
+    // then; null when it has none. The same menu at every call, owned by the workspace. The
+    // window enables its items through validateMenuItem() as it opens; a shortcut reaches an
+    // item without the menu, so each item checks again when it runs.
     virtual QMenu* itemsMenu() const;
     virtual QString localizedAddButtonTooltip() const;
     virtual QString localizedAppearenceOptionsButtonTooltip() const;
+    // The workspace's Touch Bar, which the window offers after its own items while the workspace
+    // shows; null when it has none. The workspace owns it and may make it at the first call.
+    virtual TouchBar* touchBar();
 
     virtual bool isLeftSidebarVisible() const;
     virtual void setIsLeftSidebarVisible(bool visible);
@@ -81,12 +92,19 @@ public:
     virtual void handleToolbarSend(QObject* sender);
     virtual void showAppearenceOptions(QObject* sender);
 
+    // What the window would restore has changed, such as the selection: the window's entry
+    // is written again soon.
+    void invalidateRestorableState();
+
 protected:
     // The controller owns its view.
     void setView(QWidget* view);
 
 private:
+    friend class VLDocumentWindowController;
+
     VLDocument& m_document;
+    VLDocumentWindowController* m_windowController = nullptr;
     QPointer<QWidget> m_view;
     QVariantMap m_lastViewState;
     bool m_isInitialized = false;

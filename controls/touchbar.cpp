@@ -24,9 +24,21 @@ TouchBarItem* TouchBar::itemForIdentifier(const QString& identifier)
     return found->second.get();
 }
 
+TouchBar* TouchBar::otherItemsTouchBar() const
+{
+    return m_otherItemsProvider ? m_otherItemsProvider() : nullptr;
+}
+
+void TouchBar::setOtherItemsProvider(std::function<TouchBar*()> provider)
+{
+    m_otherItemsProvider = std::move(provider);
+}
+
 TouchBarPopoverItem::TouchBarPopoverItem(const QString& identifier,
                                          std::unique_ptr<TouchBar> popoverTouchBar)
     : TouchBarItem(identifier)
+    , m_collapsedRepresentation(
+          std::make_unique<TouchBarButtonItem>(identifier, QString(), nullptr))
     , m_popoverTouchBar(std::move(popoverTouchBar))
 {}
 
@@ -65,6 +77,8 @@ TouchBarButtonItem::TouchBarButtonItem(const QString& identifier, const QString&
 
 void TouchBarButtonItem::tap() const
 {
+    if (!m_enabled)
+        return;
     // The action may discard the bar and this item with it.
     const auto action = m_action;
     if (action)

@@ -28,9 +28,15 @@ public:
     // Null when the factory makes no item for the identifier.
     TouchBarItem* itemForIdentifier(const QString& identifier);
 
+    // The bar whose items stand where the proxy stands, asked of the provider at each call;
+    // null when nothing offers items there.
+    TouchBar* otherItemsTouchBar() const;
+    void setOtherItemsProvider(std::function<TouchBar*()> provider);
+
 private:
     QStringList m_defaultItemIdentifiers;
     ItemFactory m_factory;
+    std::function<TouchBar*()> m_otherItemsProvider;
     std::map<QString, std::unique_ptr<TouchBarItem>> m_items;
 };
 
@@ -54,23 +60,47 @@ private:
     int m_visibilityPriority = visibilityPriorityNormal;
 };
 
-// A button that opens a bar of its own in place of the window's, on a tap and on press-and-hold
-// alike; the opened bar has a close button.
+// A button with a title, an image (its name among the images), a tag and an enabled state; a
+// tap runs its action while it is enabled.
+class TouchBarButtonItem : public TouchBarItem
+{
+public:
+    TouchBarButtonItem(const QString& identifier, const QString& title,
+                       std::function<void()> action);
+
+    QString title() const { return m_title; }
+    void setTitle(const QString& title) { m_title = title; }
+    QString imageName() const { return m_imageName; }
+    void setImageName(const QString& imageName) { m_imageName = imageName; }
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    void setAction(std::function<void()> action) { m_action = std::move(action); }
+    void tap() const;
+
+private:
+    QString m_title;
+    QString m_imageName;
+    int m_tag = 0;
+    bool m_enabled = true;
+    std::function<void()> m_action;
+};
+
+// A button that opens a bar of its own in place of the window's when held; a tap runs the
+// button's action. The opened bar has a close button.
 class TouchBarPopoverItem : public TouchBarItem
 {
 public:
     TouchBarPopoverItem(const QString& identifier, std::unique_ptr<TouchBar> popoverTouchBar);
     ~TouchBarPopoverItem() override;
 
-    QString collapsedRepresentationLabel() const { return m_collapsedRepresentationLabel; }
-    void setCollapsedRepresentationLabel(const QString& label)
-    {
-        m_collapsedRepresentationLabel = label;
-    }
+    // The button shown while the bar is closed; it has the item's identifier.
+    TouchBarButtonItem& collapsedRepresentation() const { return *m_collapsedRepresentation; }
     TouchBar& popoverTouchBar() const { return *m_popoverTouchBar; }
 
 private:
-    QString m_collapsedRepresentationLabel;
+    std::unique_ptr<TouchBarButtonItem> m_collapsedRepresentation;
     std::unique_ptr<TouchBar> m_popoverTouchBar;
 };
 
@@ -94,21 +124,6 @@ private:
     QStringList m_labels;
     std::function<void(int)> m_action;
     int m_selectedSegment = -1;
-};
-
-// A button with a title; a tap runs its action.
-class TouchBarButtonItem : public TouchBarItem
-{
-public:
-    TouchBarButtonItem(const QString& identifier, const QString& title,
-                       std::function<void()> action);
-
-    QString title() const { return m_title; }
-    void tap() const;
-
-private:
-    QString m_title;
-    std::function<void()> m_action;
 };
 
 // Items shown side by side as one.

@@ -2,11 +2,16 @@
 
 #include "app/vlviewcontroller.h"
 #include "app/workspacefactory.h"
+#include "controls/touchbar.h"
 
+#include <QMenu>
 #include <QStringList>
 
+#include <memory>
+
 // A workspace that shows a view state of its own choosing, may refuse to be left and writes
-// the window's calls into a log.
+// the window's calls into a log; a test may give it an items menu and a Touch Bar. It notes
+// the hooks the window called before the workspace knew its window.
 class FakeWorkspace : public VLViewController
 {
     Q_OBJECT
@@ -14,16 +19,21 @@ class FakeWorkspace : public VLViewController
 public:
     using VLViewController::VLViewController;
 
+    void viewWillAppear() override
+    {
+        noteWindow(QStringLiteral("viewWillAppear"));
+        VLViewController::viewWillAppear();
+    }
     QVariantMap viewState() const override { return shownState; }
     void setViewState(const QVariantMap& viewState) override
     {
-        log << QStringLiteral("setViewState");
+        note(QStringLiteral("setViewState"));
         if (!viewState.isEmpty())
             shownState = viewState;
     }
     bool canHideView() const override { return canHide; }
-    void reloadData() override { log << QStringLiteral("reloadData"); }
-    void displayConfigDidChange() override { log << QStringLiteral("displayConfigDidChange"); }
+    void reloadData() override { note(QStringLiteral("reloadData")); }
+    void displayConfigDidChange() override { note(QStringLiteral("displayConfigDidChange")); }
     bool isLeftSidebarVisible() const override { return leftSidebarVisible; }
     void setIsLeftSidebarVisible(bool visible) override { leftSidebarVisible = visible; }
     bool isRightSidebarVisible() const override { return rightSidebarVisible; }
@@ -37,6 +47,9 @@ public:
     {
         log << QStringLiteral("showAppearenceOptions");
     }
+    QMenu* itemsMenu() const override { return items.get(); }
+    bool validateMenuItem(const QAction& item) const override { return !refused.contains(&item); }
+    TouchBar* touchBar() override { return bar.get(); }
 
     // What the workspace shows, such as its selection.
     QVariantMap shownState;
@@ -44,6 +57,22 @@ public:
     bool leftSidebarVisible = false;
     bool rightSidebarVisible = false;
     QStringList log;
+    std::unique_ptr<QMenu> items;
+    QList<const QAction*> refused;
+    std::unique_ptr<TouchBar> bar;
+    QStringList hooksWithoutWindow;
+
+private:
+    void note(const QString& call)
+    {
+        log << call;
+        noteWindow(call);
+    }
+    void noteWindow(const QString& call)
+    {
+        if (!windowController())
+            hooksWithoutWindow << call;
+    }
 };
 
 // The four workspaces in tab order, each of a class of its own, as their class names key the

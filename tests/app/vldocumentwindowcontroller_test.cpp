@@ -448,7 +448,7 @@ TEST(DocumentWindow, TouchBarAndToolbarSwitcherFollowTheViewMenu)
     EXPECT_EQ(controller.selectedTabIndex(), 2);
     EXPECT_EQ(switcher->selectedSegment(), 2);
     EXPECT_EQ(control->selectedSegment(), 2);
-    EXPECT_EQ(popover->collapsedRepresentationLabel(),
+    EXPECT_EQ(popover->collapsedRepresentation().title(),
               VLDocumentWindowController::localizedViewName(2));
 
     control->tap(3);

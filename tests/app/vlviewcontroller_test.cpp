@@ -16,6 +16,8 @@ TEST(VLViewController, TheBaseAddsNothingBlocksNothingAndAllowsEverything)
     VLDocument document;
     VLViewController workspace(document);
     EXPECT_EQ(workspace.itemsMenu(), nullptr);
+    EXPECT_EQ(workspace.touchBar(), nullptr);
+    EXPECT_EQ(workspace.windowController(), nullptr) << "no window made it";
     EXPECT_EQ(workspace.localizedAddButtonTooltip(), u"");
     EXPECT_EQ(workspace.localizedAppearenceOptionsButtonTooltip(), u"");
     EXPECT_TRUE(workspace.canHideView());

@@ -10,6 +10,7 @@
 #include "tests/document/undotestsupport.h"
 #include "tests/reports/meetingreporttestsupport.h"
 #include "tests/support/fakexdgemail.h"
+#include "tests/support/recordingmailhost.h"
 #include "tests/support/smtpsink.h"
 #include "tests/support/testfiles.h"
 
@@ -19,36 +20,6 @@
 #include <QTextDocument>
 
 namespace {
-
-// The application's side, recorded: the sheet answers as told, tasks go to a list of their own.
-class RecordingHost final : public MeetingMailHost
-{
-public:
-    void showSendSheet(VLDocument&, const QString& pdfPath, const QStringList& recipients,
-                       std::function<void(const QStringList&)> send) override
-    {
-        ++sheetShown;
-        sheetPdf = pdfPath;
-        sheetRecipients = recipients;
-        if (!sheetAnswer.isEmpty())
-            send(sheetAnswer);
-    }
-    VLTaskList& taskList() override { return list; }
-    // One store for the whole run, as in the application: a store that goes while its reads
-    // are pending in the secret service library takes their callbacks with it.
-    SmtpPasswordStore& smtpPasswordStore() override
-    {
-        static auto* store = new SmtpPasswordStore;
-        return *store;
-    }
-
-    int sheetShown = 0;
-    QString sheetPdf;
-    QStringList sheetRecipients;
-    // What the user sends to; empty: the sheet is cancelled.
-    QStringList sheetAnswer;
-    VLTaskList list;
-};
 
 class MeetingMailTest : public MeetingReportTest
 {
@@ -89,7 +60,7 @@ protected:
         return names;
     }
 
-    RecordingHost host;
+    RecordingMailHost host;
     std::shared_ptr<VLMeeting> meeting;
     QList<KXError> errors;
 };
