@@ -7,6 +7,7 @@
 #include "kit/vlcommon.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -69,7 +70,7 @@ VLAboutPanelController* VLAboutPanelController::sharedController()
 }
 
 VLAboutPanelController::VLAboutPanelController()
-    : m_window(std::make_unique<QWidget>(nullptr, Qt::Dialog))
+    : m_window(std::make_unique<QDialog>())
     , m_lblVersion(new QLabel)
     , m_lblInfoText(new QLabel)
     , m_btnLicenseAgreement(new QPushButton)

@@ -9,7 +9,8 @@ class QPushButton;
 class QWidget;
 
 // The about panel: the version with its build number, a line about the application, and a
-// button that shows the license agreement as a PDF file in the desktop's viewer.
+// button that shows the license agreement as a PDF file in the desktop's viewer. A dialog, which
+// Escape closes and screen readers meet by its title.
 class VLAboutPanelController : public QObject
 {
     Q_OBJECT
