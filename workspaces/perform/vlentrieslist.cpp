@@ -1,5 +1,7 @@
 #include "workspaces/perform/vlentrieslist.h"
 
+#include "kit/kxdatetime.h"
+#include "kit/kxlocaletable.h"
 #include "model/vlmeetingentry.h"
 
 #include <QCollator>
@@ -79,10 +81,13 @@ std::vector<SortItem> sortItems(const QList<std::shared_ptr<VLMeetingEntry>>& en
 {
     std::vector<SortItem> items;
     items.reserve(std::size_t(entries.size()));
+    // One today for all of them, also when midnight passes meanwhile.
+    const qint64 weekStartDay = kx::dateTimeFormats().value(kx::KXWeekStartDayKey).toLongLong();
+    const KXDateTime today = kx::today();
     for (const auto& entry : entries) {
         SortItem item{entry, 0, {}};
         if (grouped) {
-            entry->prepareGtdGroupId();
+            entry->prepareGtdGroupId(weekStartDay, today);
             item.group = entry->gtdGroupId().value_or(VLMeetingEntry::Later);
         }
         item.values.reserve(std::size_t(descriptors.size()));

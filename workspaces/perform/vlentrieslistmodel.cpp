@@ -15,7 +15,18 @@ void VLEntriesListModel::setRows(QList<VLEntriesRow> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    indexRows();
     endResetModel();
+}
+
+void VLEntriesListModel::indexRows()
+{
+    m_rowOfEntry.clear();
+    m_rowOfEntry.reserve(m_rows.size());
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        if (const auto entry = m_rows[row].entry.lock())
+            m_rowOfEntry.insert(entry.get(), int(row));
+    }
 }
 
 int VLEntriesListModel::appendRow(VLEntriesRow row)
@@ -30,6 +41,8 @@ int VLEntriesListModel::appendRow(VLEntriesRow row)
     }
     row.hideBottomRow = true;
     beginInsertRows({}, index, index);
+    if (const auto entry = row.entry.lock())
+        m_rowOfEntry.insert(entry.get(), index);
     m_rows.append(std::move(row));
     endInsertRows();
     return index;
@@ -47,14 +60,9 @@ bool VLEntriesListModel::isGroupRow(int row) const
 
 int VLEntriesListModel::rowOfEntry(const VLMeetingEntry* entry) const
 {
-    if (!entry)
-        return -1;
-    for (qsizetype row = 0; row < m_rows.size(); ++row) {
-        const VLEntriesRow& candidate = m_rows[row];
-        if (!candidate.isGroupRow() && candidate.entry.lock().get() == entry)
-            return int(row);
-    }
-    return -1;
+    const int row = m_rowOfEntry.value(entry, -1);
+    // The address may be another entry's by now, when the row's entry is gone.
+    return row >= 0 && m_rows[row].entry.lock().get() == entry ? row : -1;
 }
 
 double VLEntriesListModel::rowHeight(int row) const

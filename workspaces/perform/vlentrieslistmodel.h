@@ -3,6 +3,7 @@
 #include "workspaces/perform/vlentrieslist.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 
 #include <functional>
 
@@ -46,7 +47,10 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
+    void indexRows();
+
     // Heights are filled in as the table asks for them.
     mutable QList<VLEntriesRow> m_rows;
+    QHash<const VLMeetingEntry*, int> m_rowOfEntry;
     HeightProvider m_heightProvider;
 };

@@ -19,6 +19,7 @@
 #include "model/vlmeetingentryfilter.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlentrydisplayoptionspopover.h"
+#include "workspaces/perform/vlperformentriestable.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -333,7 +334,7 @@ QWidget* VLPerformController::makeEntriesList()
     m_entriesModel = new VLEntriesListModel(this);
     m_entriesModel->setHeightProvider(
         [this](const VLMeetingEntry& entry) { return calcRowHeight(entry); });
-    m_toToTable = new VLEntriesTable;
+    m_toToTable = new VLPerformEntriesTable;
     m_toToTable->setObjectName(u"toToTable"_s);
     m_toToTable->setModel(m_entriesModel);
     m_toToTable->setItemDelegate(
@@ -351,6 +352,8 @@ QWidget* VLPerformController::makeEntriesList()
     m_toToTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_toToTable->setFrameShape(QFrame::NoFrame);
     m_toToTable->setMouseTracking(true);
+    // The cell under the mouse shows hints for missing values.
+    m_toToTable->viewport()->setAttribute(Qt::WA_Hover);
     m_toToTable->viewport()->installEventFilter(this);
     connect(m_toToTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &VLPerformController::entriesSelectionDidChange);
@@ -562,7 +565,7 @@ void VLPerformController::meetingLinksDidChange(const Notification& notification
 void VLPerformController::fillTitleStrip()
 {
     if (m_currentMeeting) {
-        m_lbMeetingTitle->setText(m_currentMeeting->displayName());
+        m_lbMeetingTitle->setText(m_currentMeeting->name());
         m_lblMeetingDate->setText(
             document().longDateFormatter().stringFromDate(m_currentMeeting->start()));
     } else if (m_currentFilter) {

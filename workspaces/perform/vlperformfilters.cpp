@@ -4,11 +4,13 @@
 
 #include "model/vlmeetingentryfilter.h"
 
+#include <QLabel>
+
 void VLPerformController::setCurrentFilter(const std::shared_ptr<VLMeetingEntryFilter>& filter)
 {
     if (filter == m_currentFilter)
         return;
     m_currentFilter = filter;
-    if (m_currentFilter)
-        fillTitleStrip();
+    m_lbMeetingTitle->setText(m_currentFilter ? m_currentFilter->title() : QString());
+    m_lblMeetingDate->clear();
 }
