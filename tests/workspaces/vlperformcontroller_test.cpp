@@ -22,6 +22,7 @@
 #include "workspaces/perform/vlperformcontroller.h"
 #include "workspaces/plan/vlplancontroller.h"
 
+#include <QCollator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -32,6 +33,8 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -348,6 +351,14 @@ TEST_F(PerformTest, SortOrderChangeKeepsTheDateGroupsHeaders)
     EXPECT_EQ(rows().value(12), u"Tomorrow (1)"_s);
     EXPECT_EQ(rows().value(13), u"Print the badges"_s);
     EXPECT_EQ(rows().size(), 14);
+    // The entries of the first group are in the order of their responsibles' new names.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QStringList names;
+    for (int row = 1; row < 12; ++row)
+        names << model().entryAt(row)->responsibleName();
+    EXPECT_TRUE(std::is_sorted(names.cbegin(), names.cend(), collator))
+        << names.join(u'|').toStdString();
 }
 
 TEST_F(PerformTest, ToolbarSearchListsMatchesAndPaneButtonsToggleThePanes)
