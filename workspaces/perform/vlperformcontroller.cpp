@@ -344,6 +344,9 @@ QWidget* VLPerformController::makeEntriesList()
     m_toToTable->horizontalHeader()->setStretchLastSection(true);
     m_toToTable->verticalHeader()->hide();
     m_toToTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Every row's height comes from the model; a set minimum spares the header working one out
+    // from its style for each of thousands of rows.
+    m_toToTable->verticalHeader()->setMinimumSectionSize(1);
     m_toToTable->setShowGrid(false);
     m_toToTable->setWordWrap(false);
     m_toToTable->setSelectionBehavior(QAbstractItemView::SelectRows);
