@@ -29,7 +29,7 @@ QHash<const QMetaObject*, QPointer<PlanRowEditorPopover>>& sharedEditors()
 QPushButton* makeButton(const QString& title, const QString& tooltipKey)
 {
     auto* button = new QPushButton(title);
-    const QString tooltip = Strings::text(u"VLMeetingParticipantsViewStrings"_s, tooltipKey);
+    const QString tooltip = Strings::text(u"LocalizeableStrings"_s, tooltipKey);
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
     button->setFixedWidth(32);
@@ -59,10 +59,10 @@ PlanRowEditorPopover* PlanRowEditorPopover::editorOfSection(const PlanTableSecti
 
 PlanRowEditorPopover::PlanRowEditorPopover(QString doneItemIdentifier)
     : m_content(new QWidget)
-    , m_btnPrior(makeButton(u"\u25C0"_s, u"ButtonPrevious"_s))
-    , m_btnNext(makeButton(u"\u25B6"_s, u"ButtonNext"_s))
-    , m_btnAdd(makeButton(u"+"_s, u"ButtonNew"_s))
-    , m_btnDelete(makeButton(u"\u2212"_s, u"ButtonDelete"_s))
+    , m_btnPrior(makeButton(u"\u25C0"_s, u"RowEditorPrevious"_s))
+    , m_btnNext(makeButton(u"\u25B6"_s, u"RowEditorNext"_s))
+    , m_btnAdd(makeButton(u"+"_s, u"RowEditorNew"_s))
+    , m_btnDelete(makeButton(u"\u2212"_s, u"RowEditorDelete"_s))
     , m_btnDone(new QPushButton(Strings::text(u"LocalizeableStrings"_s, u"Done"_s)))
     , m_popover(new VLPopover(m_content, this))
     , m_doneItemIdentifier(std::move(doneItemIdentifier))

@@ -100,6 +100,10 @@ void selectRows(QAbstractItemView& table, const QList<int>& rows)
 // One of the two lists, meetings or templates, which work alike.
 struct VLPlanController::List
 {
+    explicit List(bool meetings)
+        : isMeetings(meetings)
+    {}
+
     bool isMeetings;
     PlanRecordListModel* model = nullptr;
     RWDeleteKeyEnabledTableView* table = nullptr;
@@ -112,8 +116,8 @@ struct VLPlanController::List
 VLPlanController::VLPlanController(VLDocument& document)
     : VLViewController(document)
     , m_propsController(new VLMeetingPropsViewController(document, this))
-    , m_meetings(std::make_unique<List>(List{true}))
-    , m_templates(std::make_unique<List>(List{false}))
+    , m_meetings(std::make_unique<List>(true))
+    , m_templates(std::make_unique<List>(false))
 {
     m_propsController->setIdentifier(u"PlanProps"_s);
     m_sections = {m_propsController};

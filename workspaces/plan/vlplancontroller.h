@@ -3,18 +3,14 @@
 #include "app/vlviewcontroller.h"
 #include "kit/notificationcenter.h"
 
-#include <QList>
-
 #include <memory>
 #include <vector>
 
-class PlanRecordListModel;
 class PlanSection;
 class QLabel;
 class QScrollArea;
 class QSplitter;
 class RWDeleteKeyEnabledTableView;
-class RWFooterView;
 class RWHorizontalSplitViewController;
 class VLMeeting;
 class VLMeetingPropsViewController;
