@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QXmlStreamReader>
 
+#include <cstring>
+
 VL_XMLParser::VL_XMLParser(const QByteArray& data)
     : m_data(data)
 {}
@@ -50,12 +52,37 @@ bool VL_XMLParser::parse()
     return false;
 }
 
+namespace {
+
+// Where a name stands in the table of recent names: from its length and three of its
+// characters, which tell the names of one kind of document apart cheaply.
+size_t recentNameSlot(QStringView name, size_t slotCount)
+{
+    if (name.isEmpty())
+        return 0;
+    const size_t mixed = size_t(name.size()) * 131 + size_t(name.front().unicode()) * 31 +
+                         size_t(name[name.size() / 2].unicode()) * 7 + name.back().unicode();
+    return mixed % slotCount;
+}
+
+bool isSameName(const QString& stored, QStringView name)
+{
+    return stored.size() == name.size() &&
+           std::memcmp(stored.constData(), name.data(), size_t(name.size()) * sizeof(QChar)) == 0;
+}
+
+} // namespace
+
 const QString& VL_XMLParser::internedName(QStringView name)
 {
+    const QString*& recent = m_recentNames[recentNameSlot(name, recentNameCount)];
+    if (recent && isSameName(*recent, name))
+        return *recent;
     auto found = m_names.find(name);
     if (found == m_names.end()) {
         const QString& stored = m_nameStore.emplace_back(name.toString());
         found = m_names.emplace(stored, &stored).first;
     }
-    return *found->second;
+    recent = found->second;
+    return *recent;
 }

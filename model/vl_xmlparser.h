@@ -4,6 +4,7 @@
 #include <QHashFunctions>
 #include <QString>
 
+#include <array>
 #include <deque>
 #include <unordered_map>
 
@@ -44,11 +45,15 @@ private:
         size_t operator()(QStringView name) const { return qHash(name); }
     };
     // Element names come from a small set: each is made a string once, not at every tag.
+    // A small table of the names seen last answers most tags without hashing the name.
     const QString& internedName(QStringView name);
+
+    static constexpr size_t recentNameCount = 256;
 
     QByteArray m_data;
     std::deque<QString> m_nameStore;
     std::unordered_map<QStringView, const QString*, NameHash> m_names;
+    std::array<const QString*, recentNameCount> m_recentNames{};
     VLDataObject* m_delegate = nullptr;
     VLDataObject* m_lastDelegate = nullptr;
     VLProjectServices* m_project = nullptr;

@@ -35,14 +35,29 @@ void VLDataObject::parserDidStartElement(VL_XMLParser& parser, const QString& el
     xmlParserDidStartElement(elementName);
 }
 
+namespace {
+
+// Appends a piece of text to a buffer in place. The first piece makes the buffer at its exact
+// size, as the value usually is that one piece, and never null, so that an empty text still
+// reads as present.
+void appendToBuffer(std::optional<QString>& buffer, QStringView text)
+{
+    if (!buffer)
+        buffer.emplace(text.isEmpty() ? u""_s : text.toString());
+    else
+        buffer->append(text);
+}
+
+} // namespace
+
 void VLDataObject::parserFoundCharacters(VL_XMLParser&, QStringView text)
 {
-    m_currentStringValue = m_currentStringValue.value_or(QString()) + text;
+    appendToBuffer(m_currentStringValue, text);
 }
 
 void VLDataObject::parserFoundCDATA(VL_XMLParser&, QStringView text)
 {
-    m_currentCData = m_currentCData.value_or(QString()) + text;
+    appendToBuffer(m_currentCData, text);
 }
 
 void VLDataObject::parserDidEndElement(VL_XMLParser& parser, const QString& elementName)

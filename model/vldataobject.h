@@ -51,9 +51,13 @@ public:
     // The CDATA when there was any, else the untrimmed character data; null when neither.
     QString currentXmlCDataStringValue() const;
 
+    // Names match ignoring case. Case folding keeps the length of a name, so names of other
+    // lengths are told apart at once, and a name spelt exactly as written needs no folding.
     static bool isElement(const QString& elementName, QStringView name)
     {
-        return elementName.compare(name, Qt::CaseInsensitive) == 0;
+        return elementName.size() == name.size() &&
+               (QStringView(elementName) == name ||
+                elementName.compare(name, Qt::CaseInsensitive) == 0);
     }
 
 protected:

@@ -56,6 +56,9 @@ std::unique_ptr<QTextLayout> TextLines::layOut(const TextParagraph& paragraph) c
     auto layout =
         std::make_unique<QTextLayout>(paragraph.text, paragraph.font, reportLayoutDevice());
     layout->setTextOption(textOption(paragraph));
+    // Keeps the glyphs shaped for breaking the lines: without the cache, endLayout() drops
+    // them and drawing the paragraph would shape every line a second time.
+    layout->setCacheEnabled(true);
     if (!paragraph.formats.isEmpty())
         layout->setFormats(paragraph.formats);
     qreal top = 0;

@@ -24,8 +24,9 @@ struct TextParagraph
 };
 
 // A text broken into lines at one width, stacked from the top without gaps. It keeps where
-// each line breaks and how high it is; glyphs are shaped again when lines are drawn, and the
-// paragraph drawn last is kept for the next piece, so that long reports hold little memory.
+// each line breaks and how high it is; a paragraph is laid out and shaped again when its
+// lines are drawn, once for all of them, and the paragraph drawn last is kept for the next
+// piece, so that long reports hold little memory.
 // A paragraph that does not wrap shows as one line cut off with an ellipsis. Lines never
 // change once made, so the containers that hold runs of them stay valid.
 class TextLines

@@ -234,6 +234,28 @@ TEST(VLDataObjectReading, NamesIgnoreCaseAndNumbersAreTrimmedAndLenient)
     EXPECT_FALSE(readValues("<Value><Flag>no</Flag></Value>").flag);
 }
 
+TEST(VLDataObjectReading, ElementNamesMatchWhenEqualIgnoringCaseOnly)
+{
+    struct Case
+    {
+        QString read;
+        QString wanted;
+        bool matches;
+    };
+    const Case cases[] = {
+        {u"GroupUids"_s, u"GroupUids"_s, true},
+        {u"GROUPUIDS"_s, u"GroupUids"_s, true},
+        {u"groupuidS"_s, u"GroupUids"_s, true},
+        {u"\u017Fort"_s, u"Sort"_s, true}, // the long s folds to "s"
+        {u"GroupUid"_s, u"GroupUids"_s, false},
+        {u"GroupUidsX"_s, u"GroupUids"_s, false},
+        {u"GroupUidz"_s, u"GroupUids"_s, false},
+        {QString(), u"GroupUids"_s, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VLDataObject::isElement(c.read, c.wanted), c.matches) << c.read.toStdString();
+}
+
 TEST(VLDataObjectReading, TextsAreUntrimmedJoinedAndPreferCData)
 {
     EXPECT_EQ(readValues("<Value><Text>  a b  </Text></Value>").text, u"  a b  "_s);
