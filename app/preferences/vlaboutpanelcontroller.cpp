@@ -123,8 +123,8 @@ void VLAboutPanelController::onBtnLicenseAgreementClicked()
         showProblem(text(u"AgreementNotWritten"_s).arg(path));
         return;
     }
-    if (!kx::openUrl(QUrl::fromLocalFile(path)))
-        showProblem(text(u"AgreementNotOpened"_s).arg(path));
+    kx::openUrl(QUrl::fromLocalFile(path), this,
+                [this, path] { showProblem(text(u"AgreementNotOpened"_s).arg(path)); });
 }
 
 void VLAboutPanelController::showProblem(const QString& problem)

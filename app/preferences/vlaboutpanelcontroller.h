@@ -24,7 +24,8 @@ public:
     // Shows the panel or brings it to the front.
     void showWindow();
     // Writes the agreement into a PDF file in the private temporary folder and opens it; a
-    // failure is told in a message over the panel.
+    // failure, of the writing or of the opener, is told in a message over the panel that
+    // names the file.
     void onBtnLicenseAgreementClicked();
 
     QWidget* window() const { return m_window.get(); }
