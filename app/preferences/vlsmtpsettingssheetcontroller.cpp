@@ -335,29 +335,38 @@ void VLSMTPSettingsSheetController::onBtnOKClicked()
     kx::endEditing(this);
     if (!checkForm())
         return;
+    // The account is kept whatever becomes of the password.
+    writeAccount();
     if (!m_passwordEdited) {
-        writeAccount();
         accept();
         return;
     }
-    // The account is written only once the store took the password, so a refusal loses
-    // nothing: the sheet stays open with the old password still stored.
     m_btnOK->setEnabled(false);
     m_btnCancel->setEnabled(false);
     QPointer<VLSMTPSettingsSheetController> self(this);
-    m_store.writePassword(m_edtPassword->text(), [self](bool ok, const QString& error) {
+    const SmtpPasswordStore::DoneHandler stored = [self](bool ok, const QString& error) {
         if (!self)
             return;
         self->m_btnOK->setEnabled(true);
         self->m_btnCancel->setEnabled(true);
-        if (!ok) {
-            self->showFailure(text(u"PasswordNotStored"_s).arg(error));
-            kx::beep();
+        if (ok) {
+            self->accept();
             return;
         }
-        self->writeAccount();
-        self->accept();
-    });
+        // The sheet stays open with the password typed, for another try once the keyring
+        // can take it; the keyring's own words are behind the status button.
+        const bool keyring = self->m_store.backend() == SmtpPasswordStore::Backend::Keyring;
+        self->m_lastError = keyring ? error : QString();
+        self->showFailure(keyring ? text(u"PasswordNotStoredInKeyring"_s)
+                                  : text(u"PasswordNotStored"_s).arg(error));
+        self->setStatusButtonEnabled(!self->m_lastError.isEmpty());
+        kx::beep();
+    };
+    // An emptied field leaves no password behind; nothing is stored for it.
+    if (m_edtPassword->text().isEmpty())
+        m_store.deletePassword(stored);
+    else
+        m_store.writePassword(m_edtPassword->text(), stored);
 }
 
 void VLSMTPSettingsSheetController::writeAccount()

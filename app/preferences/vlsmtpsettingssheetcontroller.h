@@ -19,8 +19,9 @@ class SmtpPasswordStore;
 
 // The sheet of the SMTP account: sender, login, password, server, port and TLS, with a test
 // of the connection that runs in the background. OK checks the form and writes the account,
-// the password into the password store only when the user edited the field; Cancel, or
-// closing, writes nothing and stops a running test.
+// then the password into the password store only when the user edited the field (an emptied
+// field removes it); a password the store refuses keeps the sheet open. Cancel, or closing,
+// writes nothing and stops a running test.
 class VLSMTPSettingsSheetController : public QDialog, private VLSMTPConnectionTestDelegate
 {
     Q_OBJECT
