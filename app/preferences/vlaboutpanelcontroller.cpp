@@ -3,10 +3,12 @@
 #include "app/web/webparameters.h"
 #include "controls/kithooks.h"
 #include "controls/plaintext.h"
+#include "controls/windowplacement.h"
 #include "kit/strings.h"
 #include "kit/vlcommon.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -69,7 +71,7 @@ VLAboutPanelController* VLAboutPanelController::sharedController()
 }
 
 VLAboutPanelController::VLAboutPanelController()
-    : m_window(std::make_unique<QWidget>(nullptr, Qt::Dialog))
+    : m_window(std::make_unique<QDialog>())
     , m_lblVersion(new QLabel)
     , m_lblInfoText(new QLabel)
     , m_btnLicenseAgreement(new QPushButton)
@@ -111,6 +113,8 @@ void VLAboutPanelController::windowDidLoad()
 
 void VLAboutPanelController::showWindow()
 {
+    if (!m_window->isVisible())
+        windowplacement::placeOverActiveWindow(*m_window);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

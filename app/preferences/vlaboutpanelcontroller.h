@@ -4,12 +4,13 @@
 
 #include <memory>
 
+class QDialog;
 class QLabel;
 class QPushButton;
-class QWidget;
 
-// The about panel: the version with its build number, a line about the application, and a
-// button that shows the license agreement as a PDF file in the desktop's viewer.
+// The about panel, a non-modal dialog: the version with its build number, a line about the
+// application, and a button that shows the license agreement as a PDF file in the desktop's
+// viewer.
 class VLAboutPanelController : public QObject
 {
     Q_OBJECT
@@ -28,7 +29,7 @@ public:
     // names the file.
     void onBtnLicenseAgreementClicked();
 
-    QWidget* window() const { return m_window.get(); }
+    QDialog* window() const { return m_window.get(); }
     QLabel* lblVersion() const { return m_lblVersion; }
     QLabel* lblInfoText() const { return m_lblInfoText; }
     QPushButton* btnLicenseAgreement() const { return m_btnLicenseAgreement; }
@@ -37,7 +38,7 @@ private:
     void windowDidLoad();
     void showProblem(const QString& text);
 
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<QDialog> m_window;
     QLabel* m_lblVersion;
     QLabel* m_lblInfoText;
     QPushButton* m_btnLicenseAgreement;

@@ -8,6 +8,7 @@
 #include "controls/kxerrorpopover.h"
 #include "controls/vlexpansiontooltipcontroller.h"
 #include "controls/vlwindow.h"
+#include "controls/windowplacement.h"
 #include "document/vlproject.h"
 #include "kit/defaults.h"
 #include "kit/kximage.h"
@@ -33,6 +34,16 @@ namespace {
 using namespace smtpdefaults;
 constexpr int automaticPort = 587;
 constexpr int statusImageSize = 16;
+
+// Lets the label wrap within the width the rest of the sheet gives it, so that a long text
+// makes the sheet taller, never wider.
+void wrapWithinSheet(QLabel* label)
+{
+    label->setWordWrap(true);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
+}
 
 QString text(const QString& key)
 {
@@ -60,6 +71,7 @@ VLSMTPSettingsSheetController::showSheetForWindow(QWidget* window, SmtpPasswordS
                 if (completion)
                     completion(result);
             });
+    windowplacement::placeOverParent(*sheet, window);
     sheet->open();
     return sheet;
 }
@@ -113,6 +125,7 @@ void VLSMTPSettingsSheetController::windowDidLoad()
     m_btnOK->setDefault(true);
     m_statusButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     m_statusButton->setToolTip(text(u"ShowLastError"_s));
+    m_statusButton->setAccessibleName(text(u"ShowLastError"_s));
     setStatusButtonEnabled(false);
     m_statusImage->setPixmap(cautionImage());
     m_statusImage->hide();
@@ -123,9 +136,9 @@ void VLSMTPSettingsSheetController::windowDidLoad()
     m_lblStatus->hide();
     // The status may be the server's reply, the location a path.
     m_lblStatus->setTextFormat(Qt::PlainText);
-    m_lblStatus->setWordWrap(true);
+    wrapWithinSheet(m_lblStatus);
     m_lblPasswordLocation->setTextFormat(Qt::PlainText);
-    m_lblPasswordLocation->setWordWrap(true);
+    wrapWithinSheet(m_lblPasswordLocation);
     m_lblPasswordLocation->hide();
 
     m_accountForm->addRow(text(u"FromName"_s), m_edtFromName);
@@ -382,6 +395,14 @@ void VLSMTPSettingsSheetController::writeAccount()
     defaults.setValue(VLProject::alwaysPreviewDocumentsKey, m_btnPreviewDocs->isChecked());
     defaults.sync();
     KXErrorPopover::closePopover();
+}
+
+void VLSMTPSettingsSheetController::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // Grown by a status or the port rows, it stays whole on the screen.
+    if (isVisible())
+        windowplacement::keepOnScreen(*this);
 }
 
 void VLSMTPSettingsSheetController::done(int result)

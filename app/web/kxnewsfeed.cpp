@@ -196,7 +196,8 @@ void KXNewsFeed::checkDidFinish(const KXError& error)
 {
     if (!error.isNull()) {
         // No service configured is no failure to tell of.
-        if (!WebService::isNotConfigured(error.userInfo().value(underlyingErrorKey).value<KXError>()))
+        if (!WebService::isNotConfigured(
+                error.userInfo().value(underlyingErrorKey).value<KXError>()))
             qWarning().noquote() << u"Error: %1"_s.arg(error.localizedFailureReason());
     } else if (const KXDateTime newest = newestPublishedDate(m_items); newest > m_lastNewsDate) {
         m_lastNewsDate = newest;

@@ -76,7 +76,8 @@ KXError WebService::errorForProblem(Problem problem)
 
 bool WebService::isNotConfigured(const KXError& error)
 {
-    return error.domain() == errorDomain && error.code() == static_cast<int>(Problem::NotConfigured);
+    return error.domain() == errorDomain &&
+           error.code() == static_cast<int>(Problem::NotConfigured);
 }
 
 QNetworkRequest WebService::request(const QUrl& url, std::chrono::milliseconds timeout)

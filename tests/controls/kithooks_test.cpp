@@ -24,16 +24,15 @@ TEST(OpenUrl, TheOpenerGetsTheAddressAndItsFailureIsReported)
         bool failed;
     };
     const Case cases[] = {
-        {"a file opened", QUrl::fromLocalFile(u"/tmp/Agreement 1.pdf"_s),
-         u"/tmp/Agreement 1.pdf"_s, 0, false},
+        {"a file opened", QUrl::fromLocalFile(u"/tmp/Agreement 1.pdf"_s), u"/tmp/Agreement 1.pdf"_s,
+         0, false},
         {"a page opened", QUrl(u"https://example.org/help/?a=b c"_s),
          u"https://example.org/help/?a=b%20c"_s, 0, false},
         {"no application for it", QUrl::fromLocalFile(u"/tmp/Agreement.pdf"_s),
          u"/tmp/Agreement.pdf"_s, 3, true},
         {"the application failed", QUrl::fromLocalFile(u"/tmp/Agreement.pdf"_s),
          u"/tmp/Agreement.pdf"_s, 4, true},
-        {"no opener", QUrl::fromLocalFile(u"/tmp/Agreement.pdf"_s), QString(), std::nullopt,
-         true},
+        {"no opener", QUrl::fromLocalFile(u"/tmp/Agreement.pdf"_s), QString(), std::nullopt, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

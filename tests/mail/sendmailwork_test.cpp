@@ -189,9 +189,8 @@ TEST_F(SendMailWorkTest, EndingsOfTheStatusRule)
         cancelAtFirstProgress = c.cancelAtFirstProgress;
         const SendMailEnding ending = run(sink.port());
         EXPECT_EQ(ending.state, c.state);
-        EXPECT_EQ(ending.statusString, c.status == clientReason
-                                           ? ending.lastError.section(u'\n', 0, 0)
-                                           : c.status);
+        EXPECT_EQ(ending.statusString,
+                  c.status == clientReason ? ending.lastError.section(u'\n', 0, 0) : c.status);
         EXPECT_EQ(ending.lastError.isEmpty(), c.state != SendMailEnding::Error);
         EXPECT_FALSE(ending.lastError.startsWith(u"No error"_s)) << "a client that did not fail";
     }
