@@ -2,6 +2,7 @@
 
 #include "document/vldocument.h"
 #include "document/vlproject.h"
+#include "kit/defaults.h"
 #include "model/vlparticipant.h"
 #include "tests/support/fakexdgemail.h"
 #include "tests/support/menupicker.h"
@@ -129,10 +130,10 @@ TEST_F(ContactMenusTest, CallWriteAndMapsOpenTheirAddressesAndCopyingFillsTheCli
     ASSERT_EQ(opened.urls().size(), 4);
     EXPECT_EQ(opened.urls()[0], QUrl(u"tel:+43-1-234"_s));
     EXPECT_EQ(opened.urls()[1], QUrl(u"mailto:ben@example.org"_s));
-    const QString search = person->mapsSearchString();
-    EXPECT_EQ(opened.urls()[2].query(QUrl::FullyEncoded), u"q="_s + search);
-    EXPECT_EQ(opened.urls()[3].query(QUrl::FullyEncoded), u"daddr="_s + search);
-    EXPECT_EQ(opened.urls()[2].path(), u"/maps");
+    const QUrl search(u"https://www.openstreetmap.org/search?query="_s +
+                      person->mapsSearchString());
+    EXPECT_EQ(opened.urls()[2], search);
+    EXPECT_EQ(opened.urls()[3], search);
 
     ASSERT_TRUE(pickMenuItem(menus.addressMenu(), {u"Copy Address"_s}));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), person->displayAddress());
@@ -145,6 +146,33 @@ TEST_F(ContactMenusTest, CallWriteAndMapsOpenTheirAddressesAndCopyingFillsTheCli
     ASSERT_EQ(opened.urls().size(), 5);
     EXPECT_FALSE(opened.urls()[4].hasQuery()) << opened.urls()[4].toString().toStdString();
     EXPECT_EQ(opened.urls()[4].path(), person->email());
+}
+
+TEST_F(ContactMenusTest, TheMapsPageIsTheUsersWhenItIsAWebPage)
+{
+    person->setStreet(u"Ringstrasse 1 & 2"_s);
+    person->setCity(u"Vienna?"_s);
+    const QString search = person->mapsSearchString();
+    const struct
+    {
+        QString setting;
+        QString page;
+    } cases[] = {
+        {u"https://maps.example.org/?s="_s, u"https://maps.example.org/?s="_s},
+        {u"http://intranet/map#"_s, u"http://intranet/map#"_s},
+        {u"file:///etc/passwd?"_s, u"https://www.openstreetmap.org/search?query="_s},
+        {u"javascript:alert(1)//"_s, u"https://www.openstreetmap.org/search?query="_s},
+        {{}, u"https://www.openstreetmap.org/search?query="_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting.toStdString());
+        Defaults::shared().setValue(u"VLMapsURL"_s, c.setting);
+        const QUrl url = ParticipantContactMenus::mapsUrl(search);
+        EXPECT_EQ(url.toString(QUrl::FullyEncoded), c.page + search);
+        // The address stays one value of the page's search: no further parameter.
+        EXPECT_FALSE(url.toString().contains(u"& 2"_s));
+    }
+    Defaults::shared().removeValue(u"VLMapsURL"_s);
 }
 
 TEST_F(ContactMenusTest, SendMyCardMailsTheAuthorsCardToThePerson)

@@ -5,6 +5,7 @@
 #include "controls/kithooks.h"
 #include "controls/kxmenu.h"
 #include "controls/vlbignumberviewcontroller.h"
+#include "kit/defaults.h"
 #include "kit/errorpresenter.h"
 #include "kit/kxerror.h"
 #include "kit/kxstring.h"
@@ -25,20 +26,20 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The desktop has no maps service of its own; this site's pages take the same query keys.
-const QString mapsService = u"https://maps.google.com/maps"_s;
+// The desktop has no maps service of its own: the user may name a page that takes a search text
+// appended to its address in "VLMapsURL"; without a usable one, this one serves.
+const QString defaultMapsPage = u"https://www.openstreetmap.org/search?query="_s;
 
 QString text(const QString& key)
 {
     return Strings::text(u"VLParticipantsViewStrings"_s, key);
 }
 
-QUrl mapsUrl(const QString& queryKey, const QString& searchText)
+QString mapsPage()
 {
-    QUrl url(mapsService);
-    // The text is percent-encoded already and goes in as it is.
-    url.setQuery(queryKey + u'=' + searchText, QUrl::StrictMode);
-    return url;
+    const QString page = Defaults::shared().stringValue(u"VLMapsURL"_s).trimmed();
+    const QString scheme = QUrl(page).scheme();
+    return scheme == u"https" || scheme == u"http" ? page : defaultMapsPage;
 }
 
 // Builds one of the three menus: its items, in order, send the handler their tag.
@@ -111,14 +112,10 @@ bool ParticipantContactMenus::validateMenuItem(const QAction& item) const
     return true;
 }
 
-QUrl ParticipantContactMenus::mapsSearchUrl(const QString& searchText)
+QUrl ParticipantContactMenus::mapsUrl(const QString& searchText)
 {
-    return mapsUrl(u"q"_s, searchText);
-}
-
-QUrl ParticipantContactMenus::mapsDirectionsUrl(const QString& searchText)
-{
-    return mapsUrl(u"daddr"_s, searchText);
+    // The text is percent-encoded already and goes in as it is.
+    return QUrl(mapsPage() + searchText, QUrl::StrictMode);
 }
 
 QUrl ParticipantContactMenus::mailtoUrl(const QString& address)
@@ -188,13 +185,12 @@ void ParticipantContactMenus::onAddressAction(int tag)
 {
     if (!m_participant || kx::isNullOrEmpty(m_participant->displayAddress()))
         return;
-    const QUrl search = mapsSearchUrl(m_participant->mapsSearchString());
+    const QUrl search = mapsUrl(m_participant->mapsSearchString());
     switch (tag) {
+    // No start point is known here, so the directions begin with the address found.
     case OpenInMaps:
-        kx::openUrl(search);
-        break;
     case GetDirections:
-        kx::openUrl(mapsDirectionsUrl(m_participant->mapsSearchString()));
+        kx::openUrl(search);
         break;
     case CopyAddress:
         QGuiApplication::clipboard()->setText(m_participant->displayAddress());

@@ -41,9 +41,9 @@ public:
     // This platform has no messaging service, so the two "SendMessage" items never run.
     bool validateMenuItem(const QAction& item) const;
 
-    // The maps service's pages of a search text that is percent-encoded already.
-    static QUrl mapsSearchUrl(const QString& searchText);
-    static QUrl mapsDirectionsUrl(const QString& searchText);
+    // The maps page of a search text that is percent-encoded already: the page named by the
+    // setting "VLMapsURL" (http or https), else a public one, with the text appended.
+    static QUrl mapsUrl(const QString& searchText);
     // "mailto:" with the address, nothing but the address.
     static QUrl mailtoUrl(const QString& address);
     // "tel:" with the number, its blanks made "-".
