@@ -199,6 +199,7 @@ QWidget* VLPreferencesWindowController::makeSmtpSummary()
     for (QLabel* data : {m_lblFromNameData, m_lblUserNameData, m_lblHostNameData})
         data->setTextFormat(Qt::PlainText);
     summary->setContentsMargins(0, 0, 0, 0);
+    summary->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     summary->addRow(text(u"From"_s), m_lblFromNameData);
     summary->addRow(text(u"UserName"_s), m_lblUserNameData);
     summary->addRow(text(u"HostName"_s), m_lblHostNameData);

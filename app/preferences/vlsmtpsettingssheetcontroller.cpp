@@ -123,6 +123,9 @@ void VLSMTPSettingsSheetController::windowDidLoad()
     m_btnCancel->setText(text(u"Cancel"_s));
     m_btnOK->setText(text(u"OK"_s));
     m_btnOK->setDefault(true);
+    // OK stays the default button while Test or Cancel has the focus.
+    m_btnTest->setAutoDefault(false);
+    m_btnCancel->setAutoDefault(false);
     m_statusButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     m_statusButton->setToolTip(text(u"ShowLastError"_s));
     m_statusButton->setAccessibleName(text(u"ShowLastError"_s));
