@@ -36,6 +36,7 @@ bool openUrl(const QUrl& url, QObject* context, std::function<void()> failed)
     opener->setProgram(u"xdg-open"_s);
     opener->setArguments(
         {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    opener->setStandardInputFile(QProcess::nullDevice());
     opener->setStandardOutputFile(QProcess::nullDevice());
     opener->setStandardErrorFile(QProcess::nullDevice());
     QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
