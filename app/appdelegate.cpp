@@ -324,17 +324,23 @@ void AppDelegate::connectWorkspaceCommands()
                    [this, item] { activeWindowController()->showView(*m_mainMenu->item(item)); },
                    {}});
     }
-    menu.setCommand(
-        Item::Find,
-        {workspaceAllows(Item::Find), [this] { activeWindowController()->performSearch(); }, {}});
-    // The entry only opens its submenu, the selected workspace's items menu.
-    menu.setCommand(Item::AddNewItem,
-                    {[this, allows = workspaceAllows(Item::AddNewItem)] {
-                         return allows() &&
-                                activeWindowController()->currentWorkspace().itemsMenu();
-                     },
-                     [] {},
-                     {}});
+    // Find and Add are possible while the shown workspace answers them: with a search of its
+    // own, and with an items menu, which the entry only opens.
+    const auto workspaceAnswers = [this, workspaceAllows](Item item, auto answers) {
+        return [this, allows = workspaceAllows(item), answers] {
+            return allows() && answers(activeWindowController()->currentWorkspace());
+        };
+    };
+    const auto searches = [](const VLViewController& workspace) {
+        return workspace.offersSearch();
+    };
+    const auto addsItems = [](const VLViewController& workspace) {
+        return workspace.itemsMenu() != nullptr;
+    };
+    menu.setCommand(Item::Find, {workspaceAnswers(Item::Find, searches),
+                                 [this] { activeWindowController()->performSearch(); },
+                                 {}});
+    menu.setCommand(Item::AddNewItem, {workspaceAnswers(Item::AddNewItem, addsItems), [] {}, {}});
 }
 
 void AppDelegate::connectReportSettingsCommands()

@@ -2,12 +2,14 @@
 
 #include "app/shellmessages.h"
 #include "controls/kxbutton.h"
+#include "controls/menubutton.h"
 #include "controls/segmentedcontrol.h"
 #include "controls/vlactivitybutton.h"
 #include "controls/vltoolbar.h"
 #include "controls/vltoolbaritem.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -41,19 +43,24 @@ QIcon image(const QString& name)
     return QIcon::fromTheme(name);
 }
 
-QToolButton* imageButton(const QString& imageName)
+template <typename Button = QToolButton> Button* imageButton(const QString& imageName)
 {
-    auto* button = new QToolButton;
+    auto* button = new Button;
     button->setIcon(image(imageName));
     return button;
 }
 
+// Its image buttons are named for screen readers: the field's own clear button by the title of
+// the action Qt gives it.
 QWidget* searchField()
 {
     auto* field = new QLineEdit;
     field->setPlaceholderText(shell::text(u"SearchFieldPlaceholder"_s));
     field->setClearButtonEnabled(true);
-    field->addAction(image(u"edit-find-symbolic"_s), QLineEdit::LeadingPosition);
+    if (auto* clear = field->findChild<QAction*>(u"_q_qlineeditclearaction"_s))
+        clear->setText(shell::text(u"ClearSearchField"_s));
+    field->addAction(image(u"edit-find-symbolic"_s), QLineEdit::LeadingPosition)
+        ->setText(shell::text(u"ToolbarLabelSearch"_s));
     field->setFixedWidth(searchFieldWidth);
     return field;
 }
@@ -136,8 +143,9 @@ const std::vector<Definition>& definitions()
         {activity, u"ToolbarLabelActivities"_s,
          [] { return new VLActivityButton(image(u"emblem-synchronizing-symbolic"_s)); }, false,
          false, true},
-        {feedback, u"ToolbarLabelFeedback"_s, [] { return imageButton(u"face-smile-symbolic"_s); },
-         false, false, true},
+        // Its command pops up the menu of the kinds of feedback.
+        {feedback, u"ToolbarLabelFeedback"_s,
+         [] { return imageButton<MenuButton>(u"face-smile-symbolic"_s); }, false, false, true},
     };
     return all;
 }
@@ -173,9 +181,6 @@ VLToolbarItem* makeItem(const QString& identifier)
         auto* item = new VLToolbarItem(identifier);
         item->setLabel(shell::text(definition.labelKey));
         item->setView(definition.makeView());
-        // Most views show an image only; screen readers read the label.
-        if (item->view())
-            item->view()->setAccessibleName(item->label());
         item->setAutovalidates(definition.autovalidates);
         item->setEnabled(!definition.startsDisabled);
         if (definition.runsApplicationCommand)

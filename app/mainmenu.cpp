@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
@@ -142,6 +143,13 @@ void MainMenu::installIn(QMenuBar& menuBar) const
 {
     for (const auto& menu : m_menus)
         menuBar.addMenu(menu.get());
+    // F10 opens the bar's first menu, as on the desktops of this platform.
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), &menuBar), &QShortcut::activated, &menuBar,
+            [&menuBar] {
+                const QList<QAction*> menus = menuBar.actions();
+                if (!menus.isEmpty())
+                    menuBar.setActiveAction(menus.first());
+            });
 }
 
 QList<QMenu*> MainMenu::menus() const

@@ -79,7 +79,7 @@ public:
 
     QAction* item(Item which) const { return m_items.value(which); }
     void setCommand(Item which, Command command);
-    // Adds the shared menus to a window's menu bar.
+    // Adds the shared menus to a window's menu bar, whose first menu F10 opens.
     void installIn(QMenuBar& menuBar) const;
     QList<QMenu*> menus() const;
 

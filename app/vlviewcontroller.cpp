@@ -116,6 +116,11 @@ void VLViewController::searchFor(const QString&)
 void VLViewController::performSearch()
 {}
 
+bool VLViewController::offersSearch() const
+{
+    return false;
+}
+
 bool VLViewController::validateMenuItem(const QAction&) const
 {
     return true;

@@ -81,6 +81,9 @@ public:
     // The search field's value changed; Find asks for the workspace's own search.
     virtual void searchFor(const QString& value);
     virtual void performSearch();
+    // Whether the workspace searches what it shows; Edit > Find is possible only while the
+    // shown workspace does. The base does not.
+    virtual bool offersSearch() const;
 
     virtual bool validateMenuItem(const QAction& item) const;
     virtual bool validateToolbarItem(const VLToolbarItem& item) const;

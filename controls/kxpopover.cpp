@@ -4,7 +4,7 @@
 #include "controls/kxanimation.h"
 #include "controls/kxpopoverbackgroundview.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWindow>
@@ -31,7 +31,10 @@ QRect toTopDown(const QRectF& rect)
 KXPopover::KXPopover(QWidget* contentView, QObject* parent)
     : QObject(parent)
     , m_contentView(contentView)
-{}
+{
+    // Its window title becomes the popover window's.
+    m_contentView->installEventFilter(this);
+}
 
 KXPopover::~KXPopover()
 {
@@ -80,6 +83,11 @@ void KXPopover::showRelativeToRectOfViewPreferredEdge(const QRect& rect, QWidget
         installEventMonitor();
 
     auto* window = new KXPopoverWindow(m_canBecomeKey);
+    window->setWindowTitle(m_contentView->windowTitle());
+    connect(window, &KXPopoverWindow::escapePressed, this, &KXPopover::close);
+    // The keyboard leaving a transient popover closes it, as a click elsewhere does.
+    window->setTabLeaves(m_behavior == Transient);
+    connect(window, &KXPopoverWindow::tabbedOut, this, &KXPopover::close);
     auto* background = new KXPopoverBackgroundView(frame.size(), edge, anchor, window);
     background->setPopoverAppearance(m_popoverAppearance);
     m_contentView->resize(contentSize.toSize());
@@ -93,6 +101,8 @@ void KXPopover::showRelativeToRectOfViewPreferredEdge(const QRect& rect, QWidget
     m_popoverWindow = window;
     m_backgroundView = background;
     window->show();
+    if (m_canBecomeKey)
+        takeFocus(*window);
 
     if (!m_animates) {
         if (m_delegate)
@@ -109,9 +119,35 @@ void KXPopover::showRelativeToRectOfViewPreferredEdge(const QRect& rect, QWidget
 
 void KXPopover::close()
 {
+    closeReturningFocus(true);
+}
+
+void KXPopover::closeReturningFocus(bool giveFocusBack)
+{
     if (!isShown() || m_closing || (m_delegate && !m_delegate->popoverShouldClose(this)))
         return;
+    if (giveFocusBack)
+        returnFocus();
+    m_focusToReturn = nullptr;
     beginClose(m_animates);
+}
+
+void KXPopover::takeFocus(KXPopoverWindow& window)
+{
+    m_focusToReturn = QApplication::focusWidget();
+    window.activateWindow();
+    if (const QList<QWidget*> chain = window.tabChain(); !chain.isEmpty())
+        chain.first()->setFocus(Qt::PopupFocusReason);
+}
+
+// Only while the keyboard is still in the popover: the user may have taken it elsewhere.
+void KXPopover::returnFocus()
+{
+    const QPointer<QWidget> target = m_focusToReturn;
+    if (!target || !m_popoverWindow || QApplication::activeWindow() != m_popoverWindow)
+        return;
+    target->activateWindow();
+    target->setFocus(Qt::PopupFocusReason);
 }
 
 void KXPopover::beginClose(bool animated)
@@ -234,6 +270,11 @@ QRectF KXPopover::popoverRectForContentSizeScreenPositioningRectPreferredEdgePop
 
 bool KXPopover::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_contentView) {
+        if (event->type() == QEvent::WindowTitleChange && m_popoverWindow)
+            m_popoverWindow->setWindowTitle(m_contentView->windowTitle());
+        return false;
+    }
     // Presses and releases reach a window once, before its widgets.
     if (!watched->isWindowType())
         return false;
@@ -282,10 +323,11 @@ void KXPopover::checkOutsideClick(const QPointF& globalPosition)
 {
     if (!m_popoverWindow)
         return;
+    // The click puts the keyboard where the user wants it.
     const bool outside = !m_popoverWindow->frameGeometry().contains(globalPosition.toPoint());
     if (m_behavior == Transient) {
         if (outside)
-            close();
+            closeReturningFocus(false);
         return;
     }
     QWidget* parentWindow = m_anchorView ? m_anchorView->window() : nullptr;
@@ -294,7 +336,7 @@ void KXPopover::checkOutsideClick(const QPointF& globalPosition)
     const bool resigned = m_parentWindowResignedKey;
     m_parentWindowResignedKey = false;
     if (parentWindow->frameGeometry().contains(globalPosition.toPoint()) && outside && !resigned)
-        close();
+        closeReturningFocus(false);
 }
 
 void KXPopover::finishClose()

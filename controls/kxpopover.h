@@ -27,7 +27,10 @@ public:
 // The kit's popover: a frameless window beside an anchor view holding a content view on a
 // rounded background whose arrow points at the anchor, kept inside the visible screen and
 // faded in and out. A popover that cannot become key stays out of the focus, so the field
-// being edited keeps it. It closes when its anchor is destroyed.
+// being edited keeps it. One that can takes the keyboard when it shows, closes on Escape (and a
+// transient one when Tab leaves its controls), and gives the keyboard back to the widget that
+// had it, unless a click elsewhere closed it. The window carries the content view's window
+// title. The popover closes when its anchor is destroyed.
 class KXPopover : public QObject
 {
     Q_OBJECT
@@ -87,6 +90,9 @@ private:
     void installEventMonitor();
     void removeEventMonitor();
     void checkOutsideClick(const QPointF& globalPosition);
+    void closeReturningFocus(bool giveFocusBack);
+    void takeFocus(KXPopoverWindow& window);
+    void returnFocus();
     void beginClose(bool animated);
     void finishClose();
     void watchAnchor(QWidget* view);
@@ -105,6 +111,8 @@ private:
     QSizeF m_contentSize;
     QSize m_originalViewSize;
     QPointer<QWidget> m_anchorView;
+    // Had the keyboard before the popover took it.
+    QPointer<QWidget> m_focusToReturn;
     QMetaObject::Connection m_anchorConnection;
     QList<QMetaObject::Connection> m_monitorConnections;
     bool m_monitoring = false;

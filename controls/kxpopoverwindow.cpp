@@ -1,14 +1,64 @@
 #include "controls/kxpopoverwindow.h"
 
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QResizeEvent>
+
+namespace {
+
+QAccessibleInterface* popoverWindowAccessible(const QString& className, QObject* object)
+{
+    if (className != QLatin1StringView(KXPopoverWindow::staticMetaObject.className()))
+        return nullptr;
+    auto* window = static_cast<KXPopoverWindow*>(object);
+    return new QAccessibleWidget(window,
+                                 window->canBeKey() ? QAccessible::Dialog : QAccessible::ToolTip);
+}
+
+} // namespace
 
 KXPopoverWindow::KXPopoverWindow(bool canBeKey)
     : QWidget(nullptr, Qt::FramelessWindowHint | (canBeKey ? Qt::Tool : Qt::ToolTip))
     , m_canBeKey(canBeKey)
 {
+    [[maybe_unused]] static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(popoverWindowAccessible);
+        return true;
+    }();
     setAttribute(Qt::WA_TranslucentBackground);
     if (!canBeKey)
         setAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+QList<QWidget*> KXPopoverWindow::tabChain() const
+{
+    QList<QWidget*> chain;
+    for (QWidget* widget = nextInFocusChain(); widget && widget != this;
+         widget = widget->nextInFocusChain()) {
+        if (isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
+            widget->isVisibleTo(this))
+            chain << widget;
+    }
+    return chain;
+}
+
+bool KXPopoverWindow::focusNextPrevChild(bool next)
+{
+    const QList<QWidget*> chain = tabChain();
+    if (m_tabLeaves && !chain.isEmpty() && focusWidget() == (next ? chain.last() : chain.first())) {
+        Q_EMIT tabbedOut();
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void KXPopoverWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Q_EMIT escapePressed();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void KXPopoverWindow::resizeEvent(QResizeEvent* event)

@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
-// The window of a shown popover: frameless, and outside the focus unless it can be key.
+// The window of a shown popover: frameless, and outside the focus unless it can be key. Screen
+// readers meet one that can be key as a dialog and any other as a tooltip, named by its window
+// title.
 class KXPopoverWindow : public QWidget
 {
     Q_OBJECT
@@ -11,9 +13,23 @@ public:
     explicit KXPopoverWindow(bool canBeKey);
     bool canBeKey() const { return m_canBeKey; }
 
+    // The controls that Tab reaches, in their order.
+    QList<QWidget*> tabChain() const;
+    // Whether Tab past the last control, or Shift+Tab before the first, leaves the window
+    // (tabbedOut()) instead of going round.
+    void setTabLeaves(bool tabLeaves) { m_tabLeaves = tabLeaves; }
+
+Q_SIGNALS:
+    // Escape reached the window: no control inside wanted it.
+    void escapePressed();
+    void tabbedOut();
+
 protected:
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool m_canBeKey;
+    bool m_tabLeaves = false;
 };

@@ -1,5 +1,6 @@
 #include "controls/segmentedcontrol.h"
 
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -8,6 +9,82 @@ namespace {
 
 const char tagProperty[] = "segmentTag";
 
+// A segment as a screen reader meets it. Qt's own interface of a checkable tool button offers
+// only a toggle, which checks the segment without the click its control reports.
+class SegmentAccessible : public QAccessibleWidget
+{
+public:
+    explicit SegmentAccessible(QToolButton* segment)
+        : QAccessibleWidget(segment,
+                            segment->isCheckable() ? QAccessible::RadioButton : QAccessible::Button)
+    {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = segment().isCheckable();
+        state.checked = segment().isChecked();
+        state.pressed = segment().isDown();
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QToolButton& button = segment();
+        const QWidget& control = *button.parentWidget();
+        const bool namedByToolTip = button.text().isEmpty() && !button.toolTip().isEmpty();
+        switch (kind) {
+        case QAccessible::Name:
+            for (const QString& name : {button.accessibleName(), button.text(), button.toolTip(),
+                                        control.accessibleName()}) {
+                if (!name.isEmpty())
+                    return name;
+            }
+            return {};
+        case QAccessible::Description:
+            if (!button.accessibleDescription().isEmpty())
+                return button.accessibleDescription();
+            if (namedByToolTip)
+                return {};
+            return button.toolTip().isEmpty() ? control.toolTip() : button.toolTip();
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << pressAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (widget()->isEnabled())
+            segment().click();
+    }
+
+private:
+    QToolButton& segment() const { return *static_cast<QToolButton*>(widget()); }
+};
+
+// Segments are the tool buttons whose parent is a segmented control.
+QAccessibleInterface* segmentAccessible(const QString& className, QObject* object)
+{
+    if (className != QLatin1StringView(QToolButton::staticMetaObject.className()))
+        return nullptr;
+    auto* segment = static_cast<QToolButton*>(object);
+    if (!qobject_cast<SegmentedControl*>(segment->parentWidget()))
+        return nullptr;
+    return new SegmentAccessible(segment);
+}
+
 } // namespace
 
 SegmentedControl::SegmentedControl(Tracking tracking, QWidget* parent)
@@ -15,6 +92,10 @@ SegmentedControl::SegmentedControl(Tracking tracking, QWidget* parent)
     , m_tracking(tracking)
     , m_segments(new QButtonGroup(this))
 {
+    [[maybe_unused]] static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(segmentAccessible);
+        return true;
+    }();
     m_segments->setExclusive(tracking == Tracking::SelectOne);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

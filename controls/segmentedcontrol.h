@@ -8,7 +8,9 @@ class QToolButton;
 
 // A row of joined segments, each a tool button with a label or an image, a tag and a tooltip
 // of its own. A selecting control keeps one segment selected; a momentary one only reports the
-// click, its segments never checked.
+// click, its segments never checked. Screen readers meet the segments of a selecting control as
+// radio buttons and those of a momentary one as buttons, named by their label, else by their
+// tooltip, else (a lone image) as the control itself; pressing one is a click.
 class SegmentedControl : public QWidget
 {
     Q_OBJECT

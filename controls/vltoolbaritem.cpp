@@ -1,5 +1,6 @@
 #include "controls/vltoolbaritem.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -28,6 +29,7 @@ void VLToolbarItem::setLabel(const QString& label)
 {
     m_label->setText(label);
     m_label->setVisible(!label.isEmpty());
+    describeView();
 }
 
 void VLToolbarItem::setView(QWidget* view)
@@ -36,4 +38,21 @@ void VLToolbarItem::setView(QWidget* view)
     m_view = view;
     if (view)
         static_cast<QVBoxLayout*>(layout())->insertWidget(0, view, 0, Qt::AlignHCenter);
+    describeView();
+}
+
+bool VLToolbarItem::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTipChange)
+        describeView();
+    return QWidget::event(event);
+}
+
+// An empty description lets the view's own tooltip describe it.
+void VLToolbarItem::describeView()
+{
+    if (!m_view)
+        return;
+    m_view->setAccessibleName(label());
+    m_view->setAccessibleDescription(toolTip());
 }

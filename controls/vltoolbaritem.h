@@ -7,7 +7,8 @@ class QLabel;
 
 // One item of a VLToolbar as it stands in the bar: the view the user works with above its
 // label. The item's tooltip shows wherever the view has none of its own; disabling the item
-// disables its view.
+// disables its view. Screen readers read the view by the item's label, described by the item's
+// tooltip or, without one, by the view's own.
 class VLToolbarItem : public QWidget
 {
     Q_OBJECT
@@ -25,7 +26,12 @@ public:
     bool autovalidates() const { return m_autovalidates; }
     void setAutovalidates(bool autovalidates) { m_autovalidates = autovalidates; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    void describeView();
+
     QString m_itemIdentifier;
     QLabel* m_label;
     QPointer<QWidget> m_view;

@@ -81,6 +81,9 @@ VLActivityListPopoverController::VLActivityListPopoverController(VLTaskList& tas
     QFont titleFont = m_titleLabel->font();
     titleFont.setBold(true);
     m_titleLabel->setFont(titleFont);
+    // Parented first, the list comes before the all-tasks button above it in the keyboard's
+    // order, and takes the keyboard when the popover opens.
+    m_tableView->setParent(m_content);
     auto* header = new QHBoxLayout;
     header->addWidget(m_titleLabel);
     header->addStretch();
@@ -136,10 +139,8 @@ void VLActivityListPopoverController::showForButton(QWidget* button)
     checkHeight();
     // The kit's edges count upwards: the list hangs below the button.
     m_popover->showRelativeToRectOfViewPreferredEdge({}, button, KXPopoverBackgroundView::MinYEdge);
-    if (QWidget* window = m_popover->popoverWindow()) {
+    if (QWidget* window = m_popover->popoverWindow())
         window->installEventFilter(this);
-        window->activateWindow();
-    }
 }
 
 void VLActivityListPopoverController::hidePopover()
@@ -168,6 +169,7 @@ void VLActivityListPopoverController::checkHeight()
 {
     const int count = static_cast<int>(m_tasks.tasks().size());
     m_titleLabel->setText(popoverText(count > 0 ? u"Activities"_s : u"NoActivities"_s));
+    m_content->setWindowTitle(m_titleLabel->text());
     m_button->setHidden(count == 0);
     checkButtonTitle();
     m_tableView->setFixedHeight(count > 4 ? maximumTableHeight : rowHeight * count);

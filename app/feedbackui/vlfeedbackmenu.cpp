@@ -3,6 +3,7 @@
 #include "app/feedback/feedbackkind.h"
 #include "app/feedbackui/vlfeedbackpopovercontroller.h"
 #include "controls/kxmenu.h"
+#include "controls/menubutton.h"
 #include "kit/kximage.h"
 #include "kit/strings.h"
 
@@ -34,7 +35,12 @@ void VLFeedbackMenu::runFeedbackPanel(QWidget* button)
         shown && shown->popoverVisible())
         shown->hidePopover();
     m_feedbackMenu->setActiveAction(nullptr);
-    m_feedbackMenu->popup(button->mapToGlobal(QPoint(0, button->height() + 2)));
+    const QPoint position = button->mapToGlobal(QPoint(0, button->height() + 2));
+    // A menu button keeps the menu below it, where screen readers look for it.
+    if (auto* menuButton = qobject_cast<MenuButton*>(button))
+        menuButton->popUpMenu(*m_feedbackMenu, position);
+    else
+        m_feedbackMenu->popup(position);
 }
 
 void VLFeedbackMenu::_runFeedbackPanel(QAction* item)

@@ -26,7 +26,8 @@ public:
     QWidget* currentFeedbackButton() const { return m_currentFeedbackButton; }
 
     // Remembers the button, closes a shown feedback popover and pops the menu up 2 points
-    // below the button's lower left corner, no item preselected.
+    // below the button's lower left corner, no item preselected; from a MenuButton, as its
+    // menu.
     void runFeedbackPanel(QWidget* button);
     // Opens the popover of the item's kind (its tag) under the remembered button.
     void _runFeedbackPanel(QAction* item);

@@ -109,11 +109,17 @@ VLFeedbackPopoverController::VLFeedbackPopoverController(VLTaskList& tasks)
     m_lblDescription->setWordWrap(true);
     m_edtMessage->setTabChangesFocus(true);
     m_edtMessage->setFixedHeight(110);
+    // Screen readers name the fields, which have no labels of their own beside them.
+    m_edtMessage->setAccessibleName(popoverText(u"MessageFieldName"_s));
+    m_tvAttachments->setAccessibleName(popoverText(u"AttachmentsFieldName"_s));
+    m_edtEmail->setAccessibleName(popoverText(u"EmailFieldName"_s));
 
     m_attachmentsScrollView->setWidget(m_tvAttachments);
     m_attachmentsScrollView->setWidgetResizable(true);
     m_attachmentsScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_attachmentsScrollView->setFrameShape(QFrame::NoFrame);
+    // The keyboard goes to the tokens, not to the area around them.
+    m_attachmentsScrollView->setFocusPolicy(Qt::NoFocus);
     m_attachmentsScrollView->setFixedHeight(attachmentsHeight);
     m_hlAttachments->setFrameShape(QFrame::HLine);
     m_hlAttachments->setFrameShadow(QFrame::Sunken);

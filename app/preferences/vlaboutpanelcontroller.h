@@ -8,9 +8,9 @@ class QDialog;
 class QLabel;
 class QPushButton;
 
-// The about panel, a non-modal dialog: the version with its build number, a line about the
-// application, and a button that shows the license agreement as a PDF file in the desktop's
-// viewer.
+// The about panel, a non-modal dialog that Escape closes and screen readers meet by its
+// title: the version with its build number, a line about the application, and a button that
+// shows the license agreement as a PDF file in the desktop's viewer.
 class VLAboutPanelController : public QObject
 {
     Q_OBJECT

@@ -10,8 +10,8 @@
 #include <memory>
 
 // A workspace that shows a view state of its own choosing, may refuse to be left and writes
-// the window's calls into a log; a test may give it an items menu and a Touch Bar. It notes
-// the hooks the window called before the workspace knew its window.
+// the window's calls into a log; a test may give it an items menu, a search and a Touch Bar.
+// It notes the hooks the window called before the workspace knew its window.
 class FakeWorkspace : public VLViewController
 {
     Q_OBJECT
@@ -40,6 +40,7 @@ public:
     void setIsRightSidebarVisible(bool visible) override { rightSidebarVisible = visible; }
     void searchFor(const QString& value) override { log << QStringLiteral("searchFor ") + value; }
     void performSearch() override { log << QStringLiteral("performSearch"); }
+    bool offersSearch() const override { return searches; }
     void addDefaultItem(QObject*) override { log << QStringLiteral("addDefaultItem"); }
     void handleToolbarPrint(QObject*) override { log << QStringLiteral("handleToolbarPrint"); }
     void handleToolbarSend(QObject*) override { log << QStringLiteral("handleToolbarSend"); }
@@ -56,6 +57,7 @@ public:
     bool canHide = true;
     bool leftSidebarVisible = false;
     bool rightSidebarVisible = false;
+    bool searches = false;
     QStringList log;
     std::unique_ptr<QMenu> items;
     QList<const QAction*> refused;

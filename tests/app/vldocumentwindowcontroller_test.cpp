@@ -19,6 +19,7 @@
 #include "undo/dvundomanager.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QTest>
 #include <QToolButton>
 
@@ -138,6 +139,35 @@ TEST_P(WorkspaceToolbar, FollowsTheSwitcherAndKeepsTheSwitcherFirst)
     EXPECT_EQ(toolbarIdentifiers(), QStringList{u"VLNavigation"_s} + toolbar.items);
     EXPECT_EQ(controller().toolbar().items().front(), navigation) << "the switcher stays";
     EXPECT_EQ(switcher().selectedSegment(), toolbar.to);
+}
+
+// A screen reader reads each item's view by the item's label, described by its tooltip, and
+// every button inside a view, the segments and the search field's clear button among them, by
+// a name.
+TEST_P(WorkspaceToolbar, EveryItemReadsAsItsLabelAndEveryButtonHasAName)
+{
+    showWindow();
+    controller().showTabWithIndex(GetParam().to);
+    const QList<VLToolbarItem*> items = controller().toolbar().items();
+    for (const VLToolbarItem* item : items) {
+        if (!item->view())
+            continue;
+        const std::string identifier = item->itemIdentifier().toStdString();
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(item->view());
+        EXPECT_FALSE(item->label().isEmpty()) << identifier;
+        EXPECT_EQ(view->text(QAccessible::Name), item->label()) << identifier;
+        const QString toolTip =
+            item->toolTip().isEmpty() ? item->view()->toolTip() : item->toolTip();
+        if (!toolTip.isEmpty()) {
+            EXPECT_EQ(view->text(QAccessible::Description), toolTip) << identifier;
+        }
+        const QList<QAbstractButton*> buttons = item->view()->findChildren<QAbstractButton*>();
+        for (QAbstractButton* button : buttons) {
+            EXPECT_FALSE(
+                QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name).isEmpty())
+                << identifier << " " << button->metaObject()->className();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

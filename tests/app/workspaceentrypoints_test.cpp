@@ -24,6 +24,8 @@
 #include "reportsettings/kxprintinfo.h"
 #include "tests/support/recordingmailhost.h"
 
+#include <QAccessible>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -152,6 +154,75 @@ TEST_F(EntryPointsTest, ControlDigitReachesTheItemsMenuOfTheShownWorkspaceOnly)
     controller().hidePrintPreview();
     press(Qt::ControlModifier, 1);
     EXPECT_EQ(added, (QList<int>{1, 2, 2}));
+}
+
+TEST_F(EntryPointsTest, AddAndFindAreEnabledOnlyWhileTheShownWorkspaceAnswersThem)
+{
+    QAction* add = delegate->mainMenu().item(Item::AddNewItem);
+    QAction* find = delegate->mainMenu().item(Item::Find);
+    WorkspaceFactory::install({});
+    openProjectWindow();
+    delegate->mainMenu().validateItems();
+    EXPECT_FALSE(add->isEnabled()) << "the base workspaces";
+    EXPECT_FALSE(find->isEnabled()) << "the base workspaces";
+
+    WorkspaceFactory::install([](VLDocument& project) {
+        WorkspaceFactory::Workspaces workspaces = makeFakeWorkspaces(project);
+        auto& plan = static_cast<FakeWorkspace&>(*workspaces[1]);
+        plan.items = std::make_unique<QMenu>();
+        plan.searches = true;
+        return workspaces;
+    });
+    openProjectWindow();
+    for (const int index : {1, 2}) {
+        controller().showTabWithIndex(index);
+        delegate->mainMenu().validateItems();
+        EXPECT_EQ(add->isEnabled(), index == 1) << index;
+        EXPECT_EQ(find->isEnabled(), index == 1) << index;
+    }
+    // A shortcut reaches the item without the menu being validated again.
+    find->setEnabled(true);
+    find->trigger();
+    EXPECT_FALSE(workspace(2).log.contains(u"performSearch"_s));
+    controller().showTabWithIndex(1);
+    find->trigger();
+    EXPECT_TRUE(workspace(1).log.contains(u"performSearch"_s));
+}
+
+TEST_F(EntryPointsTest, F10OpensTheMenuBar)
+{
+    openProjectWindow();
+    QMenuBar* bar = controller().window()->menuBar();
+    QAction* first = bar->actions().first();
+    QTest::keyClick(controller().window(), Qt::Key_F10);
+    EXPECT_EQ(bar->activeAction(), first);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first->menu()->isVisible(); }));
+    first->menu()->hide();
+}
+
+TEST_F(EntryPointsTest, AScreenReaderPressingAWorkspaceButtonSwitchesAsAClickDoes)
+{
+    openProjectWindow();
+    const QList<QToolButton*> segments = switcher().findChildren<QToolButton*>();
+    // A screen reader runs the first action it is offered, or the press by its name.
+    const auto press = [&segments](int segment, bool byName) {
+        QAccessibleActionInterface* actions =
+            QAccessible::queryAccessibleInterface(segments.at(segment))->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        ASSERT_FALSE(actions->actionNames().isEmpty());
+        actions->doAction(byName ? QAccessibleActionInterface::pressAction()
+                                 : actions->actionNames().first());
+    };
+    for (const auto& [segment, byName] : {std::pair{2, false}, std::pair{3, true}}) {
+        press(segment, byName);
+        EXPECT_EQ(controller().selectedTabIndex(), segment);
+        EXPECT_EQ(switcherSegment(), segment);
+    }
+
+    workspace(3).canHide = false;
+    press(1, false);
+    EXPECT_EQ(controller().selectedTabIndex(), 3);
+    EXPECT_EQ(switcherSegment(), 3) << "the switcher shows the workspace that stays";
 }
 
 // A workspace's bar of two items: a button and a popover whose collapsed button adds.

@@ -3,6 +3,7 @@
 #include "controls/kithooks.h"
 #include "tests/support/fakecommand.h"
 
+#include <QAccessible>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -33,6 +34,20 @@ protected:
 };
 
 } // namespace
+
+TEST_F(AboutPanel, ScreenReadersMeetADialogNamedAfterItsTitleThatEscapeCloses)
+{
+    panel.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.window()));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(panel.window());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Dialog);
+    EXPECT_FALSE(panel.window()->windowTitle().isEmpty());
+    EXPECT_EQ(accessible->text(QAccessible::Name), panel.window()->windowTitle());
+
+    QTest::keyClick(panel.window(), Qt::Key_Escape);
+    EXPECT_FALSE(panel.window()->isVisible());
+}
 
 TEST_F(AboutPanel, ShowsTheVersionWithItsBuildNumber)
 {

@@ -6,6 +6,7 @@
 #include "tests/support/outsidetext.h"
 #include "tests/web/webtestsupport.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QImage>
 #include <QLabel>
@@ -130,6 +131,29 @@ TEST_F(NewsWindow, AFailedDownloadShowsTheNoNewsPage)
     EXPECT_TRUE(news.subjectLabel()->text().isEmpty());
     EXPECT_FALSE(news.backButton()->isEnabled());
     EXPECT_FALSE(news.nextButton()->isEnabled());
+}
+
+// A screen reader reads the page through the view's text, which must not hold the marks with
+// which the text document opens and closes a frame such as a table's.
+TEST_F(NewsWindow, ThePagesReadWithoutInvisibleMarks)
+{
+    const auto readText = [this] {
+        QAccessibleTextInterface* text =
+            QAccessible::queryAccessibleInterface(news.webView())->textInterface();
+        return text ? text->text(0, text->characterCount()) : QString();
+    };
+    const auto hasFrameMarks = [](const QString& text) {
+        return text.contains(QChar(0xFDD0)) || text.contains(QChar(0xFDD1));
+    };
+    showWithItems();
+    EXPECT_TRUE(readText().contains(u"Write the minutes as you go."_s));
+    EXPECT_FALSE(hasFrameMarks(readText())) << "an item's page";
+
+    sink.setAnswer(WebSink::Answer().withStatus(404));
+    news.newsfeed().performDownload();
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(readText().contains(u"No News"_s));
+    EXPECT_FALSE(hasFrameMarks(readText())) << "the no-news page";
 }
 
 TEST_F(NewsWindow, OnlyWebLinksOpenAndThePageLoadsNoLocalFiles)
