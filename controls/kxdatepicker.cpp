@@ -202,6 +202,7 @@ void KXDatePicker::miniCaledarCurDateDidChange(KXMiniCalendar*, KXDateTime value
 
 void KXDatePicker::editorTextDidChange()
 {
+    KXPickerLineEdit::editorTextDidChange();
     if (!isPopoverShown() || text() == placeholderWhileEditing())
         return;
     const QDateTime date = formatter()->dateFromString(text());

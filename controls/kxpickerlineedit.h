@@ -36,14 +36,17 @@ public:
 signals:
     // Editing ended (Return or the focus left) and the value was taken.
     void action();
+    // The user changed the editing text (typing, stepping, emptying, pasting, the calendar).
+    void editingTextChanged();
 
 protected:
     explicit KXPickerLineEdit(KXEditingDateFormatter* formatter, QWidget* parent);
 
     // The date that stepping starts from when the text does not parse and there is no value.
     virtual QDateTime stepStartDate() const = 0;
-    // After the value's text changed while editing; the date picker updates its calendar.
-    virtual void editorTextDidChange() {}
+    // After the user changed the value's text while editing; the date picker updates its
+    // calendar. Overrides call this first.
+    virtual void editorTextDidChange() { emit editingTextChanged(); }
     virtual void cancelOperation();
     virtual void insertNewline();
     // Before the value is taken when the focus leaves; false defers ending the edit.

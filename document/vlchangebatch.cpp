@@ -5,12 +5,14 @@
 #include "document/vldocument.h"
 #include "kit/kxexception.h"
 
-VLChangeBatch::VLChangeBatch(VLDocument& document, QString actionName)
+VLChangeBatch::VLChangeBatch(VLDocument& document, QString actionName,
+                             Notifications notifications)
     : m_document(document)
     , m_actionName(std::move(actionName))
     , m_wasDisablingNotify(document.disableNotify())
 {
-    m_document.setDisableNotify(true);
+    if (notifications == Notifications::Off)
+        m_document.setDisableNotify(true);
     m_document.undoManager().beginUndoGrouping();
 }
 

@@ -4,13 +4,17 @@
 
 class VLDocument;
 
-// Makes several change operations one undo step without a notification for each: while it
-// lives, the document posts nothing and one undo group is open. On every way out, an
-// exception included, the group closes with the action name and the notifications come back.
+// Makes several change operations one undo step, by default without a notification for each:
+// while it lives, one undo group is open and the document posts nothing. On every way out, an
+// exception included, the group closes, named when it holds work, and the notifications come
+// back.
 class VLChangeBatch
 {
 public:
-    VLChangeBatch(VLDocument& document, QString actionName);
+    enum class Notifications { Off, Posted };
+
+    VLChangeBatch(VLDocument& document, QString actionName,
+                  Notifications notifications = Notifications::Off);
     ~VLChangeBatch();
     VLChangeBatch(const VLChangeBatch&) = delete;
     VLChangeBatch& operator=(const VLChangeBatch&) = delete;

@@ -1,6 +1,7 @@
 #include "document/vldocument.h"
 
 #include "document/changeuserinfo.h"
+#include "document/meetingnotifications.h"
 
 #include "undo/dvundomanager.h"
 #include "kit/kxcollections.h"
@@ -16,18 +17,6 @@ using namespace changeuserinfo;
 
 namespace {
 
-const QString numberOfTemplatesDidChange = u"VLNumberOfTemplatesDidChanged"_s;
-const QString numberOfMeetingsDidChange = u"VLNumberOfMeetingsDidChanged"_s;
-const QString meetingPropsDidChange = u"VLMeetingPropsDidChanged"_s;
-const QString numberOfAttachmentsDidChange = u"VLNumberOfMeetingAttachmentItemsDidChanged"_s;
-const QString attachmentPropsDidChange = u"VLMeetingAttachmentItemPropsDidChanged"_s;
-const QString numberOfParticipantsDidChange = u"VLNumberOfMeetingParticipantsDidChanged"_s;
-const QString participantPropsDidChange = u"VLMeetingParticipantPropsDidChanged"_s;
-const QString numberOfObjectivesDidChange = u"VLNumberOfMeetingObjectivesDidChanged"_s;
-const QString objectivePropsDidChange = u"VLMeetingObjectivePropsDidChanged"_s;
-const QString numberOfAgendaItemsDidChange = u"VLNumberOfMeetingAgendaItemsDidChanged"_s;
-const QString agendaItemPropsDidChange = u"VLMeetingAgendaItemPropsDidChanged"_s;
-
 bool isDateKey(const QString& key)
 {
     return key == u"start" || key == u"finish";
@@ -35,8 +24,8 @@ bool isDateKey(const QString& key)
 
 const QString& numberOfMeetingsNotification(const VLMeeting& meeting)
 {
-    return meeting.state() == VLMeeting::Template ? numberOfTemplatesDidChange
-                                                  : numberOfMeetingsDidChange;
+    return meeting.state() == VLMeeting::Template ? VLNumberOfTemplatesDidChangedNotification
+                                                  : VLNumberOfMeetingsDidChangedNotification;
 }
 
 // Raises the meeting's invitation and minutes change counts, or lowers them while an undo
@@ -130,7 +119,7 @@ void removeRecord(VLDocument& document, const MeetingList<T>& family,
 const MeetingList<VLMeetingParticipant> participantList{
     [](VLMeeting & meeting) -> auto& {return meeting.participants();
 } // namespace
-, u"MeetingParticipant"_s, numberOfParticipantsDidChange,
+, u"MeetingParticipant"_s, VLNumberOfMeetingParticipantsDidChangedNotification,
     &VLDocument::meetingInsertMeetingParticipantAtIndex,
     &VLDocument::meetingRemoveMeetingParticipant,
     &VLDocument::meetingRemoveMeetingParticipantAtIndex,
@@ -145,7 +134,7 @@ const MeetingList<VLMeetingParticipant> participantList{
 const MeetingList<VLMeetingObjective> objectiveList{
     [](VLMeeting & meeting) -> auto& {return meeting.objectives();
 }
-, u"MeetingObjective"_s, numberOfObjectivesDidChange,
+, u"MeetingObjective"_s, VLNumberOfMeetingObjectivesDidChangedNotification,
     &VLDocument::meetingInsertMeetingObjectiveAtIndex, &VLDocument::meetingRemoveMeetingObjective,
     &VLDocument::meetingRemoveMeetingObjectiveAtIndex,
 }
@@ -154,7 +143,7 @@ const MeetingList<VLMeetingObjective> objectiveList{
 const MeetingList<VLMeetingAgendaItem> agendaItemList{
     [](VLMeeting & meeting) -> auto& {return meeting.agendaItems();
 }
-, u"MeetingAgendaItem"_s, numberOfAgendaItemsDidChange,
+, u"MeetingAgendaItem"_s, VLNumberOfMeetingAgendaItemsDidChangedNotification,
     &VLDocument::meetingInsertMeetingAgendaItemAtIndex, &VLDocument::meetingRemoveMeetingAgendaItem,
     &VLDocument::meetingRemoveMeetingAgendaItemAtIndex,
     [](VLDocument& document, VLMeeting&, VLMeetingAgendaItem& agendaItem, bool) {
@@ -236,7 +225,7 @@ void VLDocument::changeMeetingValueForKey(const std::shared_ptr<VLMeeting>& meet
                        meeting->setChanged(true);
                        adjustChangeCounts(*this, *meeting);
                    },
-                   meetingPropsDidChange,
+                   VLMeetingPropsDidChangedNotification,
                    changeUserInfo({{u"item"_s, item(meeting)},
                                    {u"value"_s, valueOrNullMarker(value)},
                                    {u"key"_s, key}})});
@@ -254,7 +243,7 @@ void VLDocument::undoMeetingDateChange(const std::shared_ptr<VLMeeting>& meeting
                        meeting->setChanged(true);
                        adjustChangeCounts(*this, *meeting);
                    },
-                   meetingPropsDidChange,
+                   VLMeetingPropsDidChangedNotification,
                    changeUserInfo({{u"item"_s, item(meeting)}, {u"key"_s, u"start"_s}})});
 }
 
@@ -265,7 +254,7 @@ void VLDocument::meetingMakeArchive(const std::shared_ptr<VLMeeting>& meeting)
                        meeting->makeArchive();
                        meeting->setChanged(true);
                    },
-                   meetingPropsDidChange,
+                   VLMeetingPropsDidChangedNotification,
                    changeUserInfo({{u"item"_s, item(meeting)},
                                    {u"value"_s, int(VLMeeting::Archived)},
                                    {u"key"_s, u"Archive"_s}})});
@@ -289,7 +278,7 @@ void VLDocument::undoMeetingMakeArchive(const std::shared_ptr<VLMeeting>& meetin
         undo.removeAllRedoActions();
     }
     if (!disableNotify())
-        NotificationCenter::defaultCenter().post(meetingPropsDidChange, this,
+        NotificationCenter::defaultCenter().post(VLMeetingPropsDidChangedNotification, this,
                                                  changeUserInfo({{u"item"_s, item(meeting)},
                                                                  {u"value"_s, meeting->state()},
                                                                  {u"key"_s, u"Archive"_s}}));
@@ -304,7 +293,7 @@ bool VLDocument::meetingMakeInvitation(const std::shared_ptr<VLMeeting>& meeting
         return false;
     performChange({u"meetingMakeInvitation"_s,
                    [this, meeting, before] { undoInvitationChange(meeting, before); },
-                   [meeting] { meeting->setChanged(true); }, meetingPropsDidChange,
+                   [meeting] { meeting->setChanged(true); }, VLMeetingPropsDidChangedNotification,
                    changeUserInfo({{u"item"_s, item(meeting)}, {u"key"_s, u"invitation"_s}})});
     return true;
 }
@@ -325,7 +314,7 @@ void VLDocument::undoInvitationChange(const std::shared_ptr<VLMeeting>& meeting,
                        meeting->setUndoDictionaryForInvitationChange(invitation);
                        meeting->setChanged(true);
                    },
-                   meetingPropsDidChange,
+                   VLMeetingPropsDidChangedNotification,
                    changeUserInfo({{u"item"_s, item(meeting)}, {u"key"_s, u"invitation"_s}})});
 }
 
@@ -338,7 +327,7 @@ bool VLDocument::meetingMakeMeetingMinutes(const std::shared_ptr<VLMeeting>& mee
     performChange(
         {u"meetingMakeMeetingMinutes"_s,
          [this, meeting, before] { undoMeetingMakeMeetingMinutesChange(meeting, before); },
-         [meeting] { meeting->setChanged(true); }, meetingPropsDidChange,
+         [meeting] { meeting->setChanged(true); }, VLMeetingPropsDidChangedNotification,
          changeUserInfo({{u"item"_s, item(meeting)}, {u"key"_s, u"meeting_minutes"_s}})});
     return true;
 }
@@ -359,7 +348,7 @@ void VLDocument::undoMeetingMakeMeetingMinutesChange(const std::shared_ptr<VLMee
                        meeting->setUndoDictionaryForMeetingMinutesChange(minutes);
                        meeting->setChanged(true);
                    },
-                   meetingPropsDidChange,
+                   VLMeetingPropsDidChangedNotification,
                    changeUserInfo({{u"item"_s, item(meeting)}, {u"key"_s, u"meeting_minutes"_s}})});
 }
 
@@ -377,7 +366,8 @@ void VLDocument::meetingAddAttachment(const std::shared_ptr<VLMeeting>& meeting,
                            adjustChangeCounts(*this, *meeting);
                        m_project->addAttachment(attachment);
                    },
-                   numberOfAttachmentsDidChange, changeUserInfo({{u"item"_s, item(attachment)}})});
+                   VLNumberOfMeetingAttachmentItemsDidChangedNotification,
+                   changeUserInfo({{u"item"_s, item(attachment)}})});
 }
 
 void VLDocument::meetingRemoveAttachment(const std::shared_ptr<VLMeeting>& meeting,
@@ -402,7 +392,8 @@ void VLDocument::meetingRemoveAttachment(const std::shared_ptr<VLMeeting>& meeti
                            adjustChangeCounts(*this, *meeting);
                        m_project->removeAttachment(*attachment);
                    },
-                   numberOfAttachmentsDidChange, changeUserInfo({{u"item"_s, item(attachment)}})});
+                   VLNumberOfMeetingAttachmentItemsDidChangedNotification,
+                   changeUserInfo({{u"item"_s, item(attachment)}})});
 }
 
 void VLDocument::changeMeetingAttachmentValueForKey(
@@ -423,7 +414,7 @@ void VLDocument::changeMeetingAttachmentValueForKey(
                        if (key != u"notes")
                            adjustChangeCounts(*this, *meeting);
                    },
-                   attachmentPropsDidChange,
+                   VLMeetingAttachmentItemPropsDidChangedNotification,
                    changeUserInfo({{u"item"_s, item(attachment)},
                                    {u"value"_s,
                                     key == u"title" ? valueOrNullMarker(value) : valueOrEnd(value)},
@@ -474,7 +465,7 @@ void VLDocument::changeMeetingParticipantValueForKey(
                            adjustChangeCounts(*this, *meeting);
                        }
                    },
-                   participantPropsDidChange,
+                   VLMeetingParticipantPropsDidChangedNotification,
                    changeUserInfo({{u"item"_s, item(participant)},
                                    {u"value"_s, valueOrNullMarker(value)},
                                    {u"key"_s, key}})});
@@ -518,7 +509,7 @@ void VLDocument::meetingMoveObjectiveAtIndexToIndex(const std::shared_ptr<VLMeet
              meeting->setChanged(true);
              adjustChangeCounts(*this, *meeting);
          },
-         numberOfObjectivesDidChange,
+         VLNumberOfMeetingObjectivesDidChangedNotification,
          changeUserInfo({{u"item"_s, item(meeting->objectives().at(from))}})});
 }
 
@@ -536,7 +527,7 @@ void VLDocument::meetingMoveObjectivesAtIndexesToIndex(const std::shared_ptr<VLM
                        meeting->setChanged(true);
                        adjustChangeCounts(*this, *meeting);
                    },
-                   numberOfObjectivesDidChange,
+                   VLNumberOfMeetingObjectivesDidChangedNotification,
                    changeUserInfo({{u"items"_s, QVariant::fromValue(moved)}})});
 }
 
@@ -552,7 +543,7 @@ void VLDocument::meetingUndoMoveObjectives(const std::shared_ptr<VLMeeting>& mee
                        meeting->setChanged(true);
                        adjustChangeCounts(*this, *meeting);
                    },
-                   numberOfObjectivesDidChange,
+                   VLNumberOfMeetingObjectivesDidChangedNotification,
                    changeUserInfo({{u"items"_s, QVariant::fromValue(saved)}})});
 }
 
@@ -570,7 +561,7 @@ void VLDocument::changeMeetingObjectiveValueForKey(
                            adjustChangeCounts(*this, *meeting);
                        }
                    },
-                   objectivePropsDidChange,
+                   VLMeetingObjectivePropsDidChangedNotification,
                    changeUserInfo({{u"item"_s, item(objective)},
                                    {u"value"_s, valueOrNullMarker(value)},
                                    {u"key"_s, key}})});
@@ -617,7 +608,8 @@ void VLDocument::meetingMoveMeetingAgendaItemsAtIndexesToIndex(
              meeting->setChanged(true);
              adjustChangeCounts(*this, *meeting);
          },
-         numberOfAgendaItemsDidChange, changeUserInfo({{u"items"_s, QVariant::fromValue(moved)}})});
+         VLNumberOfMeetingAgendaItemsDidChangedNotification,
+         changeUserInfo({{u"items"_s, QVariant::fromValue(moved)}})});
 }
 
 void VLDocument::meetingUndoMoveAgendaItems(
@@ -635,7 +627,7 @@ void VLDocument::meetingUndoMoveAgendaItems(
                        meeting->setChanged(true);
                        adjustChangeCounts(*this, *meeting);
                    },
-                   numberOfAgendaItemsDidChange,
+                   VLNumberOfMeetingAgendaItemsDidChangedNotification,
                    changeUserInfo({{u"items"_s, QVariant::fromValue(order)}})});
 }
 
@@ -661,7 +653,7 @@ void VLDocument::changeMeetingAgendaItemValueForKey(
                            adjustChangeCounts(*this, *meeting);
                        }
                    },
-                   agendaItemPropsDidChange,
+                   VLMeetingAgendaItemPropsDidChangedNotification,
                    changeUserInfo({{u"item"_s, ::item(item)},
                                    {u"value"_s, valueOrNullMarker(value)},
                                    {u"key"_s, key}})});
@@ -682,6 +674,6 @@ void VLDocument::undoMeetingAgendaItemDateChange(const std::shared_ptr<VLMeeting
                        meeting->setChanged(true);
                        adjustChangeCounts(*this, *meeting);
                    },
-                   agendaItemPropsDidChange,
+                   VLMeetingAgendaItemPropsDidChangedNotification,
                    changeUserInfo({{u"item"_s, ::item(item)}, {u"key"_s, u"start"_s}})});
 }

@@ -209,8 +209,8 @@ void VLDocument::updateParticipantWithResource(const std::shared_ptr<VLParticipa
              participant->setCity(resource.city);
              participant->setCountry(resource.country);
              participant->makeDisplayName();
-             if (!resource.image.isNull()) {
-                 participant->setImage(resource.image);
+             if (const QImage image = resource.image(); !image.isNull()) {
+                 participant->setImage(image);
                  participant->setImageChanged(true);
              }
              participant->setChanged(true);

@@ -66,6 +66,9 @@ DefaultsTable standardDefaultsTable()
         {u"VLPerformEntriesMaxDescriptionLines"_s, quint64(3)},
         {u"VLArchiveLeftPanelVisible"_s, true},
         {u"VLArchiveLeftPanelWidth"_s, qint64(250)},
+        // The folder of the contacts that participants are imported from; empty for the
+        // usual place of contact-sync tools.
+        {u"VLContactsFolder"_s, QString()},
     };
 }
 

@@ -429,17 +429,27 @@ QDateTime VLMeetingEntry::startDateForFilter() const
 
 void VLMeetingEntry::prepareGtdGroupId()
 {
-    const qint64 weekStartDay = kx::dateTimeFormats().value(kx::KXWeekStartDayKey).toLongLong();
-    m_gtdGroupId = dateGroupForDate(startDateForFilter(), weekStartDay);
+    prepareGtdGroupId(kx::dateTimeFormats().value(kx::KXWeekStartDayKey).toLongLong(),
+                      kx::today());
+}
+
+void VLMeetingEntry::prepareGtdGroupId(qint64 weekStartDay, qint64 today)
+{
+    m_gtdGroupId = dateGroupForDate(startDateForFilter(), weekStartDay, today);
 }
 
 VLMeetingEntry::DateGroup VLMeetingEntry::dateGroupForDate(const QDateTime& date,
                                                            qint64 weekStartDay)
 {
+    return dateGroupForDate(date, weekStartDay, kx::today());
+}
+
+VLMeetingEntry::DateGroup VLMeetingEntry::dateGroupForDate(const QDateTime& date,
+                                                           qint64 weekStartDay, qint64 today)
+{
     if (!date.isValid())
         return Later;
     const KXDateTime day = kx::stripTime(kx::KXDateTimeFromDate(date));
-    const KXDateTime today = kx::today();
     const KXDateTime endOfWeek = kx::endOfWeek2(today, weekStartDay);
     if (day <= today)
         return TodayOrEarlier;

@@ -97,8 +97,11 @@ public:
     // Files the entry into its date group by start date (else due date) under the week
     // start of the locale table.
     void prepareGtdGroupId();
+    // The same relative to the given today (a minute count), for filing many entries at once.
+    void prepareGtdGroupId(qint64 weekStartDay, qint64 today);
     // The date group of a date (an invalid one for none) relative to today.
     static DateGroup dateGroupForDate(const QDateTime& date, qint64 weekStartDay);
+    static DateGroup dateGroupForDate(const QDateTime& date, qint64 weekStartDay, qint64 today);
 
     // The links, by meeting uid; at most one per meeting. Every change rebuilds the name
     // caches.

@@ -4,6 +4,7 @@
 #include "document/vldocument.h"
 #include "document/vleventcalendar.h"
 #include "document/vlresource.h"
+#include "kit/kximage.h"
 #include "model/vldistributiongroup.h"
 #include "model/vlmeeting.h"
 #include "model/vlmeetingtype.h"
@@ -206,7 +207,7 @@ TEST_F(VLDocumentProjectChangesTest, ImportUpdatesTheParticipantAndUndoGivesTheO
         resource.firstName = u"Ana"_s;
         resource.lastName = u"Lind"_s;
         resource.city = u"Oslo"_s;
-        resource.image = test.picture;
+        resource.picture = test.picture.isNull() ? QByteArray() : kx::pngData(test.picture);
         step([&] { document.updateParticipantWithResource(participant, resource); });
 
         EXPECT_EQ(participant->title1(), u"Dr.");

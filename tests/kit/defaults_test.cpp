@@ -45,13 +45,13 @@ TEST(Defaults, StoredValueWinsAndRemovingRestoresTheRegisteredOne)
     EXPECT_EQ(changes.at(0).at(0).toString(), u"KXDefaultSMTPPort"_s);
 }
 
-TEST(Defaults, StandardTableHasTheFiftySixKeysInOrder)
+TEST(Defaults, StandardTableHasTheFiftySevenKeysInOrder)
 {
     const kx::DefaultsTable table = kx::standardDefaultsTable();
-    ASSERT_EQ(table.size(), 56);
+    ASSERT_EQ(table.size(), 57);
     EXPECT_EQ(table.first().first, u"VLLanguage"_s);
     EXPECT_EQ(table.at(19).first, u"KXDefaultSMTPPort"_s);
     EXPECT_EQ(table.at(22).first, u"VLInitialViewIndex"_s);
-    EXPECT_EQ(table.last().first, u"VLArchiveLeftPanelWidth"_s);
-    EXPECT_EQ(kx::standardDefaults().size(), 56); // no key twice
+    EXPECT_EQ(table.last().first, u"VLContactsFolder"_s);
+    EXPECT_EQ(kx::standardDefaults().size(), 57); // no key twice
 }

@@ -1,13 +1,257 @@
 #pragma once
 
 #include "app/vlviewcontroller.h"
+#include "kit/notificationcenter.h"
+#include "model/vlsortdescriptor.h"
+#include "workspaces/perform/vlentrytablecellview.h"
 
-// The Perform workspace: the entries of the meetings, the smart lists and filters, and the
-// minutes. A stand-in so far: it shows nothing.
+#include <QHash>
+#include <QList>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class QAbstractButton;
+class QAbstractItemView;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QTreeView;
+class RWColoredContentView;
+class RWFooterView;
+class RWHorizontalSplitViewController;
+class VLEntriesListModel;
+class VLEntriesTable;
+class VLEntryDisplayOptionsPopover;
+class VLEntryFilterViewSettings;
+class VLMeeting;
+class VLMeetingEntry;
+class VLMeetingEntryFilter;
+class VLParticipant;
+class VLSidebarTableView;
+class VLViewConfigPerform;
+
+// The Perform workspace, where minutes are taken: the smart lists and filters above the
+// meetings in the left pane, the entries of the chosen list or meeting, narrowed by the
+// window's search, in the centre, and the entry inspector in the right pane. It owns what is
+// chosen (filter, meeting, entry, search), rebuilds what a change of the document touches
+// while it is shown, keeps its panes in step with the project's display configuration and
+// makes and restores its view state.
+//
+// The implementation follows the subjects: vlperformcontroller.cpp (views, appearance,
+// notifications, panes, configuration, view state), vlperformentries.cpp (the entries list
+// and its display options), vlperformentrycommands.cpp, vlperformfilters.cpp and
+// vlperformmeetings.cpp; vlentrydisplayoptionspopover.h is the display options popover.
 class VLPerformController : public VLViewController
 {
     Q_OBJECT
 
 public:
-    using VLViewController::VLViewController;
+    // The view state's keys.
+    static const QString leftContainerWidthKey;
+    static const QString rightContainerWidthKey;
+    static const QString filtersContainerHeightKey;
+    static const QString entriesSelectionKey;
+    // Where the filters divider goes when a view state does not tell.
+    static constexpr int defaultFiltersContainerHeight = 300;
+
+    explicit VLPerformController(VLDocument& document);
+    ~VLPerformController() override;
+
+    // Appearance: observers, lists and state while shown; nothing while hidden.
+    void viewWillAppear() override;
+    void viewDidAppear() override;
+    void viewDidDisappear() override;
+
+    QVariantMap viewState() const override;
+    void setViewState(const QVariantMap& viewState) override;
+
+    // The project's layout of this workspace.
+    VLViewConfigPerform& viewConfig() const;
+    void displayConfigDidChange() override;
+    void updateDisplayConfigIsActiveView(bool isActiveView) override;
+
+    bool isLeftSidebarVisible() const override;
+    void setIsLeftSidebarVisible(bool visible) override;
+    bool isRightSidebarVisible() const override;
+    void setIsRightSidebarVisible(bool visible) override;
+
+    // The window's commands.
+    QMenu* itemsMenu() const override;
+    QString localizedAppearenceOptionsButtonTooltip() const override;
+    void searchFor(const QString& value) override;
+    void addDefaultItem(QObject* sender) override;
+    void showAppearenceOptions(QObject* sender) override;
+
+    // What is chosen.
+    std::shared_ptr<VLMeetingEntryFilter> currentFilter() const { return m_currentFilter; }
+    // Shows the filter's title in the title strip.
+    void setCurrentFilter(const std::shared_ptr<VLMeetingEntryFilter>& filter);
+    std::shared_ptr<VLMeeting> currentMeeting() const { return m_currentMeeting; }
+    // Shows the meeting's name and start in the title strip, and tells the window whether
+    // minutes can be printed and sent.
+    void setCurrentMeeting(const std::shared_ptr<VLMeeting>& meeting);
+    std::shared_ptr<VLMeetingEntry> currentEntry() const { return m_currentEntry; }
+    // A new current entry goes to the inspector while its pane is open.
+    void setCurrentEntry(const std::shared_ptr<VLMeetingEntry>& entry);
+    QString currentSearchString() const { return m_currentSearchString; }
+    void setCurrentSearchString(const QString& value) { m_currentSearchString = value; }
+    // The project's participants in the user's sort order.
+    const QList<std::shared_ptr<VLParticipant>>& projectParticipants() const
+    {
+        return m_projectParticipants;
+    }
+    void reloadProjectParticipants();
+
+    // The entries list.
+    const VLEntriesListModel& entriesModel() const { return *m_entriesModel; }
+    VLEntriesTable& entriesTable() const { return *m_toToTable; }
+    // Builds the rows anew from what is chosen, keeps the selected entries selected (else
+    // selects the first entry) and shows the status text in place of an empty list.
+    void reloadEntries();
+    // Sorts a flat list anew; a grouped list is left to reloadEntries().
+    void sortEntries();
+    // The height of the entry's row at the list's width under the current options.
+    double calcRowHeight(const VLMeetingEntry& entry) const;
+    bool hasMultipleEntriesSelection() const;
+    // True while the workspace adds or removes entries itself and updates the list itself.
+    bool ignoreNumberOfEntriesDidChange() const { return m_ignoreNumberOfEntriesDidChange; }
+    void setIgnoreNumberOfEntriesDidChange(bool ignore) { m_ignoreNumberOfEntriesDidChange = ignore; }
+    // True while a pane or the filter editor moves, when widths are passing values.
+    bool inAnimation() const { return m_inAnimation; }
+    void setInAnimation(bool inAnimation) { m_inAnimation = inAnimation; }
+
+    // The display options of the entries list, read from and written to the current
+    // filter's own view settings when it has them, else the workspace's configuration. Each
+    // setter is one undo step; the document's notification rebuilds the list.
+    QList<VLSortDescriptor> entriesSortDescriptors() const;
+    void setEntriesSortDescriptors(const QList<VLSortDescriptor>& descriptors);
+    bool entriesShowWholeTitle() const;
+    void setEntriesShowWholeTitle(bool show);
+    bool entriesShowDescription() const;
+    void setEntriesShowDescription(bool show);
+    bool entriesShowMeetings() const;
+    void setEntriesShowMeetings(bool show);
+    bool entriesGroupByDate() const;
+    void setEntriesGroupByDate(bool group);
+    quint64 entriesMaxMeetings() const;
+    void setEntriesMaxMeetings(quint64 count);
+    quint64 entriesMaxDescriptionLines() const;
+    void setEntriesMaxDescriptionLines(quint64 count);
+    VLEntryCellOptions entryCellOptions() const;
+    VLEntryDisplayOptionsPopover& displayOptionsPopover() const { return *m_displayOptions; }
+
+    // Entry commands.
+    // The title of a new entry of the type; empty for a type beyond the four.
+    static QString defaultEntryNameForType(quint64 type);
+    // Adds an entry of the type (0 to 3) at the end of the list, linked to the current
+    // meeting, as one undo step, and opens it.
+    void addMeetingEntryOfType(int type);
+    // Opens the inspector pane on the current entry.
+    void showEntryProps();
+
+protected:
+    // The title strip's height while the left pane is closed.
+    static constexpr int titleStripHeight = 45;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setupViews();
+    QWidget* makeLeftPane();
+    QWidget* makeFiltersList();
+    QWidget* makeMeetingsList();
+    QWidget* makeContentPane();
+    QWidget* makeEntriesList();
+    void setupItemsMenu();
+    void observeDocument();
+    void stopObserving();
+
+    // Notification handlers.
+    void defaultsDidChange(const QString& key);
+    void viewSettingsDidChange();
+    void meetingPropsDidChange(const Notification& notification);
+    void numberOfEntriesDidChange(const Notification& notification);
+    void entryPropsDidChange(const Notification& notification);
+    void meetingLinksDidChange(const Notification& notification);
+    // Panes.
+    void onLeftPaneStartAnimation();
+    void onLeftPaneCollapsed();
+    void onLeftPaneExpand();
+    void onRightPaneStartAnimation();
+    void onRightPaneEndAnimation();
+    void fillTitleStrip();
+    void setTitleStripHeight(int height);
+    void setFiltersDividerPosition(double position);
+
+    // The entries list.
+    void entriesSelectionDidChange();
+    void updateEntryButtons();
+    void showEntriesOrStatus();
+    void refreshEntryRow(const VLMeetingEntry& entry);
+    // Measures every row again when the list's width changed since the last time.
+    void refreshRowHeightsIfWidthChanged();
+    void resizeEntryRows();
+    double entriesWidth() const;
+    void selectEntryRows(const QList<qint64>& rows);
+    QList<qint64> selectedEntryRows() const;
+    void scrollToFirstSelectedEntry();
+    void updateMinutesCommands();
+    std::shared_ptr<VLEntryFilterViewSettings> ownViewSettings() const;
+    template <class Read> auto readOption(Read read) const;
+    void writeOption(const QVariant& value, const QString& key);
+
+    QWidget* m_rootView = nullptr;
+    RWHorizontalSplitViewController* m_splitViewController = nullptr;
+    QWidget* m_leftContainerView = nullptr;
+    RWColoredContentView* m_contentContainerView = nullptr;
+    QWidget* m_rightContainerView = nullptr;
+    QWidget* m_projectTitleContainer = nullptr;
+    QLabel* m_lblProjectName = nullptr;
+    QSplitter* m_spTables = nullptr;
+    QWidget* m_filterTableContainerView = nullptr;
+    VLSidebarTableView* m_filtersTable = nullptr;
+    RWFooterView* m_filtersFooterView = nullptr;
+    QAbstractButton* m_btnDeleteFilter = nullptr;
+    QWidget* m_meetingsTableContainerView = nullptr;
+    QTreeView* m_meetingsTable = nullptr;
+    RWFooterView* m_meetingsFooterView = nullptr;
+    QAbstractButton* m_btnCloseMeeting = nullptr;
+    QWidget* m_titleContainer = nullptr;
+    QLabel* m_lbMeetingTitle = nullptr;
+    QLabel* m_lblMeetingDate = nullptr;
+    QWidget* m_inspectorContainer = nullptr;
+    QStackedWidget* m_entriesStack = nullptr;
+    QWidget* m_entriesContainerView = nullptr;
+    VLEntriesTable* m_toToTable = nullptr;
+    RWFooterView* m_contentFooterView = nullptr;
+    QAbstractButton* m_btnDeleteEntry = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    VLEntriesListModel* m_entriesModel = nullptr;
+    std::unique_ptr<VLEntryDisplayOptionsPopover> m_displayOptions;
+    std::unique_ptr<QMenu> m_itemsMenu;
+
+    std::shared_ptr<VLMeetingEntryFilter> m_currentFilter;
+    std::shared_ptr<VLMeeting> m_currentMeeting;
+    std::shared_ptr<VLMeetingEntry> m_currentEntry;
+    QString m_currentSearchString;
+    QList<std::shared_ptr<VLParticipant>> m_projectParticipants;
+    qint64 m_sortOrder = 0;
+    double m_lastEntriesWidth = 0;
+    bool m_inAnimation = false;
+    bool m_ignoreNumberOfEntriesDidChange = false;
+    // The rebuild chooses the current entry itself.
+    bool m_reloadingEntries = false;
+
+    // Row heights by entry uid, for the width and options they were measured with.
+    mutable QHash<quint64, double> m_rowHeights;
+    mutable double m_rowHeightsWidth = -1;
+    mutable VLEntryCellOptions m_rowHeightsOptions;
+
+    // Held while the workspace is shown.
+    std::vector<ObserverToken> m_observers;
+    QMetaObject::Connection m_defaultsConnection;
 };

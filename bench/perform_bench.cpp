@@ -1,0 +1,182 @@
+#include "controls/vlentriestable.h"
+#include "document/vldocument.h"
+#include "kit/kxclock.h"
+#include "kit/processglobals.h"
+#include "model/vlentrymeetinglink.h"
+#include "model/vlmeetingentryfilter.h"
+#include "model/vlviewconfig.h"
+#include "model/vldisplayconfig.h"
+#include "tests/support/largeproject.h"
+#include "workspaces/perform/vlentrieslist.h"
+#include "workspaces/perform/vlperformcontroller.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QStandardPaths>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The Perform workspace shown over 5,000 entries with dates spread over four weeks, linked to
+// two meetings each and every third with notes, listing all of them.
+class ShownWorkspace
+{
+public:
+    ShownWorkspace()
+    {
+        VLProject& project = *m_document.project();
+        addLargeProjectContent(project);
+        QList<VLMeeting*> meetings;
+        for (const auto& [uid, meeting] : project.meetings())
+            meetings << meeting.get();
+        const QDateTime today = kx::Clock::now();
+        int index = 0;
+        for (const auto& [uid, entry] : project.entries()) {
+            entry->setStartDate(today.addDays(index % 28 - 7));
+            entry->setDueDate(today.addDays(index % 28));
+            if (index % 3 == 0)
+                entry->setNotes(u"Notes of the entry that run over a line or two when the list "
+                                "is narrow enough to wrap them, as notes do."_s);
+            entry->addMeetingLink(std::make_shared<VLEntryMeetingLink>(
+                meetings[index % meetings.size()]));
+            entry->addMeetingLink(std::make_shared<VLEntryMeetingLink>(
+                meetings[(index + 7) % meetings.size()]));
+            ++index;
+        }
+        m_changed = project.entries().begin()->second;
+        m_all = std::make_shared<VLMeetingEntryFilter>(&project, u"SmartListAll"_s);
+        m_perform = std::make_unique<VLPerformController>(m_document);
+        m_perform->view()->resize(1280, 800);
+        m_perform->view()->show();
+        m_perform->viewWillAppear();
+        m_perform->viewDidAppear();
+        m_perform->setCurrentFilter(m_all);
+    }
+
+    VLDocument& document() { return m_document; }
+    VLPerformController& perform() { return *m_perform; }
+    void setGrouped(bool grouped)
+    {
+        m_document.project()->displayConfig().configPerform().setEntriesGroupByDate(grouped);
+        m_perform->setCurrentSearchString({});
+        m_perform->reloadEntries();
+    }
+    // Moves the first entry's start one way or the other across a date group's border.
+    void changeEntry()
+    {
+        m_later = !m_later;
+        m_document.changeMeetingEntryValueForKey(
+            m_changed, kx::Clock::now().addDays(m_later ? 9 : -7), u"startDate"_s);
+    }
+    // What the screen shows of the list afterwards.
+    void paintRows()
+    {
+        QWidget* viewport = m_perform->entriesTable().viewport();
+        if (m_frame.size() != viewport->size())
+            m_frame = QImage(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+        viewport->render(&m_frame);
+    }
+    VLEntriesListQuery query(bool grouped, const QString& search) const
+    {
+        VLEntriesListQuery query;
+        query.hasFilter = true;
+        query.filterPredicate = m_all->predicate();
+        query.searchString = search;
+        query.groupByDate = grouped;
+        query.sortDescriptors = m_perform->entriesSortDescriptors();
+        return query;
+    }
+
+private:
+    VLDocument m_document;
+    std::shared_ptr<VLMeetingEntry> m_changed;
+    std::shared_ptr<VLMeetingEntryFilter> m_all;
+    std::unique_ptr<VLPerformController> m_perform;
+    QImage m_frame;
+    bool m_later = false;
+};
+
+// Made by the first benchmark, gone before the application.
+std::unique_ptr<ShownWorkspace> shownWorkspace;
+
+ShownWorkspace& shown()
+{
+    if (!shownWorkspace)
+        shownWorkspace = std::make_unique<ShownWorkspace>();
+    return *shownWorkspace;
+}
+
+// Each keystroke alternates between two texts that every entry matches.
+QString searchText(int keystroke)
+{
+    return keystroke % 2 ? u"some length"_s : u"some lengt"_s;
+}
+
+// One entry's start date changes: the grouped list is built anew, the flat one redraws a row;
+// then the rows on screen are painted.
+void BM_EntryChange(benchmark::State& state)
+{
+    ShownWorkspace& workspace = shown();
+    workspace.setGrouped(state.range(0) != 0);
+    for (auto _ : state) {
+        workspace.changeEntry();
+        workspace.paintRows();
+    }
+}
+
+// The model work of a rebuild alone: choosing, sorting and grouping the rows.
+void BM_EntryChangeFloor(benchmark::State& state)
+{
+    ShownWorkspace& workspace = shown();
+    const VLEntriesListQuery query = workspace.query(state.range(0) != 0, {});
+    const auto& entries = workspace.document().project()->entries();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vlentries::buildEntriesList(entries, query));
+}
+
+// One keystroke in the window's search field, then the rows on screen are painted.
+void BM_SearchKeystroke(benchmark::State& state)
+{
+    ShownWorkspace& workspace = shown();
+    workspace.setGrouped(state.range(0) != 0);
+    int keystroke = 0;
+    for (auto _ : state) {
+        workspace.perform().searchFor(searchText(++keystroke));
+        workspace.paintRows();
+    }
+}
+
+void BM_SearchKeystrokeFloor(benchmark::State& state)
+{
+    ShownWorkspace& workspace = shown();
+    const auto& entries = workspace.document().project()->entries();
+    int keystroke = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vlentries::buildEntriesList(
+            entries, workspace.query(state.range(0) != 0, searchText(++keystroke))));
+    }
+}
+
+} // namespace
+
+// The argument: 1 grouped by date, 0 flat.
+BENCHMARK(BM_EntryChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntryChangeFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystrokeFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    kx::initProcessGlobals();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    shownWorkspace.reset();
+    return 0;
+}

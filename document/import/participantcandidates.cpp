@@ -1,0 +1,121 @@
+#include "document/import/participantcandidates.h"
+
+#include "document/vldocument.h"
+#include "document/vlproject.h"
+#include "kit/kxerror.h"
+#include "kit/kximage.h"
+#include "kit/kxstring.h"
+#include "model/vlparticipant.h"
+
+#include <QCollator>
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The first value with the work label, else the first; nothing without values.
+template <class T> const T* chosenValue(const QList<ContactsValue<T>>& values)
+{
+    const auto work = std::find_if(values.cbegin(), values.cend(),
+                                   [](const ContactsValue<T>& value) { return value.isWork; });
+    if (work != values.cend())
+        return &work->value;
+    return values.isEmpty() ? nullptr : &values.first().value;
+}
+
+VLResource candidateOf(const ContactsPerson& person)
+{
+    VLResource candidate;
+    candidate.title = person.title;
+    candidate.firstName = person.firstName;
+    candidate.lastName = person.lastName;
+    candidate.company = person.company;
+    candidate.department = person.department;
+    if (const QString* email = chosenValue(person.emails))
+        candidate.email = *email;
+    if (const QString* phone = chosenValue(person.phones))
+        candidate.phone = *phone;
+    if (const ContactsAddress* address = chosenValue(person.addresses)) {
+        candidate.street = address->street;
+        candidate.state = address->state;
+        candidate.zip = address->zip;
+        candidate.city = address->city;
+        candidate.country = address->country;
+    }
+    candidate.picture = person.picture;
+    return candidate;
+}
+
+VLResource candidateOf(const VLParticipant& participant)
+{
+    VLResource candidate;
+    candidate.title = participant.title1();
+    candidate.firstName = participant.firstName();
+    candidate.lastName = participant.lastName();
+    candidate.company = participant.company();
+    candidate.department = participant.department();
+    candidate.email = participant.email();
+    candidate.phone = participant.phone();
+    candidate.street = participant.street();
+    candidate.state = participant.state();
+    candidate.zip = participant.zip();
+    candidate.city = participant.city();
+    candidate.country = participant.country();
+    if (!participant.image().isNull())
+        candidate.picture = kx::pngData(participant.image());
+    return candidate;
+}
+
+} // namespace
+
+QList<VLResource> participantcandidates::fromContacts(const QList<ContactsPerson>& people)
+{
+    QList<VLResource> candidates;
+    for (const ContactsPerson& person : people) {
+        VLResource candidate = candidateOf(person);
+        if (!kx::isNullOrEmpty(candidate.displayName()))
+            candidates.append(std::move(candidate));
+    }
+    VLResource::sortByName(candidates);
+    return candidates;
+}
+
+std::optional<QList<VLResource>> participantcandidates::fromProjectFile(const QString& path,
+                                                                        KXError* error)
+{
+    const QString extension = QFileInfo(path).suffix().toLower();
+    QString type;
+    if (extension == VLDocument::packageExtension)
+        type = VLProject::packageType;
+    else if (extension == VLDocument::legacyExtension)
+        type = VLDocument::legacyType;
+    else
+        return std::nullopt;
+
+    QList<std::shared_ptr<VLParticipant>> participants;
+    {
+        VLDocument document;
+        if (!document.readFromPath(path, type, error))
+            return std::nullopt;
+        for (const auto& [uid, participant] : document.project()->participants())
+            participants.append(participant);
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(
+        participants.begin(), participants.end(), [&collator](const auto& left, const auto& right) {
+            for (const auto field :
+                 {&VLParticipant::lastName, &VLParticipant::firstName, &VLParticipant::company}) {
+                if (const int order = collator.compare(((*left).*field)(), ((*right).*field)()))
+                    return order < 0;
+            }
+            return false;
+        });
+    QList<VLResource> candidates;
+    for (const auto& participant : participants)
+        candidates.append(candidateOf(*participant));
+    return candidates;
+}

@@ -1,0 +1,107 @@
+#include "document/vlresource.h"
+
+#include "kit/kxstring.h"
+
+#include <QBuffer>
+#include <QCollator>
+#include <QImageReader>
+
+#include <algorithm>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QCollator nameCollator()
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+// The two names joined by a blank, the one present when the other is blank, else the
+// fallback when that is not blank, else "".
+QString joinedNames(const QString& first, const QString& second, const QString& fallback)
+{
+    const bool hasFirst = !kx::isNullOrEmpty(first);
+    const bool hasSecond = !kx::isNullOrEmpty(second);
+    if (hasFirst && hasSecond)
+        return first + u' ' + second;
+    if (hasFirst)
+        return first;
+    if (hasSecond)
+        return second;
+    return kx::isNullOrEmpty(fallback) ? u""_s : fallback;
+}
+
+} // namespace
+
+QString VLResource::displayName() const
+{
+    QStringList names;
+    for (const QString* name : {&title, &firstName, &lastName}) {
+        if (!kx::isNullOrEmpty(*name))
+            names.append(*name);
+    }
+    if (!names.isEmpty())
+        return names.join(u' ');
+    return kx::isNullOrEmpty(company) ? u""_s : company;
+}
+
+QString VLResource::sortName() const
+{
+    return lastFirstName();
+}
+
+QString VLResource::lastFirstName() const
+{
+    return joinedNames(lastName, firstName, company);
+}
+
+QString VLResource::firstLastName() const
+{
+    return joinedNames(firstName, lastName, company);
+}
+
+QImage VLResource::image() const
+{
+    if (picture.isEmpty())
+        return QImage();
+    QBuffer buffer;
+    buffer.setData(picture);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    // The handlers that allocate through Qt refuse larger images themselves as well.
+    reader.setAllocationLimit(int(maximumPicturePixels * 4 >> 20));
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > maximumPicturePixels)
+        return QImage();
+    return reader.read();
+}
+
+int VLResource::compareName(const VLResource& other) const
+{
+    thread_local const QCollator collator = nameCollator();
+    return collator.compare(sortName(), other.sortName());
+}
+
+void VLResource::sortByName(QList<VLResource>& resources)
+{
+    // One key per candidate: comparing keys is much cheaper than comparing texts by the
+    // locale's rules, and a planning-product file may hold a hundred thousand people.
+    const QCollator collator = nameCollator();
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    keys.reserve(size_t(resources.size()));
+    for (qsizetype i = 0; i < resources.size(); ++i)
+        keys.emplace_back(collator.sortKey(resources.at(i).sortName()), i);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& left, const auto& right) {
+        return left.first.compare(right.first) < 0;
+    });
+    QList<VLResource> sorted;
+    sorted.reserve(resources.size());
+    for (const auto& [key, index] : keys)
+        sorted.append(std::move(resources[index]));
+    resources = std::move(sorted);
+}

@@ -1,0 +1,102 @@
+#include "document/vlresource.h"
+#include "kit/kximage.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+VLResource person(const QString& title, const QString& first, const QString& last,
+                  const QString& company)
+{
+    VLResource resource;
+    resource.title = title;
+    resource.firstName = first;
+    resource.lastName = last;
+    resource.company = company;
+    return resource;
+}
+
+QStringList sortNames(const QList<VLResource>& resources)
+{
+    QStringList names;
+    for (const VLResource& resource : resources)
+        names.append(resource.sortName() + u'/' + resource.email);
+    return names;
+}
+
+} // namespace
+
+TEST(VLResource, DerivedNamesSkipBlankPartsAndFallBackToTheCompany)
+{
+    struct Case
+    {
+        VLResource resource;
+        QString display, sort, firstLast;
+    };
+    const QString blank = u" \t\r\n"_s;
+    const Case cases[] = {
+        {person(u"Dr."_s, u"Ana"_s, u"Lind"_s, u"Acme"_s), u"Dr. Ana Lind"_s, u"Lind Ana"_s,
+         u"Ana Lind"_s},
+        {person(blank, u"Ana"_s, QString(), u"Acme"_s), u"Ana"_s, u"Ana"_s, u"Ana"_s},
+        {person(u"Dr."_s, blank, u"Lind"_s, QString()), u"Dr. Lind"_s, u"Lind"_s, u"Lind"_s},
+        {person(u"Dr."_s, QString(), QString(), u"Acme"_s), u"Dr."_s, u"Acme"_s, u"Acme"_s},
+        {person(QString(), blank, blank, u"Acme"_s), u"Acme"_s, u"Acme"_s, u"Acme"_s},
+        {person(QString(), QString(), QString(), blank), u""_s, u""_s, u""_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display.toStdString());
+        EXPECT_EQ(c.resource.displayName(), c.display);
+        EXPECT_EQ(c.resource.sortName(), c.sort);
+        EXPECT_EQ(c.resource.lastFirstName(), c.sort);
+        EXPECT_EQ(c.resource.firstLastName(), c.firstLast);
+    }
+}
+
+TEST(VLResource, SortsByTheLocalesRulesWithoutRegardToCaseAndKeepsEqualNamesInOrder)
+{
+    QList<VLResource> resources;
+    const std::pair<QString, QString> names[] = {{u"Eva"_s, u"1"_s},   {u"berg"_s, u"2"_s},
+                                                 {u"Émile"_s, u"3"_s}, {u"Berg"_s, u"4"_s},
+                                                 {u"adler"_s, u"5"_s}, {u"berg"_s, u"6"_s}};
+    for (const auto& [last, email] : names) {
+        VLResource resource;
+        resource.lastName = last;
+        resource.email = email;
+        resources.append(resource);
+    }
+    VLResource::sortByName(resources);
+    EXPECT_EQ(sortNames(resources), (QStringList{u"adler/5"_s, u"berg/2"_s, u"Berg/4"_s,
+                                                 u"berg/6"_s, u"Émile/3"_s, u"Eva/1"_s}));
+    EXPECT_LT(resources.at(0).compareName(resources.at(1)), 0);
+    EXPECT_EQ(resources.at(1).compareName(resources.at(2)), 0);
+    EXPECT_GT(resources.at(5).compareName(resources.at(4)), 0);
+}
+
+TEST(VLResource, PictureIsDecodedOnlyWhenItIsAnImage)
+{
+    QImage red(6, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    VLResource resource;
+    EXPECT_TRUE(resource.image().isNull());
+    resource.picture = kx::pngData(red);
+    EXPECT_EQ(resource.image().size(), QSize(6, 4));
+    EXPECT_EQ(resource.image().pixelColor(0, 0), QColor(Qt::red));
+    resource.picture = "not a picture at all";
+    EXPECT_TRUE(resource.image().isNull());
+}
+
+TEST(VLResource, PictureBeyondThePixelLimitIsNotDecoded)
+{
+    // 36 million grey pixels: more than the limit, though few enough bytes that the image
+    // reader's own allocation limit would let them through.
+    QImage grey(6000, 6000, QImage::Format_Grayscale8);
+    grey.fill(128);
+    VLResource resource;
+    resource.picture = kx::pngData(grey);
+    ASSERT_FALSE(resource.picture.isEmpty());
+    EXPECT_TRUE(resource.image().isNull());
+}

@@ -1,0 +1,221 @@
+#include "document/vlproject.h"
+#include "model/vlentrymeetinglink.h"
+#include "model/vlmeeting.h"
+#include "model/vlmeetingentry.h"
+#include "tests/support/sampleproject.h"
+#include "tests/support/workspacetest.h"
+#include "workspaces/perform/vlentrieslist.h"
+#include "workspaces/perform/vlentrytablecellview.h"
+
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class EntriesListTest : public WorkspaceTest
+{
+protected:
+    std::optional<quint64> meetingUid(const QString& name) const
+    {
+        for (const auto& [uid, meeting] : window.project().meetings()) {
+            if (meeting->name() == name)
+                return uid;
+        }
+        return std::nullopt;
+    }
+
+    static QList<quint64> uids(const VLEntriesList& list)
+    {
+        QList<quint64> shown;
+        for (const VLEntriesRow& row : list.rows)
+            shown << row.entry.lock()->uid();
+        return shown;
+    }
+};
+
+struct CandidatesCase
+{
+    const char* name;
+    QString search;
+    std::optional<QString> filterPredicate;
+    QString meeting;
+    bool multipleSelection;
+    QList<quint64> expected;
+    QString statusKey;
+};
+
+// The sample's entries by uid: 2 and 9 are obsolete; 4 and 9 have "fire" in their titles;
+// 4, 6 and 11 are linked to the design review (SampleProject::invitedMeeting, named here as
+// the table is made before that name); 6 is about the harbour master.
+const CandidatesCase candidatesCases[] = {
+    {"NothingChosen", {}, {}, {}, false, {}, u"NoEntries"_s},
+    {"NothingChosenOfSeveral", {}, {}, {}, true, {}, u"MultipleSelection"_s},
+    {"BlanksAreNoSearch", u" \t\r\n"_s, {}, {}, false, {}, u"NoEntries"_s},
+    {"AllEntries", {}, u"TRUEPREDICATE"_s, {}, false,
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, u"NoEntries"_s},
+    {"SearchAlone", u"FIRE"_s, {}, {}, false, {4, 9}, u"NoEntriesFound"_s},
+    {"SearchIgnoresDiacritics", u"hárbour"_s, {}, {}, false, {6}, u"NoEntriesFound"_s},
+    {"SearchInMeetingNames", u"Design Review"_s, {}, {}, false, {4, 6, 11},
+     u"NoEntriesFound"_s},
+    {"SearchTextIsNoPredicate", u"x\") OR (title != \""_s, {}, {}, false, {},
+     u"NoEntriesFound"_s},
+    {"FilterAlone", {}, u"state = 4"_s, {}, false, {2, 9}, u"NoEntriesFound"_s},
+    {"FilterAndSearch", u"fire"_s, u"state = 4"_s, {}, false, {9}, u"NoEntriesFound"_s},
+    {"MeetingAlone", {}, {}, u"Design Review"_s, false, {4, 6, 11},
+     u"NoEntriesFound"_s},
+    {"MeetingWithoutEntries", {}, {}, u"Budget Planning"_s, false, {},
+     u"NoEntriesFound"_s},
+    {"MeetingAndSearch", u"fire"_s, {}, u"Design Review"_s, false, {4},
+     u"NoEntriesFound"_s},
+    {"SearchPrefersTheFilter", u"fire"_s, u"state = 4"_s, u"Design Review"_s, false,
+     {9}, u"NoEntriesFound"_s},
+    {"WithoutSearchTheMeetingComesFirst", {}, u"state = 4"_s, u"Design Review"_s,
+     false, {4, 6, 11}, u"NoEntriesFound"_s},
+};
+
+TEST_F(EntriesListTest, ChoosesTheCandidatesAndTheStatusText)
+{
+    for (const CandidatesCase& test : candidatesCases) {
+        SCOPED_TRACE(test.name);
+        VLEntriesListQuery query;
+        query.searchString = test.search;
+        if (test.filterPredicate) {
+            query.hasFilter = true;
+            query.filterPredicate = *VLPredicate::fromFormat(*test.filterPredicate);
+        }
+        if (!test.meeting.isEmpty()) {
+            query.meetingUid = meetingUid(test.meeting);
+            ASSERT_TRUE(query.meetingUid);
+        }
+        query.multipleSelection = test.multipleSelection;
+        const VLEntriesList list = vlentries::buildEntriesList(window.project().entries(), query);
+        EXPECT_EQ(uids(list), test.expected);
+        EXPECT_EQ(list.statusKey, test.statusKey);
+    }
+}
+
+TEST_F(EntriesListTest, SortsByAStoredKeyEntriesLackAsByUid)
+{
+    VLEntriesListQuery query;
+    query.hasFilter = true;
+    query.sortDescriptors = {VLSortDescriptor(u"noSuchKey"_s, false)};
+    const VLEntriesList list = vlentries::buildEntriesList(window.project().entries(), query);
+    EXPECT_EQ(uids(list), (QList<quint64>{11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+}
+
+TEST_F(EntriesListTest, SortsByTwoKeysWithMissingDatesFirst)
+{
+    VLEntriesListQuery query;
+    query.hasFilter = true;
+    query.filterPredicate = *VLPredicate::fromFormat(u"type = 2 or type = 1"_s);
+    query.sortDescriptors = {VLSortDescriptor(u"dueDate"_s, true),
+                             VLSortDescriptor(u"title"_s, false)};
+    const VLEntriesList list = vlentries::buildEntriesList(window.project().entries(), query);
+    // Without due date: 2 and 9, then due -7 (1), -1 (10), +1 (5), +3 (6).
+    EXPECT_EQ(uids(list), (QList<quint64>{2, 9, 1, 10, 5, 6}));
+    EXPECT_TRUE(list.rows.back().hideBottomRow);
+    EXPECT_FALSE(list.rows.front().hideBottomRow);
+}
+
+// Entries made apart from any project, each with its uid, notes and linked meetings.
+class EntryCellLayoutTest : public ::testing::Test
+{
+protected:
+    std::shared_ptr<VLMeetingEntry> entry(quint64 uid, const QString& notes, int meetings)
+    {
+        auto made = std::make_shared<VLMeetingEntry>();
+        made->setUid(uid);
+        made->setTitle(u"Short title"_s);
+        made->setNotes(notes);
+        for (int index = 0; index < meetings; ++index) {
+            auto meeting = std::make_shared<VLMeeting>();
+            meeting->setUid(quint64(index));
+            meeting->setName(u"Meeting %1"_s.arg(index));
+            m_meetings << meeting;
+            made->addMeetingLink(std::make_shared<VLEntryMeetingLink>(meeting.get()));
+        }
+        return made;
+    }
+
+private:
+    QList<std::shared_ptr<VLMeeting>> m_meetings;
+};
+
+struct CellCase
+{
+    const char* name;
+    quint64 uid;
+    QString notes;
+    int meetings;
+    VLEntryCellOptions options;
+    double width;
+    bool hovered;
+    QString number;
+    qsizetype meetingLines;
+    double descriptionTop;
+    bool startDateVisible;
+    bool descriptionVisible;
+    QString startDate;
+    double rowHeight;
+};
+
+const CellCase cellCases[] = {
+    {"UidZeroShowsOne", 0, {}, 0, {}, 800, false, u"ID 1"_s, 0, 0, true, false, {}, 54},
+    {"TwoOfFiveMeetings", 7, {}, 5, {true, true, true, 2, 0}, 800, false, u"ID 8"_s, 2, 35,
+     true, false, {}, 89},
+    {"MeetingsHidden", 7, {}, 5, {true, true, false, 2, 0}, 800, false, u"ID 8"_s, 0, 0, true,
+     false, {}, 54},
+    {"NarrowCellHidesTheStartDate", 1, {}, 0, {}, 519, false, u"ID 2"_s, 0, 0, false, false, {},
+     54},
+    {"WideEnoughForTheStartDate", 1, {}, 0, {}, 520, false, u"ID 2"_s, 0, 0, true, false, {},
+     54},
+    {"BlankNotesShowNoDescription", 1, u" \n\t"_s, 0, {}, 800, false, u"ID 2"_s, 0, 0, true,
+     false, {}, 54},
+    {"OneLineOfNotes", 1, u"Notes"_s, 0, {true, true, true, 0, 3}, 800, false, u"ID 2"_s, 0, 0,
+     true, true, {}, 54 + 13},
+    {"MissingDateHintWhileHovered", 1, {}, 0, {}, 800, true, u"ID 2"_s, 0, 0, true, false,
+     u"No start date"_s, 54},
+};
+
+TEST_F(EntryCellLayoutTest, LaysOutTheEntryForTheOptionsAndWidth)
+{
+    for (const CellCase& test : cellCases) {
+        SCOPED_TRACE(test.name);
+        const auto shown = entry(test.uid, test.notes, test.meetings);
+        const VLEntryCellLayout cell =
+            vlentrycell::layout(*shown, test.options, false, test.width, test.hovered);
+        EXPECT_EQ(cell.number, test.number);
+        EXPECT_EQ(cell.meetingLines.size(), test.meetingLines);
+        EXPECT_EQ(cell.descriptionTop, test.descriptionTop);
+        EXPECT_EQ(cell.startDateVisible, test.startDateVisible);
+        EXPECT_EQ(cell.descriptionVisible, test.descriptionVisible);
+        EXPECT_EQ(cell.startDate, test.startDate);
+        EXPECT_EQ(cell.startDateIsHint, test.hovered);
+        EXPECT_EQ(vlentrycell::rowHeight(*shown, test.options, test.width), test.rowHeight);
+        EXPECT_LE(cell.descriptionRect.bottom(), test.rowHeight);
+    }
+}
+
+TEST_F(EntryCellLayoutTest, DescriptionIsCappedAtItsLinesUnlessTheMaximumIsZero)
+{
+    const auto shown = entry(1, u"Line\nLine\nLine\nLine\nLine"_s, 0);
+    const VLEntryCellOptions capped{true, true, true, 0, 2};
+    EXPECT_EQ(vlentrycell::layout(*shown, capped, false, 800, false).descriptionMaxHeight, 28);
+    EXPECT_EQ(vlentrycell::rowHeight(*shown, capped, 800), 54 + 28);
+    const VLEntryCellOptions unlimited{true, true, true, 0, 0};
+    EXPECT_EQ(vlentrycell::layout(*shown, unlimited, false, 800, false).descriptionMaxHeight, 9999);
+    EXPECT_GT(vlentrycell::rowHeight(*shown, unlimited, 800), 54 + 5 * 12);
+}
+
+TEST(EntryGroupRowText, ShowsTheGroupTitleAndCount)
+{
+    VLEntriesRow sometime = VLEntriesRow::header(VLMeetingEntry::Later);
+    sometime.entryCount = 3;
+    EXPECT_EQ(vlentrycell::groupRowText(sometime), u"Sometime (3)"_s);
+    VLEntriesRow unknown = VLEntriesRow::header(5);
+    unknown.entryCount = 3;
+    EXPECT_EQ(vlentrycell::groupRowText(unknown), u" (3)"_s);
+}
+
+} // namespace

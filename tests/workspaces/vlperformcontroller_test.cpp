@@ -1,0 +1,404 @@
+#include "app/vldocumentwindowcontroller.h"
+#include "controls/rwhorizontalsplitviewcontroller.h"
+#include "controls/segmentedcontrol.h"
+#include "controls/vlentriestable.h"
+#include "controls/vltoolbaritem.h"
+#include "document/vldocument.h"
+#include "kit/defaults.h"
+#include "kit/strings.h"
+#include "model/vldisplayconfig.h"
+#include "model/vlentryfilterviewsettings.h"
+#include "model/vlmeeting.h"
+#include "model/vlmeetingentry.h"
+#include "model/vlmeetingentryfilter.h"
+#include "model/vlparticipant.h"
+#include "tests/support/accessibletext.h"
+#include "tests/support/menupicker.h"
+#include "tests/support/sampleproject.h"
+#include "tests/support/workspacetest.h"
+#include "undo/dvundomanager.h"
+#include "workspaces/perform/vlentrieslistmodel.h"
+#include "workspaces/perform/vlentrydisplayoptionspopover.h"
+#include "workspaces/perform/vlperformcontroller.h"
+#include "workspaces/plan/vlplancontroller.h"
+
+#include <QCollator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int performTab = 2;
+
+QString performText(const QString& key)
+{
+    return Strings::text(u"VLPerformViewStrings"_s, key);
+}
+
+class PerformTest : public WorkspaceTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        window.showWorkspace(performTab);
+        ASSERT_TRUE(perform().isInitialized());
+        // Each user action its own undo step.
+        nextEvent();
+    }
+    void TearDown() override { Defaults::shared().removeValue(u"KXDefaultParticipantsSortOrder"_s); }
+
+    VLPerformController& perform() const { return window.workspace<VLPerformController>(); }
+    VLDocument& document() const { return window.document(); }
+    DVUndoManager& undoManager() const { return document().undoManager(); }
+    const VLEntriesListModel& model() const { return perform().entriesModel(); }
+    QStringList rows() const { return rowTexts(perform().entriesTable()); }
+    static void nextEvent() { QCoreApplication::processEvents(); }
+
+    // The smart list of all entries: a filter whose predicate holds every entry.
+    std::shared_ptr<VLMeetingEntryFilter> allEntries() const
+    {
+        auto filter = std::make_shared<VLMeetingEntryFilter>(&window.project(), u"SmartListAll"_s);
+        filter->setTitle(u"All"_s);
+        return filter;
+    }
+    void listAll(const std::shared_ptr<VLMeetingEntryFilter>& filter = {})
+    {
+        perform().setCurrentFilter(filter ? filter : allEntries());
+        perform().reloadEntries();
+    }
+    std::shared_ptr<VLMeetingEntry> entry(const QString& title) const
+    {
+        for (const auto& [uid, shown] : window.project().entries()) {
+            if (shown->title() == title)
+                return shown;
+        }
+        return nullptr;
+    }
+    QList<qint64> selectedRows() const
+    {
+        return perform().viewState().value(VLPerformController::entriesSelectionKey)
+            .value<QList<qint64>>();
+    }
+    void waitForPanes() const
+    {
+        const RWHorizontalSplitViewController* split =
+            perform().view()->findChild<RWHorizontalSplitViewController*>();
+        ASSERT_TRUE(split);
+        ASSERT_TRUE(QTest::qWaitFor([split] { return !split->isAnimating(); }, 10000));
+    }
+    VLViewConfigPerform& config() const
+    {
+        return window.project().displayConfig().configPerform();
+    }
+};
+
+TEST_F(PerformTest, GroupedListHasCountedUnselectableHeadersAndSelectsItsFirstEntry)
+{
+    perform().setEntriesGroupByDate(true);
+    listAll();
+    // The sample's entries all start ten days ago: one group until one starts tomorrow.
+    EXPECT_EQ(rows().value(0), u"Today (12)"_s);
+    EXPECT_EQ(selectedRows(), QList<qint64>{1});
+    EXPECT_EQ(perform().currentEntry(), model().entryAt(1));
+
+    const auto moved = entry(u"Print the badges"_s);
+    document().changeMeetingEntryValueForKey(moved, kx::Clock::now().addDays(1), u"startDate"_s);
+    ASSERT_EQ(rows().size(), 14);
+    EXPECT_EQ(rows()[0], u"Today (11)"_s);
+    EXPECT_EQ(rows()[12], u"Tomorrow (1)"_s);
+    EXPECT_EQ(rows()[13], moved->title());
+    for (const int header : {0, 12}) {
+        EXPECT_TRUE(model().isGroupRow(header));
+        EXPECT_FALSE(model().flags(model().index(header)) & Qt::ItemIsSelectable);
+        QTest::mouseClick(perform().entriesTable().viewport(), Qt::LeftButton, {},
+                          perform().entriesTable().visualRect(model().index(header)).center());
+        EXPECT_EQ(selectedRows(), QList<qint64>{1}) << "a click on a header changes nothing";
+    }
+    QList<int> linesHidden;
+    for (int row = 0; row < model().rows().size(); ++row) {
+        if (!model().isGroupRow(row) && model().rows()[row].hideBottomRow)
+            linesHidden << row;
+    }
+    EXPECT_EQ(linesHidden, (QList<int>{11, 13})) << "the last entry of each group";
+}
+
+TEST_F(PerformTest, DateChangeRebuildsAGroupedListWhileATitleChangeRedrawsItsRow)
+{
+    perform().setEntriesGroupByDate(true);
+    listAll();
+    QSignalSpy rebuilt(&model(), &QAbstractItemModel::modelReset);
+    QSignalSpy redrawn(&model(), &QAbstractItemModel::dataChanged);
+    const auto changed = entry(u"Check the fire exits"_s);
+
+    document().changeMeetingEntryValueForKey(changed, u"Check every fire exit"_s, u"title"_s);
+    EXPECT_EQ(rebuilt.count(), 0);
+    EXPECT_EQ(redrawn.count(), 1);
+    EXPECT_TRUE(rows().contains(u"Check every fire exit"_s));
+
+    document().changeMeetingEntryValueForKey(changed, kx::Clock::now().addDays(30), u"dueDate"_s);
+    EXPECT_EQ(rebuilt.count(), 1);
+}
+
+TEST_F(PerformTest, RebuildKeepsTheSelectedEntriesElseSelectsTheFirst)
+{
+    listAll();
+    const auto kept = entry(u"Parking is scarce"_s);
+    perform().entriesTable().selectRow(model().rowOfEntry(kept.get()));
+    ASSERT_EQ(perform().currentEntry(), kept);
+
+    perform().setEntriesSortDescriptors({VLSortDescriptor(u"title"_s, true)});
+    EXPECT_EQ(perform().currentEntry(), kept);
+    EXPECT_EQ(selectedRows(), QList<qint64>{model().rowOfEntry(kept.get())});
+    EXPECT_EQ(rows().value(0), u"Book the conference hall"_s);
+
+    perform().searchFor(u"fire"_s);
+    EXPECT_EQ(rows(), (QStringList{u"Check the fire exits"_s, u"Fireworks at midnight"_s}));
+    EXPECT_EQ(selectedRows(), QList<qint64>{0});
+    EXPECT_EQ(perform().currentEntry(), model().entryAt(0));
+}
+
+TEST_F(PerformTest, OptionsGoToTheFiltersOwnSettingsOrTheWorkspaceWithTheirUndoNames)
+{
+    const auto own = allEntries();
+    own->setCustomViewSettings(std::make_shared<VLEntryFilterViewSettings>());
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<VLMeetingEntryFilter> filter;
+        QString undoKey;
+    };
+    const Case cases[] = {{"NoFilter", nullptr, u"UndoChangeEntryViewSettingsChange"_s},
+                          {"FilterWithoutOwnSettings", allEntries(),
+                           u"UndoChangeEntryViewSettingsChange"_s},
+                          {"FilterWithOwnSettings", own, u"UndoFilterDisplaySettingsChange"_s}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        perform().setCurrentFilter(test.filter);
+        const bool configShown = config().entriesShowDescription();
+        const quint64 settingsLines = own->customViewSettings()->entriesMaxDescriptionLines();
+        const quint64 shown = perform().entriesMaxDescriptionLines();
+        perform().setEntriesShowDescription(!perform().entriesShowDescription());
+        perform().setEntriesMaxDescriptionLines(shown + 4);
+        nextEvent();
+        const bool ownSettings = test.filter == own;
+        EXPECT_EQ(config().entriesShowDescription() != configShown, !ownSettings);
+        EXPECT_EQ(own->customViewSettings()->entriesMaxDescriptionLines() != settingsLines,
+                  ownSettings);
+        EXPECT_EQ(perform().entriesMaxDescriptionLines(), shown + 4);
+        EXPECT_EQ(undoManager().undoActionName(), performText(test.undoKey));
+
+        undoManager().undo();
+        nextEvent();
+        EXPECT_EQ(perform().entriesMaxDescriptionLines(), shown);
+        EXPECT_EQ(config().entriesShowDescription(), configShown);
+    }
+}
+
+TEST_F(PerformTest, OptionsPopoverStoresOnlyChanges)
+{
+    VLEntryDisplayOptionsPopover& popover = perform().displayOptionsPopover();
+    popover.initAppearencePopover();
+    const auto item = [](const QMenu& menu, const QString& title) {
+        const QList<QAction*> items = menu.actions();
+        for (QAction* found : items) {
+            if (found->text() == title)
+                return found;
+        }
+        return static_cast<QAction*>(nullptr);
+    };
+    const auto direction = [&item](const QMenu& menu, const QString& field, bool ascending) {
+        return item(*item(menu, performText(field))->menu(),
+                    performText(ascending ? u"AppearenceDirectionAscending"_s
+                                          : u"AppearenceDirectionDescending"_s));
+    };
+    const auto descriptors = [this] { return perform().entriesSortDescriptors(); };
+    ASSERT_EQ(descriptors(), QList<VLSortDescriptor>{VLSortDescriptor(u"uid"_s, true)});
+
+    item(popover.sortMenu(), performText(u"SortFieldID"_s))->trigger();
+    item(popover.sortMenu2(), u"-"_s)->trigger();
+    nextEvent();
+    EXPECT_FALSE(undoManager().canUndo()) << "the key in force again, and no second key";
+    EXPECT_TRUE(item(popover.sortMenu(), performText(u"SortFieldID"_s))->isChecked());
+
+    direction(popover.sortMenu(), u"SortFieldTitle"_s, false)->trigger();
+    nextEvent();
+    item(popover.sortMenu(), performText(u"SortFieldTitle"_s))->trigger();
+    nextEvent();
+    EXPECT_EQ(descriptors(), QList<VLSortDescriptor>{VLSortDescriptor(u"title"_s, true)})
+        << "a field item sorts ascending";
+    EXPECT_TRUE(direction(popover.sortMenu(), u"SortFieldTitle"_s, true)->isChecked());
+
+    item(popover.sortMenu2(), performText(u"SortFieldDueDate"_s))->trigger();
+    nextEvent();
+    direction(popover.sortMenu2(), u"SortFieldState"_s, false)->trigger();
+    nextEvent();
+    EXPECT_EQ(descriptors(), (QList<VLSortDescriptor>{VLSortDescriptor(u"title"_s, true),
+                                                       VLSortDescriptor(u"state"_s, false)}));
+    EXPECT_FALSE(item(popover.sortMenu2(), performText(u"SortFieldDueDate"_s))->isChecked());
+
+    // Typing the maximum in force stores nothing; another value is one step.
+    auto* maxLines =
+        popover.contentView()->findChild<QSpinBox*>(u"edtAppearenceMaxLinesDescription"_s);
+    ASSERT_TRUE(maxLines);
+    undoManager().removeAllActions();
+    const quint64 lines = perform().entriesMaxDescriptionLines();
+    for (const quint64 typed : {lines, lines + 2}) {
+        maxLines->selectAll();
+        QTest::keyClicks(maxLines, QString::number(typed));
+        QTest::keyClick(maxLines, Qt::Key_Return);
+        nextEvent();
+        EXPECT_EQ(undoManager().canUndo(), typed != lines);
+        EXPECT_EQ(perform().entriesMaxDescriptionLines(), typed);
+    }
+}
+
+TEST_F(PerformTest, ViewStateRoundTripsAndIgnoresWhatItCannotUse)
+{
+    perform().setCurrentSearchString(u"e"_s);
+    perform().reloadEntries();
+    ASSERT_GT(rows().size(), 4);
+    perform().entriesTable().selectRow(3);
+    const QVariantMap state = perform().viewState();
+    ASSERT_EQ(state.value(VLPerformController::entriesSelectionKey).value<QList<qint64>>(),
+              QList<qint64>{3});
+
+    perform().entriesTable().selectRow(1);
+    perform().setViewState({{VLPerformController::entriesSelectionKey,
+                             QVariant::fromValue(QList<qint64>{2})}});
+    EXPECT_EQ(perform().viewState().value(VLPerformController::filtersContainerHeightKey),
+              float(VLPerformController::defaultFiltersContainerHeight))
+        << "the divider goes to 300 without its key";
+    perform().setViewState(state);
+    EXPECT_EQ(perform().viewState(), state);
+    EXPECT_EQ(perform().currentEntry(), model().entryAt(3));
+
+    // Wrong kinds, negative widths and rows beyond the list leave their part as it is.
+    const QVariantMap damaged{
+        {VLPerformController::leftContainerWidthKey, u"wide"_s},
+        {VLPerformController::rightContainerWidthKey, -40.0},
+        {VLPerformController::filtersContainerHeightKey, true},
+        {VLPerformController::entriesSelectionKey, QVariant::fromValue(QList<qint64>{3, 9999})}};
+    perform().setViewState(damaged);
+    QVariantMap expected = state;
+    expected.insert(VLPerformController::filtersContainerHeightKey,
+                    float(VLPerformController::defaultFiltersContainerHeight));
+    EXPECT_EQ(perform().viewState(), expected);
+    perform().setViewState(
+        {{VLPerformController::entriesSelectionKey, QVariantList{1, 2}}});
+    EXPECT_EQ(selectedRows(), QList<qint64>{3});
+}
+
+TEST_F(PerformTest, HiddenWorkspaceIgnoresChangesAndTheAddMenuFollowsTheTab)
+{
+    listAll();
+    QSignalSpy rebuilt(&model(), &QAbstractItemModel::modelReset);
+    QSignalSpy redrawn(&model(), &QAbstractItemModel::dataChanged);
+    const auto addNewItem = [this] {
+        for (QAction* menu : window.window().menuBar()->actions()) {
+            if (menu->menu() && menuItem(*menu->menu(), u"Add"_s))
+                return menuItem(*menu->menu(), u"Add"_s)->menu();
+        }
+        return static_cast<QMenu*>(nullptr);
+    };
+    EXPECT_EQ(addNewItem(), perform().itemsMenu());
+
+    window.showWorkspace(1);
+    EXPECT_NE(addNewItem(), perform().itemsMenu());
+    document().changeMeetingEntryValueForKey(entry(u"Parking is scarce"_s), u"Parking"_s,
+                                             u"title"_s);
+    document().removeMeetingEntry(entry(u"Print the badges"_s));
+    EXPECT_EQ(rebuilt.count(), 0);
+    EXPECT_EQ(redrawn.count(), 0);
+
+    window.showWorkspace(performTab);
+    ASSERT_EQ(addNewItem(), perform().itemsMenu());
+    const qsizetype entries = window.project().entries().size();
+    ASSERT_TRUE(pickMainMenuItem(window.window(),
+                                 {u"File"_s, u"Add"_s, u"Requirement"_s}));
+    ASSERT_EQ(window.project().entries().size(), entries + 1);
+    EXPECT_EQ(perform().currentEntry()->type(), VLMeetingEntry::Requirement);
+    EXPECT_EQ(perform().currentEntry()->title(), performText(u"DefaultNewRequirementName"_s));
+    EXPECT_EQ(rows().value(0), perform().currentEntry()->title());
+}
+
+// Sorting a grouped list in place moved its headers among the entries.
+TEST_F(PerformTest, SortOrderChangeKeepsTheDateGroupsHeaders)
+{
+    perform().setEntriesGroupByDate(true);
+    perform().setEntriesSortDescriptors({VLSortDescriptor(u"responsibleName"_s, true)});
+    document().changeMeetingEntryValueForKey(entry(u"Print the badges"_s),
+                                             kx::Clock::now().addDays(1), u"startDate"_s);
+    listAll();
+    ASSERT_EQ(rows().value(0), u"Today (11)"_s);
+
+    Defaults::shared().setValue(u"KXDefaultParticipantsSortOrder"_s, 2);
+    ASSERT_EQ(perform().projectParticipants().value(0)->firstName(), u"Clara"_s)
+        << "company first, and Clara Diaz has none";
+    EXPECT_EQ(rows().value(0), u"Today (11)"_s);
+    EXPECT_EQ(rows().value(12), u"Tomorrow (1)"_s);
+    EXPECT_EQ(rows().value(13), u"Print the badges"_s);
+    EXPECT_EQ(rows().size(), 14);
+    // The entries of the first group are in the order of their responsibles' new names.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QStringList names;
+    for (int row = 1; row < 12; ++row)
+        names << model().entryAt(row)->responsibleName();
+    EXPECT_TRUE(std::is_sorted(names.cbegin(), names.cend(), collator))
+        << names.join(u'|').toStdString();
+}
+
+TEST_F(PerformTest, ToolbarSearchListsMatchesAndPaneButtonsToggleThePanes)
+{
+    auto* search = qobject_cast<QLineEdit*>(
+        window.controller().toolbarItemWithidentifier(u"VLSearchEntry"_s)->view());
+    ASSERT_TRUE(search);
+    QTest::keyClicks(search, u"harbour"_s);
+    EXPECT_EQ(rows(), QStringList{u"The harbour master asked for a site visit"_s});
+
+    auto* panes = qobject_cast<SegmentedControl*>(
+        window.controller().toolbarItemWithidentifier(u"VLWorkspaceTwo"_s)->view());
+    ASSERT_TRUE(panes);
+    const QList<QToolButton*> segments = panes->findChildren<QToolButton*>();
+    ASSERT_EQ(segments.size(), 2);
+    for (const bool shown : {false, true}) {
+        ASSERT_NE(perform().isLeftSidebarVisible(), shown);
+        segments[0]->click();
+        waitForPanes();
+        EXPECT_EQ(perform().isLeftSidebarVisible(), shown);
+        const bool rightShown = perform().isRightSidebarVisible();
+        segments[1]->click();
+        waitForPanes();
+        EXPECT_NE(perform().isRightSidebarVisible(), rightShown);
+    }
+}
+
+TEST_F(PerformTest, ClosedLeftPaneShowsTheListOrMeetingInTheTitleStrip)
+{
+    listAll();
+    perform().setIsLeftSidebarVisible(false);
+    waitForPanes();
+    auto* title = perform().view()->findChild<QWidget*>(u"titleContainer"_s);
+    auto* label = perform().view()->findChild<QLabel*>(u"lbMeetingTitle"_s);
+    EXPECT_TRUE(QTest::qWaitFor([title] { return title->height() == 45; }, 5000));
+    EXPECT_EQ(label->text(), u"All"_s);
+
+    perform().setIsLeftSidebarVisible(true);
+    waitForPanes();
+    EXPECT_TRUE(QTest::qWaitFor([title] { return title->height() == 0; }, 5000));
+}
+
+} // namespace

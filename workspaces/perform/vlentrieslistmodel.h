@@ -1,0 +1,56 @@
+#pragma once
+
+#include "workspaces/perform/vlentrieslist.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+
+#include <functional>
+
+// The rows of an entries list as the table shows them: a snapshot that only a rebuild or a
+// row's refresh changes, never the project between a change and its notification. A row
+// answers its text for display and screen readers, and its height, measured the first time
+// the table asks. Header rows cannot be selected.
+class VLEntriesListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    // The height of an entry's row, asked once per row until the row is refreshed.
+    using HeightProvider = std::function<double(const VLMeetingEntry& entry)>;
+
+    explicit VLEntriesListModel(QObject* parent = nullptr);
+
+    void setHeightProvider(HeightProvider provider) { m_heightProvider = std::move(provider); }
+
+    const QList<VLEntriesRow>& rows() const { return m_rows; }
+    void setRows(QList<VLEntriesRow> rows);
+    // Appends the row as the last, which hides its bottom line; answers its index.
+    int appendRow(VLEntriesRow row);
+    // Null for a header, a row beyond the list or an entry gone meanwhile.
+    std::shared_ptr<VLMeetingEntry> entryAt(int row) const;
+    bool isGroupRow(int row) const;
+    // The entry's row, or -1.
+    int rowOfEntry(const VLMeetingEntry* entry) const;
+    double rowHeight(int row) const;
+
+    // The entry of the row changed: it is drawn and measured again.
+    void refreshRow(int row);
+    // Every entry's row is measured again, as after a change of width or options.
+    void forgetHeights();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The vertical sections' heights, so the table sizes its rows without measuring texts.
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    void indexRows();
+
+    // Heights are filled in as the table asks for them.
+    mutable QList<VLEntriesRow> m_rows;
+    QHash<const VLMeetingEntry*, int> m_rowOfEntry;
+    HeightProvider m_heightProvider;
+};

@@ -1,0 +1,776 @@
+#include "workspaces/perform/vlperformcontroller.h"
+
+#include "app/vldocumentwindowcontroller.h"
+#include "controls/kxmenu.h"
+#include "controls/rwcoloredcontentview.h"
+#include "controls/rwdeletekeyenabledtableview.h"
+#include "controls/rwfilterfield.h"
+#include "controls/rwfooterview.h"
+#include "controls/rwhorizontalsplitviewcontroller.h"
+#include "controls/rwsplitview.h"
+#include "controls/vlentriestable.h"
+#include "document/vldocument.h"
+#include "kit/defaults.h"
+#include "kit/kximage.h"
+#include "kit/strings.h"
+#include "model/vldisplayconfig.h"
+#include "model/vlmeeting.h"
+#include "model/vlmeetingentry.h"
+#include "model/vlmeetingentryfilter.h"
+#include "workspaces/perform/vlentrieslistmodel.h"
+#include "workspaces/perform/vlentrydisplayoptionspopover.h"
+#include "workspaces/perform/vlperformentriestable.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString VLPerformController::leftContainerWidthKey = u"VLPerformLeftContainerWidth"_s;
+const QString VLPerformController::rightContainerWidthKey = u"VLPerformRightContainerWidth"_s;
+const QString VLPerformController::filtersContainerHeightKey =
+    u"VLPerformFiltersContainerHeight"_s;
+const QString VLPerformController::entriesSelectionKey = u"VLPerformEntriesSelection"_s;
+
+namespace {
+
+const QString performStrings = u"VLPerformViewStrings"_s;
+const QString participantsSortOrderKey = u"KXDefaultParticipantsSortOrder"_s;
+constexpr int leftPaneWidth = 250;
+constexpr int rightPaneWidth = 300;
+// No pane or list of this workspace comes near this many points.
+constexpr double largestLength = 1e6;
+
+QString text(const QString& key)
+{
+    return Strings::text(performStrings, key);
+}
+
+QLabel* plainLabel(const QString& objectName, const QString& text = {})
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* headerLabel(const QString& objectName, const QString& titleKey)
+{
+    QLabel* label = plainLabel(objectName, text(titleKey));
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->setContentsMargins(10, 6, 10, 4);
+    return label;
+}
+
+// An image-only button of a footer bar; screen readers read its tooltip.
+QToolButton* footerButton(const QString& objectName, const QString& iconName,
+                          const QString& fallbackText, const QString& tooltipKey = {})
+{
+    auto* button = new QToolButton;
+    button->setObjectName(objectName);
+    button->setAutoRaise(true);
+    const QIcon icon = QIcon::fromTheme(iconName);
+    if (icon.isNull())
+        button->setText(fallbackText);
+    else
+        button->setIcon(icon);
+    if (!tooltipKey.isEmpty()) {
+        button->setToolTip(text(tooltipKey));
+        button->setAccessibleName(text(tooltipKey));
+    }
+    return button;
+}
+
+RWFooterView* footerBar(const QString& objectName, const QList<QWidget*>& leading,
+                        const QList<QWidget*>& trailing)
+{
+    auto* footer = new RWFooterView;
+    footer->setObjectName(objectName);
+    footer->setDrawsBackground(false);
+    auto* layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(2);
+    for (QWidget* widget : leading)
+        layout->addWidget(widget);
+    layout->addStretch();
+    for (QWidget* widget : trailing)
+        layout->addWidget(widget);
+    return footer;
+}
+
+QWidget* container(const QString& objectName, const QList<QWidget*>& children)
+{
+    auto* view = new QWidget;
+    view->setObjectName(objectName);
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QWidget* child : children)
+        layout->addWidget(child);
+    return view;
+}
+
+// The footer draws its line while the list scrolls under it.
+void footerFollowsScrolling(QAbstractItemView& list, RWFooterView& footer)
+{
+    QObject::connect(list.verticalScrollBar(), &QScrollBar::rangeChanged, &footer,
+                     [&footer](int, int maximum) { footer.setDrawsFooter(maximum > 0); });
+}
+
+// A length of a view state: a finite number from 0 on, else nothing.
+std::optional<double> lengthValue(const QVariantMap& state, const QString& key)
+{
+    const QVariant value = state.value(key);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        break;
+    default:
+        return std::nullopt;
+    }
+    const double length = value.toDouble();
+    if (!std::isfinite(length) || length < 0 || length > largestLength)
+        return std::nullopt;
+    return length;
+}
+
+std::optional<QList<qint64>> indexesValue(const QVariantMap& state, const QString& key)
+{
+    const QVariant value = state.value(key);
+    if (value.typeId() != qMetaTypeId<QList<qint64>>())
+        return std::nullopt;
+    return value.value<QList<qint64>>();
+}
+
+} // namespace
+
+VLPerformController::VLPerformController(VLDocument& document)
+    : VLViewController(document)
+    , m_sortOrder(Defaults::shared().integerValue(participantsSortOrderKey))
+{
+    setupViews();
+    setupItemsMenu();
+}
+
+VLPerformController::~VLPerformController()
+{
+    stopObserving();
+}
+
+// Views
+
+void VLPerformController::setupViews()
+{
+    m_rootView = new QWidget;
+    m_rootView->setObjectName(u"VLPerformView"_s);
+    m_rootView->setAutoFillBackground(true);
+    auto* rootLayout = new QVBoxLayout(m_rootView);
+    rootLayout->setContentsMargins(0, 0, 0, 0);
+
+    m_splitViewController = new RWHorizontalSplitViewController(m_rootView);
+    m_splitViewController->setObjectName(u"splitViewController"_s);
+    m_leftContainerView = makeLeftPane();
+    m_leftContainerView->resize(leftPaneWidth, m_leftContainerView->height());
+    m_rightContainerView = container(u"rightContainerView"_s, {});
+    m_rightContainerView->resize(rightPaneWidth, m_rightContainerView->height());
+    m_contentContainerView = new RWColoredContentView;
+    m_contentContainerView->setObjectName(u"contentContainerView"_s);
+    m_contentContainerView->setBackgroundColor(QApplication::palette().color(QPalette::Base));
+    auto* contentLayout = new QVBoxLayout(m_contentContainerView);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(makeContentPane());
+    m_splitViewController->setLeftPane(m_leftContainerView);
+    m_splitViewController->setContentPane(m_contentContainerView);
+    m_splitViewController->setRightPane(m_rightContainerView);
+    m_splitViewController->setLeftPaneMinWidth(200);
+    m_splitViewController->setLeftPaneMaxWidth(350);
+    m_splitViewController->setRightPaneMinWidth(300);
+    m_splitViewController->setRightPaneMaxWidth(500);
+    m_splitViewController->viewDidLoad();
+    rootLayout->addWidget(m_splitViewController->view());
+    setView(m_rootView);
+}
+
+QWidget* VLPerformController::makeLeftPane()
+{
+    m_lblProjectName = plainLabel(u"lblProjectName"_s);
+    QFont font = m_lblProjectName->font();
+    font.setBold(true);
+    m_lblProjectName->setFont(font);
+    m_lblProjectName->setContentsMargins(10, 8, 10, 8);
+    m_projectTitleContainer = container(u"projectTitleContainer"_s, {m_lblProjectName});
+    m_projectTitleContainer->setAutoFillBackground(true);
+
+    m_spTables = new QSplitter(Qt::Vertical);
+    m_spTables->setObjectName(u"spTables"_s);
+    m_spTables->setChildrenCollapsible(false);
+    m_spTables->addWidget(makeFiltersList());
+    m_spTables->addWidget(makeMeetingsList());
+    m_spTables->setStretchFactor(0, 0);
+    m_spTables->setStretchFactor(1, 1);
+    return container(u"leftContainerView"_s, {m_projectTitleContainer, m_spTables});
+}
+
+QWidget* VLPerformController::makeFiltersList()
+{
+    m_filtersTable = new VLSidebarTableView;
+    m_filtersTable->setObjectName(u"filtersTable"_s);
+    m_btnDeleteFilter = footerButton(u"btnDeleteFilter"_s, u"list-remove-symbolic"_s, u"−"_s,
+                                     u"FilterDeleteButtonTooltip"_s);
+    m_btnDeleteFilter->setEnabled(false);
+    m_filtersFooterView = footerBar(
+        u"filtersFooterView"_s,
+        {footerButton(u"btnAddFilter"_s, u"list-add-symbolic"_s, u"+"_s,
+                      u"FilterAddButtonTooltip"_s),
+         m_btnDeleteFilter},
+        {footerButton(u"btnFilterOptions"_s, u"view-more-symbolic"_s, u"…"_s,
+                      u"FilterOptionsButtonTooltip"_s)});
+    m_filtersFooterView->setBorderColor(QColor::fromRgbF(190 / 255.0, 193 / 255.0, 198 / 255.0));
+    footerFollowsScrolling(*m_filtersTable, *m_filtersFooterView);
+    m_filterTableContainerView = container(
+        u"filterTableContainerView"_s,
+        {headerLabel(u"lblFiltersTitle"_s, u"FilterHeaderTitle"_s), m_filtersTable,
+         m_filtersFooterView});
+    return m_filterTableContainerView;
+}
+
+QWidget* VLPerformController::makeMeetingsList()
+{
+    auto* header = new QWidget;
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(0, 0, 6, 0);
+    auto* headerButton = new QToolButton;
+    headerButton->setObjectName(u"btnMeetingsHeader"_s);
+    headerButton->setPopupMode(QToolButton::InstantPopup);
+    headerButton->setAutoRaise(true);
+    headerButton->setAccessibleName(text(u"MeetingsHeaderTitle"_s));
+    headerLayout->addWidget(headerLabel(u"lblMeetingsTitle"_s, u"MeetingsHeaderTitle"_s));
+    headerLayout->addStretch();
+    headerLayout->addWidget(headerButton);
+    auto* filterField = new RWFilterField;
+    filterField->setObjectName(u"meetingsFilterField"_s);
+
+    m_meetingsTable = new QTreeView;
+    m_meetingsTable->setObjectName(u"meetingsTable"_s);
+    m_meetingsTable->setHeaderHidden(true);
+    m_meetingsTable->setFocusPolicy(Qt::NoFocus);
+    m_btnCloseMeeting = footerButton(u"btnCloseMeeting"_s, u"document-save-symbolic"_s, u"✓"_s,
+                                     u"CloseMeeting"_s);
+    m_btnCloseMeeting->setEnabled(false);
+    m_meetingsFooterView = footerBar(
+        u"meetingsFooterView"_s,
+        {m_btnCloseMeeting,
+         footerButton(u"btnSendMeetingMinutes"_s, u"mail-send-symbolic"_s, u"✉"_s),
+         footerButton(u"btnPrintMeetingMinutes"_s, u"document-print-symbolic"_s, u"⎙"_s)},
+        {footerButton(u"btnMeetingOptions"_s, u"view-more-symbolic"_s, u"…"_s,
+                      u"MeetingOptionsButtonTooltip"_s)});
+    m_meetingsFooterView->setBorderColor(QColor::fromRgbF(190 / 255.0, 193 / 255.0, 198 / 255.0));
+    footerFollowsScrolling(*m_meetingsTable, *m_meetingsFooterView);
+    auto* filterRow = container({}, {filterField});
+    filterRow->layout()->setContentsMargins(8, 0, 8, 4);
+    m_meetingsTableContainerView = container(u"meetingsTableContainerView"_s,
+                                             {header, filterRow, m_meetingsTable,
+                                              m_meetingsFooterView});
+    return m_meetingsTableContainerView;
+}
+
+QWidget* VLPerformController::makeContentPane()
+{
+    m_lbMeetingTitle = plainLabel(u"lbMeetingTitle"_s);
+    QFont titleFont = m_lbMeetingTitle->font();
+    titleFont.setBold(true);
+    m_lbMeetingTitle->setFont(titleFont);
+    m_lblMeetingDate = plainLabel(u"lblMeetingDate"_s);
+    auto* subject = container(u"subjectContainer"_s, {m_lbMeetingTitle, m_lblMeetingDate});
+    subject->layout()->setContentsMargins(12, 4, 12, 4);
+    m_titleContainer = container(u"titleContainer"_s, {subject});
+    m_titleContainer->setFixedHeight(0);
+
+    auto* filterName = new QLineEdit;
+    filterName->setObjectName(u"edtFilterName"_s);
+    auto* searchDone = new QPushButton(Strings::text(u"LocalizeableStrings"_s, u"Done"_s));
+    searchDone->setObjectName(u"btnSearchDone"_s);
+    auto* searchContainer = container(u"searchContainer"_s, {filterName, searchDone});
+    searchContainer->hide();
+    m_inspectorContainer = container(u"inspectorContainer"_s, {searchContainer});
+    m_inspectorContainer->setFixedHeight(0);
+    m_inspectorContainer->hide();
+
+    m_entriesStack = new QStackedWidget;
+    m_entriesStack->setObjectName(u"entriesStack"_s);
+    m_entriesStack->addWidget(makeEntriesList());
+    m_statusLabel = plainLabel(u"statusLabel"_s, text(u"NoEntries"_s));
+    m_statusLabel->setAlignment(Qt::AlignCenter);
+    m_statusLabel->setForegroundRole(QPalette::PlaceholderText);
+    m_entriesStack->addWidget(m_statusLabel);
+    m_entriesStack->setCurrentWidget(m_statusLabel);
+    return container({}, {m_titleContainer, m_inspectorContainer,
+                          headerLabel(u"lblContentContainerTitle"_s, u"ContentHeaderTitle"_s),
+                          m_entriesStack});
+}
+
+QWidget* VLPerformController::makeEntriesList()
+{
+    m_entriesModel = new VLEntriesListModel(this);
+    m_entriesModel->setHeightProvider(
+        [this](const VLMeetingEntry& entry) { return calcRowHeight(entry); });
+    m_toToTable = new VLPerformEntriesTable;
+    m_toToTable->setObjectName(u"toToTable"_s);
+    m_toToTable->setModel(m_entriesModel);
+    m_toToTable->setItemDelegate(
+        new VLEntryTableCellView(*m_entriesModel, [this] { return entryCellOptions(); },
+                                 m_toToTable));
+    m_toToTable->horizontalHeader()->hide();
+    m_toToTable->horizontalHeader()->setStretchLastSection(true);
+    m_toToTable->verticalHeader()->hide();
+    m_toToTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Every row's height comes from the model; a set minimum spares the header working one out
+    // from its style for each of thousands of rows.
+    m_toToTable->verticalHeader()->setMinimumSectionSize(1);
+    m_toToTable->setShowGrid(false);
+    m_toToTable->setWordWrap(false);
+    m_toToTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_toToTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_toToTable->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_toToTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_toToTable->setFrameShape(QFrame::NoFrame);
+    m_toToTable->setMouseTracking(true);
+    // The cell under the mouse shows hints for missing values.
+    m_toToTable->viewport()->setAttribute(Qt::WA_Hover);
+    m_toToTable->viewport()->installEventFilter(this);
+    connect(m_toToTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &VLPerformController::entriesSelectionDidChange);
+
+    m_btnDeleteEntry = footerButton(u"btnDeleteEntry"_s, u"list-remove-symbolic"_s, u"−"_s,
+                                    u"EntryDeleteButtonTooltip"_s);
+    m_btnDeleteEntry->setEnabled(false);
+    auto* refresh = footerButton(u"btnRefreshEntries"_s, u"view-refresh-symbolic"_s, u"↻"_s,
+                                 u"RefreshEntries"_s);
+    connect(refresh, &QAbstractButton::clicked, this, &VLPerformController::reloadEntries);
+    m_contentFooterView = footerBar(
+        u"contentFooterView"_s,
+        {footerButton(u"btnAddEntry"_s, u"list-add-symbolic"_s, u"+"_s,
+                      u"EntryAddButtonTooltip"_s),
+         m_btnDeleteEntry, refresh},
+        {footerButton(u"btnEntryOptions"_s, u"view-more-symbolic"_s, u"…"_s,
+                      u"EntryOptionsButtonTooltip"_s)});
+    footerFollowsScrolling(*m_toToTable, *m_contentFooterView);
+    m_entriesContainerView =
+        container(u"entriesContainerView"_s, {m_toToTable, m_contentFooterView});
+    m_displayOptions = std::make_unique<VLEntryDisplayOptionsPopover>(*this);
+    return m_entriesContainerView;
+}
+
+void VLPerformController::setupItemsMenu()
+{
+    m_itemsMenu = std::make_unique<QMenu>();
+    static const std::pair<QString, QString> types[] = {
+        {u"EntryTypeIssue"_s, u"VLMeetingTypeIssueTemplate"_s},
+        {u"EntryTypeDecision"_s, u"VLMeetingTypeDecisionTemplate"_s},
+        {u"EntryTypeNote"_s, u"VLMeetingTypeNoteTemplate"_s},
+        {u"EntryTypeRequirement"_s, u"VLMeetingTypeRequirementTemplate"_s}};
+    int type = 0;
+    for (const auto& [titleKey, imageName] : types) {
+        kx::addItemWithTitle(
+            *m_itemsMenu, Strings::text(u"LocalizeableStrings"_s, titleKey), this,
+            [this, type] { addMeetingEntryOfType(type); }, QString::number(type + 1), type,
+            QIcon(QPixmap::fromImage(kx::imageNamed(imageName))));
+        ++type;
+    }
+}
+
+QMenu* VLPerformController::itemsMenu() const
+{
+    return m_itemsMenu.get();
+}
+
+QString VLPerformController::localizedAppearenceOptionsButtonTooltip() const
+{
+    return text(u"AppearenceButtonTooltip"_s);
+}
+
+// Appearance
+
+void VLPerformController::viewWillAppear()
+{
+    observeDocument();
+    m_lblProjectName->setText(document().project()->name());
+    reloadProjectParticipants();
+    m_currentSearchString.clear();
+    setViewState(lastViewState());
+}
+
+void VLPerformController::viewDidAppear()
+{
+    document().currentDraggedItems().clear();
+    VLViewController::viewDidAppear();
+    updateEntryButtons();
+    if (m_entriesStack->currentWidget() == m_statusLabel)
+        m_contentContainerView->setFocus();
+    else
+        m_rootView->setFocus();
+    if (m_currentEntry) {
+        scrollToFirstSelectedEntry();
+        m_toToTable->setFocus();
+    }
+}
+
+void VLPerformController::viewDidDisappear()
+{
+    document().currentDraggedItems().clear();
+    m_displayOptions->close();
+    VLViewController::viewDidDisappear();
+    stopObserving();
+    m_currentSearchString.clear();
+    setCurrentMeeting(nullptr);
+}
+
+void VLPerformController::observeDocument()
+{
+    stopObserving();
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    const void* const documentObject = &document();
+    const auto observe = [this, &center](const QString& name, const void* object,
+                                         auto handler) {
+        m_observers.push_back(center.addObserver(
+            name, object, [this, handler](const Notification& notification) {
+                (this->*handler)(notification);
+            }));
+    };
+    const auto observeSimply = [this, &center](const QString& name, const void* object,
+                                               void (VLPerformController::*handler)()) {
+        m_observers.push_back(
+            center.addObserver(name, object, [this, handler](const Notification&) {
+                (this->*handler)();
+            }));
+    };
+    m_defaultsConnection = connect(&Defaults::shared(), &Defaults::valueChanged, this,
+                                   &VLPerformController::defaultsDidChange);
+    observeSimply(u"VLDisplayConfigDidChange"_s, documentObject,
+                  &VLPerformController::viewSettingsDidChange);
+    observeSimply(u"VLEntryFilterViewSettingsDidChange"_s, documentObject,
+                  &VLPerformController::viewSettingsDidChange);
+    observe(u"VLMeetingPropsDidChanged"_s, documentObject,
+            &VLPerformController::meetingPropsDidChange);
+    observe(u"VLNumberOfEntriesDidChanged"_s, documentObject,
+            &VLPerformController::numberOfEntriesDidChange);
+    observe(u"VLEntryPropsDidChanged"_s, documentObject,
+            &VLPerformController::entryPropsDidChange);
+    observe(u"VLNumberOfEntryMeetingLinksItemsDidChanged"_s, documentObject,
+            &VLPerformController::meetingLinksDidChange);
+    observe(u"VLEntryMeetingLinkPropsDidChanged"_s, documentObject,
+            &VLPerformController::meetingLinksDidChange);
+    const void* const split = m_splitViewController;
+    using Split = RWHorizontalSplitViewController;
+    observeSimply(Split::leftPaneWillExpand, split, &VLPerformController::onLeftPaneStartAnimation);
+    observeSimply(Split::leftPaneDidCollapse, split, &VLPerformController::onLeftPaneCollapsed);
+    observeSimply(Split::leftPaneDidExpand, split, &VLPerformController::onLeftPaneExpand);
+    observeSimply(Split::rightPaneWillExpand, split,
+                  &VLPerformController::onRightPaneStartAnimation);
+    observeSimply(Split::rightPaneWillCollapse, split,
+                  &VLPerformController::onRightPaneStartAnimation);
+    observeSimply(Split::rightPaneDidExpand, split, &VLPerformController::onRightPaneEndAnimation);
+    observeSimply(Split::rightPaneDidCollapse, split,
+                  &VLPerformController::onRightPaneEndAnimation);
+}
+
+void VLPerformController::stopObserving()
+{
+    m_observers.clear();
+    disconnect(m_defaultsConnection);
+}
+
+// Notifications
+
+void VLPerformController::defaultsDidChange(const QString& key)
+{
+    if (key != participantsSortOrderKey)
+        return;
+    const qint64 sortOrder = Defaults::shared().integerValue(participantsSortOrderKey);
+    if (sortOrder == m_sortOrder)
+        return;
+    m_sortOrder = sortOrder;
+    reloadProjectParticipants();
+    // The responsibles' names changed their order. Sorting a grouped list in place would
+    // move its headers, so a grouped list is built anew.
+    if (entriesGroupByDate())
+        reloadEntries();
+    else
+        sortEntries();
+}
+
+void VLPerformController::viewSettingsDidChange()
+{
+    reloadEntries();
+    if (m_displayOptions->isShown())
+        m_displayOptions->initAppearencePopover();
+}
+
+void VLPerformController::meetingPropsDidChange(const Notification& notification)
+{
+    const auto meeting = notification.userInfo.value(u"item"_s).value<std::shared_ptr<VLMeeting>>();
+    if (meeting && meeting == m_currentMeeting)
+        fillTitleStrip();
+}
+
+void VLPerformController::numberOfEntriesDidChange(const Notification& notification)
+{
+    // A new entry may take the uid of one removed before.
+    if (const auto entry =
+            notification.userInfo.value(u"item"_s).value<std::shared_ptr<VLMeetingEntry>>())
+        m_rowHeights.remove(entry->uid());
+    if (!m_ignoreNumberOfEntriesDidChange)
+        reloadEntries();
+}
+
+void VLPerformController::entryPropsDidChange(const Notification& notification)
+{
+    const auto entry =
+        notification.userInfo.value(u"item"_s).value<std::shared_ptr<VLMeetingEntry>>();
+    if (!entry)
+        return;
+    const QString key = notification.userInfo.value(u"key"_s).toString();
+    if (entriesGroupByDate() && (key == u"startDate" || key == u"dueDate"))
+        reloadEntries();
+    else
+        refreshEntryRow(*entry);
+}
+
+void VLPerformController::meetingLinksDidChange(const Notification& notification)
+{
+    if (const auto entry =
+            notification.userInfo.value(u"item"_s).value<std::shared_ptr<VLMeetingEntry>>())
+        refreshEntryRow(*entry);
+}
+
+// Panes
+
+void VLPerformController::fillTitleStrip()
+{
+    if (m_currentMeeting) {
+        m_lbMeetingTitle->setText(m_currentMeeting->name());
+        m_lblMeetingDate->setText(
+            document().longDateFormatter().stringFromDate(m_currentMeeting->start()));
+    } else if (m_currentFilter) {
+        m_lbMeetingTitle->setText(m_currentFilter->title());
+        m_lblMeetingDate->clear();
+    } else {
+        m_lbMeetingTitle->clear();
+        m_lblMeetingDate->clear();
+    }
+}
+
+void VLPerformController::setTitleStripHeight(int height)
+{
+    m_titleContainer->setFixedHeight(height);
+}
+
+void VLPerformController::onLeftPaneStartAnimation()
+{
+    m_inAnimation = true;
+    fillTitleStrip();
+}
+
+void VLPerformController::onLeftPaneCollapsed()
+{
+    setTitleStripHeight(titleStripHeight);
+    fillTitleStrip();
+    refreshRowHeightsIfWidthChanged();
+}
+
+void VLPerformController::onLeftPaneExpand()
+{
+    setTitleStripHeight(0);
+    m_inAnimation = false;
+    refreshRowHeightsIfWidthChanged();
+}
+
+void VLPerformController::onRightPaneStartAnimation()
+{
+    m_inAnimation = true;
+}
+
+void VLPerformController::onRightPaneEndAnimation()
+{
+    m_inAnimation = false;
+    refreshRowHeightsIfWidthChanged();
+}
+
+bool VLPerformController::isLeftSidebarVisible() const
+{
+    return !m_splitViewController->isLeftPaneCollapsed();
+}
+
+void VLPerformController::setIsLeftSidebarVisible(bool visible)
+{
+    if (visible)
+        m_splitViewController->expandLeftPaneAnimated(true);
+    else
+        m_splitViewController->collapseLeftPaneAnimated(true);
+    if (m_currentMeeting)
+        setTitleStripHeight(visible ? 0 : titleStripHeight);
+}
+
+bool VLPerformController::isRightSidebarVisible() const
+{
+    return !m_splitViewController->isRightPaneCollapsed();
+}
+
+void VLPerformController::setIsRightSidebarVisible(bool visible)
+{
+    if (visible)
+        m_splitViewController->expandRightPaneAnimated(true);
+    else
+        m_splitViewController->collapseRightPaneAnimated(true);
+}
+
+bool VLPerformController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_toToTable->viewport())
+        return VLViewController::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Resize:
+        // The list's only column follows the width of its viewport.
+        refreshRowHeightsIfWidthChanged();
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // A header cannot be selected: a click on it leaves the selection as it is.
+        const QPoint point = static_cast<QMouseEvent*>(event)->position().toPoint();
+        return m_entriesModel->isGroupRow(m_toToTable->rowAt(point.y()));
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+// Display configuration and view state
+
+VLViewConfigPerform& VLPerformController::viewConfig() const
+{
+    return document().project()->displayConfig().configPerform();
+}
+
+void VLPerformController::setFiltersDividerPosition(double position)
+{
+    // The position is one point less than the height of the filters, as the view state and
+    // the configuration keep it.
+    const int filters = int(position) + 1;
+    const int total = std::max(m_spTables->height(), filters + 1);
+    m_spTables->setSizes({filters, total - filters});
+}
+
+void VLPerformController::displayConfigDidChange()
+{
+    setLastViewState({});
+    const VLViewConfigPerform& config = viewConfig();
+    m_splitViewController->setLeftPaneWidth(double(config.leftPanelWidth()));
+    m_splitViewController->setRightPaneWidth(double(config.rightPanelWidth()));
+    setFiltersDividerPosition(double(config.filterPanelHeight()));
+}
+
+void VLPerformController::updateDisplayConfigIsActiveView(bool isActiveView)
+{
+    VLViewConfigPerform& config = viewConfig();
+    if (isActiveView) {
+        config.setLeftPanelWidth(isLeftSidebarVisible() ? m_leftContainerView->width() : 0);
+        config.setRightPanelWidth(isRightSidebarVisible() ? m_rightContainerView->width() : 0);
+        config.setFilterPanelHeight(m_filterTableContainerView->height() - 1);
+        return;
+    }
+    const QVariantMap state = lastViewState();
+    if (const auto width = lengthValue(state, leftContainerWidthKey))
+        config.setLeftPanelWidth(qint64(*width));
+    if (const auto width = lengthValue(state, rightContainerWidthKey))
+        config.setRightPanelWidth(qint64(*width));
+    if (const auto height = lengthValue(state, filtersContainerHeightKey))
+        config.setFilterPanelHeight(qint64(*height));
+}
+
+QVariantMap VLPerformController::viewState() const
+{
+    return {
+        {leftContainerWidthKey,
+         float(isLeftSidebarVisible() ? m_leftContainerView->width() : 0)},
+        {rightContainerWidthKey,
+         float(isRightSidebarVisible() ? m_rightContainerView->width() : 0)},
+        {filtersContainerHeightKey, float(m_filterTableContainerView->height() - 1)},
+        {entriesSelectionKey, QVariant::fromValue(selectedEntryRows())},
+    };
+}
+
+void VLPerformController::setViewState(const QVariantMap& viewState)
+{
+    if (viewState.isEmpty()) {
+        const VLViewConfigPerform& config = viewConfig();
+        m_splitViewController->setLeftPaneWidth(double(config.leftPanelWidth()));
+        m_splitViewController->setRightPaneWidth(double(config.rightPanelWidth()));
+        setFiltersDividerPosition(double(config.filterPanelHeight()));
+        reloadData();
+        return;
+    }
+    if (const auto width = lengthValue(viewState, leftContainerWidthKey))
+        m_splitViewController->setLeftPaneWidth(*width);
+    if (const auto width = lengthValue(viewState, rightContainerWidthKey))
+        m_splitViewController->setRightPaneWidth(*width);
+    setFiltersDividerPosition(
+        lengthValue(viewState, filtersContainerHeightKey).value_or(defaultFiltersContainerHeight));
+
+    setCurrentFilter(nullptr);
+    setCurrentMeeting(nullptr);
+    reloadData();
+    reloadEntries();
+    if (const auto rows = indexesValue(viewState, entriesSelectionKey)) {
+        if (*rows != selectedEntryRows())
+            selectEntryRows(*rows);
+        const QList<qint64> selected = selectedEntryRows();
+        setCurrentEntry(selected.size() == 1 ? m_entriesModel->entryAt(int(selected.first()))
+                                             : nullptr);
+    }
+    m_btnCloseMeeting->setEnabled(m_currentMeeting != nullptr);
+}
+
+// Window commands
+
+void VLPerformController::searchFor(const QString& value)
+{
+    m_currentSearchString = value;
+    reloadEntries();
+}
+
+void VLPerformController::addDefaultItem(QObject*)
+{
+    addMeetingEntryOfType(VLMeetingEntry::Issue);
+}
+
+void VLPerformController::showAppearenceOptions(QObject*)
+{
+    if (m_displayOptions->isShown()) {
+        m_displayOptions->close();
+        return;
+    }
+    VLDocumentWindowController* window = windowController();
+    QWidget* button = window ? window->appaerenceOptionsButton() : nullptr;
+    m_displayOptions->showRelativeToView(button ? button : m_contentContainerView);
+}

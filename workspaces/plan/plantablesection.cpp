@@ -1,0 +1,343 @@
+#include "workspaces/plan/plantablesection.h"
+
+#include "controls/kithooks.h"
+#include "controls/kxpopoverbackgroundview.h"
+#include "controls/rwdeletekeyenabledtableview.h"
+#include "controls/rwfooterview.h"
+#include "controls/vlwindow.h"
+#include "document/vldocument.h"
+#include "kit/kxexception.h"
+#include "kit/textmeasuring.h"
+#include "workspaces/plan/planroweditorpopover.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int footerHeight = 24;
+
+} // namespace
+
+PlanTableSection::PlanTableSection(VLDocument& document, QObject* parent)
+    : PlanSection(document, parent)
+{
+    m_editorOpeningTimer.setSingleShot(true);
+    m_editorOpeningTimer.setInterval(editorOpeningDelayMs);
+    connect(&m_editorOpeningTimer, &QTimer::timeout, this,
+            [this] { showEditorForRow(m_pendingEditorRow); });
+}
+
+PlanTableSection::~PlanTableSection()
+{
+    hideEditor();
+}
+
+void PlanTableSection::loadTable(QAbstractItemModel* model, QWidget* below)
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_tableContainer = new QWidget(content);
+    auto* container = new QVBoxLayout(m_tableContainer);
+    container->setContentsMargins(0, 0, 0, 0);
+    m_table = new RWDeleteKeyEnabledTableView(m_tableContainer);
+    m_table->setModel(model);
+    m_table->setKeyDelegate(this);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The table shows all its rows; the workspace's scroll area scrolls.
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_table->viewport()->installEventFilter(this);
+    container->addWidget(m_table);
+
+    m_footer = new RWFooterView(content);
+    m_footer->setFixedHeight(footerHeight);
+    m_footer->setDrawsBackground(false);
+    m_footer->setBorderColor(QColor::fromRgbF(190 / 255.0, 193 / 255.0, 198 / 255.0));
+
+    column->addWidget(m_tableContainer);
+    column->addWidget(m_footer);
+    if (below) {
+        m_below = below;
+        column->addWidget(below);
+    }
+    column->addStretch();
+
+    connect(m_table, &QWidget::customContextMenuRequested, this,
+            &PlanTableSection::showContextMenu);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &PlanTableSection::tableSelectionChanged);
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model, signal, this, &PlanTableSection::updatePanelHeight);
+    connect(model, &QAbstractItemModel::modelReset, this, &PlanTableSection::updatePanelHeight);
+    connect(m_table->verticalHeader(), &QHeaderView::sectionResized, this,
+            &PlanTableSection::updatePanelHeight);
+
+    loadView(content);
+    updatePanelHeight();
+}
+
+void PlanTableSection::reloadData()
+{
+    if (m_ignoreReload || !m_table)
+        return;
+    const QList<int> remembered = selectedRows();
+    m_selectionMuted = true;
+    reloadRows();
+    measureRows();
+    selectRows(rowsToSelectAfterReload(remembered));
+    m_selectionMuted = false;
+    if (selectedRows() != remembered)
+        tableSelectionChanged();
+    if (PlanRowEditorPopover* editor = openEditor())
+        editor->noteNumberOfRowsDidChange();
+    m_footer->setDrawsFooter(m_table->model()->rowCount() > 0);
+    updatePanelHeight();
+}
+
+QList<int> PlanTableSection::rowsToSelectAfterReload(const QList<int>& remembered)
+{
+    QList<int> rows = remembered;
+    if (m_firstDeletedIndex)
+        rows = {std::max(*m_firstDeletedIndex - 1, 0)};
+    m_firstDeletedIndex.reset();
+    const int count = m_table->model()->rowCount();
+    rows.removeIf([count](int row) { return row < 0 || row >= count; });
+    return rows;
+}
+
+QList<int> PlanTableSection::selectedRows() const
+{
+    QList<int> rows;
+    if (!m_table)
+        return rows;
+    const QModelIndexList selected = m_table->selectionModel()->selectedRows();
+    for (const QModelIndex& index : selected)
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void PlanTableSection::selectRows(const QList<int>& rows)
+{
+    const QAbstractItemModel* model = m_table->model();
+    QItemSelection selection;
+    for (int row : rows) {
+        if (row >= 0 && row < model->rowCount())
+            selection.select(model->index(row, 0), model->index(row, 0));
+    }
+    QItemSelectionModel* selectionModel = m_table->selectionModel();
+    selectionModel->select(selection,
+                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!selection.isEmpty())
+        selectionModel->setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
+}
+
+QList<int> PlanTableSection::targetRows() const
+{
+    const QList<int> selected = selectedRows();
+    if (m_clickedRow && !selected.contains(*m_clickedRow))
+        return {*m_clickedRow};
+    return selected;
+}
+
+void PlanTableSection::showEditorForRow(int row)
+{
+    if (!m_table || row < 0 || row >= m_table->model()->rowCount()) {
+        kx::beep();
+        return;
+    }
+    PlanRowEditorPopover* editor = openEditor();
+    if (!editor)
+        editor = makeEditor();
+    editor->setController(this);
+    editor->setSelectedIndex(row);
+    editor->showRelativeToRectOfView(m_table->visualRect(m_table->model()->index(row, 0)),
+                                     m_table->viewport(), KXPopoverBackgroundView::MaxXEdge);
+}
+
+void PlanTableSection::showEditorForRowLater(int row)
+{
+    m_pendingEditorRow = row;
+    m_editorOpeningTimer.start();
+}
+
+PlanRowEditorPopover* PlanTableSection::openEditor() const
+{
+    return PlanRowEditorPopover::editorOfSection(this);
+}
+
+void PlanTableSection::viewDidAppear()
+{
+    PlanSection::viewDidAppear();
+    if (auto* window = m_table ? qobject_cast<VLWindow*>(m_table->window()) : nullptr) {
+        observe(
+            VLWindow::firstResponderDidChange, window,
+            [this](const Notification& notification) { firstResponderDidChange(notification); });
+    }
+    updatePanelHeight();
+    selectionDidChange();
+}
+
+void PlanTableSection::viewDidDisappear()
+{
+    m_editorOpeningTimer.stop();
+    hideEditor();
+    PlanSection::viewDidDisappear();
+}
+
+QString PlanTableSection::measuringText(int) const
+{
+    return {};
+}
+
+int PlanTableSection::measuringWidth() const
+{
+    return m_table ? m_table->columnWidth(0) : 0;
+}
+
+void PlanTableSection::measureRow(int row)
+{
+    const QString text = measuringText(row);
+    QHeaderView* rows = m_table->verticalHeader();
+    const int height =
+        text.isEmpty()
+            ? rows->defaultSectionSize()
+            : int(std::ceil(kx::heightForWidthFont(text, measuringWidth(), m_table->font()))) + 2 +
+                  (m_table->showGrid() ? 1 : 0);
+    if (rows->sectionSize(row) != height)
+        rows->resizeSection(row, height);
+}
+
+void PlanTableSection::measureRows()
+{
+    for (int row = 0; row < m_table->model()->rowCount(); ++row)
+        measureRow(row);
+}
+
+void PlanTableSection::runBatch(const QString& actionName,
+                                VLChangeBatch::Notifications notifications,
+                                const std::function<void()>& work)
+{
+    m_ignoreReload = true;
+    try {
+        const VLChangeBatch batch(*document(), actionName, notifications);
+        work();
+    } catch (const KXException& exception) {
+        qWarning("A batch of changes ended early: %s", exception.what());
+    }
+    m_ignoreReload = false;
+    reloadData();
+}
+
+void PlanTableSection::currentMeetingDidChange()
+{
+    hideEditor();
+    reloadData();
+}
+
+bool PlanTableSection::deleteSelection(QAbstractItemView*)
+{
+    removeRows(selectedRows());
+    return true;
+}
+
+bool PlanTableSection::cancelOperation(QAbstractItemView*)
+{
+    hideEditor();
+    return true;
+}
+
+// A right-click opens the context menu for its row without selecting it.
+bool PlanTableSection::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_table && watched == m_table->viewport() &&
+        (event->type() == QEvent::MouseButtonPress ||
+         event->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        return true;
+    }
+    return PlanSection::eventFilter(watched, event);
+}
+
+void PlanTableSection::tableSelectionChanged()
+{
+    if (m_selectionMuted)
+        return;
+    editorFollowsSelection();
+    selectionDidChange();
+}
+
+void PlanTableSection::editorFollowsSelection()
+{
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty())
+        hideEditor();
+    else if (openEditor())
+        showEditorForRow(rows.first());
+}
+
+// Focus moving into another view of the window leaves the table without a selection; the
+// table itself, views of other windows and windows change nothing.
+void PlanTableSection::firstResponderDidChange(const Notification& notification)
+{
+    const QVariant value = notification.userInfo.value(VLWindow::newResponderKey);
+    QObject* responder = value.value<QObject*>();
+    if (!responder)
+        return;
+    if (auto* view = qobject_cast<QWidget*>(responder)) {
+        if (view->isWindow() || view->window() != m_table->window() || view == m_table ||
+            m_table->isAncestorOf(view)) {
+            return;
+        }
+    }
+    m_table->clearSelection();
+}
+
+void PlanTableSection::showContextMenu(const QPoint& position)
+{
+    QMenu* menu = tableContextMenu();
+    if (!menu)
+        return;
+    const QModelIndex clicked = m_table->indexAt(position);
+    m_clickedRow = clicked.isValid() ? std::optional<int>(clicked.row()) : std::nullopt;
+    // The chosen item runs right after the menu hid.
+    connect(
+        menu, &QMenu::aboutToHide, this,
+        [this] { QTimer::singleShot(0, this, [this] { m_clickedRow.reset(); }); },
+        Qt::SingleShotConnection);
+    menu->popup(m_table->viewport()->mapToGlobal(position));
+}
+
+void PlanTableSection::updatePanelHeight()
+{
+    if (!m_table)
+        return;
+    const QHeaderView* header = m_table->horizontalHeader();
+    const int tableHeight = (header->isHidden() ? 0 : header->sizeHint().height()) +
+                            m_table->verticalHeader()->length() + 2 * m_table->frameWidth();
+    const int containerHeight = std::max(minimumTableContainerHeight, tableHeight);
+    if (m_tableContainer->maximumHeight() != containerHeight)
+        m_tableContainer->setFixedHeight(containerHeight);
+    const double height = containerHeight + footerHeight +
+                          (m_below ? m_below->sizeHint().height() : 0) + extraContentHeight();
+    if (height != contentHeight())
+        setContentHeight(height);
+}
+
+void PlanTableSection::hideEditor()
+{
+    if (PlanRowEditorPopover* editor = openEditor())
+        editor->hidePopover();
+}

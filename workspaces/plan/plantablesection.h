@@ -1,0 +1,137 @@
+#pragma once
+
+#include "controls/rwtablekeydelegate.h"
+#include "document/vlchangebatch.h"
+#include "workspaces/plan/plansection.h"
+
+#include <QList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class PlanRowEditorPopover;
+class QAbstractItemModel;
+class QMenu;
+class QPoint;
+class RWDeleteKeyEnabledTableView;
+class RWFooterView;
+class VLDataObject;
+
+// The base of the Plan sections that list records of the current meeting in a table (agenda,
+// objectives, participants, attachments): the table at the full height of its rows above a
+// footer bar, the selection kept through reloads, the rows a command acts on, the batch that
+// makes several changes one undo step, and the editor popover that follows the selection.
+//
+// A section builds its model and calls loadTable() once; reloadRows() fills the model from
+// currentMeeting(). It observes its count notification (calling reloadData()) and others in
+// an override of viewDidAppear(). Its editor is a PlanRowEditorPopover made by makeEditor().
+class PlanTableSection : public PlanSection, protected RWTableKeyDelegate
+{
+    Q_OBJECT
+
+public:
+    static constexpr int minimumTableContainerHeight = 60;
+    static constexpr int editorOpeningDelayMs = 100;
+
+    ~PlanTableSection() override;
+
+    RWDeleteKeyEnabledTableView& tableView() const { return *m_table; }
+    RWFooterView& footerView() const { return *m_footer; }
+
+    // Nothing while a batch runs. Otherwise the model is filled again and the selection kept:
+    // row 0 after a pending first deleted row 0 (as on the first reload after the section was
+    // made), the row before any other pending first deleted row, else the rows selected before,
+    // as far as they exist. Then the editor follows and the footer draws its line when there
+    // are rows.
+    void reloadData() override;
+    bool ignoresReload() const { return m_ignoreReload; }
+    // The row the next reload selects from, as set by a deletion; 0 when the section is made.
+    std::optional<int> firstDeletedIndex() const { return m_firstDeletedIndex; }
+
+    // Ascending.
+    QList<int> selectedRows() const;
+    // Replaces the selection; rows that do not exist are left out.
+    void selectRows(const QList<int>& rows);
+    // What a command acts on: the right-clicked row alone while the context menu it opened
+    // runs and that row lies outside the selection, else the selected rows.
+    QList<int> targetRows() const;
+
+    // The record shown in a row; null outside the rows.
+    virtual std::shared_ptr<VLDataObject> recordAtRow(int row) const = 0;
+    // The section's add and delete commands, which its editor's buttons run as well.
+    virtual void addRow() = 0;
+    virtual void removeRows(const QList<int>& rows) = 0;
+
+    // Opens the section's editor beside the row (the shared one when it is open); a row
+    // outside the table beeps.
+    void showEditorForRow(int row);
+    // The same after a short delay, as after adding a row.
+    void showEditorForRowLater(int row);
+    QTimer& editorOpeningTimer() { return m_editorOpeningTimer; }
+    // The open editor working for this section, or null.
+    PlanRowEditorPopover* openEditor() const;
+
+    void viewDidAppear() override;
+    void viewDidDisappear() override;
+
+protected:
+    PlanTableSection(VLDocument& document, QObject* parent);
+
+    // Builds the panel once: the table over the model (owned by the caller), the footer bar and
+    // an optional view below it.
+    void loadTable(QAbstractItemModel* model, QWidget* below = nullptr);
+    // Fills the model from currentMeeting() (no rows without one).
+    virtual void reloadRows() = 0;
+    // A new editor for this section's rows, made with PlanRowEditorPopover::create().
+    virtual PlanRowEditorPopover* makeEditor() = 0;
+    // The table's context menu, or null; targetRows() names its rows while it runs.
+    virtual QMenu* tableContextMenu() { return nullptr; }
+    // After each change of the selection by the user or a command, and after a reload that
+    // changed it; the base has moved or closed the editor.
+    virtual void selectionDidChange() {}
+    // Height of the panel below the footer bar.
+    virtual int extraContentHeight() const { return 17; }
+
+    // Row heights: a row whose measuring text is not empty is as high as that text wrapped in
+    // the measuring width needs; any other row has the table's standard height.
+    virtual QString measuringText(int row) const;
+    virtual int measuringWidth() const;
+    void measureRow(int row);
+    void measureRows();
+
+    // Several changes as one undo step named by actionName (only when they changed
+    // something), the section's reloads held back meanwhile and done once at the end. With
+    // notifications off no one else hears of the single changes either. An exception from the
+    // document ends the work; it is logged and the batch is closed as after a normal end.
+    void runBatch(const QString& actionName, VLChangeBatch::Notifications notifications,
+                  const std::function<void()>& work);
+    // The first row of a deletion, from which the next reload chooses the selection.
+    void setFirstDeletedIndex(int row) { m_firstDeletedIndex = row; }
+
+    void currentMeetingDidChange() override;
+    bool deleteSelection(QAbstractItemView* sender) override;
+    bool cancelOperation(QAbstractItemView* sender) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QList<int> rowsToSelectAfterReload(const QList<int>& remembered);
+    void tableSelectionChanged();
+    void editorFollowsSelection();
+    void firstResponderDidChange(const Notification& notification);
+    void showContextMenu(const QPoint& position);
+    void updatePanelHeight();
+    void hideEditor();
+
+    RWDeleteKeyEnabledTableView* m_table = nullptr;
+    QWidget* m_tableContainer = nullptr;
+    RWFooterView* m_footer = nullptr;
+    QWidget* m_below = nullptr;
+    QTimer m_editorOpeningTimer;
+    int m_pendingEditorRow = -1;
+    std::optional<int> m_firstDeletedIndex = 0;
+    std::optional<int> m_clickedRow;
+    bool m_ignoreReload = false;
+    bool m_selectionMuted = false;
+};
