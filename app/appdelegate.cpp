@@ -401,7 +401,8 @@ void AppDelegate::showHelpPage(const QString& path)
     case WebService::Problem::None:
         break;
     }
-    if (!kx::openUrl(page))
+    kx::openUrl(page, this, [page] {
         shell::presentMessage(shell::PageNotOpened,
                               shell::text(u"PageNotOpenedFormat"_s).arg(page.toDisplayString()));
+    });
 }

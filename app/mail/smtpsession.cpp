@@ -8,6 +8,8 @@
 #include <curl/curl.h>
 
 #include <mutex>
+#include <optional>
+#include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -67,6 +69,7 @@ struct Conversation
     qint64 lastRefusalCode = 0;
     QByteArray command;
     bool inLogin = false;
+    bool heardServer = false;
     bool toldConnected = false;
     bool loggedIn = false;
     bool mailStarted = false;
@@ -93,6 +96,7 @@ struct Conversation
 
     void serverLine(const QByteArray& rawLine)
     {
+        heardServer = true;
         const QByteArray line = rawLine.trimmed();
         if (line.size() < 3 || (line.size() > 3 && line.at(3) == '-'))
             return; // a line of a longer reply; its last line follows
@@ -161,6 +165,21 @@ int reportProgress(void* userData, curl_off_t, curl_off_t, curl_off_t total, cur
     return transfer->shouldCancel() ? 1 : 0;
 }
 
+// What failed on the client's side, in words where the user can act on it.
+QString clientReason(CURLcode code, const char* errorText)
+{
+    const QString curlText =
+        errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code));
+    switch (code) {
+    case CURLE_USE_SSL_FAILED:
+        return u"The SMTP server offers no encrypted connection (STARTTLS)."_s;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return u"The SMTP server's certificate is not trusted (%1)."_s.arg(curlText);
+    default:
+        return curlText;
+    }
+}
+
 QByteArray urlOf(const SmtpAttempt& attempt)
 {
     QUrl url;
@@ -206,11 +225,17 @@ SmtpSession::Result SmtpSession::run(const QList<SmtpAttempt>& attempts, const Q
 {
     Result result = Result::NotConnected;
     m_lastError = u"No SMTP server to connect to."_s;
+    // When no attempt connects, a server that answered says more than one that never did.
+    std::optional<std::pair<QString, qint64>> answeredError;
     for (const SmtpAttempt& attempt : attempts) {
         result = runAttempt(attempt, userName, password, sender, recipients, message);
         if (result != Result::NotConnected)
-            break;
+            return result;
+        if (m_serverAnswered && !answeredError)
+            answeredError.emplace(m_lastError, m_lastReplyCode);
     }
+    if (answeredError)
+        std::tie(m_lastError, m_lastReplyCode) = *answeredError;
     return result;
 }
 
@@ -222,6 +247,7 @@ SmtpSession::Result SmtpSession::runAttempt(const SmtpAttempt& attempt, const QS
     m_lastReplyCode = 0;
     m_refused.clear();
     m_loggedIn = false;
+    m_serverAnswered = false;
     const QByteArray url = urlOf(attempt);
     if (attempt.port < 1 || attempt.port > 65535) {
         m_lastError = u"The SMTP port %1 is not valid."_s.arg(attempt.port);
@@ -287,18 +313,21 @@ SmtpSession::Result SmtpSession::runAttempt(const SmtpAttempt& attempt, const QS
     curl_easy_reset(curl);
 
     m_loggedIn = conversation.loggedIn;
+    m_serverAnswered = conversation.heardServer;
     m_refused = conversation.refused;
     m_lastReplyCode = conversation.lastRefusalCode;
-    QStringList lines{errorText[0] ? QString::fromUtf8(errorText)
-                                   : QString::fromUtf8(curl_easy_strerror(code))};
+    // The client's reason comes first, when it failed; the server's refusals follow.
+    QStringList lines;
     if (message && !message->error().isEmpty())
-        lines = QStringList{message->error()};
+        lines.append(message->error());
+    else if (code != CURLE_OK)
+        lines.append(clientReason(code, errorText));
     QStringList replies = conversation.refusedReplies;
     if (!conversation.lastRefusal.isEmpty() && !replies.contains(conversation.lastRefusal))
         replies.append(conversation.lastRefusal);
     for (const QString& reply : replies)
         lines.append(u"SmtpCmdResp: "_s + reply);
-    m_lastError = code == CURLE_OK && replies.isEmpty() ? QString() : lines.join(u'\n');
+    m_lastError = lines.join(u'\n');
 
     if (code == CURLE_OK || conversation.accepted)
         return Result::Done;

@@ -39,8 +39,11 @@ public:
     Result run(const QList<SmtpAttempt>& attempts, const QString& userName, const QString& password,
                const QString& sender, const QStringList& recipients, MimeStream* message);
 
-    // The client's error text; after a refused command also a line "SmtpCmdResp: " followed by
-    // the server's reply code and text, one for each refused recipient.
+    // What failed on the client's side, in words for a server without STARTTLS or with an
+    // untrusted certificate (nothing when the client did not fail); after a refused command
+    // also a line "SmtpCmdResp: " followed by the server's reply code and text, one for each
+    // refused recipient. When no attempt connects, the errors of the first attempt whose
+    // server answered.
     QString lastError() const { return m_lastError; }
     // The code of the server's last refusal (400 and up), else 0.
     qint64 lastReplyCode() const { return m_lastReplyCode; }
@@ -66,4 +69,5 @@ private:
     qint64 m_lastReplyCode = 0;
     QStringList m_refused;
     bool m_loggedIn = false;
+    bool m_serverAnswered = false;
 };

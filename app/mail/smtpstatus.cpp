@@ -4,9 +4,11 @@ using namespace Qt::Literals::StringLiterals;
 
 QString smtpStatusForError(const QString& lastError, qint64 replyCode, const QString& generalText)
 {
-    if (replyCode < 1)
-        return generalText;
     static const QString marker = u"SmtpCmdResp: "_s;
+    if (replyCode < 1) {
+        const QString reason = lastError.section(u'\n', 0, 0).trimmed();
+        return reason.isEmpty() || reason.startsWith(marker) ? generalText : reason;
+    }
     const qsizetype found = lastError.indexOf(marker + QString::number(replyCode));
     if (found < 0)
         return u"%1 Error: unknown SMTP error"_s.arg(replyCode);

@@ -110,6 +110,6 @@ void VLSMTPConnectionTest::finish(const Outcome& outcome)
 QString VLSMTPConnectionTest::stateStringForError(const QString& error)
 {
     m_statusString = smtpStatusForError(error, m_lastSMTPErrorCode,
-                                        u"General error while connecting to SMTP-Server"_s);
+                                        u"General error while connecting to SMTP server"_s);
     return m_statusString;
 }

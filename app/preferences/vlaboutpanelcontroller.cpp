@@ -3,6 +3,7 @@
 #include "app/web/webparameters.h"
 #include "controls/kithooks.h"
 #include "controls/plaintext.h"
+#include "controls/windowplacement.h"
 #include "kit/strings.h"
 #include "kit/vlcommon.h"
 
@@ -112,6 +113,8 @@ void VLAboutPanelController::windowDidLoad()
 
 void VLAboutPanelController::showWindow()
 {
+    if (!m_window->isVisible())
+        windowplacement::placeOverActiveWindow(*m_window);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
@@ -124,8 +127,8 @@ void VLAboutPanelController::onBtnLicenseAgreementClicked()
         showProblem(text(u"AgreementNotWritten"_s).arg(path));
         return;
     }
-    if (!kx::openUrl(QUrl::fromLocalFile(path)))
-        showProblem(text(u"AgreementNotOpened"_s).arg(path));
+    kx::openUrl(QUrl::fromLocalFile(path), this,
+                [this, path] { showProblem(text(u"AgreementNotOpened"_s).arg(path)); });
 }
 
 void VLAboutPanelController::showProblem(const QString& problem)

@@ -4,13 +4,13 @@
 
 #include <memory>
 
+class QDialog;
 class QLabel;
 class QPushButton;
-class QWidget;
 
-// The about panel: the version with its build number, a line about the application, and a
-// button that shows the license agreement as a PDF file in the desktop's viewer. A dialog, which
-// Escape closes and screen readers meet by its title.
+// The about panel, a non-modal dialog that Escape closes and screen readers meet by its
+// title: the version with its build number, a line about the application, and a button that
+// shows the license agreement as a PDF file in the desktop's viewer.
 class VLAboutPanelController : public QObject
 {
     Q_OBJECT
@@ -25,10 +25,11 @@ public:
     // Shows the panel or brings it to the front.
     void showWindow();
     // Writes the agreement into a PDF file in the private temporary folder and opens it; a
-    // failure is told in a message over the panel.
+    // failure, of the writing or of the opener, is told in a message over the panel that
+    // names the file.
     void onBtnLicenseAgreementClicked();
 
-    QWidget* window() const { return m_window.get(); }
+    QDialog* window() const { return m_window.get(); }
     QLabel* lblVersion() const { return m_lblVersion; }
     QLabel* lblInfoText() const { return m_lblInfoText; }
     QPushButton* btnLicenseAgreement() const { return m_btnLicenseAgreement; }
@@ -37,7 +38,7 @@ private:
     void windowDidLoad();
     void showProblem(const QString& text);
 
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<QDialog> m_window;
     QLabel* m_lblVersion;
     QLabel* m_lblInfoText;
     QPushButton* m_btnLicenseAgreement;

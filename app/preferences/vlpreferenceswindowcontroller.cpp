@@ -7,6 +7,7 @@
 #include "app/preferences/vlsmtpsettingssheetcontroller.h"
 #include "app/web/kxnewsfeed.h"
 #include "app/web/updatechecker.h"
+#include "controls/windowplacement.h"
 #include "kit/defaults.h"
 #include "kit/strings.h"
 #include "model/vlparticipant.h"
@@ -15,6 +16,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
@@ -22,6 +24,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -76,7 +79,7 @@ VLPreferencesWindowController* VLPreferencesWindowController::sharedController()
 }
 
 VLPreferencesWindowController::VLPreferencesWindowController()
-    : m_window(std::make_unique<QWidget>(nullptr, Qt::Window))
+    : m_window(std::make_unique<QDialog>())
     , m_btnGenerateSeparateMails(new QCheckBox)
     , m_btnExcludeAuthorWhenSendingMails(new QCheckBox)
     , m_btnUseDropBox(new QCheckBox)
@@ -115,6 +118,8 @@ void VLPreferencesWindowController::windowDidLoad()
     // it stays stored.
     m_rbUseOutlook->hide();
     m_btnEditSettings->setText(text(u"EditSettings"_s));
+    // Return in a pop-up or a box must not open the sheet.
+    m_btnEditSettings->setAutoDefault(false);
     m_delivery->addButton(m_rbUseMailApp, emaildelivery::ComposeService);
     m_delivery->addButton(m_rbUseOutlook, emaildelivery::OutlookScript);
     m_delivery->addButton(m_rbUseSMTPServer, emaildelivery::Smtp);
@@ -149,12 +154,22 @@ void VLPreferencesWindowController::windowDidLoad()
     layout->addLayout(general);
     layout->addWidget(separator);
     layout->addLayout(mail);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     languageHint->setMinimumWidth(360);
+    // Escape closes the window as a dialog does, and so does the close key.
+    auto* close = new QShortcut(m_window.get());
+    close->setKeys(QKeySequence::Close);
+    connect(close, &QShortcut::activated, m_window.get(), &QWidget::close);
 
-    m_initialHeight = m_smtpSummary->sizeHint().height();
     m_smtpSummaryAnimation = new QPropertyAnimation(m_smtpSummary, "maximumHeight", this);
     m_smtpSummaryAnimation->setDuration(summaryAnimationMilliseconds);
+    // The window follows each step, as tall as its rows.
+    connect(m_smtpSummaryAnimation, &QVariantAnimation::valueChanged, this,
+            &VLPreferencesWindowController::fitHeight);
+    connect(m_smtpSummaryAnimation, &QAbstractAnimation::finished, this, [this] {
+        m_smtpSummary->setVisible(m_smtpSummary->maximumHeight() > 0);
+        fitHeight();
+    });
+    m_window->ensurePolished();
 
     connect(m_btnGenerateSeparateMails, &QCheckBox::clicked, this,
             [this] { onCheckboxClicked(m_btnGenerateSeparateMails, separateMailsKey); });
@@ -183,6 +198,8 @@ QWidget* VLPreferencesWindowController::makeSmtpSummary()
     // The user's settings, shown as typed.
     for (QLabel* data : {m_lblFromNameData, m_lblUserNameData, m_lblHostNameData})
         data->setTextFormat(Qt::PlainText);
+    summary->setContentsMargins(0, 0, 0, 0);
+    summary->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     summary->addRow(text(u"From"_s), m_lblFromNameData);
     summary->addRow(text(u"UserName"_s), m_lblUserNameData);
     summary->addRow(text(u"HostName"_s), m_lblHostNameData);
@@ -233,9 +250,16 @@ void VLPreferencesWindowController::fillLanguages()
         m_pbLanguage->addItem(language.title, language.code);
 }
 
+int VLPreferencesWindowController::initialHeight() const
+{
+    return m_smtpSummary->sizeHint().height();
+}
+
 void VLPreferencesWindowController::showWindow()
 {
     loadValues();
+    if (!m_window->isVisible())
+        windowplacement::placeOverActiveWindow(*m_window);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
@@ -267,17 +291,36 @@ void VLPreferencesWindowController::loadValues()
         chosen->setChecked(true);
     refreshSmtpSummary();
     m_smtpSummaryAnimation->stop();
-    m_smtpSummary->setMaximumHeight(delivery == emaildelivery::Smtp ? m_initialHeight : 0);
+    const bool smtp = delivery == emaildelivery::Smtp;
+    m_smtpSummary->setVisible(smtp);
+    m_smtpSummary->setMaximumHeight(smtp ? initialHeight() : 0);
+    fitHeight();
+}
+
+void VLPreferencesWindowController::fitHeight()
+{
+    QLayout* layout = m_window->layout();
+    layout->activate();
+    if (!m_window->testAttribute(Qt::WA_Resized)) {
+        m_window->adjustSize();
+        return;
+    }
+    m_window->resize(m_window->width(), layout->totalHeightForWidth(m_window->width()));
 }
 
 void VLPreferencesWindowController::refreshSmtpSummary()
 {
     const Defaults& defaults = Defaults::shared();
-    m_lblFromNameData->setText(
-        mail::senderText({defaults.stringValue(smtpdefaults::fromNameKey),
-                          defaults.stringValue(smtpdefaults::fromEmailKey)}));
-    m_lblUserNameData->setText(defaults.stringValue(smtpdefaults::userNameKey));
-    m_lblHostNameData->setText(defaults.stringValue(smtpdefaults::hostNameKey));
+    const std::pair<QLabel*, QString> values[] = {
+        {m_lblFromNameData, mail::senderText({defaults.stringValue(smtpdefaults::fromNameKey),
+                                              defaults.stringValue(smtpdefaults::fromEmailKey)})},
+        {m_lblUserNameData, defaults.stringValue(smtpdefaults::userNameKey)},
+        {m_lblHostNameData, defaults.stringValue(smtpdefaults::hostNameKey)}};
+    for (const auto& [label, value] : values) {
+        label->setText(value);
+        // A screen reader reads the value; its caption labels it.
+        label->setAccessibleName(value.isEmpty() ? text(u"NotSet"_s) : value);
+    }
 }
 
 void VLPreferencesWindowController::onCheckboxClicked(QCheckBox* box, const QString& key)
@@ -307,8 +350,12 @@ void VLPreferencesWindowController::onEmailDeliveryChanged(int tag)
 {
     writeDefault(emaildelivery::settingKey, qint64(tag));
     m_smtpSummaryAnimation->stop();
+    const bool smtp = tag == emaildelivery::Smtp;
+    // Shown from the first step while it grows; hidden once it has shrunk.
+    if (smtp)
+        m_smtpSummary->show();
     m_smtpSummaryAnimation->setStartValue(m_smtpSummary->maximumHeight());
-    m_smtpSummaryAnimation->setEndValue(tag == emaildelivery::Smtp ? m_initialHeight : 0);
+    m_smtpSummaryAnimation->setEndValue(smtp ? initialHeight() : 0);
     m_smtpSummaryAnimation->start();
 }
 
@@ -316,8 +363,10 @@ void VLPreferencesWindowController::onBtnEditSettingsClicked()
 {
     QPointer<VLPreferencesWindowController> self(this);
     VLSMTPSettingsSheetController::showSheetForWindow(
-        m_window.get(), sharedAppDelegate()->smtpPasswordStore(), [self](int result) {
-            if (self && result == QDialog::Accepted)
+        m_window.get(), sharedAppDelegate()->smtpPasswordStore(), [self](int) {
+            // Read again at every end: a sheet left after its password was refused has
+            // kept the rest of the account.
+            if (self)
                 self->refreshSmtpSummary();
         });
 }

@@ -7,16 +7,17 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QPropertyAnimation;
 class QPushButton;
 class QRadioButton;
 class QWidget;
 
-// The preferences window: language, participant sort order, news and update checks and the
-// mail delivery with a summary of the SMTP account, whose sheet it opens. One window serves
-// the application; it shows the stored values anew each time it is shown, and each control
-// writes its setting at once.
+// The preferences window, a non-modal dialog laid out to its rows: language, participant sort
+// order, news and update checks and the mail delivery with a summary of the SMTP account,
+// whose sheet it opens. One window serves the application; it shows the stored values anew
+// each time it is shown, and each control writes its setting at once.
 class VLPreferencesWindowController : public QObject
 {
     Q_OBJECT
@@ -32,7 +33,7 @@ public:
     void showWindow();
     bool isVisible() const;
 
-    QWidget* window() const { return m_window.get(); }
+    QDialog* window() const { return m_window.get(); }
     QCheckBox* btnGenerateSeparateMails() const { return m_btnGenerateSeparateMails; }
     QCheckBox* btnExcludeAuthorWhenSendingMails() const
     {
@@ -47,11 +48,11 @@ public:
     QRadioButton* rbUseOutlook() const { return m_rbUseOutlook; }
     QRadioButton* rbUseSMTPServer() const { return m_rbUseSMTPServer; }
     QPushButton* btnEditSettings() const { return m_btnEditSettings; }
-    // The SMTP summary, as tall as laid out while SMTP delivers and 0 otherwise.
+    // The SMTP summary, as tall as laid out while SMTP delivers and hidden otherwise.
     QWidget* smtpSummary() const { return m_smtpSummary; }
     QPropertyAnimation* smtpSummaryAnimation() const { return m_smtpSummaryAnimation; }
     // The summary's height as laid out.
-    int initialHeight() const { return m_initialHeight; }
+    int initialHeight() const;
     QLabel* lblFromNameData() const { return m_lblFromNameData; }
     QLabel* lblUserNameData() const { return m_lblUserNameData; }
     QLabel* lblHostNameData() const { return m_lblHostNameData; }
@@ -63,6 +64,8 @@ private:
     void fillLanguages();
     void loadValues();
     void refreshSmtpSummary();
+    // Makes the window as tall as its rows at its width.
+    void fitHeight();
     void onCheckboxClicked(QCheckBox* box, const QString& key);
     void onSortParticipantsChanged(int index);
     void onLanguageChanged(int index);
@@ -70,8 +73,7 @@ private:
     void onEmailDeliveryChanged(int tag);
     void onBtnEditSettingsClicked();
 
-    std::unique_ptr<QWidget> m_window;
-    int m_initialHeight = 0;
+    std::unique_ptr<QDialog> m_window;
     QCheckBox* m_btnGenerateSeparateMails;
     QCheckBox* m_btnExcludeAuthorWhenSendingMails;
     QCheckBox* m_btnUseDropBox;

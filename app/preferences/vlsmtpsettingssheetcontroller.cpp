@@ -8,6 +8,7 @@
 #include "controls/kxerrorpopover.h"
 #include "controls/vlexpansiontooltipcontroller.h"
 #include "controls/vlwindow.h"
+#include "controls/windowplacement.h"
 #include "document/vlproject.h"
 #include "kit/defaults.h"
 #include "kit/kximage.h"
@@ -33,6 +34,16 @@ namespace {
 using namespace smtpdefaults;
 constexpr int automaticPort = 587;
 constexpr int statusImageSize = 16;
+
+// Lets the label wrap within the width the rest of the sheet gives it, so that a long text
+// makes the sheet taller, never wider.
+void wrapWithinSheet(QLabel* label)
+{
+    label->setWordWrap(true);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
+}
 
 QString text(const QString& key)
 {
@@ -60,6 +71,7 @@ VLSMTPSettingsSheetController::showSheetForWindow(QWidget* window, SmtpPasswordS
                 if (completion)
                     completion(result);
             });
+    windowplacement::placeOverParent(*sheet, window);
     sheet->open();
     return sheet;
 }
@@ -111,8 +123,12 @@ void VLSMTPSettingsSheetController::windowDidLoad()
     m_btnCancel->setText(text(u"Cancel"_s));
     m_btnOK->setText(text(u"OK"_s));
     m_btnOK->setDefault(true);
+    // OK stays the default button while Test or Cancel has the focus.
+    m_btnTest->setAutoDefault(false);
+    m_btnCancel->setAutoDefault(false);
     m_statusButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     m_statusButton->setToolTip(text(u"ShowLastError"_s));
+    m_statusButton->setAccessibleName(text(u"ShowLastError"_s));
     setStatusButtonEnabled(false);
     m_statusImage->setPixmap(cautionImage());
     m_statusImage->hide();
@@ -123,9 +139,9 @@ void VLSMTPSettingsSheetController::windowDidLoad()
     m_lblStatus->hide();
     // The status may be the server's reply, the location a path.
     m_lblStatus->setTextFormat(Qt::PlainText);
-    m_lblStatus->setWordWrap(true);
+    wrapWithinSheet(m_lblStatus);
     m_lblPasswordLocation->setTextFormat(Qt::PlainText);
-    m_lblPasswordLocation->setWordWrap(true);
+    wrapWithinSheet(m_lblPasswordLocation);
     m_lblPasswordLocation->hide();
 
     m_accountForm->addRow(text(u"FromName"_s), m_edtFromName);
@@ -335,29 +351,38 @@ void VLSMTPSettingsSheetController::onBtnOKClicked()
     kx::endEditing(this);
     if (!checkForm())
         return;
+    // The account is kept whatever becomes of the password.
+    writeAccount();
     if (!m_passwordEdited) {
-        writeAccount();
         accept();
         return;
     }
-    // The account is written only once the store took the password, so a refusal loses
-    // nothing: the sheet stays open with the old password still stored.
     m_btnOK->setEnabled(false);
     m_btnCancel->setEnabled(false);
     QPointer<VLSMTPSettingsSheetController> self(this);
-    m_store.writePassword(m_edtPassword->text(), [self](bool ok, const QString& error) {
+    const SmtpPasswordStore::DoneHandler stored = [self](bool ok, const QString& error) {
         if (!self)
             return;
         self->m_btnOK->setEnabled(true);
         self->m_btnCancel->setEnabled(true);
-        if (!ok) {
-            self->showFailure(text(u"PasswordNotStored"_s).arg(error));
-            kx::beep();
+        if (ok) {
+            self->accept();
             return;
         }
-        self->writeAccount();
-        self->accept();
-    });
+        // The sheet stays open with the password typed, for another try once the keyring
+        // can take it; the keyring's own words are behind the status button.
+        const bool keyring = self->m_store.backend() == SmtpPasswordStore::Backend::Keyring;
+        self->m_lastError = keyring ? error : QString();
+        self->showFailure(keyring ? text(u"PasswordNotStoredInKeyring"_s)
+                                  : text(u"PasswordNotStored"_s).arg(error));
+        self->setStatusButtonEnabled(!self->m_lastError.isEmpty());
+        kx::beep();
+    };
+    // An emptied field leaves no password behind; nothing is stored for it.
+    if (m_edtPassword->text().isEmpty())
+        m_store.deletePassword(stored);
+    else
+        m_store.writePassword(m_edtPassword->text(), stored);
 }
 
 void VLSMTPSettingsSheetController::writeAccount()
@@ -373,6 +398,14 @@ void VLSMTPSettingsSheetController::writeAccount()
     defaults.setValue(VLProject::alwaysPreviewDocumentsKey, m_btnPreviewDocs->isChecked());
     defaults.sync();
     KXErrorPopover::closePopover();
+}
+
+void VLSMTPSettingsSheetController::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // Grown by a status or the port rows, it stays whole on the screen.
+    if (isVisible())
+        windowplacement::keepOnScreen(*this);
 }
 
 void VLSMTPSettingsSheetController::done(int result)

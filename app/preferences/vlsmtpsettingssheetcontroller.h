@@ -18,8 +18,10 @@ class QToolButton;
 class SmtpPasswordStore;
 
 // The sheet of the SMTP account: sender, login, password, server, port and TLS, with a test
-// of the connection that runs in the background. OK checks the form and writes the account,
-// the password into the password store only when the user edited the field; Cancel, or
+// of the connection that runs in the background. It opens over its window, within the screen,
+// and grows only downward, its texts wrapping within its width. OK checks the form and writes
+// the account, then the password into the password store only when the user edited the field
+// (an emptied field removes it); a password the store refuses keeps the sheet open. Cancel, or
 // closing, writes nothing and stops a running test.
 class VLSMTPSettingsSheetController : public QDialog, private VLSMTPConnectionTestDelegate
 {
@@ -65,6 +67,9 @@ public:
     QLabel* lblPasswordLocation() const { return m_lblPasswordLocation; }
     QPushButton* btnOK() const { return m_btnOK; }
     QPushButton* btnCancel() const { return m_btnCancel; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void windowDidLoad();

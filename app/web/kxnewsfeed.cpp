@@ -2,6 +2,7 @@
 
 #include "app/web/rssreader.h"
 #include "app/web/webparameters.h"
+#include "app/web/webservice.h"
 #include "kit/defaults.h"
 #include "kit/kxerror.h"
 #include "kit/notificationcenter.h"
@@ -194,7 +195,10 @@ void KXNewsFeed::reportError(const KXError& error)
 void KXNewsFeed::checkDidFinish(const KXError& error)
 {
     if (!error.isNull()) {
-        qWarning().noquote() << u"Error: %1"_s.arg(error.localizedFailureReason());
+        // No service configured is no failure to tell of.
+        if (!WebService::isNotConfigured(
+                error.userInfo().value(underlyingErrorKey).value<KXError>()))
+            qWarning().noquote() << u"Error: %1"_s.arg(error.localizedFailureReason());
     } else if (const KXDateTime newest = newestPublishedDate(m_items); newest > m_lastNewsDate) {
         m_lastNewsDate = newest;
         Defaults::shared().setValue(lastNewsDateKey, m_lastNewsDate);

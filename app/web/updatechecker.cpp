@@ -2,6 +2,7 @@
 
 #include "app/web/rssreader.h"
 #include "app/web/webparameters.h"
+#include "app/web/webservice.h"
 #include "kit/defaults.h"
 #include "kit/strings.h"
 
@@ -80,7 +81,7 @@ void UpdateChecker::downloadFinished(const QByteArray& body, const KXError& erro
                          {KXError::localizedFailureReasonKey, message}});
         }
     }
-    if (!result.error.isNull())
+    if (!result.error.isNull() && !WebService::isNotConfigured(result.error))
         qWarning().noquote() << u"Update check failed: %1"_s.arg(
             result.error.localizedDescription());
     Q_EMIT checkFinished(result);

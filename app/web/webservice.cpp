@@ -74,6 +74,12 @@ KXError WebService::errorForProblem(Problem problem)
                    {{KXError::localizedDescriptionKey, description}});
 }
 
+bool WebService::isNotConfigured(const KXError& error)
+{
+    return error.domain() == errorDomain &&
+           error.code() == static_cast<int>(Problem::NotConfigured);
+}
+
 QNetworkRequest WebService::request(const QUrl& url, std::chrono::milliseconds timeout)
 {
     QNetworkRequest request(url);

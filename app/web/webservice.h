@@ -38,6 +38,8 @@ public:
 
     // Why nothing was sent, as an error of this service's domain with the problem as its code.
     static KXError errorForProblem(Problem problem);
+    // Whether the error says only that no service is configured, which is no failure.
+    static bool isNotConfigured(const KXError& error);
 
     static const QString errorDomain;
     // User-information key of the address a failed request was sent to.

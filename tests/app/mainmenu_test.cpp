@@ -14,6 +14,7 @@
 #include "kit/errorpresenter.h"
 #include "kit/kxerror.h"
 #include "kit/strings.h"
+#include "tests/support/fakecommand.h"
 #include "undo/dvundomanager.h"
 
 #include <QGraphicsProxyWidget>
@@ -218,6 +219,21 @@ TEST_P(HelpPages, OpenBelowTheConfiguredSiteOnly)
         EXPECT_TRUE(presented.isEmpty());
         EXPECT_EQ(opened, QList<QUrl>{QUrl(help.opened)});
     }
+}
+
+TEST_F(ShellFixture, AHelpPageTheOpenerFailsToShowIsReported)
+{
+    kx::setOpenUrlHook({});
+    FakeCommand xdgOpen(u"xdg-open"_s, u"VELMORA_FAKE_XDG_OPEN_EXIT"_s);
+    qputenv("VELMORA_FAKE_XDG_OPEN_EXIT", "3"); // no application for the page
+    Defaults::shared().setValue(u"VLWebServiceURL"_s, u"https://example.org"_s);
+    menu().item(Item::Help)->trigger();
+    EXPECT_EQ(xdgOpen.arguments(), QStringList{u"https://example.org/help/"_s});
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !presented.isEmpty(); }, 10000));
+    qunsetenv("VELMORA_FAKE_XDG_OPEN_EXIT");
+    ASSERT_EQ(presented.size(), 1);
+    EXPECT_EQ(presented[0].code(), shell::PageNotOpened);
+    EXPECT_TRUE(presented[0].localizedDescription().contains(u"https://example.org/help/"_s));
 }
 
 TEST_F(ShellFixture, ShowNewsShowsTheOneNewsWindowAndTheChecksFollowThePreferences)

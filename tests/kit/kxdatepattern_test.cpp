@@ -3,6 +3,7 @@
 #include "kit/kxlocaletable.h"
 
 #include "kxdatetesting.h"
+#include "tests/support/loggedwarnings.h"
 
 #include <gtest/gtest.h>
 
@@ -269,28 +270,6 @@ TEST(KXDatePattern, YearsOutsideFourDigitsAreClamped)
     EXPECT_TRUE(kx::formatDateTime(kx::nullDate / 2, u"%y/%Y %B %j %A", &americanTable())
                     .startsWith(u"00/0000 "_s));
 }
-
-namespace {
-
-QStringList warningsLogged;
-
-void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtWarningMsg)
-        warningsLogged.append(message);
-}
-
-// The warnings logged while the call runs.
-template <typename Call> QStringList warningsDuring(Call call)
-{
-    warningsLogged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
-    call();
-    qInstallMessageHandler(previous);
-    return warningsLogged;
-}
-
-} // namespace
 
 TEST(KXDatePattern, MismatchesLogLongTextsAndPatternsShortened)
 {

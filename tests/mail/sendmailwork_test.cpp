@@ -132,6 +132,8 @@ TEST(ZipFolder, ALinkToAFileOutsideIsPackedAsTheLinkNotAsThatFile)
 
 TEST_F(SendMailWorkTest, EndingsOfTheStatusRule)
 {
+    // Stands for the client's reason, the first line of the last error.
+    const QString clientReason = u"(the client's reason)"_s;
     struct Case
     {
         const char* name;
@@ -171,13 +173,13 @@ TEST_F(SendMailWorkTest, EndingsOfTheStatusRule)
          {u"anna@example.org"_s},
          false,
          SendMailEnding::Error,
-         u"General error while sending mail"_s},
+         u"The SMTP server offers no encrypted connection (STARTTLS)."_s},
         {"dropped in DATA",
          u"close-in-data"_s,
          {u"anna@example.org"_s},
          false,
          SendMailEnding::Error,
-         u"General error while sending mail"_s},
+         clientReason},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,8 +189,10 @@ TEST_F(SendMailWorkTest, EndingsOfTheStatusRule)
         cancelAtFirstProgress = c.cancelAtFirstProgress;
         const SendMailEnding ending = run(sink.port());
         EXPECT_EQ(ending.state, c.state);
-        EXPECT_EQ(ending.statusString, c.status);
+        EXPECT_EQ(ending.statusString,
+                  c.status == clientReason ? ending.lastError.section(u'\n', 0, 0) : c.status);
         EXPECT_EQ(ending.lastError.isEmpty(), c.state != SendMailEnding::Error);
+        EXPECT_FALSE(ending.lastError.startsWith(u"No error"_s)) << "a client that did not fail";
     }
 }
 

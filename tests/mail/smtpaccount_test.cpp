@@ -65,7 +65,8 @@ TEST(SmtpStatus, TheStatusRule)
     };
     const QString general = u"General error while sending mail"_s;
     const Case cases[] = {
-        {u"anything"_s, 0, general},
+        {u"Couldn't connect to server\nmore"_s, 0, u"Couldn't connect to server"_s},
+        {QString(), 0, general},
         {u"SmtpCmdResp: 550 no"_s, -1, general},
         {u"Failed\nSmtpCmdResp: 550 5.1.1 <x@y>: rejected\r\nmore"_s, 550,
          u"550 5.1.1 <x@y>: rejected"_s},

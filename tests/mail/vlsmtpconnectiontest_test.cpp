@@ -2,6 +2,8 @@
 #include "app/mail/vlsmtpconnectiontest.h"
 #include "tests/support/smtpsink.h"
 
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -89,14 +91,50 @@ TEST_F(VLSMTPConnectionTestTest, ALoginTheServerCannotTakeFailsTheTest)
     EXPECT_TRUE(*delegate.succeeded) << test.lastError().toStdString();
 }
 
-TEST_F(VLSMTPConnectionTestTest, UnreachableAndSilentServersFailWithTheGeneralText)
+TEST_F(VLSMTPConnectionTestTest, FailuresWithoutAServerReplyShowTheirReasonInTheStatus)
 {
-    SmtpSink silent(u"no-greeting"_s);
-    ASSERT_TRUE(run(silent.port()));
-    EXPECT_FALSE(*delegate.succeeded);
-    EXPECT_EQ(delegate.steps, QStringList{u"ConnectAttempt"_s});
-    EXPECT_EQ(test.statusString(), u"General error while connecting to SMTP-Server"_s);
-    EXPECT_FALSE(test.lastError().isEmpty());
+    using Security = SmtpAttempt::Security;
+    struct Case
+    {
+        const char* name;
+        QString mode;
+        bool trusted;
+        // A connection that finds no server is tried after the sink's.
+        bool thenAClosedPort;
+        QString statusStart;
+    };
+    const Case cases[] = {
+        {"no STARTTLS", u"no-starttls"_s, true, false,
+         u"The SMTP server offers no encrypted connection (STARTTLS)."_s},
+        {"no STARTTLS, then nothing", u"no-starttls"_s, true, true,
+         u"The SMTP server offers no encrypted connection (STARTTLS)."_s},
+        {"untrusted certificate", u"starttls-auth"_s, false, false,
+         u"The SMTP server's certificate is not trusted ("_s},
+        {"silent server", u"no-greeting"_s, true, false, u"Operation timed out"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpSink sink(c.mode, {u"anna"_s, u"right"_s});
+        SmtpSession::setCertificateAuthorityForTesting(c.trusted ? SmtpSink::certificatePath()
+                                                                 : QString());
+        QList<SmtpAttempt> attempts{{u"127.0.0.1"_s, sink.port(), Security::StartTls}};
+        if (c.thenAClosedPort) {
+            QTcpServer closed;
+            closed.listen(QHostAddress::LocalHost);
+            attempts.append({u"127.0.0.1"_s, closed.serverPort(), Security::StartTls});
+        }
+        test.setAttempts(attempts);
+        delegate = {};
+        ASSERT_TRUE(run(sink.port()));
+        EXPECT_FALSE(*delegate.succeeded);
+        EXPECT_EQ(delegate.steps, QStringList{u"ConnectAttempt"_s});
+        EXPECT_TRUE(test.statusString().startsWith(c.statusStart))
+            << test.statusString().toStdString();
+        EXPECT_EQ(test.lastError().section(u'\n', 0, 0), test.statusString());
+    }
+    // Without a reason, the general text is what is left.
+    EXPECT_EQ(test.stateStringForError(QString()),
+              u"General error while connecting to SMTP server"_s);
 }
 
 TEST_F(VLSMTPConnectionTestTest, CancelEndsAWaitingTest)

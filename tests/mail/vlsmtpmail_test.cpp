@@ -154,7 +154,7 @@ TEST_F(VLSMTPMailTest, FailuresGiveTheirStatusAndSendNothing)
          u"no-starttls"_s,
          {},
          password,
-         u"General error while sending mail"_s,
+         u"The SMTP server offers no encrypted connection (STARTTLS)."_s,
          u"STARTTLS"_s},
         {"recipient refused",
          u"rcpt-refused"_s,
@@ -168,18 +168,8 @@ TEST_F(VLSMTPMailTest, FailuresGiveTheirStatusAndSendNothing)
          u"wrong"_s,
          u"535 5.7.8 Authentication credentials invalid"_s,
          u"SmtpCmdResp: 535"_s},
-        {"dropped during DATA",
-         u"close-in-data"_s,
-         {},
-         password,
-         u"General error while sending mail"_s,
-         QString()},
-        {"no greeting",
-         u"no-greeting"_s,
-         {},
-         password,
-         u"General error while sending mail"_s,
-         u"timed out"_s},
+        {"dropped during DATA", u"close-in-data"_s, {}, password, QString(), QString()},
+        {"no greeting", u"no-greeting"_s, {}, password, QString(), u"timed out"_s},
         {"over the size limit",
          u"starttls-auth"_s,
          {user, password, 4096},
@@ -202,7 +192,11 @@ TEST_F(VLSMTPMailTest, FailuresGiveTheirStatusAndSendNothing)
         EXPECT_FALSE(delivery.mail->send(message));
         EXPECT_EQ(delivery.mail->state(), VLSMTPMail::Failed);
         EXPECT_FALSE(delivery.mail->wasCancelled());
-        EXPECT_EQ(delivery.status(), c.status) << delivery.mail->lastError().toStdString();
+        // Without a reply the status is the client's reason, the error's first line.
+        const QString status =
+            c.status.isEmpty() ? delivery.mail->lastError().section(u'\n', 0, 0) : c.status;
+        EXPECT_EQ(delivery.status(), status) << delivery.mail->lastError().toStdString();
+        EXPECT_NE(delivery.status(), u"General error while sending mail"_s);
         EXPECT_TRUE(delivery.mail->lastError().contains(c.errorContains))
             << delivery.mail->lastError().toStdString();
         EXPECT_FALSE(delivery.mail->lastError().contains(c.password));
@@ -229,9 +223,10 @@ TEST_F(VLSMTPMailTest, ARefusedOrImpossibleConnectionWithManualSettingsFailsAtOn
         Delivery delivery(account);
         EXPECT_FALSE(delivery.mail->send(simpleMessage()));
         EXPECT_EQ(delivery.mail->lastSMTPErrorCode(), 0);
-        EXPECT_EQ(delivery.status(), u"General error while sending mail"_s);
         EXPECT_FALSE(delivery.mail->lastError().isEmpty());
-        EXPECT_TRUE(delivery.mail->lastError().contains(c.errorContains))
+        EXPECT_EQ(delivery.status(), delivery.mail->lastError().section(u'\n', 0, 0))
+            << "the reason";
+        EXPECT_TRUE(delivery.status().contains(c.errorContains))
             << delivery.mail->lastError().toStdString();
     }
 }
@@ -243,6 +238,9 @@ TEST_F(VLSMTPMailTest, SomeRecipientsRefusedTheRestGetTheMail)
     EXPECT_TRUE(delivery.mail->send(
         simpleMessage({u"anna@example.org"_s, u"refused-x@example.org"_s, u"ben@example.org"_s})));
     EXPECT_EQ(delivery.mail->refusedRecipients(), QStringList{u"refused-x@example.org"_s});
+    EXPECT_TRUE(delivery.mail->lastError().startsWith(u"SmtpCmdResp: 550 5.1.1"_s))
+        << "only the refusal, no word of the client that did not fail: "
+        << delivery.mail->lastError().toStdString();
     ASSERT_EQ(sink.messages().size(), 1);
     const QJsonObject envelope =
         QJsonDocument::fromJson(fileContents(sink.store() + u"/1.json"_s)).object();
@@ -282,9 +280,8 @@ TEST_F(VLSMTPMailTest, AServerWhoseCertificateIsNotTrustedGetsNeitherLoginNorMai
     SmtpSession::setCertificateAuthorityForTesting(QString()); // the system's authorities only
     Delivery delivery(manualAccount(sink.port()));
     EXPECT_FALSE(delivery.mail->send(simpleMessage()));
-    EXPECT_EQ(delivery.status(), u"General error while sending mail"_s);
-    EXPECT_TRUE(delivery.mail->lastError().contains(u"certificate"_s, Qt::CaseInsensitive))
-        << delivery.mail->lastError().toStdString();
+    EXPECT_TRUE(delivery.status().startsWith(u"The SMTP server's certificate is not trusted ("_s))
+        << delivery.status().toStdString();
     sink.stop();
     EXPECT_TRUE(sink.messages().isEmpty());
 }

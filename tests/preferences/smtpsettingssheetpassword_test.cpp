@@ -1,6 +1,7 @@
 // Run through CTest only: the Keyring tests inside tests/tools/with_keyring.sh (a private
-// session bus with its own gnome-keyring), the RefusingKeyring tests with a secret service that
-// refuses every call in its place.
+// session bus with its own gnome-keyring), the NoLoginKeyring tests with a keyring that has no
+// login collection, the RefusingKeyring tests with a secret service that refuses every call in
+// its place.
 #include "app/mail/smtppasswordstore.h"
 #include "app/mail/smtpsession.h"
 #include "kit/defaults.h"
@@ -20,6 +21,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString hostKey = u"KXDefaultSMTPHostName"_s;
+const QString userKey = u"KXDefaultSMTPUserName"_s;
 
 std::optional<QString> storedPassword(SmtpPasswordStore& store)
 {
@@ -49,7 +51,7 @@ protected:
         Defaults& defaults = Defaults::shared();
         defaults.setValue(u"KXDefaultSMTPFromEmail"_s, u"anna@example.org"_s);
         defaults.setValue(hostKey, u"smtp.example.org"_s);
-        defaults.setValue(u"KXDefaultSMTPUserName"_s, u"anna"_s);
+        defaults.setValue(userKey, u"anna"_s);
         defaults.setValue(u"KXDefaultAutoConnectionSettings"_s, true);
         window.show();
     }
@@ -129,7 +131,7 @@ TEST_F(SheetPassword, Keyring_TheTestUsesTheStoredPasswordWhileTheFieldIsUntouch
     EXPECT_FALSE(sheet->lblPasswordLocation()->isVisibleTo(sheet)) << "the keyring keeps it";
 }
 
-TEST_F(SheetPassword, RefusingKeyring_ARefusedPasswordKeepsTheSheetOpenAndWritesNothing)
+TEST_F(SheetPassword, RefusingKeyring_ARefusedPasswordKeepsTheSheetOpenAndTheRestOfTheAccount)
 {
     open();
     typeInto(sheet->edtPassword(), u"new secret"_s);
@@ -140,7 +142,49 @@ TEST_F(SheetPassword, RefusingKeyring_ARefusedPasswordKeepsTheSheetOpenAndWrites
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_TRUE(sheet->lblStatus()->text().startsWith(u"The password could not be stored"_s))
         << sheet->lblStatus()->text().toStdString();
-    EXPECT_EQ(Defaults::shared().stringValue(hostKey), u"smtp.example.org"_s);
+    EXPECT_EQ(sheet->edtPassword()->text(), u"new secret"_s) << "kept for another try";
+    EXPECT_EQ(Defaults::shared().stringValue(hostKey), u"new.example.org"_s);
     EXPECT_FALSE(QFile::exists(SmtpPasswordStore::fallbackFilePath()))
         << "a refusing keyring never sends the password to the file";
+}
+
+TEST_F(SheetPassword, NoLoginKeyring_OkKeepsTheAccountAndTellsWhatToDoWithAPassword)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<QString> typedPassword;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"password untouched", std::nullopt, true},
+        {"password emptied", QString(), true},
+        {"password typed", u"new secret"_s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString host = QString::fromUtf8(c.name).replace(u' ', u'-') + u".example.org"_s;
+        open();
+        typeInto(sheet->edtHostName(), host);
+        typeInto(sheet->edtUserName(), u"ben"_s);
+        if (c.typedPassword)
+            typeInto(sheet->edtPassword(), *c.typedPassword);
+        pressOk();
+        EXPECT_EQ(Defaults::shared().stringValue(hostKey), host);
+        EXPECT_EQ(Defaults::shared().stringValue(userKey), u"ben"_s);
+        EXPECT_EQ(end.result.has_value(), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(end.result, 1);
+            continue;
+        }
+        ASSERT_TRUE(sheet && sheet->isVisible());
+        const QString status = sheet->lblStatus()->text();
+        EXPECT_TRUE(status.contains(u"Unlock your login keyring, or create one"_s))
+            << status.toStdString();
+        EXPECT_TRUE(sheet->statusButton()->isEnabled()) << "the keyring's own words";
+        EXPECT_FALSE(sheet->lastError().isEmpty());
+        sheet->reject();
+    }
+    EXPECT_EQ(storedPassword(store), QString()) << "no password was ever stored";
+    EXPECT_FALSE(QFile::exists(SmtpPasswordStore::fallbackFilePath()));
 }

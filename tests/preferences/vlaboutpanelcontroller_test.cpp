@@ -1,6 +1,7 @@
 #include "app/preferences/vlaboutpanelcontroller.h"
 #include "app/web/webparameters.h"
 #include "controls/kithooks.h"
+#include "tests/support/fakecommand.h"
 
 #include <QAccessible>
 #include <QFileInfo>
@@ -77,13 +78,19 @@ TEST_F(AboutPanel, TheAgreementOpensAsAPdfFromThePrivateTemporaryFolder)
     EXPECT_EQ(panel.window()->findChild<QMessageBox*>(), nullptr);
 }
 
-TEST_F(AboutPanel, AnAgreementNoApplicationOpensIsReported)
+TEST_F(AboutPanel, AnAgreementTheOpenerFailsToShowIsReportedByName)
 {
-    kx::setOpenUrlHook([](const QUrl&) { return false; });
+    FakeCommand xdgOpen(u"xdg-open"_s, u"VELMORA_FAKE_XDG_OPEN_EXIT"_s);
+    qputenv("VELMORA_FAKE_XDG_OPEN_EXIT", "3"); // no application for PDF files
     panel.showWindow();
     QTest::mouseClick(panel.btnLicenseAgreement(), Qt::LeftButton);
-    auto* message = panel.window()->findChild<QMessageBox*>();
-    ASSERT_TRUE(message);
+    const QStringList arguments = xdgOpen.arguments();
+    qunsetenv("VELMORA_FAKE_XDG_OPEN_EXIT");
+    ASSERT_EQ(arguments.size(), 1);
+    EXPECT_TRUE(arguments.front().endsWith(u".pdf"_s));
+    QMessageBox* message = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (message = panel.window()->findChild<QMessageBox*>()) != nullptr; }, 10000));
     EXPECT_TRUE(message->isVisible());
-    EXPECT_TRUE(message->text().contains(u"LicenseAgreement"_s));
+    EXPECT_TRUE(message->text().contains(arguments.front())) << message->text().toStdString();
 }

@@ -8,13 +8,17 @@
 #include "kit/strings.h"
 #include "sheetdriver.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -62,6 +66,24 @@ protected:
 
     AppDelegate delegate;
     VLPreferencesWindowController controller;
+};
+
+QAccessibleInterface* accessible(QWidget* widget)
+{
+    return QAccessible::queryAccessibleInterface(widget);
+}
+
+// A window of the user's in the place given, active, as the one the menu command came from.
+struct ActiveWindow
+{
+    explicit ActiveWindow(const QRect& geometry)
+    {
+        window.setGeometry(geometry);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    QWidget window;
 };
 
 } // namespace
@@ -216,4 +238,147 @@ TEST(PreferencesMenu, PreferencesAndAboutShowTheirOneWindow)
 
     menu.item(MainMenu::Item::About)->trigger();
     EXPECT_TRUE(VLAboutPanelController::sharedController()->window()->isVisible());
+}
+
+TEST_F(PreferencesWindow, SmtpRowsKeepTheirSizeInEitherDeliveryModeNoFixedWindowSize)
+{
+    struct Case
+    {
+        const char* name;
+        qint64 shownWith;
+        std::optional<qint64> switchedTo;
+    };
+    const Case cases[] = {
+        {"shown with SMTP", 2, std::nullopt},
+        {"switched to SMTP", 0, 2},
+        {"shown with the mail application", 0, std::nullopt},
+        {"switched back to the mail application", 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(c.shownWith);
+        if (c.switchedTo) {
+            QTest::mouseClick(*c.switchedTo == 2 ? controller.rbUseSMTPServer()
+                                                 : controller.rbUseMailApp(),
+                              Qt::LeftButton);
+            summaryHeightAfterAnimation();
+        }
+        QApplication::processEvents();
+        QWidget* window = controller.window();
+        // A window manager may keep a fixed window at its first size, leaving no room for
+        // the rows that come later.
+        EXPECT_LT(window->minimumHeight(), window->maximumHeight());
+        const bool smtp = c.switchedTo.value_or(c.shownWith) == 2;
+        QList<QWidget*> rows{controller.rbUseMailApp(), controller.rbUseSMTPServer(),
+                             controller.btnGenerateSeparateMails(), controller.btnUseDropBox()};
+        if (smtp)
+            rows << controller.lblFromNameData() << controller.lblUserNameData()
+                 << controller.lblHostNameData() << controller.btnEditSettings();
+        else
+            EXPECT_FALSE(controller.smtpSummary()->isVisibleTo(window));
+        for (QWidget* row : rows) {
+            SCOPED_TRACE(row->metaObject()->className());
+            EXPECT_GE(row->height(), row->sizeHint().height());
+            const QRect inWindow(row->mapTo(window, QPoint()), row->size());
+            EXPECT_TRUE(window->rect().contains(inWindow));
+        }
+        EXPECT_EQ(window->height(), window->layout()->totalHeightForWidth(window->width()))
+            << "the window fits its rows, growing and shrinking with the summary";
+        window->close();
+    }
+}
+
+TEST_F(PreferencesWindow, EscapeAndTheCloseKeyClosePreferences)
+{
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Escape, Qt::NoModifier},
+        {Qt::Key_W, Qt::ControlModifier},
+    };
+    for (const auto& [key, modifiers] : keys) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        controller.showWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(controller.window()));
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : controller.window(), key, modifiers);
+        EXPECT_FALSE(controller.isVisible());
+    }
+}
+
+TEST_F(PreferencesWindow, SmtpValuesAreNamedByTheirValuesNotByTheirCaptions)
+{
+    Defaults& defaults = Defaults::shared();
+    defaults.setValue(u"KXDefaultSMTPFromName"_s, u"Anna"_s);
+    defaults.setValue(u"KXDefaultSMTPFromEmail"_s, u"anna@example.org"_s);
+    defaults.setValue(u"KXDefaultSMTPUserName"_s, u"anna"_s);
+    defaults.setValue(u"KXDefaultSMTPHostName"_s, QString());
+    show(2);
+    const std::pair<QLabel*, QString> values[] = {
+        {controller.lblFromNameData(), u"Anna <anna@example.org>"_s},
+        {controller.lblUserNameData(), u"anna"_s},
+        {controller.lblHostNameData(), u"Not set"_s},
+    };
+    for (const auto& [label, name] : values) {
+        QAccessibleInterface* value = accessible(label);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->text(QAccessible::Name), name);
+        // The caption labels the value.
+        const auto labelledBy = value->relations(QAccessible::Label);
+        ASSERT_EQ(labelledBy.size(), 1);
+        EXPECT_NE(labelledBy.front().first->text(QAccessible::Name), name);
+    }
+}
+
+TEST(PreferencesAndAbout, AreDialogsNamedByTheirTitles)
+{
+    AppDelegate delegate;
+    VLPreferencesWindowController preferences;
+    VLAboutPanelController about;
+    preferences.showWindow();
+    about.showWindow();
+    for (QWidget* window :
+         {static_cast<QWidget*>(preferences.window()), static_cast<QWidget*>(about.window())}) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        QAccessibleInterface* exposed = accessible(window);
+        ASSERT_TRUE(exposed);
+        EXPECT_EQ(exposed->role(), QAccessible::Dialog);
+        EXPECT_EQ(exposed->text(QAccessible::Name), window->windowTitle());
+        EXPECT_FALSE(window->windowTitle().isEmpty());
+    }
+}
+
+TEST(PreferencesAndAbout, OpenOverTheActiveWindowWithinTheScreen)
+{
+    AppDelegate delegate;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize size(300, 200);
+    struct Case
+    {
+        const char* name;
+        QRect parent;
+        bool centred;
+    };
+    const Case cases[] = {
+        {"in the middle", QRect(QPoint(), size).translated(area.center() - QPoint(150, 100)), true},
+        {"at the bottom left", QRect(area.bottomLeft() - QPoint(0, 199), size), false},
+        {"at the bottom right", QRect(area.bottomRight() - QPoint(299, 199), size), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ActiveWindow parent(c.parent);
+        VLPreferencesWindowController preferences;
+        VLAboutPanelController about;
+        preferences.showWindow();
+        parent.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&parent.window));
+        about.showWindow();
+        for (QWidget* window :
+             {static_cast<QWidget*>(preferences.window()), static_cast<QWidget*>(about.window())}) {
+            SCOPED_TRACE(window->windowTitle().toStdString());
+            const QRect frame = window->frameGeometry();
+            EXPECT_TRUE(area.contains(frame));
+            if (c.centred) {
+                EXPECT_EQ(frame.center(), parent.window.frameGeometry().center());
+            }
+        }
+    }
 }

@@ -11,12 +11,15 @@
 #include "tests/support/outsidetext.h"
 #include "tests/support/smtpsink.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -183,6 +186,9 @@ TEST_F(SmtpSettingsSheet, AWrongPasswordShowsTheRefusalAndItsFullError)
     EXPECT_TRUE(sheet->statusImage()->isVisibleTo(sheet));
     ASSERT_TRUE(sheet->statusButton()->isEnabled());
     EXPECT_TRUE(sheet->lastError().contains(u"SmtpCmdResp: 535"_s));
+    QAccessibleInterface* details = QAccessible::queryAccessibleInterface(sheet->statusButton());
+    EXPECT_EQ(details->text(QAccessible::Name), text(u"ShowLastError"_s))
+        << "the button that shows the full error says so";
 
     QTest::mouseClick(sheet->statusButton(), Qt::LeftButton);
     QPlainTextEdit* shown = nullptr;
@@ -192,6 +198,9 @@ TEST_F(SmtpSettingsSheet, AWrongPasswordShowsTheRefusalAndItsFullError)
     }
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->toPlainText(), sheet->lastError());
+    // Left open, it would take the next test's first click for its own closing.
+    QTest::keyClick(shown, Qt::Key_Escape);
+    EXPECT_FALSE(shown->isVisible());
 }
 
 TEST_F(SmtpSettingsSheet, AServerReplyWithMarkupIsShownAsWrittenAndReadsNothing)
@@ -222,4 +231,46 @@ TEST_F(SmtpSettingsSheet, CancelStopsARunningTestAndWritesNothing)
     EXPECT_FALSE(Defaults::shared().hasStoredValue(u"KXDefaultSMTPFromName"_s));
     EXPECT_EQ(Defaults::shared().stringValue(u"KXDefaultSMTPHostName"_s), u"smtp.example.org"_s);
     EXPECT_TRUE(Defaults::shared().boolValue(u"KXDefaultAutoConnectionSettings"_s));
+}
+
+TEST(SmtpSettingsSheetPlacement, StaysOverItsWindowAndOnTheScreenAsItGrows)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setGeometry(QRect(area.center().x() - 200, area.bottom() - 149, 400, 150));
+    window.show();
+    SmtpPasswordStore store;
+    SheetEnd end;
+    auto* sheet = VLSMTPSettingsSheetController::showSheetForWindow(&window, store, end.handler());
+    const auto checkPlace = [&] {
+        QApplication::processEvents();
+        EXPECT_TRUE(area.contains(sheet->frameGeometry()));
+        EXPECT_EQ(sheet->frameGeometry().center().x(), window.frameGeometry().center().x());
+    };
+    checkPlace();
+    const int width = sheet->width();
+
+    // The port rows, then a long status, make it taller.
+    QTest::mouseClick(sheet->cbAutoSettings(), Qt::LeftButton);
+    checkPlace();
+    SmtpSink::Options refusal;
+    refusal.reply =
+        QString(u"Service not available for a long while, so please try again "_s).repeated(4);
+    SmtpSink sink(u"refusing"_s, refusal);
+    typeInto(sheet->edtFromEmail(), u"anna@example.org"_s);
+    typeInto(sheet->edtHostName(), u"127.0.0.1"_s);
+    typeInto(sheet->edtPort(), QString::number(sink.port()));
+    QTest::mouseClick(sheet->btnTest(), Qt::LeftButton);
+    ASSERT_TRUE(sheet->isTesting());
+    ASSERT_TRUE(QTest::qWaitFor([sheet] { return !sheet->isTesting(); }, 30000));
+    checkPlace();
+    QLabel* status = sheet->lblStatus();
+    EXPECT_TRUE(status->text().startsWith(u"554 Service not available"_s))
+        << status->text().toStdString();
+    EXPECT_EQ(sheet->width(), width) << "the status wraps within the sheet";
+    EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+    EXPECT_TRUE(
+        QRect(QPoint(), sheet->size())
+            .contains(QRect(sheet->btnOK()->mapTo(sheet, QPoint()), sheet->btnOK()->size())));
+    sheet->reject();
 }

@@ -1,15 +1,16 @@
 #!/bin/sh
 # Runs a command inside a private D-Bus session that has a gnome-keyring of its own: the daemon
 # gets fresh home, data and runtime folders, makes a new keyring unlocked with a throwaway
-# password, and ends with the session. With --refusing, a secret service that refuses every
-# call takes the keyring's place. The command's exit code is the script's.
+# password, and ends with the session. With --no-login the keyring starts without its "login"
+# collection, as on a desktop where none was ever made; with --refusing, a secret service that
+# refuses every call takes the keyring's place. The command's exit code is the script's.
 set -eu
 
 service=keyring
-if [ "${1:-}" = --refusing ]; then
-    service=refusing
-    shift
-fi
+case "${1:-}" in
+--refusing) service=refusing; shift ;;
+--no-login) service=no-login; shift ;;
+esac
 tools=$(cd "$(dirname "$0")" && pwd)
 
 root=$(mktemp -d)
@@ -23,6 +24,8 @@ status=0
 dbus-run-session -- sh -eu -c '
     if [ "$0" = refusing ]; then
         /usr/bin/python3 "$1/refusing_secret_service.py" &
+    elif [ "$0" = no-login ]; then
+        gnome-keyring-daemon --foreground --components=secrets </dev/null >/dev/null 2>&1 &
     else
         printf "keyring-of-the-test" | gnome-keyring-daemon --foreground --unlock \
             --components=secrets >/dev/null 2>&1 &

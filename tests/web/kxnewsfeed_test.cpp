@@ -4,6 +4,7 @@
 #include "kit/defaults.h"
 #include "kit/kxerror.h"
 #include "kit/notificationcenter.h"
+#include "tests/support/loggedwarnings.h"
 #include "tests/support/notificationrecorder.h"
 #include "tests/support/testtimers.h"
 #include "tests/web/webtestsupport.h"
@@ -194,6 +195,23 @@ TEST_F(NewsFeed, WithoutAWebServiceNothingIsSentAndTheErrorSaysSo)
 
     Defaults::shared().setValue(WebService::urlKey, u"http://example.org"_s);
     EXPECT_TRUE(fetch(feed).localizedFailureReason().contains(u"no https address"));
+}
+
+TEST_F(NewsFeed, AServiceNotConfiguredIsNoFailureToLog)
+{
+    sink.setAnswer(WebSink::Answer().withStatus(500));
+    const std::pair<QString, bool> cases[] = {{sink.url(), true}, {QString(), false}};
+    for (const auto& [url, logged] : cases) {
+        SCOPED_TRACE(url.toStdString());
+        Defaults::shared().setValue(WebService::urlKey, url);
+        KXNewsFeed feed;
+        ASSERT_TRUE(feed.checkTimer());
+        const QStringList warnings = warningsDuring([&feed] {
+            EXPECT_TRUE(fireTimer(*feed.checkTimer()));
+            EXPECT_TRUE(waitUntilIdle(feed));
+        });
+        EXPECT_EQ(!warnings.isEmpty(), logged) << warnings.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(NewsFeed, TheFirstCheckComesThirtyMinutesAfterStartWhenNeverChecked)

@@ -4,6 +4,7 @@
 #include "app/webui/webservices.h"
 #include "controls/kithooks.h"
 #include "kit/defaults.h"
+#include "tests/support/loggedwarnings.h"
 #include "tests/support/outsidetext.h"
 #include "tests/web/webtestsupport.h"
 
@@ -159,6 +160,29 @@ TEST_F(UpdateChecks, WithoutAWebServiceNothingIsSentAndTheUserIsTold)
     ASSERT_TRUE(announcer.message());
     EXPECT_TRUE(shownTexts(*announcer.message()).contains(u"No web service is configured."_s));
     EXPECT_TRUE(sink.requests().isEmpty());
+}
+
+TEST_F(UpdateChecks, AServiceNotConfiguredIsNoFailureToLog)
+{
+    struct Case
+    {
+        const char* name;
+        QString url;
+        bool logged;
+    };
+    sink.setAnswer(WebSink::Answer().withStatus(500));
+    const Case cases[] = {
+        {"a failing server", sink.url(), true},
+        {"no service configured", QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Defaults::shared().setValue(u"VLWebServiceURL"_s, c.url);
+        UpdateChecker checker;
+        const QStringList warnings =
+            warningsDuring([&checker] { EXPECT_FALSE(check(checker, false).error.isNull()); });
+        EXPECT_EQ(!warnings.isEmpty(), c.logged) << warnings.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(UpdateChecks, AFailingServerIsReportedToTheUser)
