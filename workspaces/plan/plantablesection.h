@@ -109,6 +109,8 @@ protected:
                   const std::function<void()>& work);
     // The first row of a deletion, from which the next reload chooses the selection.
     void setFirstDeletedIndex(int row) { m_firstDeletedIndex = row; }
+    // The table container follows the rows, the panel the container and the view below.
+    void updatePanelHeight();
 
     void currentMeetingDidChange() override;
     bool deleteSelection(QAbstractItemView* sender) override;
@@ -121,7 +123,6 @@ private:
     void editorFollowsSelection();
     void firstResponderDidChange(const Notification& notification);
     void showContextMenu(const QPoint& position);
-    void updatePanelHeight();
     void hideEditor();
 
     RWDeleteKeyEnabledTableView* m_table = nullptr;

@@ -14,6 +14,7 @@
 #include "kit/strings.h"
 #include "model/vlmeeting.h"
 #include "workspaces/plan/planrecordlistmodel.h"
+#include "workspaces/plan/vlmeetingagendaviewcontroller.h"
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"
 
 #include <QCollator>
@@ -116,11 +117,12 @@ struct VLPlanController::List
 VLPlanController::VLPlanController(VLDocument& document)
     : VLViewController(document)
     , m_propsController(new VLMeetingPropsViewController(document, this))
+    , m_agendaController(new VLMeetingAgendaViewController(document, this))
     , m_meetings(std::make_unique<List>(true))
     , m_templates(std::make_unique<List>(false))
 {
     m_propsController->setIdentifier(u"PlanProps"_s);
-    m_sections = {m_propsController};
+    m_sections = {m_propsController, m_agendaController};
     buildView();
 }
 

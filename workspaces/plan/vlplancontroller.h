@@ -13,6 +13,7 @@ class QSplitter;
 class RWDeleteKeyEnabledTableView;
 class RWHorizontalSplitViewController;
 class VLMeeting;
+class VLMeetingAgendaViewController;
 class VLMeetingPropsViewController;
 class VLStackView;
 
@@ -51,6 +52,7 @@ public:
     QLabel& statusLabel() const { return *m_statusLabel; }
     QScrollArea& scrollView() const { return *m_scrollView; }
     VLMeetingPropsViewController& propsController() const { return *m_propsController; }
+    VLMeetingAgendaViewController& agendaController() const { return *m_agendaController; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,6 +79,7 @@ private:
     QLabel* m_lblProjectName = nullptr;
     QLabel* m_statusLabel = nullptr;
     VLMeetingPropsViewController* m_propsController;
+    VLMeetingAgendaViewController* m_agendaController;
     // The sections in their order from the top.
     std::vector<PlanSection*> m_sections;
     std::unique_ptr<List> m_meetings;

@@ -1,0 +1,289 @@
+#include "workspaces/plan/vlmeetingagendaviewcontroller.h"
+
+#include "controls/kxmenu.h"
+#include "controls/rwdeletekeyenabledtableview.h"
+#include "controls/rwfooterview.h"
+#include "kit/strings.h"
+#include "model/vlparticipant.h"
+#include "tests/workspaces/agendatestsupport.h"
+#include "workspaces/plan/meetinglocationfield.h"
+#include "workspaces/plan/planroweditorpopover.h"
+#include "workspaces/plan/vlmeetingagendaitempropscontroller.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString agendaText(const QString& key)
+{
+    return Strings::text(VLMeetingAgendaViewController::stringsTable, key);
+}
+
+class AgendaTest : public AgendaWorkspaceTest
+{
+protected:
+    void TearDown() override
+    {
+        if (auto* editor =
+                PlanRowEditorPopover::sharedController<VLMeetingAgendaItemPropsController>())
+            editor->hidePopover();
+        AgendaWorkspaceTest::TearDown();
+    }
+    QAction* contextItem(VLMeetingAgendaViewController::Command command) const
+    {
+        for (QAction* item : agenda().contextMenu().actions()) {
+            if (kx::menuItemTag(*item) == command)
+                return item;
+        }
+        return nullptr;
+    }
+    bool enabled(VLMeetingAgendaViewController::Command command) const
+    {
+        QAction* item = contextItem(command);
+        return item && agenda().validateMenuItem(*item);
+    }
+    static std::unique_ptr<QMimeData> dragged(const QByteArray& rows)
+    {
+        auto data = std::make_unique<QMimeData>();
+        data->setData(AgendaTableModel::agendaItemMimeType, rows);
+        return data;
+    }
+    // Between rows 0 and 1 of the table.
+    QPoint gapAfterFirstRow() const
+    {
+        return agenda().tableView().visualRect(model().index(1, 0)).topLeft() + QPoint(5, 1);
+    }
+};
+
+TEST_F(AgendaTest, EachCommandIsOneUndoStepWithItsRowsTimesAndSelection)
+{
+    struct Case
+    {
+        const char* name;
+        QList<int> selected;
+        std::function<void(AgendaTest&)> run;
+        QStringList rows;
+        QList<int> selectedAfter;
+        const char* undoName;
+    };
+    const QString added = agendaText(u"DefaultNewAgendaItemName"_s);
+    const Case cases[] = {
+        {"add appends at the last finish", {0}, [](AgendaTest& t) { t.agenda().onAddAgendaItem(); },
+         {u"Figures so far 10:00-10:30"_s, u"Sponsors 10:30-11:00"_s, u"Wrap-up 11:00-11:15"_s,
+          added + u" 11:15-11:15"_s},
+         {3}, "UndoAgendaItemAddition"},
+        {"insert before row 2 starts at row 1's finish", {2},
+         [](AgendaTest& t) {
+             t.agenda().tableView().setFocus();
+             QTest::keyClick(&t.agenda().tableView(), Qt::Key_Return,
+                             Qt::AltModifier | Qt::ShiftModifier);
+         },
+         {u"Figures so far 10:00-10:30"_s, u"Sponsors 10:30-11:00"_s, added + u" 11:00-11:00"_s,
+          u"Wrap-up 11:00-11:15"_s},
+         {2}, "UndoAgendaItemAddition"},
+        {"insert after row 0", {0},
+         [](AgendaTest& t) {
+             t.agenda().tableView().setFocus();
+             QTest::keyClick(&t.agenda().tableView(), Qt::Key_Return, Qt::AltModifier);
+         },
+         {u"Figures so far 10:00-10:30"_s, added + u" 10:30-10:30"_s, u"Sponsors 10:30-11:00"_s,
+          u"Wrap-up 11:00-11:15"_s},
+         {1}, "UndoAgendaItemAddition"},
+        {"deleting rows 0 and 2 selects row 0", {0, 2},
+         [](AgendaTest& t) { t.agenda().onDeleteAgendaItem(); }, {u"Sponsors 10:30-11:00"_s},
+         {0}, "UndoAgendaItemDeletion"},
+        {"deleting rows 1 and 2 selects row 0", {1, 2},
+         [](AgendaTest& t) { t.agenda().onDeleteAgendaItem(); },
+         {u"Figures so far 10:00-10:30"_s}, {0}, "UndoAgendaItemDeletion"},
+        {"move up re-chains the times", {2}, [](AgendaTest& t) { t.agenda().onMoveItemUp(); },
+         {u"Figures so far 10:00-10:30"_s, u"Wrap-up 10:30-10:45"_s, u"Sponsors 10:45-11:15"_s},
+         {1}, "UndoAgendaItemOrder"},
+        {"move down", {0}, [](AgendaTest& t) { t.agenda().onMoveItemDown(); },
+         {u"Sponsors 10:00-10:30"_s, u"Figures so far 10:30-11:00"_s, u"Wrap-up 11:00-11:15"_s},
+         {1}, "UndoAgendaItemOrder"},
+    };
+    const QStringList before = rowsWithTimes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        agenda().selectRows(c.selected);
+        c.run(*this);
+        EXPECT_EQ(rowsWithTimes(), c.rows);
+        EXPECT_EQ(agenda().selectedRows(), c.selectedAfter);
+        EXPECT_EQ(undo().undoActionName(), agendaText(QString::fromLatin1(c.undoName)));
+        undo().undo();
+        EXPECT_EQ(rowsWithTimes(), before);
+        EXPECT_FALSE(undo().canUndo());
+        agenda().editorOpeningTimer().stop();
+    }
+}
+
+TEST_F(AgendaTest, DeletingEveryRowLeavesNoSelectionAndHidesTheFooterLine)
+{
+    agenda().selectRows({0, 1, 2});
+    agenda().onDeleteAgendaItem();
+    EXPECT_EQ(model().rowCount(), 0);
+    EXPECT_TRUE(agenda().selectedRows().isEmpty());
+    EXPECT_FALSE(agenda().deleteButton().isEnabled());
+    EXPECT_FALSE(agenda().footerView().drawsFooter());
+    EXPECT_GE(agenda().tableView().parentWidget()->height(),
+              PlanTableSection::minimumTableContainerHeight);
+}
+
+TEST_F(AgendaTest, MenuItemsAndButtonsFollowTheTargetRows)
+{
+    using C = VLMeetingAgendaViewController;
+    EXPECT_TRUE(agenda().addButton().isEnabled());
+    agenda().selectRows({0});
+    EXPECT_FALSE(enabled(C::MoveUp));
+    EXPECT_TRUE(enabled(C::MoveDown));
+    EXPECT_FALSE(agenda().upButton().isEnabled());
+    EXPECT_TRUE(agenda().downButton().isEnabled());
+    EXPECT_TRUE(enabled(C::EditAgendaItem));
+    EXPECT_FALSE(enabled(C::ClearDelay));
+
+    agenda().selectRows({2});
+    EXPECT_TRUE(enabled(C::MoveUp));
+    EXPECT_FALSE(enabled(C::MoveDown));
+    EXPECT_FALSE(agenda().downButton().isEnabled());
+
+    agenda().selectRows({0, 1});
+    EXPECT_FALSE(enabled(C::MoveUp));
+    EXPECT_FALSE(enabled(C::MoveDown));
+    EXPECT_FALSE(enabled(C::EditAgendaItem));
+    EXPECT_TRUE(enabled(C::DeleteAgendaItem));
+}
+
+TEST_F(AgendaTest, ClearDelayAndRemoveResponsibleChangeTheFirstItemOnce)
+{
+    const auto item = model().itemAt(1);
+    const auto person = window.project().participants().begin()->second;
+    window.document().changeMeetingAgendaItemValueForKey(item, QVariant::fromValue(person),
+                                                         u"responsible"_s);
+    window.document().changeMeetingAgendaItemValueForKey(item, 600.0, u"delay"_s);
+    undo().removeAllActions();
+    agenda().selectRows({1});
+    EXPECT_EQ(model().index(1, AgendaTableModel::Responsible).data().toString(),
+              person->displayName());
+    EXPECT_TRUE(enabled(VLMeetingAgendaViewController::ClearDelay));
+    EXPECT_TRUE(enabled(VLMeetingAgendaViewController::RemoveResponsible));
+
+    agenda().onClearDelay();
+    EXPECT_EQ(item->delay(), 0);
+    EXPECT_EQ(undo().undoActionName(), agendaText(u"UndoAgendaItemClearDelay"_s));
+    agenda().onRemoveResponsible();
+    EXPECT_EQ(item->responsible(), nullptr);
+    EXPECT_EQ(undo().undoActionName(), agendaText(u"UndoAgendaItemResponsible"_s));
+    EXPECT_EQ(model().index(1, AgendaTableModel::Responsible).data(Qt::ToolTipRole).toString(),
+              agendaText(u"ColumnResponsibleTooltip"_s));
+
+    // Nothing left to change: no further step.
+    agenda().onClearDelay();
+    agenda().onRemoveResponsible();
+    undo().undo();
+    undo().undo();
+    EXPECT_FALSE(undo().canUndo());
+}
+
+TEST_F(AgendaTest, AgendaNotesAreWrittenWhenTheirEditEnds)
+{
+    agenda().agendaNotesField().setFocus();
+    agenda().agendaNotesField().setPlainText(u"Bring the figures"_s);
+    agenda().tableView().setFocus();
+    emit agenda().agendaNotesField().editingFinished();
+    EXPECT_EQ(meeting->agendaNotes(), u"Bring the figures"_s);
+    EXPECT_EQ(undo().undoActionName(), agendaText(u"UndoAgendaNotes"_s));
+    undo().undo();
+    EXPECT_EQ(agenda().agendaNotesField().toPlainText(), QString());
+}
+
+TEST_F(AgendaTest, DraggedRowsAreParsedStrictlyAndDropOnlyBetweenRowsOfTheSameWindow)
+{
+    QWidget* source = agenda().tableView().viewport();
+    const QPoint gap = gapAfterFirstRow();
+    const QPoint onRow = agenda().tableView().visualRect(model().index(1, 1)).center();
+    QMainWindow otherWindow;
+
+    EXPECT_FALSE(agenda().acceptsDrop(*dragged("2\nx"), gap, source));
+    EXPECT_FALSE(agenda().acceptsDrop(*dragged("+2"), gap, source));
+    EXPECT_FALSE(agenda().acceptsDrop(*dragged("7\n9"), gap, source));
+    EXPECT_FALSE(agenda().acceptsDrop(*dragged("2"), onRow, source));
+    EXPECT_FALSE(agenda().acceptsDrop(*dragged("2"), gap, &otherWindow));
+    EXPECT_FALSE(agenda().acceptsDrop(*dragged("2"), gap, nullptr));
+    EXPECT_FALSE(agenda().dropRows(*dragged("2\nx"), gap, source));
+    EXPECT_FALSE(undo().canUndo());
+
+    // Rows past the agenda are left out of a drop that names others.
+    EXPECT_TRUE(agenda().dropRows(*dragged("2\n7"), gap, source));
+    EXPECT_EQ(titles(), (QStringList{u"Figures so far"_s, u"Wrap-up"_s, u"Sponsors"_s}));
+    EXPECT_EQ(undo().undoActionName(), agendaText(u"UndoAgendaItemOrder"_s));
+    EXPECT_EQ(AgendaTableModel::rowsFromMimeData(*model().mimeData({model().index(2, 0),
+                                                                    model().index(0, 3)}),
+                                                 3),
+              (QList<int>{0, 2}));
+}
+
+TEST_F(AgendaTest, DurationsOfADayOrMoreShowInFull)
+{
+    EXPECT_EQ(AgendaTableModel::durationText(45 * 60), u"00:45"_s);
+    EXPECT_EQ(AgendaTableModel::durationText(25 * 3600 + 30 * 60), u"25:30"_s);
+    EXPECT_EQ(model().index(2, AgendaTableModel::Duration).data().toString(), u"00:15"_s);
+}
+
+TEST_F(AgendaTest, TheResponsibleHeaderTogglesTheColumnWidth)
+{
+    RWDeleteKeyEnabledTableView& table = agenda().tableView();
+    table.setColumnWidth(AgendaTableModel::Responsible, 120);
+    for (int expected : {VLMeetingAgendaViewController::collapsedResponsibleWidth,
+                         VLMeetingAgendaViewController::expandedResponsibleWidth}) {
+        agenda().toggleResponsibleColumn();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return agenda().responsibleColumnAnimation().state() ==
+                       QAbstractAnimation::Stopped;
+            },
+            5000));
+        EXPECT_EQ(table.columnWidth(AgendaTableModel::Responsible), expected);
+    }
+}
+
+TEST_F(AgendaTest, TheSelectionIsPartOfTheViewState)
+{
+    agenda().selectRows({1, 2});
+    const QVariantMap state = agenda().viewState();
+    agenda().selectRows({0});
+    agenda().setViewState(state);
+    EXPECT_EQ(agenda().selectedRows(), (QList<int>{1, 2}));
+}
+
+TEST_F(AgendaTest, UndoingTheAdditionOfTheEditedItemHidesTheEditor)
+{
+    agenda().onAddAgendaItem();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            return PlanRowEditorPopover::sharedController<VLMeetingAgendaItemPropsController>() !=
+                   nullptr;
+        },
+        5000));
+    auto* editor = PlanRowEditorPopover::sharedController<VLMeetingAgendaItemPropsController>();
+    EXPECT_EQ(editor->agendaItem(), model().itemAt(3));
+    undo().undo();
+    // Row 3 is gone; the editor follows the selection to row 2's item or closes.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto* open =
+                PlanRowEditorPopover::sharedController<VLMeetingAgendaItemPropsController>();
+            return !open || open->agendaItem() == model().itemAt(agenda().selectedRows().value(0));
+        },
+        5000));
+}
+
+} // namespace
+

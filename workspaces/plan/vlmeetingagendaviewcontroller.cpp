@@ -1,0 +1,595 @@
+#include "workspaces/plan/vlmeetingagendaviewcontroller.h"
+
+#include "controls/kxmenu.h"
+#include "controls/kithooks.h"
+#include "controls/rwdeletekeyenabledtableview.h"
+#include "controls/rwfooterview.h"
+#include "controls/vlicontableheadercell.h"
+#include "controls/vlwindow.h"
+#include "document/meetingnotifications.h"
+#include "document/vldocument.h"
+#include "kit/kximage.h"
+#include "kit/strings.h"
+#include "model/vlmeeting.h"
+#include "model/vlmeetingagendaitem.h"
+#include "model/vlparticipant.h"
+#include "undo/dvundomanager.h"
+#include "workspaces/plan/agendatablemodel.h"
+#include "workspaces/plan/meetinglocationfield.h"
+#include "workspaces/plan/vlmeetingagendaitempropscontroller.h"
+
+#include <QDropEvent>
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString VLMeetingAgendaViewController::stringsTable = u"VLMeetingAgendaViewStrings"_s;
+const QString VLMeetingAgendaViewController::selectionStateKey = u"VLPlanAgendaSelection"_s;
+
+namespace {
+
+// Rows closer than this to a row's edge drop between rows.
+constexpr int dropEdgeMargin = 4;
+
+QString text(const QString& key)
+{
+    return Strings::text(VLMeetingAgendaViewController::stringsTable, key);
+}
+
+QString planText(const QString& key)
+{
+    return Strings::text(u"VLPlanViewStrings"_s, key);
+}
+
+// The table takes the focus, ending the edit in progress.
+void focusTable(QWidget& table)
+{
+    if (auto* window = qobject_cast<VLWindow*>(table.window()))
+        window->makeFirstResponder(&table);
+    else
+        table.setFocus(Qt::OtherFocusReason);
+}
+
+QToolButton* makeFooterButton(QWidget* parent, const QString& title, const QString& tooltip)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(title);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setAutoRaise(true);
+    button->setFixedSize(24, 22);
+    return button;
+}
+
+} // namespace
+
+VLMeetingAgendaViewController::VLMeetingAgendaViewController(VLDocument& document,
+                                                             QObject* parent)
+    : PlanTableSection(document, parent)
+    , m_model(new AgendaTableModel(this))
+{
+    setIdentifier(u"PlanAgenda"_s);
+    buildView();
+}
+
+VLMeetingAgendaViewController::~VLMeetingAgendaViewController() = default;
+
+void VLMeetingAgendaViewController::buildView()
+{
+    auto* below = new QWidget;
+    auto* belowLayout = new QVBoxLayout(below);
+    belowLayout->setContentsMargins(0, 8, 0, 0);
+    m_lblAgendaNotes = new QLabel(text(u"Notes"_s), below);
+    m_agendaNotes = new MeetingLocationField(true, below);
+    m_agendaNotes->setAccessibleName(text(u"Notes"_s));
+    belowLayout->addWidget(m_lblAgendaNotes);
+    belowLayout->addWidget(m_agendaNotes);
+    loadTable(m_model, below);
+    setTitle(text(u"Title"_s));
+
+    RWDeleteKeyEnabledTableView& table = tableView();
+    auto* header = new VLIconTableHeaderCell(Qt::Horizontal, &table);
+    table.setHorizontalHeader(header);
+    header->setSectionsClickable(true);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(collapsedResponsibleWidth);
+    header->setHeaderImage(AgendaTableModel::Responsible,
+                           kx::imageNamed(u"VLResponsibleTemplate"_s));
+    header->setSectionResizeMode(AgendaTableModel::Title, QHeaderView::Stretch);
+    table.setColumnWidth(AgendaTableModel::Number, 32);
+    for (int column : {AgendaTableModel::Start, AgendaTableModel::Finish,
+                       AgendaTableModel::Duration})
+        table.setColumnWidth(column, 84);
+    table.setColumnWidth(AgendaTableModel::Responsible, 120);
+    table.setWordWrap(true);
+    table.setDragEnabled(true);
+    table.setAcceptDrops(true);
+    table.setDragDropMode(QAbstractItemView::DragDrop);
+    table.setDefaultDropAction(Qt::MoveAction);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+        if (column == AgendaTableModel::Responsible)
+            toggleResponsibleColumn();
+    });
+    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
+        if (column == AgendaTableModel::Title && currentMeeting())
+            measureRows();
+    });
+
+    m_columnAnimation.setDuration(responsibleAnimationMs);
+    m_columnAnimation.setEasingCurve(QEasingCurve::InQuad);
+    connect(&m_columnAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& width) {
+                tableView().setColumnWidth(AgendaTableModel::Responsible, width.toInt());
+            });
+
+    m_contextMenu = buildMenu(true);
+    m_optionsMenu = buildMenu(false);
+
+    RWFooterView& footer = footerView();
+    auto* buttons = new QHBoxLayout(&footer);
+    buttons->setContentsMargins(2, 1, 2, 1);
+    buttons->setSpacing(0);
+    m_btnAdd = makeFooterButton(&footer, u"+"_s, text(u"AddButtonTooltip"_s));
+    m_btnDelete = makeFooterButton(&footer, u"\u2212"_s, text(u"DeleteButtonTooltip"_s));
+    m_btnUp = makeFooterButton(&footer, u"\u25B2"_s, planText(u"MoveUp"_s));
+    m_btnDown = makeFooterButton(&footer, u"\u25BC"_s, planText(u"MoveDown"_s));
+    m_btnOptions = makeFooterButton(&footer, u"\u2026"_s, text(u"OptionsButtonTooltip"_s));
+    m_btnOptions->setMenu(m_optionsMenu);
+    m_btnOptions->setPopupMode(QToolButton::InstantPopup);
+    for (QToolButton* button : {m_btnAdd, m_btnDelete, m_btnUp, m_btnDown, m_btnOptions})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    connect(m_btnAdd, &QToolButton::clicked, this, &VLMeetingAgendaViewController::onAddAgendaItem);
+    connect(m_btnDelete, &QToolButton::clicked, this,
+            &VLMeetingAgendaViewController::onDeleteAgendaItem);
+    connect(m_btnUp, &QToolButton::clicked, this, &VLMeetingAgendaViewController::onMoveItemUp);
+    connect(m_btnDown, &QToolButton::clicked, this,
+            &VLMeetingAgendaViewController::onMoveItemDown);
+    connect(m_agendaNotes, &MeetingLocationField::editingFinished, this,
+            &VLMeetingAgendaViewController::agendaNotesDidEnd);
+    connect(m_agendaNotes, &QPlainTextEdit::textChanged, this, [this] { updatePanelHeight(); });
+    updateButtons();
+}
+
+QMenu* VLMeetingAgendaViewController::buildMenu(bool withEdit)
+{
+    auto* menu = new QMenu(&tableView());
+    using Self = VLMeetingAgendaViewController;
+    kx::addItemWithTitle(*menu, text(u"AddAgendaItem"_s), this, &Self::onAddAgendaItem, {},
+                         AddAgendaItem);
+    if (withEdit) {
+        kx::addItemWithTitle(*menu, text(u"EditAgendaItem"_s), this, &Self::onEditAgendaItem, {},
+                             EditAgendaItem);
+    }
+    kx::addSeparator(*menu);
+    kx::addItemWithTitle(*menu, text(u"RemoveResponsible"_s), this, &Self::onRemoveResponsible,
+                         {}, RemoveResponsible);
+    kx::addItemWithTitle(*menu, text(u"ClearDelay"_s), this, &Self::onClearDelay, {},
+                         ClearDelay);
+    kx::addSeparator(*menu);
+    kx::addItemWithTitle(*menu, planText(u"MoveUp"_s), this, &Self::onMoveItemUp, {}, MoveUp);
+    kx::addItemWithTitle(*menu, planText(u"MoveDown"_s), this, &Self::onMoveItemDown, {},
+                         MoveDown);
+    kx::addSeparator(*menu);
+    kx::addItemWithTitle(*menu, text(u"DeleteAgendaItem"_s), this, &Self::onDeleteAgendaItem, {},
+                         DeleteAgendaItem);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { validateMenu(*menu); });
+    return menu;
+}
+
+void VLMeetingAgendaViewController::validateMenu(QMenu& menu) const
+{
+    for (QAction* item : menu.actions()) {
+        if (!item->isSeparator())
+            item->setEnabled(validateMenuItem(*item));
+    }
+}
+
+bool VLMeetingAgendaViewController::validateMenuItem(const QAction& item) const
+{
+    const QList<int> rows = targetRows();
+    const auto first = rows.isEmpty() ? nullptr : agendaItemAtIndex(rows.first());
+    switch (kx::menuItemTag(item)) {
+    case EditAgendaItem:
+        return rows.size() == 1;
+    case DeleteAgendaItem:
+        return !rows.isEmpty();
+    case RemoveResponsible:
+        return first && first->responsible();
+    case ClearDelay:
+        return first && first->delay() != 0;
+    case MoveUp:
+        return rows.size() == 1 && rows.first() > 0;
+    case MoveDown:
+        return rows.size() == 1 && rows.first() < m_model->rowCount() - 1;
+    default:
+        return true;
+    }
+}
+
+std::shared_ptr<VLMeetingAgendaItem> VLMeetingAgendaViewController::agendaItemAtIndex(int row) const
+{
+    return m_model->itemAt(row);
+}
+
+std::shared_ptr<VLDataObject> VLMeetingAgendaViewController::recordAtRow(int row) const
+{
+    return m_model->itemAt(row);
+}
+
+void VLMeetingAgendaViewController::currentMeetingDidChange()
+{
+    PlanTableSection::currentMeetingDidChange();
+    updateButtons();
+}
+
+void VLMeetingAgendaViewController::reloadRows()
+{
+    m_model->setItems(currentMeeting() ? currentMeeting()->agendaItems()
+                                       : QList<std::shared_ptr<VLMeetingAgendaItem>>());
+    showAgendaNotes();
+}
+
+PlanRowEditorPopover* VLMeetingAgendaViewController::makeEditor()
+{
+    return PlanRowEditorPopover::create<VLMeetingAgendaItemPropsController>();
+}
+
+void VLMeetingAgendaViewController::viewDidAppear()
+{
+    PlanTableSection::viewDidAppear();
+    observeDocument(VLNumberOfMeetingAgendaItemsDidChangedNotification,
+                    [this](const Notification&) { reloadData(); });
+    observeDocument(VLMeetingAgendaItemPropsDidChangedNotification,
+                    [this](const Notification& notification) {
+                        agendaItemPropsDidChange(notification);
+                    });
+    observeDocument(VLMeetingPropsDidChangedNotification,
+                    [this](const Notification& notification) {
+                        meetingPropsDidChange(notification);
+                    });
+    showAgendaNotes();
+    updateButtons();
+}
+
+void VLMeetingAgendaViewController::agendaItemPropsDidChange(const Notification& notification)
+{
+    const auto item =
+        notification.userInfo.value(u"item"_s).value<std::shared_ptr<VLMeetingAgendaItem>>();
+    if (!item || !currentMeeting())
+        return;
+    const QString key = notification.userInfo.value(u"key"_s).toString();
+    const bool times = key == u"start" || key == u"finish" || key == u"delay";
+    const int row = int(m_model->items().indexOf(item));
+    if (times) {
+        m_model->rowsDidChange(0, m_model->rowCount() - 1);
+    } else if (row >= 0) {
+        m_model->rowsDidChange(row, row);
+        measureRow(row);
+    } else {
+        return;
+    }
+    if (PlanRowEditorPopover* editor = openEditor())
+        editor->noteNumberOfRowsDidChange();
+    updateButtons();
+}
+
+void VLMeetingAgendaViewController::meetingPropsDidChange(const Notification& notification)
+{
+    if (!currentMeeting() ||
+        notification.userInfo.value(u"item"_s).value<std::shared_ptr<VLMeeting>>() !=
+            currentMeeting()) {
+        return;
+    }
+    const QString key = notification.userInfo.value(u"key"_s).toString();
+    if (key == u"start" || key == u"finish" || key == u"delay")
+        m_model->rowsDidChange(0, m_model->rowCount() - 1);
+    else
+        showAgendaNotes();
+}
+
+void VLMeetingAgendaViewController::showAgendaNotes()
+{
+    const QString notes = currentMeeting() ? currentMeeting()->agendaNotes() : QString();
+    if (m_agendaNotes->toPlainText() != notes)
+        m_agendaNotes->setObjectValue(notes);
+    m_agendaNotes->setEnabled(currentMeeting() != nullptr);
+}
+
+void VLMeetingAgendaViewController::agendaNotesDidEnd()
+{
+    const auto meeting = currentMeeting();
+    const QString notes = m_agendaNotes->toPlainText();
+    if (!meeting || notes == meeting->agendaNotes())
+        return;
+    document()->changeMeetingValueForKey(meeting, notes, u"agendaNotes"_s);
+    setUndoActionName(u"UndoAgendaNotes"_s);
+}
+
+void VLMeetingAgendaViewController::selectionDidChange()
+{
+    updateButtons();
+}
+
+void VLMeetingAgendaViewController::updateButtons()
+{
+    const QList<int> rows = currentMeeting() ? selectedRows() : QList<int>();
+    m_btnAdd->setEnabled(currentMeeting() != nullptr);
+    m_btnDelete->setEnabled(!rows.isEmpty());
+    m_btnUp->setEnabled(rows.size() == 1 && rows.first() > 0);
+    m_btnDown->setEnabled(rows.size() == 1 && rows.first() < m_model->rowCount() - 1);
+}
+
+QString VLMeetingAgendaViewController::measuringText(int row) const
+{
+    const auto item = m_model->itemAt(row);
+    return item ? item->editTitle() : QString();
+}
+
+int VLMeetingAgendaViewController::measuringWidth() const
+{
+    return tableView().columnWidth(AgendaTableModel::Title) - 5;
+}
+
+void VLMeetingAgendaViewController::onAddAgendaItem()
+{
+    if (!currentMeeting())
+        return;
+    focusTable(tableView());
+    addAgendaItemAtIndex(m_model->rowCount());
+}
+
+void VLMeetingAgendaViewController::addRow()
+{
+    onAddAgendaItem();
+}
+
+void VLMeetingAgendaViewController::addAgendaItemAtIndex(int index)
+{
+    const auto meeting = currentMeeting();
+    if (!meeting)
+        return;
+    index = std::clamp(index, 0, int(meeting->agendaItems().size()));
+    auto item = std::make_shared<VLMeetingAgendaItem>();
+    item->setUid(meeting->nextAgendaItemId());
+    item->setMeeting(meeting.get());
+    item->setTitle(text(u"DefaultNewAgendaItemName"_s));
+    const QDateTime start =
+        index > 0 ? meeting->agendaItems().at(index - 1)->finish() : meeting->start();
+    item->setStart(start);
+    item->setFinish(start);
+    document()->meetingInsertMeetingAgendaItemAtIndex(meeting, item, index);
+    setUndoActionName(u"UndoAgendaItemAddition"_s);
+    selectRows({index});
+    showEditorForRowLater(index);
+}
+
+bool VLMeetingAgendaViewController::insertAfter(QAbstractItemView*)
+{
+    const QList<int> rows = selectedRows();
+    addAgendaItemAtIndex(rows.isEmpty() ? 0 : rows.first() + 1);
+    return true;
+}
+
+bool VLMeetingAgendaViewController::insertBefore(QAbstractItemView*)
+{
+    const QList<int> rows = selectedRows();
+    addAgendaItemAtIndex(rows.isEmpty() ? 0 : rows.first());
+    return true;
+}
+
+void VLMeetingAgendaViewController::onEditAgendaItem()
+{
+    const QList<int> rows = targetRows();
+    if (!currentMeeting() || rows.isEmpty())
+        return;
+    if (rows != selectedRows())
+        selectRows({rows.first()});
+    showEditorForRow(rows.first());
+}
+
+void VLMeetingAgendaViewController::onRemoveResponsible()
+{
+    changeFirstTargetItem(QVariant::fromValue(std::shared_ptr<VLParticipant>()),
+                          u"responsible"_s, u"UndoAgendaItemResponsible"_s);
+}
+
+void VLMeetingAgendaViewController::onClearDelay()
+{
+    changeFirstTargetItem(0.0, u"delay"_s, u"UndoAgendaItemClearDelay"_s);
+}
+
+void VLMeetingAgendaViewController::changeFirstTargetItem(const QVariant& value,
+                                                          const QString& key,
+                                                          const QString& undoNameKey)
+{
+    const QList<int> rows = targetRows();
+    const auto item = rows.isEmpty() ? nullptr : agendaItemAtIndex(rows.first());
+    if (!currentMeeting() || !item)
+        return;
+    const bool unchanged = key == u"delay" ? item->delay() == 0 : !item->responsible();
+    if (unchanged)
+        return;
+    document()->changeMeetingAgendaItemValueForKey(item, value, key);
+    setUndoActionName(undoNameKey);
+}
+
+void VLMeetingAgendaViewController::onMoveItemUp()
+{
+    moveSelectedItem(-1);
+}
+
+void VLMeetingAgendaViewController::onMoveItemDown()
+{
+    moveSelectedItem(1);
+}
+
+void VLMeetingAgendaViewController::moveSelectedItem(int direction)
+{
+    const QList<int> rows = selectedRows();
+    if (!currentMeeting() || rows.size() != 1)
+        return;
+    const int row = rows.first();
+    const int destination = row + direction;
+    if (destination < 0 || destination >= m_model->rowCount())
+        return;
+    // The target index counts in the list before the move.
+    document()->meetingMoveMeetingAgendaItemsAtIndexesToIndex(
+        currentMeeting(), {row}, direction < 0 ? destination : row + 2);
+    setUndoActionName(u"UndoAgendaItemOrder"_s);
+    selectRows({destination});
+}
+
+void VLMeetingAgendaViewController::onDeleteAgendaItem()
+{
+    const QList<int> rows = targetRows();
+    focusTable(tableView());
+    removeAgendaItemsAtIndexes(rows);
+}
+
+void VLMeetingAgendaViewController::removeRows(const QList<int>& rows)
+{
+    removeAgendaItemsAtIndexes(rows);
+}
+
+void VLMeetingAgendaViewController::removeAgendaItemsAtIndexes(const QList<int>& rows)
+{
+    const auto meeting = currentMeeting();
+    if (!meeting || rows.isEmpty())
+        return;
+    runBatch(text(u"UndoAgendaItemDeletion"_s), VLChangeBatch::Notifications::Posted, [&] {
+        setFirstDeletedIndex(rows.first());
+        for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+            if (*row >= 0 && *row < meeting->agendaItems().size())
+                document()->meetingRemoveMeetingAgendaItem(meeting, meeting->agendaItems().at(*row));
+        }
+    });
+}
+
+void VLMeetingAgendaViewController::toggleResponsibleColumn()
+{
+    const int width = tableView().columnWidth(AgendaTableModel::Responsible);
+    m_columnAnimation.stop();
+    m_columnAnimation.setStartValue(width);
+    m_columnAnimation.setEndValue(width <= 50 ? expandedResponsibleWidth
+                                              : collapsedResponsibleWidth);
+    m_columnAnimation.start();
+}
+
+QVariantMap VLMeetingAgendaViewController::viewState() const
+{
+    QVariantMap state = PlanTableSection::viewState();
+    QList<qint64> rows;
+    for (int row : selectedRows())
+        rows << row;
+    state.insert(selectionStateKey, QVariant::fromValue(rows));
+    return state;
+}
+
+void VLMeetingAgendaViewController::setViewState(const QVariantMap& state)
+{
+    PlanTableSection::setViewState(state);
+    if (!state.contains(selectionStateKey))
+        return;
+    QList<int> rows;
+    for (qint64 row : state.value(selectionStateKey).value<QList<qint64>>())
+        rows << int(row);
+    if (rows != selectedRows())
+        selectRows(rows);
+}
+
+void VLMeetingAgendaViewController::setUndoActionName(const QString& key)
+{
+    document()->undoManager().setActionName(text(key));
+}
+
+std::optional<int> VLMeetingAgendaViewController::dropRowAt(const QPoint& position) const
+{
+    const RWDeleteKeyEnabledTableView& table = tableView();
+    const int row = table.rowAt(position.y());
+    if (row < 0)
+        return m_model->rowCount();
+    const QRect rect = table.visualRect(m_model->index(row, 0));
+    if (position.y() < rect.top() + dropEdgeMargin)
+        return row;
+    if (position.y() > rect.bottom() - dropEdgeMargin)
+        return row + 1;
+    return std::nullopt;
+}
+
+bool VLMeetingAgendaViewController::acceptsDrop(const QMimeData& data, const QPoint& position,
+                                                const QObject* source) const
+{
+    const auto* sourceView = qobject_cast<const QWidget*>(source);
+    if (!currentMeeting() || !sourceView || sourceView->window() != tableView().window() ||
+        !data.hasFormat(AgendaTableModel::agendaItemMimeType)) {
+        return false;
+    }
+    return dropRowAt(position).has_value() &&
+           !AgendaTableModel::rowsFromMimeData(data, m_model->rowCount()).isEmpty();
+}
+
+bool VLMeetingAgendaViewController::dropRows(const QMimeData& data, const QPoint& position,
+                                             const QObject* source)
+{
+    if (!acceptsDrop(data, position, source))
+        return false;
+    const QList<int> rows = AgendaTableModel::rowsFromMimeData(data, m_model->rowCount());
+    const QList<qsizetype> indexes(rows.cbegin(), rows.cend());
+    document()->meetingMoveMeetingAgendaItemsAtIndexesToIndex(currentMeeting(), indexes,
+                                                              *dropRowAt(position));
+    setUndoActionName(u"UndoAgendaItemOrder"_s);
+    return true;
+}
+
+bool VLMeetingAgendaViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != tableView().viewport())
+        return PlanTableSection::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (acceptsDrop(*drop->mimeData(), drop->position().toPoint(), drop->source())) {
+            drop->setDropAction(Qt::MoveAction);
+            drop->accept();
+        } else {
+            drop->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (dropRows(*drop->mimeData(), drop->position().toPoint(), drop->source())) {
+            drop->setDropAction(Qt::MoveAction);
+            drop->accept();
+        } else {
+            drop->ignore();
+        }
+        return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        if (click->button() != Qt::LeftButton || !currentMeeting() || m_model->rowCount() == 0)
+            break;
+        const QModelIndex index = tableView().indexAt(click->position().toPoint());
+        if (index.isValid())
+            selectRows({index.row()});
+        const QList<int> rows = selectedRows();
+        if (!rows.isEmpty())
+            showEditorForRow(rows.first());
+        return true;
+    }
+    default:
+        break;
+    }
+    return PlanTableSection::eventFilter(watched, event);
+}
