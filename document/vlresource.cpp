@@ -7,6 +7,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -99,9 +100,27 @@ void VLResource::sortByName(QList<VLResource>& resources)
     std::stable_sort(keys.begin(), keys.end(), [](const auto& left, const auto& right) {
         return left.first.compare(right.first) < 0;
     });
-    QList<VLResource> sorted;
-    sorted.reserve(resources.size());
+    // The candidates are moved into their places along the cycles of the order, so no second
+    // list of them is made: place i takes the candidate from source[i].
+    std::vector<qsizetype> source;
+    source.reserve(keys.size());
     for (const auto& [key, index] : keys)
-        sorted.append(std::move(resources[index]));
-    resources = std::move(sorted);
+        source.push_back(index);
+    keys = {};
+    VLResource* items = resources.data();
+    for (qsizetype start = 0; start < qsizetype(source.size()); ++start) {
+        if (source[size_t(start)] == start)
+            continue;
+        VLResource held = std::move(items[start]);
+        qsizetype place = start;
+        for (;;) {
+            const qsizetype from = std::exchange(source[size_t(place)], place);
+            if (from == start) {
+                items[place] = std::move(held);
+                break;
+            }
+            items[place] = std::move(items[from]);
+            place = from;
+        }
+    }
 }

@@ -54,3 +54,5 @@ struct VLResource
     // Sorts by compareName(), keeping the order of equal names.
     static void sortByName(QList<VLResource>& resources);
 };
+// Its members are all relocatable, so a growing list moves candidates by copying their bytes.
+Q_DECLARE_TYPEINFO(VLResource, Q_RELOCATABLE_TYPE);

@@ -7,6 +7,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -145,10 +146,11 @@ std::optional<qint64> recordInteger(plist_t record, const char* key)
     return qint64(integer);
 }
 
-VLResource decodeRecord(const Archive& archive, plist_t record)
+// The person a record describes; its type is read before this.
+VLResource decodeRecord(const Archive& archive, plist_t record, qint64 type)
 {
     VLResource resource;
-    resource.type = recordInteger(record, "KXResourceType").value_or(0);
+    resource.type = type;
     const std::pair<const char*, QString VLResource::*> strings[] = {
         {"KXResourceName", &VLResource::lastName},   {"KXResourceEmailAddress", &VLResource::email},
         {"KXResourcePhone", &VLResource::phone},     {"KXResourceState", &VLResource::state},
@@ -162,6 +164,8 @@ VLResource decodeRecord(const Archive& archive, plist_t record)
     return resource;
 }
 
+constexpr uint32_t maximumReserve = 1 << 17;
+
 QList<VLResource> decodeResources(const Archive& archive)
 {
     const plist_t resources = archive.object(archive.top("Resources"));
@@ -171,6 +175,9 @@ QList<VLResource> decodeResources(const Archive& archive)
         plist_get_node_type(items) != PLIST_ARRAY)
         return {};
     QList<VLResource> people;
+    // Room for every item at once, up to a bound, as the items are mostly people; the bound
+    // keeps a long array of anything else from claiming a record's size per item.
+    people.reserve(qsizetype(std::min<uint32_t>(plist_array_get_size(items), maximumReserve)));
     bool complete = true;
     Archive::forEachItem(items, [&](plist_t item) {
         // Every item of an array names an object; "$null" or no reference cannot be decoded.
@@ -178,9 +185,9 @@ QList<VLResource> decodeResources(const Archive& archive)
         complete = complete && record;
         if (!record || archive.className(record) != u"KXResource")
             return;
-        VLResource resource = decodeRecord(archive, record);
-        if (resource.type == 1)
-            people.append(std::move(resource));
+        // Only people are kept, so no other record's strings are decoded.
+        if (const qint64 type = recordInteger(record, "KXResourceType").value_or(0); type == 1)
+            people.append(decodeRecord(archive, record, type));
     });
     if (!complete || archive.hasDanglingReference())
         return {};

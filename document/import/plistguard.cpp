@@ -1,6 +1,7 @@
 #include "document/import/plistguard.h"
 
 #include <QByteArray>
+#include <QtEndian>
 
 #include <optional>
 #include <vector>
@@ -10,8 +11,22 @@ namespace {
 constexpr QByteArrayView binaryMagic = "bplist00";
 constexpr qsizetype trailerSize = 32;
 
+// Sizes of 1, 2, 4 and 8 bytes, the ones writers use, are read in one step: the check reads
+// two such numbers for every value in the list.
 quint64 bigEndian(const uchar* bytes, int size)
 {
+    switch (size) {
+    case 1:
+        return bytes[0];
+    case 2:
+        return qFromBigEndian<quint16>(bytes);
+    case 4:
+        return qFromBigEndian<quint32>(bytes);
+    case 8:
+        return qFromBigEndian<quint64>(bytes);
+    default:
+        break;
+    }
     quint64 value = 0;
     for (int i = 0; i < size; ++i)
         value = value << 8 | bytes[i];
