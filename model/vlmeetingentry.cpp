@@ -228,6 +228,10 @@ const VLKeyTable<VLMeetingEntry>& keyTable()
          [](const E& e) {
              return QVariant(e.responsibleName());
          }},
+        {u"responsibleUid"_s,
+         [](const E& e) {
+             return e.responsible() ? QVariant::fromValue(e.responsible()->uid()) : QVariant();
+         }},
         {u"reponsibleName"_s,
          [](const E& e) {
              return QVariant(e.reponsibleName());

@@ -19,7 +19,10 @@
 #include "model/vlmeetingentryfilter.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlentrydisplayoptionspopover.h"
+#include "workspaces/perform/vlfilterslistmodel.h"
 #include "workspaces/perform/vlperformentriestable.h"
+#include "workspaces/perform/vlpredicateeditor.h"
+#include "workspaces/perform/vlsmartlists.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -235,14 +238,31 @@ QWidget* VLPerformController::makeFiltersList()
 {
     m_filtersTable = new VLSidebarTableView;
     m_filtersTable->setObjectName(u"filtersTable"_s);
+    m_filtersModel = new VLFiltersListModel(this);
+    m_filtersTable->setModel(m_filtersModel);
+    m_filtersTable->setItemDelegate(new VLFilterItemDelegate(m_filtersTable));
+    m_filtersTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_filtersTable->setShowGrid(false);
+    m_filtersTable->horizontalHeader()->hide();
+    m_filtersTable->horizontalHeader()->setStretchLastSection(true);
+    m_filtersTable->verticalHeader()->hide();
+    m_filtersTable->verticalHeader()->setMinimumSectionSize(1);
+    m_filtersTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    connect(m_filtersTable, &QAbstractItemView::clicked, this,
+            &VLPerformController::onFiltersTableClicked);
+    connect(m_filtersTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &VLPerformController::updateFilterButtons);
     m_btnDeleteFilter = footerButton(u"btnDeleteFilter"_s, u"list-remove-symbolic"_s, u"−"_s,
                                      u"FilterDeleteButtonTooltip"_s);
     m_btnDeleteFilter->setEnabled(false);
+    connect(m_btnDeleteFilter, &QAbstractButton::clicked, this,
+            [this] { deleteFiltersAtIndexes(selectedFilterRows()); });
+    QAbstractButton* addButton = footerButton(u"btnAddFilter"_s, u"list-add-symbolic"_s, u"+"_s,
+                                              u"FilterAddButtonTooltip"_s);
+    connect(addButton, &QAbstractButton::clicked, this, &VLPerformController::addFilter);
     m_filtersFooterView = footerBar(
         u"filtersFooterView"_s,
-        {footerButton(u"btnAddFilter"_s, u"list-add-symbolic"_s, u"+"_s,
-                      u"FilterAddButtonTooltip"_s),
-         m_btnDeleteFilter},
+        {addButton, m_btnDeleteFilter},
         {footerButton(u"btnFilterOptions"_s, u"view-more-symbolic"_s, u"…"_s,
                       u"FilterOptionsButtonTooltip"_s)});
     m_filtersFooterView->setBorderColor(QColor::fromRgbF(190 / 255.0, 193 / 255.0, 198 / 255.0));
@@ -306,13 +326,27 @@ QWidget* VLPerformController::makeContentPane()
     m_titleContainer = container(u"titleContainer"_s, {subject});
     m_titleContainer->setFixedHeight(0);
 
-    auto* filterName = new QLineEdit;
-    filterName->setObjectName(u"edtFilterName"_s);
+    m_edtFilterName = new QLineEdit;
+    m_edtFilterName->setObjectName(u"edtFilterName"_s);
+    connect(m_edtFilterName, &QLineEdit::editingFinished, this,
+            &VLPerformController::onFilterNameDidChange);
     auto* searchDone = new QPushButton(Strings::text(u"LocalizeableStrings"_s, u"Done"_s));
     searchDone->setObjectName(u"btnSearchDone"_s);
-    auto* searchContainer = container(u"searchContainer"_s, {filterName, searchDone});
-    searchContainer->hide();
-    m_inspectorContainer = container(u"inspectorContainer"_s, {searchContainer});
+    connect(searchDone, &QAbstractButton::clicked, this, &VLPerformController::hidePredicateEditor);
+    auto* nameRow = new QWidget;
+    auto* nameLayout = new QHBoxLayout(nameRow);
+    nameLayout->setContentsMargins(12, 12, 12, 8);
+    nameLayout->addWidget(m_edtFilterName, 1);
+    nameLayout->addWidget(searchDone);
+    m_predicateEditor = new VLPredicateEditor;
+    m_predicateEditor->setObjectName(u"predicateEditor"_s);
+    connect(m_predicateEditor, &VLPredicateEditor::predicateEdited, this,
+            &VLPerformController::onPredicateEditor);
+    connect(m_predicateEditor, &VLPredicateEditor::rowsChanged, this,
+            &VLPerformController::resizePredicateEditor);
+    m_searchContainer = container(u"searchContainer"_s, {nameRow, m_predicateEditor});
+    m_searchContainer->hide();
+    m_inspectorContainer = container(u"inspectorContainer"_s, {m_searchContainer});
     m_inspectorContainer->setFixedHeight(0);
     m_inspectorContainer->hide();
 
@@ -417,6 +451,7 @@ void VLPerformController::viewWillAppear()
     m_lblProjectName->setText(document().project()->name());
     reloadProjectParticipants();
     m_currentSearchString.clear();
+    reloadFilters();
     setViewState(lastViewState());
 }
 
@@ -480,6 +515,12 @@ void VLPerformController::observeDocument()
             &VLPerformController::meetingLinksDidChange);
     observe(u"VLEntryMeetingLinkPropsDidChanged"_s, documentObject,
             &VLPerformController::meetingLinksDidChange);
+    observeSimply(u"VLNumberOfFiltersDidChanged"_s, documentObject,
+                  &VLPerformController::reloadFilters);
+    observe(u"VLFilterPropsDidChanged"_s, documentObject,
+            &VLPerformController::filterPropsDidChange);
+    observeSimply(u"VLProjectPropsDidChanged"_s, documentObject,
+                  &VLPerformController::projectPropsDidChange);
     const void* const split = m_splitViewController;
     using Split = RWHorizontalSplitViewController;
     observeSimply(Split::leftPaneWillExpand, split, &VLPerformController::onLeftPaneStartAnimation);
@@ -517,6 +558,7 @@ void VLPerformController::defaultsDidChange(const QString& key)
         reloadEntries();
     else
         sortEntries();
+    updateFilterCounts();
 }
 
 void VLPerformController::viewSettingsDidChange()
@@ -541,6 +583,7 @@ void VLPerformController::numberOfEntriesDidChange(const Notification& notificat
         m_rowHeights.remove(entry->uid());
     if (!m_ignoreNumberOfEntriesDidChange)
         reloadEntries();
+    updateFilterCounts();
 }
 
 void VLPerformController::entryPropsDidChange(const Notification& notification)
@@ -554,6 +597,7 @@ void VLPerformController::entryPropsDidChange(const Notification& notification)
         reloadEntries();
     else
         refreshEntryRow(*entry);
+    updateFilterCounts();
 }
 
 void VLPerformController::meetingLinksDidChange(const Notification& notification)
@@ -561,6 +605,7 @@ void VLPerformController::meetingLinksDidChange(const Notification& notification
     if (const auto entry =
             notification.userInfo.value(u"item"_s).value<std::shared_ptr<VLMeetingEntry>>())
         refreshEntryRow(*entry);
+    updateFilterCounts();
 }
 
 // Panes

@@ -27,11 +27,14 @@ class VLEntriesListModel;
 class VLEntriesTable;
 class VLEntryDisplayOptionsPopover;
 class VLEntryFilterViewSettings;
+class VLFiltersListModel;
 class VLMeeting;
 class VLMeetingEntry;
 class VLMeetingEntryFilter;
 class VLParticipant;
+class VLPredicateEditor;
 class VLSidebarTableView;
+class VLSmartLists;
 class VLViewConfigPerform;
 
 // The Perform workspace, where minutes are taken: the smart lists and filters above the
@@ -90,6 +93,9 @@ public:
     std::shared_ptr<VLMeetingEntryFilter> currentFilter() const { return m_currentFilter; }
     // Shows the filter's title in the title strip.
     void setCurrentFilter(const std::shared_ptr<VLMeetingEntryFilter>& filter);
+    // The filter the filter commands act on: the first selected row's; none when that row
+    // holds no filter.
+    std::shared_ptr<VLMeetingEntryFilter> currentCustomFilter() const;
     std::shared_ptr<VLMeeting> currentMeeting() const { return m_currentMeeting; }
     // Shows the meeting's name and start in the title strip, and tells the window whether
     // minutes can be printed and sent.
@@ -144,6 +150,33 @@ public:
     VLEntryCellOptions entryCellOptions() const;
     VLEntryDisplayOptionsPopover& displayOptionsPopover() const { return *m_displayOptions; }
 
+    // The filters list: the fixed lists (rows 0 to 10, a separator at 5), then, after a
+    // separator, the project's filters from row 12 on.
+    static constexpr qsizetype firstCustomFilterRow = 12;
+    const VLFiltersListModel& filtersModel() const { return *m_filtersModel; }
+    VLSidebarTableView& filtersTable() const { return *m_filtersTable; }
+    // Builds the rows of the project's filters anew and selects the current filter's row;
+    // makes the inbox current when neither a filter nor a meeting is.
+    void reloadFilters();
+    // Counts the project's entries of every row, whatever the search and meeting.
+    void updateFilterCounts();
+    // The row holding that very filter; -1 when none does.
+    qsizetype rowIndexOfFilter(const VLMeetingEntryFilter* filter) const;
+    // Adds a filter titled as a new one, as one undo step, makes it current and opens the
+    // filter editor on it.
+    void addFilter();
+    // Deletes the project's filters among the rows, as one undo step, and chooses the row
+    // before the first (else the inbox).
+    void deleteFiltersAtIndexes(const QList<qsizetype>& rows);
+    // Gives each filter among the rows own display settings, a copy of the options in force,
+    // or takes its own settings away; one undo step.
+    void toggleFilterDisplaySettingsForFiltersAtIndexes(const QList<qsizetype>& rows);
+    // The filter editor strip above the entries list.
+    void showPredicateEditor(const std::shared_ptr<VLMeetingEntryFilter>& filter);
+    void hidePredicateEditor();
+    bool isPredicateEditorShown() const;
+    VLPredicateEditor& predicateEditor() const { return *m_predicateEditor; }
+
     // Entry commands.
     // The title of a new entry of the type; empty for a type beyond the four.
     static QString defaultEntryNameForType(quint64 type);
@@ -177,6 +210,8 @@ private:
     void numberOfEntriesDidChange(const Notification& notification);
     void entryPropsDidChange(const Notification& notification);
     void meetingLinksDidChange(const Notification& notification);
+    void filterPropsDidChange(const Notification& notification);
+    void projectPropsDidChange();
     // Panes.
     void onLeftPaneStartAnimation();
     void onLeftPaneCollapsed();
@@ -186,6 +221,20 @@ private:
     void fillTitleStrip();
     void setTitleStripHeight(int height);
     void setFiltersDividerPosition(double position);
+
+    // The filters list.
+    void onFiltersTableClicked(const QModelIndex& index);
+    void onFilterNameDidChange();
+    // Stores the predicate editor's predicate in the current filter, one undo step.
+    void onPredicateEditor();
+    // The editor strip's height: its rows and the name row.
+    int predicateEditorHeight() const;
+    void resizePredicateEditor();
+    void updateFilterButtons();
+    QList<qsizetype> selectedFilterRows() const;
+    void selectFilterRow(qsizetype row);
+    // Remakes the lists of the day and of the author when either changed.
+    void refreshSmartLists();
 
     // The entries list.
     void entriesSelectionDidChange();
@@ -214,6 +263,8 @@ private:
     QSplitter* m_spTables = nullptr;
     QWidget* m_filterTableContainerView = nullptr;
     VLSidebarTableView* m_filtersTable = nullptr;
+    VLFiltersListModel* m_filtersModel = nullptr;
+    std::unique_ptr<VLSmartLists> m_smartLists;
     RWFooterView* m_filtersFooterView = nullptr;
     QAbstractButton* m_btnDeleteFilter = nullptr;
     QWidget* m_meetingsTableContainerView = nullptr;
@@ -224,6 +275,13 @@ private:
     QLabel* m_lbMeetingTitle = nullptr;
     QLabel* m_lblMeetingDate = nullptr;
     QWidget* m_inspectorContainer = nullptr;
+    QWidget* m_searchContainer = nullptr;
+    QLineEdit* m_edtFilterName = nullptr;
+    VLPredicateEditor* m_predicateEditor = nullptr;
+    // The filter the editor strip shows and edits.
+    std::weak_ptr<VLMeetingEntryFilter> m_editedFilter;
+    // Open from showPredicateEditor() until hidePredicateEditor(), slides included.
+    bool m_predicateEditorOpen = false;
     QStackedWidget* m_entriesStack = nullptr;
     QWidget* m_entriesContainerView = nullptr;
     VLEntriesTable* m_toToTable = nullptr;

@@ -2,9 +2,41 @@
 
 #include "workspaces/perform/vlperformcontroller.h"
 
+#include "controls/kxanimation.h"
+#include "controls/rwdeletekeyenabledtableview.h"
+#include "controls/vlentriestable.h"
+#include "document/vlchangebatch.h"
+#include "document/vldocument.h"
+#include "document/vlproject.h"
+#include "kit/strings.h"
+#include "model/vlentryfilterviewsettings.h"
+#include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
+#include "undo/dvundomanager.h"
+#include "workspaces/perform/vlentrieslistmodel.h"
+#include "workspaces/perform/vlfilterslistmodel.h"
+#include "workspaces/perform/vlpredicateeditor.h"
+#include "workspaces/perform/vlsmartlists.h"
 
+#include <QAbstractButton>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTreeView>
+#include <QWidget>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString performText(const QString& key)
+{
+    return Strings::text(u"VLPerformViewStrings"_s, key);
+}
+
+} // namespace
 
 void VLPerformController::setCurrentFilter(const std::shared_ptr<VLMeetingEntryFilter>& filter)
 {
@@ -13,4 +45,347 @@ void VLPerformController::setCurrentFilter(const std::shared_ptr<VLMeetingEntryF
     m_currentFilter = filter;
     m_lbMeetingTitle->setText(m_currentFilter ? m_currentFilter->title() : QString());
     m_lblMeetingDate->clear();
+}
+
+std::shared_ptr<VLMeetingEntryFilter> VLPerformController::currentCustomFilter() const
+{
+    const QList<qsizetype> rows = selectedFilterRows();
+    if (rows.isEmpty())
+        return nullptr;
+    return m_filtersModel->rows().at(rows.first()).represented<VLMeetingEntryFilter>();
+}
+
+void VLPerformController::reloadFilters()
+{
+    std::optional<qsizetype> rowToSelect;
+    QList<VLTableDataItem> rows;
+    if (!m_smartLists) {
+        m_smartLists = std::make_unique<VLSmartLists>(document());
+    } else if (!m_currentMeeting) {
+        if (!m_currentFilter) {
+            setCurrentFilter(m_smartLists->filters().first());
+            rowToSelect = 0;
+        } else {
+            rowToSelect = rowIndexOfFilter(m_currentFilter.get());
+            if (*rowToSelect < 0 || *rowToSelect >= VLSmartLists::rowCount)
+                rowToSelect.reset();
+        }
+    }
+    refreshSmartLists();
+    rows = m_smartLists->rows();
+    const auto& custom = document().project()->customFilter();
+    if (!custom.isEmpty()) {
+        rows.append(filterSeparatorRow());
+        for (const auto& filter : custom) {
+            if (filter == m_currentFilter)
+                rowToSelect = rows.size();
+            VLTableDataItem row;
+            row.title = filter->title();
+            row.imageName = u"SLEntriesCustomTemplate"_s;
+            row.representedObject = filter;
+            row.rowHeight = VLSmartLists::filterRowHeight;
+            rows.append(row);
+        }
+    }
+    m_filtersModel->setRows(rows);
+    updateFilterCounts();
+    if (rowToSelect)
+        selectFilterRow(*rowToSelect);
+    updateFilterButtons();
+}
+
+void VLPerformController::refreshSmartLists()
+{
+    if (!m_smartLists || !m_smartLists->refresh())
+        return;
+    const QList<VLTableDataItem> fixed = m_smartLists->rows();
+    for (qsizetype row = 0; row < fixed.size() && row < m_filtersModel->rows().size(); ++row)
+        m_filtersModel->setTitle(row, fixed[row].title);
+    if (m_currentFilter && m_smartLists->filters().contains(m_currentFilter)) {
+        fillTitleStrip();
+        reloadEntries();
+    }
+}
+
+void VLPerformController::updateFilterCounts()
+{
+    refreshSmartLists();
+    const QList<VLTableDataItem>& rows = m_filtersModel->rows();
+    QList<std::shared_ptr<VLMeetingEntryFilter>> filters;
+    for (const VLTableDataItem& row : rows)
+        filters.append(row.represented<VLMeetingEntryFilter>());
+    QList<quint64> counts(rows.size(), 0);
+    for (const auto& [uid, entry] : document().project()->entries()) {
+        VLRecordPredicateContext<VLMeetingEntry> context(*entry);
+        for (qsizetype row = 0; row < filters.size(); ++row) {
+            if (filters[row] && filters[row]->predicate().evaluate(context))
+                ++counts[row];
+        }
+    }
+    m_filtersModel->setCounts(counts);
+}
+
+qsizetype VLPerformController::rowIndexOfFilter(const VLMeetingEntryFilter* filter) const
+{
+    const QList<VLTableDataItem>& rows = m_filtersModel->rows();
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (!rows[row].isSeparator && rows[row].representedObject.lock().get() == filter)
+            return row;
+    }
+    return -1;
+}
+
+QList<qsizetype> VLPerformController::selectedFilterRows() const
+{
+    QList<qsizetype> rows;
+    for (const QModelIndex& index : m_filtersTable->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void VLPerformController::selectFilterRow(qsizetype row)
+{
+    m_filtersTable->selectionModel()->select(m_filtersModel->index(int(row)),
+                                             QItemSelectionModel::ClearAndSelect
+                                                 | QItemSelectionModel::Rows);
+}
+
+void VLPerformController::updateFilterButtons()
+{
+    const QList<qsizetype> rows = selectedFilterRows();
+    m_btnDeleteFilter->setEnabled(!rows.isEmpty() && rows.first() >= firstCustomFilterRow);
+}
+
+void VLPerformController::onFiltersTableClicked(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    const QList<qsizetype> selected = selectedFilterRows();
+    std::shared_ptr<VLMeetingEntryFilter> filter;
+    if (selected.size() < 2) {
+        const VLTableDataItem& row = m_filtersModel->rows().at(index.row());
+        if (row.isSeparator)
+            return;
+        if (selected != QList<qsizetype>{index.row()})
+            selectFilterRow(index.row());
+        filter = row.represented<VLMeetingEntryFilter>();
+    }
+    hidePredicateEditor();
+    setCurrentFilter(filter);
+    setCurrentMeeting(nullptr);
+    m_meetingsTable->clearSelection();
+    reloadEntries();
+    m_toToTable->setFocus();
+    invalidateRestorableState();
+}
+
+void VLPerformController::addFilter()
+{
+    auto filter = std::make_shared<VLMeetingEntryFilter>(document().project(), QString());
+    filter->setIsCustomFilter(true);
+    filter->setTitle(performText(u"DefaultNewFilterName"_s));
+    // The document's notification builds the rows anew, the new filter last.
+    document().addEntryFilter(filter);
+    document().undoManager().setActionName(performText(u"UndoFilterAddition"_s));
+
+    selectFilterRow(m_filtersModel->rowCount() - 1);
+    setCurrentFilter(filter);
+    setCurrentMeeting(nullptr);
+    m_meetingsTable->clearSelection();
+    reloadEntries();
+    showPredicateEditor(filter);
+    invalidateRestorableState();
+}
+
+void VLPerformController::deleteFiltersAtIndexes(const QList<qsizetype>& rows)
+{
+    hidePredicateEditor();
+    QList<qsizetype> custom;
+    for (const qsizetype row : rows) {
+        if (row >= firstCustomFilterRow && row < m_filtersModel->rowCount())
+            custom.append(row);
+    }
+    if (custom.isEmpty())
+        return;
+    std::sort(custom.begin(), custom.end());
+    {
+        VLChangeBatch batch(document(), performText(u"UndoFilterDeletion"_s));
+        for (auto row = custom.crbegin(); row != custom.crend(); ++row) {
+            if (const auto filter =
+                    m_filtersModel->rows().at(*row).represented<VLMeetingEntryFilter>())
+                document().removeEntryFilter(filter);
+        }
+    }
+    // The batch posted nothing: the rows are built here.
+    const qsizetype before = custom.first() - 1;
+    const bool beforeHoldsFilter = !m_filtersModel->rows().at(before).isSeparator;
+    const auto chosen = beforeHoldsFilter
+                            ? m_filtersModel->rows().at(before).represented<VLMeetingEntryFilter>()
+                            : m_smartLists->filters().first();
+    setCurrentFilter(chosen);
+    setCurrentMeeting(nullptr);
+    reloadFilters();
+    selectFilterRow(std::max<qsizetype>(0, rowIndexOfFilter(chosen.get())));
+    updateFilterButtons();
+    reloadEntries();
+}
+
+void VLPerformController::toggleFilterDisplaySettingsForFiltersAtIndexes(
+    const QList<qsizetype>& rows)
+{
+    QList<qsizetype> sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    // The options copied are those in force now, whichever filter is toggled.
+    auto current = std::make_shared<VLEntryFilterViewSettings>();
+    current->setEntriesSortDescriptors(entriesSortDescriptors());
+    current->setEntriesGroupByDate(entriesGroupByDate());
+    current->setEntriesShowWholeTitle(entriesShowWholeTitle());
+    current->setEntriesShowDescription(entriesShowDescription());
+    current->setEntriesShowMeetings(entriesShowMeetings());
+    current->setEntriesMaxMeetings(entriesMaxMeetings());
+    current->setEntriesMaxDescriptionLines(entriesMaxDescriptionLines());
+
+    VLChangeBatch batch(document(), performText(u"UndoFilterDisplaySettingsChange"_s),
+                        VLChangeBatch::Notifications::Posted);
+    for (const qsizetype row : std::as_const(sorted)) {
+        if (row < 0 || row >= m_filtersModel->rowCount())
+            continue;
+        const auto filter = m_filtersModel->rows().at(row).represented<VLMeetingEntryFilter>();
+        if (!filter)
+            continue;
+        QVariant value;
+        if (!filter->customViewSettings()) {
+            auto settings = current->copy();
+            settings->setFilterName(filter->filterName());
+            value = QVariant::fromValue(settings);
+        }
+        document().changeEntryFilterValueForKey(filter, value, u"customViewSettings"_s);
+    }
+}
+
+void VLPerformController::onFilterNameDidChange()
+{
+    const auto filter = m_editedFilter.lock();
+    if (!filter || !isPredicateEditorShown() || m_edtFilterName->text() == filter->title())
+        return;
+    document().changeEntryFilterValueForKey(filter, m_edtFilterName->text(), u"title"_s);
+    document().undoManager().setActionName(performText(u"UndoFilterTitleChange"_s));
+}
+
+void VLPerformController::onPredicateEditor()
+{
+    const auto filter = m_editedFilter.lock();
+    if (!filter || !isPredicateEditorShown())
+        return;
+    const VLPredicate predicate = m_predicateEditor->objectValue();
+    if (predicate.predicateFormat() == filter->predicate().predicateFormat())
+        return;
+    document().changeEntryFilterValueForKey(filter, QVariant::fromValue(predicate),
+                                            u"predicate"_s);
+    document().undoManager().setActionName(performText(u"UndoFilterDefinitionChange"_s));
+    reloadEntries();
+}
+
+int VLPerformController::predicateEditorHeight() const
+{
+    return m_predicateEditor->numberOfRows() * VLPredicateEditor::rowHeight + 65;
+}
+
+void VLPerformController::resizePredicateEditor()
+{
+    if (!m_predicateEditorOpen)
+        return;
+    m_searchContainer->setFixedHeight(predicateEditorHeight());
+    if (!m_inAnimation)
+        m_inspectorContainer->setFixedHeight(predicateEditorHeight());
+}
+
+bool VLPerformController::isPredicateEditorShown() const
+{
+    return m_predicateEditorOpen;
+}
+
+void VLPerformController::showPredicateEditor(const std::shared_ptr<VLMeetingEntryFilter>& filter)
+{
+    m_editedFilter = filter;
+    m_edtFilterName->setText(filter->title());
+    m_predicateEditor->setObjectValue(filter->predicate());
+    if (m_predicateEditorOpen) {
+        resizePredicateEditor();
+        return;
+    }
+    m_predicateEditorOpen = true;
+    m_searchContainer->show();
+    const int height = predicateEditorHeight();
+    m_searchContainer->setFixedHeight(height);
+    m_inAnimation = true;
+    m_inspectorContainer->setMinimumHeight(0);
+    m_inspectorContainer->setMaximumHeight(0);
+    m_inspectorContainer->show();
+    kx::animateWithDuration(
+        kx::defaultAnimationDuration,
+        [this, height] { kx::kxAnimator(m_inspectorContainer).setProperty("maximumHeight", height); },
+        [this, height] {
+            m_inAnimation = false;
+            if (m_predicateEditorOpen)
+                m_inspectorContainer->setFixedHeight(height);
+        },
+        QEasingCurve::InOutQuad);
+}
+
+void VLPerformController::hidePredicateEditor()
+{
+    if (!m_predicateEditorOpen)
+        return;
+    m_predicateEditorOpen = false;
+    m_editedFilter.reset();
+    m_inAnimation = true;
+    m_inspectorContainer->setMinimumHeight(0);
+    kx::animateWithDuration(
+        kx::defaultAnimationDuration,
+        [this] { kx::kxAnimator(m_inspectorContainer).setProperty("maximumHeight", 0); },
+        [this] {
+            m_inAnimation = false;
+            // Opened again while it slid shut.
+            if (m_predicateEditorOpen)
+                return;
+            m_searchContainer->hide();
+            m_inspectorContainer->hide();
+            m_edtFilterName->clear();
+            m_predicateEditor->setObjectValue(VLPredicate::andPredicate({}));
+        },
+        QEasingCurve::InOutQuad);
+}
+
+void VLPerformController::filterPropsDidChange(const Notification& notification)
+{
+    const auto filter =
+        notification.userInfo.value(u"item"_s).value<std::shared_ptr<VLMeetingEntryFilter>>();
+    if (!filter)
+        return;
+    const qsizetype row = rowIndexOfFilter(filter.get());
+    if (row >= 0)
+        m_filtersModel->setTitle(row, filter->title());
+    // An undone edit shows in the open editor.
+    if (m_predicateEditorOpen && filter == m_editedFilter.lock()) {
+        if (m_edtFilterName->text() != filter->title())
+            m_edtFilterName->setText(filter->title());
+        if (m_predicateEditor->objectValue().predicateFormat()
+            != filter->predicate().predicateFormat()) {
+            m_predicateEditor->setObjectValue(filter->predicate());
+            resizePredicateEditor();
+        }
+    }
+    if (filter == m_currentFilter) {
+        fillTitleStrip();
+        reloadEntries();
+    }
+    updateFilterCounts();
+}
+
+void VLPerformController::projectPropsDidChange()
+{
+    refreshSmartLists();
+    updateFilterCounts();
 }

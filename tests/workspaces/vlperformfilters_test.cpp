@@ -1,0 +1,444 @@
+#include "controls/rwdeletekeyenabledtableview.h"
+#include "document/vldocument.h"
+#include "document/vlproject.h"
+#include "kit/kxclock.h"
+#include "kit/strings.h"
+#include "model/vlentryfilterviewsettings.h"
+#include "model/vlmeetingentry.h"
+#include "model/vlmeetingentryfilter.h"
+#include "model/vlparticipant.h"
+#include "model/vlviewconfig.h"
+#include "tests/support/workspacetest.h"
+#include "undo/dvundomanager.h"
+#include "workspaces/perform/vlentrieslistmodel.h"
+#include "workspaces/perform/vlfilterslistmodel.h"
+#include "workspaces/perform/vlperformcontroller.h"
+#include "workspaces/perform/vlpredicateeditor.h"
+#include "workspaces/perform/vlsmartlists.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int performTab = 2;
+constexpr qsizetype overdueRow = 6;
+constexpr qsizetype myOpenActivitiesRow = 7;
+constexpr qsizetype otherOpenActivitiesRow = 8;
+
+class PerformFiltersTest : public WorkspaceTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        window.showWorkspace(performTab);
+        nextEvent();
+    }
+
+    VLPerformController& perform() const { return window.workspace<VLPerformController>(); }
+    VLDocument& document() const { return window.document(); }
+    VLProject& project() const { return window.project(); }
+    const QList<VLTableDataItem>& rows() const { return perform().filtersModel().rows(); }
+    static void nextEvent() { QCoreApplication::processEvents(); }
+    DVUndoManager& undoManager() const { return document().undoManager(); }
+    static QString performText(const QString& key)
+    {
+        return Strings::text(u"VLPerformViewStrings"_s, key);
+    }
+    template <class Widget> Widget* widgetNamed(const QString& name) const
+    {
+        return perform().view()->findChild<Widget*>(name);
+    }
+
+    std::shared_ptr<VLParticipant> someoneElse() const
+    {
+        for (const auto& [uid, participant] : project().participants()) {
+            if (participant != project().author())
+                return participant;
+        }
+        return nullptr;
+    }
+    std::shared_ptr<VLMeetingEntryFilter> filterAt(qsizetype row) const
+    {
+        return rows().at(row).represented<VLMeetingEntryFilter>();
+    }
+    std::shared_ptr<VLMeetingEntryFilter> addCustomFilter(const QString& title)
+    {
+        auto filter = std::make_shared<VLMeetingEntryFilter>(&project(), QString());
+        filter->setIsCustomFilter(true);
+        filter->setTitle(title);
+        document().addEntryFilter(filter);
+        nextEvent();
+        return filter;
+    }
+    QList<qsizetype> selectedRows() const
+    {
+        QList<qsizetype> selected;
+        for (const QModelIndex& index :
+             perform().filtersTable().selectionModel()->selectedRows())
+            selected.append(index.row());
+        return selected;
+    }
+    void clickRow(qsizetype row)
+    {
+        VLSidebarTableView& table = perform().filtersTable();
+        const QModelIndex index = perform().filtersModel().index(int(row));
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(index).center());
+        nextEvent();
+    }
+};
+
+// An entry with the parts the day's and the author's lists read.
+struct MembershipCase
+{
+    const char* name;
+    int type;
+    int state;
+    std::optional<QDateTime> dueDate;
+    enum Responsible { Nobody, Author, Other } responsible;
+    bool withAuthor;
+    bool overdue;
+    bool mine;
+    bool others;
+};
+
+const QDateTime todayStart{QDate(2026, 3, 4), QTime(0, 0), QTimeZone::utc()};
+
+const MembershipCase membershipCases[] = {
+    {"UndatedIsNeverOverdue", 0, 1, std::nullopt, MembershipCase::Nobody, true, false, false,
+     false},
+    {"DueAtTodaysStartIsOverdue", 2, 2, todayStart, MembershipCase::Nobody, true, true, false,
+     false},
+    {"DueBeforeTodayIsOverdueWhateverItsType", 3, 1, todayStart.addDays(-3),
+     MembershipCase::Nobody, true, true, false, false},
+    {"DueLaterTodayIsNotOverdue", 0, 1, todayStart.addSecs(60), MembershipCase::Author, true,
+     false, true, false},
+    {"DoneIsNotOverdue", 0, 3, todayStart.addDays(-1), MembershipCase::Author, true, false,
+     false, false},
+    {"WaitingIsNotOverdue", 0, 0, todayStart.addDays(-1), MembershipCase::Other, true, false,
+     false, false},
+    {"AuthorsOpenActivityIsMine", 0, 2, std::nullopt, MembershipCase::Author, true, false, true,
+     false},
+    {"OthersOpenActivityIsOthers", 0, 1, std::nullopt, MembershipCase::Other, true, false,
+     false, true},
+    {"OpenDecisionIsNeitherMineNorOthers", 1, 1, std::nullopt, MembershipCase::Author, true,
+     false, false, false},
+    {"WithoutAuthorNothingIsMine", 0, 1, std::nullopt, MembershipCase::Other, false, false,
+     false, true},
+    {"WithoutAuthorTheOthersNeedAResponsible", 0, 1, std::nullopt, MembershipCase::Nobody,
+     false, false, false, false},
+};
+
+class SmartListMembershipTest : public PerformFiltersTest,
+                                public ::testing::WithParamInterface<MembershipCase>
+{};
+
+TEST_P(SmartListMembershipTest, PutsTheEntryInTheDaysAndTheAuthorsLists)
+{
+    const MembershipCase& test = GetParam();
+    const auto author = project().author();
+    ASSERT_TRUE(author);
+    const auto other = someoneElse();
+    VLMeetingEntry entry;
+    entry.setType(test.type);
+    entry.setState(test.state);
+    if (test.dueDate)
+        entry.setDueDate(*test.dueDate);
+    if (test.responsible != MembershipCase::Nobody)
+        entry.setResponsible(test.responsible == MembershipCase::Author ? author : other);
+    if (!test.withAuthor)
+        project().setAuthor(nullptr);
+
+    const VLSmartLists lists(document());
+    const auto contains = [&](qsizetype list) {
+        return lists.filters().at(list)->predicate().evaluateWithObject(entry);
+    };
+    EXPECT_EQ(contains(overdueRow - 1), test.overdue);
+    EXPECT_EQ(contains(myOpenActivitiesRow - 1), test.mine);
+    EXPECT_EQ(contains(otherOpenActivitiesRow - 1), test.others);
+    project().setAuthor(author);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, SmartListMembershipTest, ::testing::ValuesIn(membershipCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PerformFiltersTest, ShowsTheFixedListsThenTheProjectsFilters)
+{
+    ASSERT_EQ(rows().size(), VLSmartLists::rowCount);
+    EXPECT_TRUE(rows().at(5).isSeparator);
+    EXPECT_EQ(rows().at(5).rowHeight, VLSmartLists::separatorRowHeight);
+    EXPECT_EQ(rows().at(0).rowHeight, VLSmartLists::filterRowHeight);
+    EXPECT_EQ(filterAt(0)->filterName(), u"SmartListInbox");
+    EXPECT_EQ(filterAt(10)->filterName(), u"SmartListAll");
+    EXPECT_EQ(rows().at(10).itemCount, project().entries().size());
+
+    addCustomFilter(u"First"_s);
+    const auto second = addCustomFilter(u"Second"_s);
+    ASSERT_EQ(rows().size(), 14);
+    EXPECT_TRUE(rows().at(11).isSeparator);
+    EXPECT_EQ(perform().rowIndexOfFilter(second.get()), 13);
+    EXPECT_EQ(perform().filtersModel().data(perform().filtersModel().index(13)).toString(),
+              u"Second");
+
+    perform().setCurrentFilter(second);
+    perform().reloadFilters();
+    EXPECT_EQ(selectedRows(), QList<qsizetype>{13});
+    EXPECT_EQ(perform().filtersTable().focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(PerformFiltersTest, ClickingARowShowsItsEntries)
+{
+    clickRow(1);
+    EXPECT_EQ(perform().currentFilter(), filterAt(1));
+    EXPECT_EQ(selectedRows(), QList<qsizetype>{1});
+    quint64 shown = 0;
+    for (int row = 0; row < perform().entriesModel().rowCount(); ++row)
+        shown += perform().entriesModel().entryAt(row) ? 1 : 0;
+    EXPECT_GT(shown, 0u);
+    EXPECT_EQ(shown, rows().at(1).itemCount);
+
+    // A separator is no filter.
+    clickRow(5);
+    EXPECT_EQ(perform().currentFilter(), filterAt(1));
+}
+
+TEST_F(PerformFiltersTest, CountsFollowAnEntryChange)
+{
+    clickRow(0);
+    const quint64 inbox = rows().at(0).itemCount;
+    const quint64 obsolete = rows().at(1).itemCount;
+    std::shared_ptr<VLMeetingEntry> waiting;
+    for (const auto& [uid, entry] : project().entries()) {
+        if (entry->state() == 0)
+            waiting = entry;
+    }
+    ASSERT_TRUE(waiting);
+    document().changeMeetingEntryValueForKey(waiting, 4, u"state"_s);
+    nextEvent();
+    EXPECT_EQ(rows().at(0).itemCount, inbox - 1);
+    EXPECT_EQ(rows().at(1).itemCount, obsolete + 1);
+}
+
+TEST_F(PerformFiltersTest, RemakesTheDaysAndTheAuthorsListsKeepingTheSelection)
+{
+    clickRow(overdueRow);
+    const auto overdue = perform().currentFilter();
+    const VLPredicate before = overdue->predicate();
+    const QString title = overdue->title();
+
+    kx::Clock::setNowProvider([] { return testNow().addDays(1); });
+    perform().updateFilterCounts();
+    EXPECT_NE(overdue->predicate(), before);
+    EXPECT_NE(rows().at(overdueRow).title, title);
+    EXPECT_EQ(perform().currentFilter(), overdue);
+    EXPECT_EQ(selectedRows(), QList<qsizetype>{overdueRow});
+
+    const auto mine = filterAt(myOpenActivitiesRow);
+    const VLPredicate myBefore = mine->predicate();
+    document().changeProjectValueForKey(QVariant::fromValue(someoneElse()), u"author"_s);
+    nextEvent();
+    EXPECT_NE(mine->predicate(), myBefore);
+    EXPECT_EQ(filterAt(myOpenActivitiesRow), mine);
+    EXPECT_EQ(selectedRows(), QList<qsizetype>{overdueRow});
+}
+
+TEST_F(PerformFiltersTest, DeletingTheFirstFilterChoosesTheInboxAndUndoPutsItBack)
+{
+    const auto first = addCustomFilter(u"First"_s);
+    const auto second = addCustomFilter(u"Second"_s);
+    clickRow(12);
+    perform().deleteFiltersAtIndexes({12, 0, 5});
+    nextEvent();
+    EXPECT_EQ(project().customFilter(), QList<std::shared_ptr<VLMeetingEntryFilter>>{second});
+    EXPECT_EQ(filterAt(0), perform().currentFilter());
+    EXPECT_EQ(selectedRows(), QList<qsizetype>{0});
+    EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoFilterDeletion"_s));
+
+    undoManager().undo();
+    nextEvent();
+    EXPECT_EQ(project().customFilter(),
+              (QList<std::shared_ptr<VLMeetingEntryFilter>>{first, second}));
+    EXPECT_EQ(perform().rowIndexOfFilter(first.get()), 12);
+
+    // The row before a filter that holds a filter is chosen.
+    perform().deleteFiltersAtIndexes({13});
+    EXPECT_EQ(perform().currentFilter(), first);
+    EXPECT_EQ(selectedRows(), QList<qsizetype>{12});
+}
+
+TEST_F(PerformFiltersTest, RenamesOnlyToAnotherTextCaseCounting)
+{
+    widgetNamed<QAbstractButton>(u"btnAddFilter"_s)->click();
+    nextEvent();
+    ASSERT_EQ(project().customFilter().size(), 1);
+    const auto filter = project().customFilter().first();
+    EXPECT_EQ(perform().currentFilter(), filter);
+    EXPECT_EQ(selectedRows(), QList<qsizetype>{12});
+    EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoFilterAddition"_s));
+    auto* name = widgetNamed<QLineEdit>(u"edtFilterName"_s);
+    ASSERT_TRUE(QTest::qWaitFor([name] { return name->isVisible(); }, 5000));
+    EXPECT_EQ(name->text(), filter->title());
+
+    name->setText(filter->title());
+    emit name->editingFinished();
+    nextEvent();
+    EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoFilterAddition"_s));
+
+    name->setText(filter->title().toUpper());
+    emit name->editingFinished();
+    nextEvent();
+    EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoFilterTitleChange"_s));
+    EXPECT_EQ(rows().at(12).title, filter->title().toUpper());
+
+    undoManager().undo();
+    nextEvent();
+    EXPECT_EQ(rows().at(12).title, performText(u"DefaultNewFilterName"_s));
+    undoManager().undo();
+    nextEvent();
+    EXPECT_TRUE(project().customFilter().isEmpty());
+    EXPECT_EQ(rows().size(), VLSmartLists::rowCount);
+}
+
+TEST_F(PerformFiltersTest, TogglingOwnSettingsTwiceFallsBackToTheConfiguration)
+{
+    const auto custom = addCustomFilter(u"Mine"_s);
+    clickRow(0);
+    const bool grouped = perform().entriesGroupByDate();
+    perform().toggleFilterDisplaySettingsForFiltersAtIndexes({0, 12, 5});
+    nextEvent();
+    ASSERT_TRUE(filterAt(0)->customViewSettings());
+    EXPECT_EQ(project().standardFilterViewSettings(u"SmartListInbox"_s),
+              filterAt(0)->customViewSettings());
+    ASSERT_TRUE(custom->customViewSettings());
+    EXPECT_EQ(custom->customViewSettings()->entriesGroupByDate(), grouped);
+    EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoFilterDisplaySettingsChange"_s));
+
+    // Own settings keep the list as it was when the configuration changes.
+    perform().setEntriesGroupByDate(!grouped);
+    nextEvent();
+    EXPECT_EQ(perform().viewConfig().entriesGroupByDate(), grouped);
+
+    perform().toggleFilterDisplaySettingsForFiltersAtIndexes({0, 12});
+    nextEvent();
+    EXPECT_FALSE(filterAt(0)->customViewSettings());
+    EXPECT_FALSE(project().standardFilterViewSettings(u"SmartListInbox"_s));
+    EXPECT_FALSE(custom->customViewSettings());
+    EXPECT_EQ(perform().entriesGroupByDate(), perform().viewConfig().entriesGroupByDate());
+}
+
+// Texts the editor's rows show and give back as they were.
+const char* const editorRoundTrips[] = {
+    R"(title BEGINSWITH[cd] "")",
+    R"(title CONTAINS[cd] "budget" AND state == 1)",
+    R"(notes ENDSWITH[cd] "say \"hi\" \\ %@ éà" OR priority != 3)",
+    R"(responsibleName ==[cd] "Berg" AND (meetingNames CONTAINS[cd] "x" OR type == 2))",
+};
+
+TEST_F(PerformFiltersTest, PredicateEditorGivesBackTheTextItShows)
+{
+    VLPredicateEditor editor;
+    for (const char* text : editorRoundTrips) {
+        const auto predicate = VLPredicate::fromFormat(QString::fromUtf8(text));
+        ASSERT_TRUE(predicate) << text;
+        editor.setObjectValue(*predicate);
+        EXPECT_EQ(editor.objectValue().predicateFormat(), predicate->predicateFormat()) << text;
+        EXPECT_TRUE(editor.findChildren<QLabel*>(u"predicateReadOnly"_s).isEmpty()) << text;
+    }
+    const auto dated = VLPredicate::fromFormat(u"dueDate <= %@ AND startDate > %@"_s,
+                                               {testNow(), testNow().addDays(-7)});
+    editor.setObjectValue(*dated);
+    EXPECT_EQ(editor.objectValue().predicateFormat(), dated->predicateFormat());
+    EXPECT_EQ(editor.numberOfRows(), 3);
+}
+
+TEST_F(PerformFiltersTest, PredicateEditorKeepsWhatItCannotShowAsRead)
+{
+    // Hand-edited files may name keys entries lack or compare values of another kind.
+    const char* const foreign[] = {
+        R"(colour == "red" AND title CONTAINS[cd] "a")",
+        R"(state == "open" AND title CONTAINS[cd] "a")",
+        R"(NOT title CONTAINS "a" AND title CONTAINS[cd] "a")",
+    };
+    VLPredicateEditor editor;
+    for (const char* text : foreign) {
+        const auto predicate = VLPredicate::fromFormat(QString::fromUtf8(text));
+        ASSERT_TRUE(predicate) << text;
+        editor.setObjectValue(*predicate);
+        EXPECT_EQ(editor.findChildren<QLabel*>(u"predicateReadOnly"_s).size(), 1) << text;
+        EXPECT_EQ(editor.objectValue().predicateFormat(), predicate->predicateFormat()) << text;
+    }
+}
+
+TEST_F(PerformFiltersTest, DefinesRenamesAndUndoesAFilterFromTheFooter)
+{
+    widgetNamed<QAbstractButton>(u"btnAddFilter"_s)->click();
+    nextEvent();
+    ASSERT_EQ(project().customFilter().size(), 1);
+    const auto filter = project().customFilter().first();
+    VLPredicateEditor& editor = perform().predicateEditor();
+    ASSERT_TRUE(QTest::qWaitFor([&editor] { return editor.isVisible(); }, 5000));
+    EXPECT_EQ(editor.numberOfRows(), 2);
+
+    auto* op = editor.findChild<QComboBox*>(u"predicateOperator"_s);
+    ASSERT_TRUE(op);
+    const int contains = op->findText(performText(u"PredicateContains"_s));
+    ASSERT_GE(contains, 0);
+    op->setCurrentIndex(contains);
+    emit op->activated(contains);
+    nextEvent();
+    auto* value = editor.findChild<QLineEdit*>(u"predicateValue"_s);
+    ASSERT_TRUE(value);
+    value->setFocus();
+    QTest::keyClicks(value, u"budget"_s);
+    QTest::keyClick(value, Qt::Key_Return);
+    nextEvent();
+    EXPECT_EQ(filter->predicate().predicateFormat(), uR"(title CONTAINS[cd] "budget")"_s);
+    EXPECT_EQ(document().undoManager().undoActionName(),
+              performText(u"UndoFilterDefinitionChange"_s));
+    // Those entries show, and the row counts them.
+    QStringList titles;
+    for (int row = 0; row < perform().entriesModel().rowCount(); ++row) {
+        if (const auto entry = perform().entriesModel().entryAt(row))
+            titles.append(entry->title());
+    }
+    ASSERT_FALSE(titles.isEmpty());
+    for (const QString& title : std::as_const(titles))
+        EXPECT_TRUE(title.contains(u"budget"_s, Qt::CaseInsensitive)) << title.toStdString();
+    EXPECT_EQ(rows().at(12).itemCount, quint64(titles.size()));
+
+    auto* name = widgetNamed<QLineEdit>(u"edtFilterName"_s);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, u"Budget"_s);
+    QTest::keyClick(name, Qt::Key_Return);
+    nextEvent();
+    EXPECT_EQ(rows().at(12).title, u"Budget");
+    EXPECT_TRUE(perform().isPredicateEditorShown());
+    EXPECT_EQ(perform().currentCustomFilter(), filter);
+
+    undoManager().undo();
+    nextEvent();
+    EXPECT_EQ(filter->title(), performText(u"DefaultNewFilterName"_s));
+    undoManager().undo();
+    nextEvent();
+    EXPECT_EQ(filter->predicate().predicateFormat(), uR"(title CONTAINS[cd] "")"_s);
+    undoManager().undo();
+    nextEvent();
+    EXPECT_EQ(filter->predicate(), VLMeetingEntryFilter::newFilterPredicate());
+    EXPECT_EQ(editor.objectValue().predicateFormat(), filter->predicate().predicateFormat());
+    undoManager().undo();
+    nextEvent();
+    EXPECT_TRUE(project().customFilter().isEmpty());
+
+    widgetNamed<QAbstractButton>(u"btnSearchDone"_s)->click();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !perform().isPredicateEditorShown(); }, 5000));
+}
+
+} // namespace

@@ -1,0 +1,507 @@
+#include "workspaces/perform/vlpredicateeditor.h"
+
+#include "controls/kxdatepicker.h"
+#include "kit/kxclock.h"
+#include "kit/strings.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimeZone>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Operator = VLPredicate::Operator;
+
+enum class ValueKind { Text, Enumeration, Date };
+
+struct Choice
+{
+    int value;
+    QString table;
+    QString key;
+};
+
+struct KeyTemplate
+{
+    QString key;
+    ValueKind kind;
+    QList<Operator> operators;
+    QList<Choice> choices;
+};
+
+const QString performStrings = u"VLPerformViewStrings"_s;
+const QString localizeableStrings = u"LocalizeableStrings"_s;
+constexpr int textOptions = VLPredicate::CaseInsensitive | VLPredicate::DiacriticInsensitive;
+
+const QList<KeyTemplate>& keyTemplates()
+{
+    static const QList<Operator> text{Operator::Contains, Operator::BeginsWith, Operator::EndsWith,
+                                      Operator::Equal, Operator::NotEqual};
+    static const QList<Operator> enumeration{Operator::Equal, Operator::NotEqual};
+    static const QList<Operator> date{Operator::Less, Operator::LessOrEqual, Operator::Greater,
+                                      Operator::GreaterOrEqual};
+    static const QList<KeyTemplate> templates{
+        {u"title"_s, ValueKind::Text, text, {}},
+        {u"notes"_s, ValueKind::Text, text, {}},
+        {u"responsibleName"_s, ValueKind::Text, text, {}},
+        {u"meetingNames"_s, ValueKind::Text, text, {}},
+        {u"type"_s,
+         ValueKind::Enumeration,
+         enumeration,
+         {{0, localizeableStrings, u"EntryTypeIssue"_s},
+          {1, localizeableStrings, u"EntryTypeDecision"_s},
+          {2, localizeableStrings, u"EntryTypeNote"_s},
+          {3, localizeableStrings, u"EntryTypeRequirement"_s}}},
+        {u"state"_s,
+         ValueKind::Enumeration,
+         enumeration,
+         {{0, localizeableStrings, u"EntryStateWaiting"_s},
+          {1, localizeableStrings, u"EntryStateOpen"_s},
+          {2, localizeableStrings, u"EntryStateInProgress"_s},
+          {3, localizeableStrings, u"EntryStateDone"_s},
+          {4, localizeableStrings, u"EntryStateObsolete"_s}}},
+        {u"priority"_s,
+         ValueKind::Enumeration,
+         enumeration,
+         {{0, performStrings, u"PredicateNoPriority"_s},
+          {1, localizeableStrings, u"EntryPriorityLow"_s},
+          {2, localizeableStrings, u"EntryPriorityMedium"_s},
+          {3, localizeableStrings, u"EntryPriorityHigh"_s}}},
+        {u"startDate"_s, ValueKind::Date, date, {}},
+        {u"dueDate"_s, ValueKind::Date, date, {}},
+    };
+    return templates;
+}
+
+const KeyTemplate* keyTemplate(const QString& key)
+{
+    const auto& templates = keyTemplates();
+    const auto it = std::find_if(templates.begin(), templates.end(),
+                                 [&key](const KeyTemplate& t) { return t.key == key; });
+    return it != templates.end() ? &*it : nullptr;
+}
+
+int optionsFor(ValueKind kind)
+{
+    return kind == ValueKind::Text ? textOptions : VLPredicate::NoOptions;
+}
+
+QString operatorTitle(Operator op)
+{
+    switch (op) {
+    case Operator::Contains:
+        return Strings::text(performStrings, u"PredicateContains"_s);
+    case Operator::BeginsWith:
+        return Strings::text(performStrings, u"PredicateBeginsWith"_s);
+    case Operator::EndsWith:
+        return Strings::text(performStrings, u"PredicateEndsWith"_s);
+    case Operator::Equal:
+        return Strings::text(performStrings, u"PredicateIs"_s);
+    case Operator::NotEqual:
+        return Strings::text(performStrings, u"PredicateIsNot"_s);
+    case Operator::Less:
+        return Strings::text(performStrings, u"PredicateBefore"_s);
+    case Operator::LessOrEqual:
+        return Strings::text(performStrings, u"PredicateOnOrBefore"_s);
+    case Operator::Greater:
+        return Strings::text(performStrings, u"PredicateAfter"_s);
+    case Operator::GreaterOrEqual:
+        return Strings::text(performStrings, u"PredicateOnOrAfter"_s);
+    default:
+        return {};
+    }
+}
+
+QVariant defaultValue(ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::Text:
+        return QString();
+    case ValueKind::Enumeration:
+        return 0;
+    case ValueKind::Date:
+        return QDateTime(kx::Clock::today(), QTime(0, 0), QTimeZone::utc());
+    }
+    return {};
+}
+
+bool valueFits(const QVariant& value, const KeyTemplate& key)
+{
+    switch (key.kind) {
+    case ValueKind::Text:
+        return value.typeId() == QMetaType::QString;
+    case ValueKind::Enumeration: {
+        bool isNumber = false;
+        const int number = value.toInt(&isNumber);
+        const bool integral = value.typeId() == QMetaType::Int
+                              || value.typeId() == QMetaType::LongLong
+                              || value.typeId() == QMetaType::UInt
+                              || value.typeId() == QMetaType::ULongLong;
+        return integral && isNumber
+               && std::any_of(key.choices.begin(), key.choices.end(),
+                              [number](const Choice& choice) { return choice.value == number; });
+    }
+    case ValueKind::Date:
+        return value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid();
+    }
+    return false;
+}
+
+QToolButton* rowButton(const QString& text, const QString& accessibleKey)
+{
+    auto* button = new QToolButton;
+    button->setText(text);
+    button->setAutoRaise(true);
+    button->setAccessibleName(Strings::text(performStrings, accessibleKey));
+    return button;
+}
+
+} // namespace
+
+struct VLPredicateEditor::Node
+{
+    enum class Kind { Compound, Simple, ReadOnly };
+
+    Kind kind = Kind::Simple;
+    Node* parent = nullptr;
+    // Compound rows.
+    bool any = false;
+    std::vector<std::unique_ptr<Node>> children;
+    // Simple rows.
+    QString key;
+    Operator op = Operator::Contains;
+    QVariant value;
+    // Read-only rows.
+    VLPredicate predicate;
+
+    static std::unique_ptr<Node> simple(const QString& key)
+    {
+        auto node = std::make_unique<Node>();
+        const KeyTemplate& t = *keyTemplate(key);
+        node->key = key;
+        node->op = t.operators.first();
+        node->value = defaultValue(t.kind);
+        return node;
+    }
+
+    static std::unique_ptr<Node> from(const VLPredicate& predicate)
+    {
+        auto node = std::make_unique<Node>();
+        switch (predicate.type()) {
+        case VLPredicate::Type::And:
+        case VLPredicate::Type::Or:
+            node->kind = Kind::Compound;
+            node->any = predicate.type() == VLPredicate::Type::Or;
+            for (const VLPredicate& sub : predicate.subpredicates()) {
+                node->children.push_back(from(sub));
+                node->children.back()->parent = node.get();
+            }
+            return node;
+        case VLPredicate::Type::Comparison: {
+            const VLPredicate::Expression left = predicate.leftExpression();
+            const VLPredicate::Expression right = predicate.rightExpression();
+            const KeyTemplate* t = left.isKeyPath ? keyTemplate(left.path) : nullptr;
+            if (t && !right.isKeyPath && !predicate.isAny()
+                && t->operators.contains(predicate.comparisonOperator())
+                && predicate.options() == optionsFor(t->kind) && valueFits(right.value, *t)) {
+                node->key = t->key;
+                node->op = predicate.comparisonOperator();
+                node->value = right.value;
+                return node;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        node->kind = Kind::ReadOnly;
+        node->predicate = predicate;
+        return node;
+    }
+
+    VLPredicate toPredicate() const
+    {
+        switch (kind) {
+        case Kind::Compound: {
+            QList<VLPredicate> subpredicates;
+            for (const auto& child : children)
+                subpredicates.append(child->toPredicate());
+            return any ? VLPredicate::orPredicate(subpredicates)
+                       : VLPredicate::andPredicate(subpredicates);
+        }
+        case Kind::Simple:
+            return VLPredicate::comparison(VLPredicate::Expression::keyPath(key), op,
+                                           VLPredicate::Expression::constant(value),
+                                           optionsFor(keyTemplate(key)->kind));
+        case Kind::ReadOnly:
+            break;
+        }
+        return predicate;
+    }
+
+    int rowCount() const
+    {
+        int count = 1;
+        for (const auto& child : children)
+            count += child->rowCount();
+        return count;
+    }
+};
+
+VLPredicateEditor::VLPredicateEditor(QWidget* parent)
+    : QWidget(parent)
+    , m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    setObjectValue(VLPredicate::andPredicate({}));
+}
+
+VLPredicateEditor::~VLPredicateEditor() = default;
+
+void VLPredicateEditor::setObjectValue(const VLPredicate& predicate)
+{
+    // An empty "All" reads back as TRUEPREDICATE.
+    if (predicate.type() == VLPredicate::Type::True) {
+        m_root = Node::from(VLPredicate::andPredicate({}));
+    } else {
+        const bool compound = predicate.type() == VLPredicate::Type::And
+                              || predicate.type() == VLPredicate::Type::Or;
+        m_root = Node::from(compound ? predicate : VLPredicate::andPredicate({predicate}));
+    }
+    rebuildRows();
+}
+
+VLPredicate VLPredicateEditor::objectValue() const
+{
+    const VLPredicate predicate = m_root->toPredicate();
+    // What is stored is read back from its text: give that form, so the filter holds now what
+    // it will hold when the project is opened again.
+    const auto readBack = VLPredicate::fromFormat(predicate.predicateFormat());
+    return readBack ? *readBack : predicate;
+}
+
+int VLPredicateEditor::numberOfRows() const
+{
+    return m_root->rowCount();
+}
+
+void VLPredicateEditor::rebuildRows()
+{
+    while (QLayoutItem* item = m_layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    addRows(*m_root, 0);
+    m_layout->addStretch();
+}
+
+void VLPredicateEditor::addRows(Node& node, int depth)
+{
+    switch (node.kind) {
+    case Node::Kind::Compound:
+        m_layout->addWidget(makeCompoundRow(node, depth));
+        for (const auto& child : node.children)
+            addRows(*child, depth + 1);
+        break;
+    case Node::Kind::Simple:
+        m_layout->addWidget(makeSimpleRow(node, depth));
+        break;
+    case Node::Kind::ReadOnly:
+        m_layout->addWidget(makeReadOnlyRow(node, depth));
+        break;
+    }
+}
+
+namespace {
+
+QWidget* rowWidget(int depth, QHBoxLayout*& layout)
+{
+    auto* row = new QWidget;
+    row->setFixedHeight(VLPredicateEditor::rowHeight);
+    layout = new QHBoxLayout(row);
+    layout->setContentsMargins(8 + 20 * depth, 0, 8, 0);
+    return row;
+}
+
+} // namespace
+
+QWidget* VLPredicateEditor::makeCompoundRow(Node& node, int depth)
+{
+    QHBoxLayout* layout = nullptr;
+    QWidget* row = rowWidget(depth, layout);
+    auto* match = new QComboBox;
+    match->setObjectName(u"predicateCompound"_s);
+    match->addItem(Strings::text(performStrings, u"PredicateAll"_s));
+    match->addItem(Strings::text(performStrings, u"PredicateAny"_s));
+    match->setCurrentIndex(node.any ? 1 : 0);
+    connect(match, &QComboBox::activated, this, [this, &node](int index) {
+        node.any = index == 1;
+        edited();
+    });
+    layout->addWidget(match);
+    layout->addWidget(new QLabel(Strings::text(performStrings, u"PredicateCompoundSuffix"_s)));
+    layout->addStretch();
+    if (node.parent) {
+        auto* remove = rowButton(u"−"_s, u"PredicateRemoveRow"_s);
+        connect(remove, &QAbstractButton::clicked, this, [this, &node] { removeRow(node); });
+        layout->addWidget(remove);
+    }
+    auto* add = rowButton(u"+"_s, u"PredicateAddRow"_s);
+    add->setObjectName(u"predicateAddRow"_s);
+    connect(add, &QAbstractButton::clicked, this,
+            [this, &node] { addSimpleRowAfter(node, nullptr); });
+    layout->addWidget(add);
+    return row;
+}
+
+QWidget* VLPredicateEditor::makeSimpleRow(Node& node, int depth)
+{
+    QHBoxLayout* layout = nullptr;
+    QWidget* row = rowWidget(depth, layout);
+    auto* key = new QComboBox;
+    key->setObjectName(u"predicateKey"_s);
+    for (const KeyTemplate& t : keyTemplates())
+        key->addItem(Strings::text(performStrings, t.key), t.key);
+    key->setCurrentIndex(key->findData(node.key));
+    connect(key, &QComboBox::activated, this, [this, &node, key](int index) {
+        const QString chosen = key->itemData(index).toString();
+        if (chosen == node.key)
+            return;
+        const bool sameKind = keyTemplate(chosen)->kind == keyTemplate(node.key)->kind;
+        node.key = chosen;
+        if (!sameKind) {
+            const KeyTemplate& t = *keyTemplate(chosen);
+            node.op = t.operators.first();
+            node.value = defaultValue(t.kind);
+        } else if (!valueFits(node.value, *keyTemplate(chosen))) {
+            node.value = defaultValue(keyTemplate(chosen)->kind);
+        }
+        // The operators and the value editor follow the key; built after this signal.
+        QMetaObject::invokeMethod(this, &VLPredicateEditor::rebuildRows, Qt::QueuedConnection);
+        edited();
+    });
+    layout->addWidget(key);
+
+    auto* op = new QComboBox;
+    op->setObjectName(u"predicateOperator"_s);
+    for (const Operator candidate : keyTemplate(node.key)->operators)
+        op->addItem(operatorTitle(candidate), int(candidate));
+    op->setCurrentIndex(op->findData(int(node.op)));
+    connect(op, &QComboBox::activated, this, [this, &node, op](int index) {
+        node.op = Operator(op->itemData(index).toInt());
+        edited();
+    });
+    layout->addWidget(op);
+    layout->addWidget(makeValueEditor(node), 1);
+
+    auto* remove = rowButton(u"−"_s, u"PredicateRemoveRow"_s);
+    connect(remove, &QAbstractButton::clicked, this, [this, &node] { removeRow(node); });
+    layout->addWidget(remove);
+    auto* add = rowButton(u"+"_s, u"PredicateAddRow"_s);
+    connect(add, &QAbstractButton::clicked, this,
+            [this, &node] { addSimpleRowAfter(*node.parent, &node); });
+    layout->addWidget(add);
+    return row;
+}
+
+QWidget* VLPredicateEditor::makeValueEditor(Node& node)
+{
+    const KeyTemplate& t = *keyTemplate(node.key);
+    switch (t.kind) {
+    case ValueKind::Text: {
+        auto* field = new QLineEdit(node.value.toString());
+        field->setObjectName(u"predicateValue"_s);
+        connect(field, &QLineEdit::editingFinished, this, [this, &node, field] {
+            if (field->text() == node.value.toString())
+                return;
+            node.value = field->text();
+            edited();
+        });
+        return field;
+    }
+    case ValueKind::Enumeration: {
+        auto* choices = new QComboBox;
+        choices->setObjectName(u"predicateValue"_s);
+        for (const Choice& choice : t.choices)
+            choices->addItem(Strings::text(choice.table, choice.key), choice.value);
+        choices->setCurrentIndex(choices->findData(node.value.toInt()));
+        connect(choices, &QComboBox::activated, this, [this, &node, choices](int index) {
+            node.value = choices->itemData(index).toInt();
+            edited();
+        });
+        return choices;
+    }
+    case ValueKind::Date: {
+        auto* picker = new KXDatePicker;
+        picker->setObjectName(u"predicateValue"_s);
+        picker->setObjectValue(node.value.toDateTime());
+        connect(picker, &KXPickerLineEdit::action, this, [this, &node, picker] {
+            // An emptied field keeps the date it had.
+            if (!picker->objectValue().isValid()) {
+                picker->setObjectValue(node.value.toDateTime());
+                return;
+            }
+            if (picker->objectValue() == node.value.toDateTime())
+                return;
+            node.value = picker->objectValue();
+            edited();
+        });
+        return picker;
+    }
+    }
+    return nullptr;
+}
+
+QWidget* VLPredicateEditor::makeReadOnlyRow(Node& node, int depth)
+{
+    QHBoxLayout* layout = nullptr;
+    QWidget* row = rowWidget(depth, layout);
+    auto* text = new QLabel;
+    text->setObjectName(u"predicateReadOnly"_s);
+    text->setTextFormat(Qt::PlainText);
+    text->setText(node.predicate.predicateFormat());
+    text->setEnabled(false);
+    layout->addWidget(text, 1);
+    auto* remove = rowButton(u"−"_s, u"PredicateRemoveRow"_s);
+    connect(remove, &QAbstractButton::clicked, this, [this, &node] { removeRow(node); });
+    layout->addWidget(remove);
+    return row;
+}
+
+void VLPredicateEditor::addSimpleRowAfter(Node& parent, const Node* sibling)
+{
+    auto node = Node::simple(keyTemplates().first().key);
+    node->parent = &parent;
+    auto& children = parent.children;
+    auto at = std::find_if(children.begin(), children.end(),
+                           [sibling](const auto& child) { return child.get() == sibling; });
+    children.insert(at == children.end() ? children.end() : at + 1, std::move(node));
+    QMetaObject::invokeMethod(this, &VLPredicateEditor::rebuildRows, Qt::QueuedConnection);
+    emit rowsChanged();
+    edited();
+}
+
+void VLPredicateEditor::removeRow(Node& node)
+{
+    auto& children = node.parent->children;
+    children.erase(std::find_if(children.begin(), children.end(),
+                                [&node](const auto& child) { return child.get() == &node; }));
+    // The row's own button is still in its signal: the widgets go after it.
+    QMetaObject::invokeMethod(this, &VLPredicateEditor::rebuildRows, Qt::QueuedConnection);
+    emit rowsChanged();
+    edited();
+}
+
+void VLPredicateEditor::edited()
+{
+    emit predicateEdited();
+}

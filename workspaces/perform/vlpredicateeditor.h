@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/vlpredicate.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QVBoxLayout;
+
+// Edits the predicate of an entries filter as rows: an "All" or "Any" row over rows that
+// each compare one entry property (title, notes, responsible, meetings, type, state,
+// priority, start and due date) with a value, and further "All"/"Any" rows nested among them.
+// A part of a predicate these rows cannot show stays as a read-only row with its text and is
+// given back unchanged.
+class VLPredicateEditor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int rowHeight = 30;
+
+    explicit VLPredicateEditor(QWidget* parent = nullptr);
+    ~VLPredicateEditor() override;
+
+    // Shows the predicate; a lone condition shows under an "All" row, TRUEPREDICATE as an
+    // empty one.
+    void setObjectValue(const VLPredicate& predicate);
+    // The predicate the rows show, in the form its text reads back as.
+    VLPredicate objectValue() const;
+    int numberOfRows() const;
+
+signals:
+    // A row was added or removed.
+    void rowsChanged();
+    // The user changed the predicate.
+    void predicateEdited();
+
+private:
+    struct Node;
+    void rebuildRows();
+    void addRows(Node& node, int depth);
+    QWidget* makeCompoundRow(Node& node, int depth);
+    QWidget* makeSimpleRow(Node& node, int depth);
+    QWidget* makeReadOnlyRow(Node& node, int depth);
+    QWidget* makeValueEditor(Node& node);
+    void addSimpleRowAfter(Node& parent, const Node* sibling);
+    void removeRow(Node& node);
+    void edited();
+
+    std::unique_ptr<Node> m_root;
+    QVBoxLayout* m_layout = nullptr;
+};
