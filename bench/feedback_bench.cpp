@@ -1,10 +1,10 @@
 // Feedback with a 64 MiB attachment uploaded to the local stand-in of the web service, beside
 // the floor of a plain POST of the same file with QNetworkAccessManager. Each reports how far
 // the process's peak memory rose during the upload ("peak_growth_MiB").
+#include "bench/benchmarkmain.h"
 #include "app/feedback/vlfeedbacktask.h"
 #include "bench/peakmemory.h"
 #include "kit/defaults.h"
-#include "kit/processglobals.h"
 #include "tests/support/websink.h"
 
 #include <QEventLoop>
@@ -12,7 +12,6 @@
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -118,12 +117,5 @@ BENCHMARK(BM_FeedbackUpload)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QGuiApplication application(argc, argv);
-    kx::initProcessGlobals();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksInApplication<QGuiApplication>(argc, argv);
 }

@@ -1,14 +1,13 @@
 // Reading a planning-product file of 100,000 records (90,000 of them people), against the
 // floor of the same run: inflating its payload and parsing its property list with the
 // library, the two steps no reader can leave out. The file is written by the tests' script.
+#include "bench/benchmarkmain.h"
 #include "bench/peakmemory.h"
 #include "document/import/planningfilereader.h"
 #include "kit/kxzlib.h"
-#include "kit/processglobals.h"
 #include "tests/support/pythontool.h"
 
 #include <QGuiApplication>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -80,13 +79,6 @@ BENCHMARK(BM_ReadPlanningFilePeakMemory)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QGuiApplication app(argc, argv);
-    kx::initProcessGlobals();
-    planningFile(); // written before any timing starts
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The file is written before any timing starts.
+    return runBenchmarksInApplication<QGuiApplication>(argc, argv, [] { planningFile(); });
 }

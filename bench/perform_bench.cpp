@@ -1,7 +1,7 @@
+#include "bench/benchmarkmain.h"
 #include "controls/vlentriestable.h"
 #include "document/vldocument.h"
 #include "kit/kxclock.h"
-#include "kit/processglobals.h"
 #include "model/vlentrymeetinglink.h"
 #include "model/vlmeetingentryfilter.h"
 #include "model/vlviewconfig.h"
@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
@@ -170,13 +169,5 @@ BENCHMARK(BM_SearchKeystrokeFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    kx::initProcessGlobals();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    shownWorkspace.reset();
-    return 0;
+    return runBenchmarksInApplication<QApplication>(argc, argv, {}, [] { shownWorkspace.reset(); });
 }

@@ -1,6 +1,6 @@
+#include "bench/benchmarkmain.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "document/vldocument.h"
-#include "kit/processglobals.h"
 #include "model/vlmeeting.h"
 #include "model/vlmeetingagendaitem.h"
 #include "tests/support/largeproject.h"
@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QStandardPaths>
 #include <QTimeZone>
 
 #include <benchmark/benchmark.h>
@@ -123,13 +122,5 @@ BENCHMARK(BM_AgendaItemStartChangeFloor)->Arg(200)->Arg(400)->Unit(benchmark::kM
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    kx::initProcessGlobals();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    agendas.clear();
-    return 0;
+    return runBenchmarksInApplication<QApplication>(argc, argv, {}, [] { agendas.clear(); });
 }

@@ -7,9 +7,9 @@
 // floors: its texts laid out once, and a plain PDF writer painting as many pages of lines.
 // Last, the preview's rendering of one page of a long report into its content view beside
 // the report drawing the same page into a plain image.
+#include "bench/benchmarkmain.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"
-#include "kit/processglobals.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlparticipant.h"
 #include "reports/layout/kxprintview.h"
@@ -28,7 +28,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextLayout>
@@ -434,12 +433,5 @@ BENCHMARK(BM_PreviewPageRenderFloor)->Arg(100)->Arg(200)->Unit(benchmark::kMilli
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    kx::initProcessGlobals();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksInApplication<QApplication>(argc, argv);
 }

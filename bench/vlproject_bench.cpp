@@ -2,10 +2,10 @@
 // a bare XML reading pass for opening, a bare XML writer plus deflating for saving. Opening
 // also reports its peak memory beside the size of the XML; saving a document reports how long
 // the window's thread is blocked beside the whole save.
+#include "bench/benchmarkmain.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"
 #include "kit/kxzlib.h"
-#include "kit/processglobals.h"
 #include "model/filewrapper.h"
 #include "tests/support/largeproject.h"
 
@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -217,13 +216,6 @@ BENCHMARK(BM_ProjectOpenPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QGuiApplication app(argc, argv);
-    kx::initProcessGlobals();
-    sharedProject(); // built before any timing starts
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The project is built before any timing starts.
+    return runBenchmarksInApplication<QGuiApplication>(argc, argv, [] { sharedProject(); });
 }
