@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -261,8 +262,8 @@ void KXNewsWindowController::onToggleSidebarClicked()
     if (m_sidebarCollapsed) {
         m_sidebarWidth = sidebar->width();
         kx::animate([sidebar] { kx::kxAnimator(sidebar).setProperty("maximumWidth", 0); },
-                    [this, sidebar] {
-                        if (m_sidebarCollapsed) {
+                    [self = QPointer(this), sidebar] {
+                        if (self && self->m_sidebarCollapsed) {
                             sidebar->hide();
                             sidebar->setMaximumWidth(QWIDGETSIZE_MAX);
                         }
@@ -278,10 +279,11 @@ void KXNewsWindowController::onToggleSidebarClicked()
         m_splitView->setSizes({m_sidebarWidth, m_splitView->width() - m_sidebarWidth});
     };
     restoreWidth();
+    // The window may be gone when the animation ends.
     kx::animate(
         [this, sidebar] { kx::kxAnimator(sidebar).setProperty("maximumWidth", m_sidebarWidth); },
-        [this, sidebar, restoreWidth] {
-            if (m_sidebarCollapsed)
+        [self = QPointer(this), sidebar, restoreWidth] {
+            if (!self || self->m_sidebarCollapsed)
                 return;
             sidebar->setMaximumWidth(QWIDGETSIZE_MAX);
             restoreWidth();

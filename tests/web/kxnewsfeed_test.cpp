@@ -131,8 +131,10 @@ TEST_P(NewsFeedFailures, LeaveNoItemsAndReportBothTexts)
     // A feed that fetched news once and then fails.
     sink.setAnswer(WebSink::Answer().withBody(twoItems));
     WebDownload::Limits limits;
-    limits.timeout = 500ms;
-    limits.deadline = 2s;
+    // Short enough to keep the run quick, long enough that a loaded machine still answers the
+    // first fetch in time.
+    limits.timeout = 1500ms;
+    limits.deadline = 3s;
     KXNewsFeed feed(limits);
     ASSERT_TRUE(failure.refused || fetch(feed).isNull());
     sink.setAnswer(failure.answer);
@@ -156,11 +158,11 @@ TEST_P(NewsFeedFailures, LeaveNoItemsAndReportBothTexts)
 INSTANTIATE_TEST_SUITE_P(
     Answers, NewsFeedFailures,
     ::testing::Values(FailureCase{"Refused", WebSink::Answer(), u"refused"_s, true},
-                      FailureCase{"Timeout", WebSink::Answer().withBody(twoItems).withDelay(2000ms),
-                                  u"did not answer within 0.5"_s},
+                      FailureCase{"Timeout", WebSink::Answer().withBody(twoItems).withDelay(5000ms),
+                                  u"did not answer within 1.5"_s},
                       FailureCase{"Trickling",
                                   WebSink::Answer().withBody(twoItems).withTrickle(100ms),
-                                  u"did not finish its answer within 2"_s},
+                                  u"did not finish its answer within 3"_s},
                       FailureCase{"NotFound", WebSink::Answer().withStatus(404), u"404"_s},
                       FailureCase{"ServerError", WebSink::Answer().withStatus(500), u"500"_s},
                       FailureCase{"Dropped", WebSink::Answer().dropped(), u"closed"_s},

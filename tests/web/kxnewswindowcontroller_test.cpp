@@ -225,11 +225,29 @@ TEST_F(NewsWindow, TheSidebarCollapsesAndExpandsToItsWidth)
     EXPECT_TRUE(QTest::qWaitFor([&sidebar] { return sidebar.maximumWidth() == QWIDGETSIZE_MAX; }));
     EXPECT_EQ(sidebar.width(), width);
 
-    // Expanding again before the collapse ended keeps the sidebar.
+    // Expanding again before the collapse ended keeps the sidebar. Its limit is still open
+    // until the animations' first step, so wait for that before waiting for their end.
     news.onToggleSidebarClicked();
     news.onToggleSidebarClicked();
+    EXPECT_TRUE(QTest::qWaitFor([&sidebar] { return sidebar.maximumWidth() != QWIDGETSIZE_MAX; }));
     EXPECT_TRUE(QTest::qWaitFor([&sidebar] { return sidebar.maximumWidth() == QWIDGETSIZE_MAX; }));
     EXPECT_FALSE(sidebar.isHidden());
+}
+
+TEST_F(NewsWindow, ClosingItWhileTheSidebarAnimatesIsSafe)
+{
+    for (const bool collapse : {true, false}) {
+        auto other = std::make_unique<KXNewsWindowController>();
+        other->showWindow();
+        if (!collapse) {
+            other->onToggleSidebarClicked();
+            ASSERT_TRUE(QTest::qWaitFor([&other] { return other->feedTable()->isHidden(); }));
+        }
+        other->onToggleSidebarClicked();
+        other.reset();
+        // Longer than the animation: its end must find the window gone and touch nothing.
+        QTest::qWait(600);
+    }
 }
 
 class NewNews : public WebServiceTest
