@@ -376,6 +376,29 @@ TEST_F(PerformFiltersTest, PredicateEditorKeepsWhatItCannotShowAsRead)
     }
 }
 
+TEST_F(PerformFiltersTest, ClosingTheWindowWhileTheEditorSlidesIsSafe)
+{
+    for (const bool opening : {true, false}) {
+        SCOPED_TRACE(opening);
+        auto other = std::make_unique<WorkspaceWindow>();
+        ASSERT_TRUE(other->isOpen());
+        other->showWorkspace(performTab);
+        nextEvent();
+        auto& otherPerform = other->workspace<VLPerformController>();
+        const auto button = [&otherPerform](const QString& name) {
+            return otherPerform.view()->findChild<QAbstractButton*>(name);
+        };
+        button(u"btnAddFilter"_s)->click();
+        if (!opening) {
+            QTest::qWait(600);
+            button(u"btnSearchDone"_s)->click();
+        }
+        other.reset();
+        // Longer than the slide: its end must find the workspace gone and touch nothing.
+        QTest::qWait(600);
+    }
+}
+
 TEST_F(PerformFiltersTest, DefinesRenamesAndUndoesAFilterFromTheFooter)
 {
     widgetNamed<QAbstractButton>(u"btnAddFilter"_s)->click();

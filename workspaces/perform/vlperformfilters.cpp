@@ -326,10 +326,13 @@ void VLPerformController::showPredicateEditor(const std::shared_ptr<VLMeetingEnt
     kx::animateWithDuration(
         kx::defaultAnimationDuration,
         [this, height] { kx::kxAnimator(m_inspectorContainer).setProperty("maximumHeight", height); },
-        [this, height] {
-            m_inAnimation = false;
-            if (m_predicateEditorOpen)
-                m_inspectorContainer->setFixedHeight(height);
+        [self = QPointer(this), height] {
+            // The window may have closed meanwhile.
+            if (!self)
+                return;
+            self->m_inAnimation = false;
+            if (self->m_predicateEditorOpen)
+                self->m_inspectorContainer->setFixedHeight(height);
         },
         QEasingCurve::InOutQuad);
 }
@@ -345,15 +348,17 @@ void VLPerformController::hidePredicateEditor()
     kx::animateWithDuration(
         kx::defaultAnimationDuration,
         [this] { kx::kxAnimator(m_inspectorContainer).setProperty("maximumHeight", 0); },
-        [this] {
-            m_inAnimation = false;
-            // Opened again while it slid shut.
-            if (m_predicateEditorOpen)
+        [self = QPointer(this)] {
+            // Gone with its window, or opened again while it slid shut.
+            if (!self)
                 return;
-            m_searchContainer->hide();
-            m_inspectorContainer->hide();
-            m_edtFilterName->clear();
-            m_predicateEditor->setObjectValue(VLPredicate::andPredicate({}));
+            self->m_inAnimation = false;
+            if (self->m_predicateEditorOpen)
+                return;
+            self->m_searchContainer->hide();
+            self->m_inspectorContainer->hide();
+            self->m_edtFilterName->clear();
+            self->m_predicateEditor->setObjectValue(VLPredicate::andPredicate({}));
         },
         QEasingCurve::InOutQuad);
 }
