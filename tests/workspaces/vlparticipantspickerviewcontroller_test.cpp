@@ -15,6 +15,7 @@
 #include "workspaces/plan/vlplancontroller.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -122,6 +123,10 @@ TEST_F(PickerTest, ListsTheGroupsAndEveryoneUnderLettersInTheUsersOrder)
     EXPECT_EQ(picker.currentGroupUID(), -1);
     EXPECT_EQ(participantTitles(picker), everyoneByLastName);
     EXPECT_EQ(selectedParticipantRows(picker), QList<int>{1});
+    // Letter rows stand out from the names below them.
+    const QAbstractItemModel& rows = *picker.participantsList().model();
+    EXPECT_TRUE(rows.index(0, 0).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(rows.index(1, 0).data(Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(picker.participantsList().window()->focusWidget(), &picker.participantsList());
 
     // Any other order than 0 sorts and heads by first name.

@@ -2,6 +2,7 @@
 
 #include "controls/rwsimpletablerowview.h"
 
+#include <QFont>
 #include <QSize>
 
 void TableDataItemListModel::setRows(QList<VLTableDataItem> rows)
@@ -25,6 +26,13 @@ QVariant TableDataItemListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         return row.title;
+    case Qt::FontRole:
+        if (row.isGroup) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return {};
     case Qt::SizeHintRole:
         return row.rowHeight > 0 ? QVariant(QSize(0, int(row.rowHeight))) : QVariant();
     case RWSimpleTableRowView::GroupRowRole:

@@ -6,8 +6,8 @@
 #include <QList>
 
 // The rows of a list of groups or participants as VLTableDataItems: titles, letter (group) rows
-// and separators that cannot be selected, rows as high as their rowHeight when it is set, and
-// rows with a record that can be dragged.
+// in bold and separators, neither of which can be selected, rows as high as their rowHeight
+// when it is set, and rows with a record that can be dragged.
 class TableDataItemListModel : public QAbstractListModel
 {
     Q_OBJECT

@@ -15,7 +15,6 @@
 #include "workspaces/initiate/participantlistrules.h"
 #include "workspaces/initiate/tabledataitemlistmodel.h"
 
-#include <QApplication>
 #include <QCollator>
 #include <QDrag>
 #include <QEvent>
