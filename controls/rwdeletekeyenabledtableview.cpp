@@ -26,6 +26,13 @@ void RWDeleteKeyEnabledTableView::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+void RWDeleteKeyEnabledTableView::startDrag(Qt::DropActions supportedActions)
+{
+    emit dragWillBegin();
+    QTableView::startDrag(supportedActions);
+    emit dragDidEnd();
+}
+
 bool RWDeleteKeyEnabledTableView::scrollRectToVisible(const QRect& rect)
 {
     const QAbstractItemModel* shown = model();

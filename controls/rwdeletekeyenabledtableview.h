@@ -21,8 +21,14 @@ public:
     // visualRect); answers whether anything scrolled.
     bool scrollRectToVisible(const QRect& rect);
 
+signals:
+    // Around a drag of the selected rows out of the table, whose data the model writes.
+    void dragWillBegin();
+    void dragDidEnd();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     DelegatePointer<RWTableKeyDelegate> m_keyDelegate;

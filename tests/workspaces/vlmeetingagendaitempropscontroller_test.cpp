@@ -185,35 +185,4 @@ TEST_F(AgendaEditorTest, TheResponsibleBoxFiltersRefusesUnknownNamesAndStoresTyp
     EXPECT_EQ(model().itemAt(2)->responsible(), nullptr);
 }
 
-TEST(AgendaResponsibleMatching, MatchesNamesAndCompanyIgnoringCaseAndDiacritics)
-{
-    const auto person = [](const QString& first, const QString& last, const QString& company) {
-        auto participant = std::make_shared<VLParticipant>();
-        participant->setFirstName(first);
-        participant->setLastName(last);
-        participant->setCompany(company);
-        return participant;
-    };
-    const QList<std::shared_ptr<VLParticipant>> people = {
-        person(u"Zoë"_s, u"Brandt"_s, u"Hafen AG"_s),
-        person(u"Ana"_s, u"Müller"_s, u"Stadtwerke"_s),
-        person(u"Ben"_s, u"Carter"_s, u"a.b [c]"_s),
-    };
-    const auto firstNames = [&](const QString& text) {
-        QStringList names;
-        for (const auto& found : Editor::participantsMatching(people, text))
-            names << found->firstName();
-        return names;
-    };
-    EXPECT_EQ(firstNames(u"  "_s), (QStringList{u"Zoë"_s, u"Ana"_s, u"Ben"_s}));
-    EXPECT_EQ(firstNames(u"zoe"_s), QStringList{u"Zoë"_s});
-    EXPECT_EQ(firstNames(u"MULLER"_s), QStringList{u"Ana"_s});
-    EXPECT_EQ(firstNames(u"hafen"_s), QStringList{u"Zoë"_s});
-    EXPECT_EQ(firstNames(u"b?n"_s), QStringList{u"Ben"_s});
-    EXPECT_EQ(firstNames(u"st*werke"_s), QStringList{u"Ana"_s});
-    // Only "*" and "?" are wildcards.
-    EXPECT_EQ(firstNames(u"[c]"_s), QStringList{u"Ben"_s});
-    EXPECT_EQ(firstNames(u"a.c"_s), QStringList{});
-}
-
 } // namespace

@@ -6,10 +6,13 @@
 #include "kit/strings.h"
 #include "model/vlparticipant.h"
 #include "tests/workspaces/agendatestsupport.h"
+#include "workspaces/initiate/vlparticipantspickerviewcontroller.h"
 #include "workspaces/plan/meetinglocationfield.h"
 #include "workspaces/plan/planroweditorpopover.h"
 #include "workspaces/plan/vlmeetingagendaitempropscontroller.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
@@ -35,6 +38,9 @@ protected:
         if (auto* editor =
                 PlanRowEditorPopover::sharedController<VLMeetingAgendaItemPropsController>())
             editor->hidePopover();
+        if (VLParticipantsPickerViewController* picker =
+                VLParticipantsPickerViewController::sharedController())
+            picker->hidePopover();
         AgendaWorkspaceTest::TearDown();
     }
     QAction* contextItem(VLMeetingAgendaViewController::Command command) const
@@ -55,6 +61,35 @@ protected:
         auto data = std::make_unique<QMimeData>();
         data->setData(AgendaTableModel::agendaItemMimeType, rows);
         return data;
+    }
+    // The open picker with the participant of its row selected alone.
+    VLParticipantsPickerViewController& pickerChoosing(const QString& displayName) const
+    {
+        VLParticipantsPickerViewController* picker =
+            VLParticipantsPickerViewController::sharedController();
+        EXPECT_NE(picker, nullptr);
+        const auto& rows = picker->participantRows();
+        for (int row = 0; row < rows.size(); ++row) {
+            if (rows.at(row).title == displayName)
+                picker->participantsList().selectRow(row);
+        }
+        return *picker;
+    }
+    std::shared_ptr<VLParticipant> participantNamed(const QString& displayName) const
+    {
+        for (const auto& [uid, participant] : window.project().participants()) {
+            if (participant->displayName() == displayName)
+                return participant;
+        }
+        return nullptr;
+    }
+    void rightClickRow(int row)
+    {
+        QTableView& table = agenda().tableView();
+        const QPoint point = table.visualRect(model().index(row, 0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point,
+                                table.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(table.viewport(), &event);
     }
     // Between rows 0 and 1 of the table.
     QPoint gapAfterFirstRow() const
@@ -285,5 +320,105 @@ TEST_F(AgendaTest, UndoingTheAdditionOfTheEditedItemHidesTheEditor)
         5000));
 }
 
-} // namespace
+TEST_F(AgendaTest, ThePickerMakesOneParticipantResponsibleInOneStep)
+{
+    agenda().selectRows({1});
+    ASSERT_TRUE(enabled(VLMeetingAgendaViewController::AssignResponsible));
+    agenda().onAssignResponsible();
+    const auto before = model().itemAt(1)->responsible();
+    VLParticipantsPickerViewController& picker = pickerChoosing(u"Farid Ghani"_s);
+    EXPECT_TRUE(picker.popoverVisible());
+    EXPECT_FALSE(picker.allowsMultipleSelection());
+    EXPECT_EQ(picker.assignmentDelegate(), &agenda());
 
+    picker.onBtnAssignClicked();
+    const auto farid = participantNamed(u"Farid Ghani"_s);
+    ASSERT_NE(before, farid);
+    EXPECT_EQ(model().itemAt(1)->responsible(), farid);
+    EXPECT_EQ(undo().undoActionName(), agendaText(u"UndoAgendaItemResponsible"_s));
+    EXPECT_EQ(undo().numberOfUndoActions(), 1);
+    // The same person again changes nothing; the picker stays open for more.
+    picker.onBtnAssignClicked();
+    EXPECT_EQ(undo().numberOfUndoActions(), 1);
+    EXPECT_EQ(VLParticipantsPickerViewController::sharedController(), &picker);
+
+    undo().undo();
+    EXPECT_EQ(model().itemAt(1)->responsible(), before);
+}
+
+// A group without members handed over nothing to take the first of.
+TEST_F(AgendaTest, AnEmptyListFromThePickerBeepsAndChangesNothing)
+{
+    agenda().selectRows({0});
+    const auto before = model().itemAt(0)->responsible();
+    agenda().onAssignResponsible();
+    VLParticipantsPickerViewController* picker =
+        VLParticipantsPickerViewController::sharedController();
+    ASSERT_NE(picker, nullptr);
+    const int beepsBefore = beeps.count();
+    agenda().participantsPickerAssignParticipants(picker, {});
+    EXPECT_EQ(beeps.count(), beepsBefore + 1);
+    EXPECT_EQ(model().itemAt(0)->responsible(), before);
+    EXPECT_FALSE(undo().canUndo());
+}
+
+// Opened from the context menu on a row outside the selection, the picker's choice went to
+// the first selected row, not to the row the picker pointed at.
+TEST_F(AgendaTest, AnAssignmentStartedOutsideTheSelectionGoesToThePickersRow)
+{
+    agenda().selectRows({0});
+    const auto firstBefore = model().itemAt(0)->responsible();
+    ASSERT_NE(model().itemAt(2)->responsible(), participantNamed(u"Clara Diaz"_s));
+    rightClickRow(2);
+    agenda().onAssignResponsible();
+    agenda().contextMenu().hide();
+    pickerChoosing(u"Clara Diaz"_s).onBtnAssignClicked();
+    EXPECT_EQ(model().itemAt(2)->responsible(), participantNamed(u"Clara Diaz"_s));
+    EXPECT_EQ(model().itemAt(0)->responsible(), firstBefore);
+
+    // Once its item has left the agenda, the picker's choice goes nowhere.
+    const auto removed = model().itemAt(2);
+    agenda().removeAgendaItemsAtIndexes({2});
+    const qsizetype steps = undo().numberOfUndoActions();
+    pickerChoosing(u"Emma Fischer"_s).onBtnAssignClicked();
+    EXPECT_EQ(undo().numberOfUndoActions(), steps);
+    EXPECT_EQ(removed->responsible(), participantNamed(u"Clara Diaz"_s));
+}
+
+TEST_F(AgendaTest, DoubleClickingTheResponsibleCellOpensThePickerAnyOtherTheEditor)
+{
+    QTableView& table = agenda().tableView();
+    const auto doubleClick = [&](int row, int column) {
+        QTest::mouseDClick(table.viewport(), Qt::LeftButton, {},
+                           table.visualRect(model().index(row, column)).center());
+    };
+    doubleClick(2, AgendaTableModel::Responsible);
+    EXPECT_NE(VLParticipantsPickerViewController::sharedController(), nullptr);
+    EXPECT_EQ(agenda().selectedRows(), QList<int>{2});
+    EXPECT_EQ(PlanRowEditorPopover::sharedController<VLMeetingAgendaItemPropsController>(),
+              nullptr);
+    VLParticipantsPickerViewController::sharedController()->hidePopover();
+
+    doubleClick(1, AgendaTableModel::Title);
+    EXPECT_NE(PlanRowEditorPopover::sharedController<VLMeetingAgendaItemPropsController>(),
+              nullptr);
+    EXPECT_EQ(VLParticipantsPickerViewController::sharedController(), nullptr);
+}
+
+TEST_F(AgendaTest, DraggedRowsAreTheDocumentsDraggedItemsUntilTheDragEnds)
+{
+    agenda().selectRows({0, 2});
+    agenda().showEditorForRow(0);
+    ASSERT_NE(PlanRowEditorPopover::sharedController<VLMeetingAgendaItemPropsController>(),
+              nullptr);
+    emit agenda().tableView().dragWillBegin();
+    QList<std::shared_ptr<VLDataObject>>& dragged = window.document().currentDraggedItems();
+    EXPECT_EQ(dragged,
+              (QList<std::shared_ptr<VLDataObject>>{model().itemAt(0), model().itemAt(2)}));
+    EXPECT_EQ(PlanRowEditorPopover::sharedController<VLMeetingAgendaItemPropsController>(),
+              nullptr);
+    emit agenda().tableView().dragDidEnd();
+    EXPECT_TRUE(dragged.isEmpty());
+}
+
+} // namespace

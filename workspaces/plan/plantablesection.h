@@ -111,6 +111,8 @@ protected:
     void setFirstDeletedIndex(int row) { m_firstDeletedIndex = row; }
     // The table container follows the rows, the panel the container and the view below.
     void updatePanelHeight();
+    // Closes the open editor of this section, if any.
+    void hideEditor();
 
     void currentMeetingDidChange() override;
     bool deleteSelection(QAbstractItemView* sender) override;
@@ -123,7 +125,6 @@ private:
     void editorFollowsSelection();
     void firstResponderDidChange(const Notification& notification);
     void showContextMenu(const QPoint& position);
-    void hideEditor();
 
     RWDeleteKeyEnabledTableView* m_table = nullptr;
     QWidget* m_tableContainer = nullptr;

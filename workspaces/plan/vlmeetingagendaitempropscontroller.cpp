@@ -6,14 +6,13 @@
 #include "kit/kxeditingdateformatter.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"
-#include "kit/defaults.h"
 #include "kit/kxdateextensions.h"
 #include "kit/strings.h"
 #include "model/vlmeeting.h"
 #include "model/vlmeetingagendaitem.h"
 #include "model/vlparticipant.h"
-#include "model/vlpredicate.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/initiate/participantlistrules.h"
 #include "workspaces/plan/agendatablemodel.h"
 #include "workspaces/plan/meetinglocationfield.h"
 #include "workspaces/plan/plantablesection.h"
@@ -25,11 +24,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <functional>
-#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -52,24 +49,6 @@ void refocusLater(QWidget* widget)
 {
     kx::beep();
     QTimer::singleShot(0, widget, [widget] { widget->setFocus(Qt::OtherFocusReason); });
-}
-
-// Case and diacritics fold away; "*" and "?" are the only wildcards.
-QRegularExpression containsPattern(const QString& text)
-{
-    const QString folded = VLPredicate::foldedText(text.trimmed(),
-                                                   VLPredicate::DiacriticInsensitive);
-    QString pattern;
-    for (const QChar c : folded) {
-        if (c == u'*')
-            pattern += u".*"_s;
-        else if (c == u'?')
-            pattern += u'.';
-        else
-            pattern += QRegularExpression::escape(QString(c));
-    }
-    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption |
-                                           QRegularExpression::DotMatchesEverythingOption);
 }
 
 } // namespace
@@ -252,49 +231,6 @@ QWidget* VLMeetingAgendaItemPropsController::firstField() const
     return m_edtTitle;
 }
 
-QList<std::shared_ptr<VLParticipant>> VLMeetingAgendaItemPropsController::sortedParticipants(
-    QList<std::shared_ptr<VLParticipant>> participants)
-{
-    const bool byFirstName =
-        Defaults::shared().value(VLParticipant::sortOrderDefaultsKey).toLongLong() != 0;
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<std::pair<QCollatorSortKey, std::shared_ptr<VLParticipant>>> keyed;
-    keyed.reserve(participants.size());
-    for (auto& participant : participants) {
-        keyed.emplace_back(collator.sortKey(byFirstName ? participant->firstLastName()
-                                                       : participant->lastFirstName()),
-                          std::move(participant));
-    }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
-    QList<std::shared_ptr<VLParticipant>> sorted;
-    sorted.reserve(keyed.size());
-    for (auto& [key, participant] : keyed)
-        sorted << std::move(participant);
-    return sorted;
-}
-
-QList<std::shared_ptr<VLParticipant>> VLMeetingAgendaItemPropsController::participantsMatching(
-    const QList<std::shared_ptr<VLParticipant>>& participants, const QString& text)
-{
-    if (isBlank(text))
-        return participants;
-    const QRegularExpression pattern = containsPattern(text);
-    const auto matches = [&pattern](const QString& value) {
-        return pattern.match(VLPredicate::foldedText(value, VLPredicate::DiacriticInsensitive))
-            .hasMatch();
-    };
-    QList<std::shared_ptr<VLParticipant>> found;
-    for (const auto& participant : participants) {
-        if (matches(participant->lastName()) || matches(participant->firstName()) ||
-            matches(participant->company())) {
-            found << participant;
-        }
-    }
-    return found;
-}
-
 void VLMeetingAgendaItemPropsController::loadParticipants()
 {
     QList<std::shared_ptr<VLParticipant>> all;
@@ -302,7 +238,8 @@ void VLMeetingAgendaItemPropsController::loadParticipants()
         for (const auto& [uid, participant] : controller()->document()->project()->participants())
             all << participant;
     }
-    m_projectParticipants = sortedParticipants(std::move(all));
+    m_projectParticipants =
+        ParticipantListRules::sorted(std::move(all), ParticipantListRules::currentTwoKeyOrder());
 }
 
 void VLMeetingAgendaItemPropsController::loadRecord()
@@ -344,7 +281,7 @@ void VLMeetingAgendaItemPropsController::loadRecord()
 void VLMeetingAgendaItemPropsController::responsibleTextEdited(const QString& typed)
 {
     noteFieldEdited(ResponsibleField);
-    m_participants = participantsMatching(m_projectParticipants, typed);
+    m_participants = ParticipantListRules::participantsMatching(m_projectParticipants, typed);
     const QSignalBlocker blocker(m_cbResponsible);
     m_cbResponsible->clear();
     for (const auto& participant : std::as_const(m_participants))

@@ -42,17 +42,6 @@ public:
     // The names the responsible box lists now.
     QStringList responsibleEntries() const;
 
-    // The participants sorted as the user chose ("KXDefaultParticipantsSortOrder": 0 by last
-    // name, else by first name), localised and case-insensitive.
-    static QList<std::shared_ptr<VLParticipant>>
-    sortedParticipants(QList<std::shared_ptr<VLParticipant>> participants);
-    // Those whose last name, first name or company contains the text, ignoring case and
-    // diacritics; "*" and "?" in the text match any run of characters and any one character.
-    // All for a blank text.
-    static QList<std::shared_ptr<VLParticipant>>
-    participantsMatching(const QList<std::shared_ptr<VLParticipant>>& participants,
-                         const QString& text);
-
 protected:
     void loadRecord() override;
     QWidget* firstField() const override;

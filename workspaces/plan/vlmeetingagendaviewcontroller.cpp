@@ -1,6 +1,7 @@
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
 
 #include "controls/kxmenu.h"
+#include "controls/kxpopoverbackgroundview.h"
 #include "controls/kithooks.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfooterview.h"
@@ -114,6 +115,10 @@ void VLMeetingAgendaViewController::buildView()
     table.setAcceptDrops(true);
     table.setDragDropMode(QAbstractItemView::DragDrop);
     table.setDefaultDropAction(Qt::MoveAction);
+    connect(&table, &RWDeleteKeyEnabledTableView::dragWillBegin, this,
+            &VLMeetingAgendaViewController::dragWillBegin);
+    connect(&table, &RWDeleteKeyEnabledTableView::dragDidEnd, this,
+            &VLMeetingAgendaViewController::dragDidEnd);
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
         if (column == AgendaTableModel::Responsible)
             toggleResponsibleColumn();
@@ -170,6 +175,8 @@ QMenu* VLMeetingAgendaViewController::buildMenu(bool withEdit)
                              EditAgendaItem);
     }
     kx::addSeparator(*menu);
+    kx::addItemWithTitle(*menu, text(u"AssignResponsible"_s), this, &Self::onAssignResponsible,
+                         {}, AssignResponsible);
     kx::addItemWithTitle(*menu, text(u"RemoveResponsible"_s), this, &Self::onRemoveResponsible,
                          {}, RemoveResponsible);
     kx::addItemWithTitle(*menu, text(u"ClearDelay"_s), this, &Self::onClearDelay, {},
@@ -201,6 +208,7 @@ bool VLMeetingAgendaViewController::validateMenuItem(const QAction& item) const
     case EditAgendaItem:
         return rows.size() == 1;
     case DeleteAgendaItem:
+    case AssignResponsible:
         return !rows.isEmpty();
     case RemoveResponsible:
         return first && first->responsible();
@@ -396,6 +404,48 @@ void VLMeetingAgendaViewController::onEditAgendaItem()
     showEditorForRow(rows.first());
 }
 
+void VLMeetingAgendaViewController::onAssignResponsible()
+{
+    const QList<int> rows = targetRows();
+    if (currentMeeting() && !rows.isEmpty())
+        assignResponsibleToItemAtIndex(rows.first());
+}
+
+void VLMeetingAgendaViewController::assignResponsibleToItemAtIndex(int row)
+{
+    const auto item = agendaItemAtIndex(row);
+    if (!currentMeeting() || !item)
+        return;
+    m_pickerItem = item;
+    RWDeleteKeyEnabledTableView& table = tableView();
+    const QRect cell = table.visualRect(m_model->index(row, AgendaTableModel::Responsible));
+    VLParticipantsPickerViewController::showForDocumentOfViewPreferredEdgeDelegate(
+        *document(), table.viewport(), KXPopoverBackgroundView::MaxXEdge, this, cell);
+    if (VLParticipantsPickerViewController* picker =
+            VLParticipantsPickerViewController::sharedController())
+        picker->setAllowsMultipleSelection(false);
+    focusTable(table);
+}
+
+void VLMeetingAgendaViewController::participantsPickerAssignParticipants(
+    VLParticipantsPickerViewController*, const QList<std::shared_ptr<VLParticipant>>& participants)
+{
+    const auto meeting = currentMeeting();
+    const auto item = m_pickerItem.lock();
+    if (!meeting || !item || !meeting->agendaItems().contains(item))
+        return;
+    // A group without members names no one.
+    if (participants.isEmpty()) {
+        kx::beep();
+        return;
+    }
+    if (item->responsible() == participants.first())
+        return;
+    document()->changeMeetingAgendaItemValueForKey(item, QVariant::fromValue(participants.first()),
+                                                   u"responsible"_s);
+    setUndoActionName(u"UndoAgendaItemResponsible"_s);
+}
+
 void VLMeetingAgendaViewController::onRemoveResponsible()
 {
     changeFirstTargetItem(QVariant::fromValue(std::shared_ptr<VLParticipant>()),
@@ -525,6 +575,22 @@ std::optional<int> VLMeetingAgendaViewController::dropRowAt(const QPoint& positi
     return std::nullopt;
 }
 
+void VLMeetingAgendaViewController::dragWillBegin()
+{
+    hideEditor();
+    QList<std::shared_ptr<VLDataObject>>& dragged = document()->currentDraggedItems();
+    dragged.clear();
+    for (int row : selectedRows()) {
+        if (const auto item = agendaItemAtIndex(row))
+            dragged << item;
+    }
+}
+
+void VLMeetingAgendaViewController::dragDidEnd()
+{
+    document()->currentDraggedItems().clear();
+}
+
 bool VLMeetingAgendaViewController::acceptsDrop(const QMimeData& data, const QPoint& position,
                                                 const QObject* source) const
 {
@@ -584,7 +650,11 @@ bool VLMeetingAgendaViewController::eventFilter(QObject* watched, QEvent* event)
         if (index.isValid())
             selectRows({index.row()});
         const QList<int> rows = selectedRows();
-        if (!rows.isEmpty())
+        if (rows.isEmpty())
+            return true;
+        if (index.column() == AgendaTableModel::Responsible)
+            assignResponsibleToItemAtIndex(index.row());
+        else
             showEditorForRow(rows.first());
         return true;
     }

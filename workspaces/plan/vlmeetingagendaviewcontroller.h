@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workspaces/initiate/vlparticipantspickerviewcontroller.h"
 #include "workspaces/plan/plantablesection.h"
 
 #include <QVariantAnimation>
@@ -13,13 +14,16 @@ class QMimeData;
 class QLabel;
 class QToolButton;
 class VLMeetingAgendaItem;
+class VLParticipant;
 
 // The agenda section of the Plan workspace ("PlanAgenda"): the current meeting's agenda items
 // as rows of number, title, start, finish, duration and responsible person, the commands that
 // add, insert, delete, move and change them, each one undo step, and the meeting's agenda notes
 // below. Rows are moved by dragging them between other rows of the same table. The items are
-// edited in VLMeetingAgendaItemPropsController.
-class VLMeetingAgendaViewController : public PlanTableSection
+// edited in VLMeetingAgendaItemPropsController, the responsible person is picked in the
+// participants picker.
+class VLMeetingAgendaViewController : public PlanTableSection,
+                                      public VLParticipantsPickerDelegate
 {
     Q_OBJECT
 
@@ -34,6 +38,7 @@ public:
     enum Command {
         AddAgendaItem = 1,
         EditAgendaItem,
+        AssignResponsible,
         RemoveResponsible,
         ClearDelay,
         MoveUp,
@@ -63,6 +68,16 @@ public:
     // its editor opens shortly after.
     void addAgendaItemAtIndex(int index);
     void onEditAgendaItem();
+    // Opens the participants picker for the first target row.
+    void onAssignResponsible();
+    // The participants picker beside the row's responsible cell, one participant at a time;
+    // what it hands over goes to that row's item. A row outside the table does nothing.
+    void assignResponsibleToItemAtIndex(int row);
+    // The first participant becomes the responsible person of the item the picker was opened
+    // for, while that item is still on the agenda; an empty list beeps.
+    void participantsPickerAssignParticipants(
+        VLParticipantsPickerViewController* picker,
+        const QList<std::shared_ptr<VLParticipant>>& participants) override;
     void onRemoveResponsible();
     void onClearDelay();
     void onMoveItemUp();
@@ -116,6 +131,9 @@ private:
     void setUndoActionName(const QString& key);
     // The row before which a drop at the position lands; none on a row's middle.
     std::optional<int> dropRowAt(const QPoint& position) const;
+    // While rows are dragged the document's dragged items are their agenda items.
+    void dragWillBegin();
+    void dragDidEnd();
 
     AgendaTableModel* m_model;
     MeetingLocationField* m_agendaNotes = nullptr;
@@ -128,4 +146,6 @@ private:
     QToolButton* m_btnDown = nullptr;
     QToolButton* m_btnOptions = nullptr;
     QVariantAnimation m_columnAnimation;
+    // The item whose responsible person the participants picker was opened for.
+    std::weak_ptr<VLMeetingAgendaItem> m_pickerItem;
 };

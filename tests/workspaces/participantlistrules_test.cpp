@@ -1,0 +1,116 @@
+#include "workspaces/initiate/participantlistrules.h"
+
+#include "model/vlparticipant.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::shared_ptr<VLParticipant> person(const QString& first, const QString& last,
+                                      const QString& company = {})
+{
+    auto participant = std::make_shared<VLParticipant>();
+    participant->setFirstName(first);
+    participant->setLastName(last);
+    participant->setCompany(company);
+    participant->setDisplayName(participant->generatedDisplayName());
+    return participant;
+}
+
+// Letter rows as "[X]", participant rows as their titles.
+QStringList rowTitles(const QList<VLTableDataItem>& rows)
+{
+    QStringList titles;
+    for (const VLTableDataItem& row : rows)
+        titles << (row.isGroup ? u"[%1]"_s.arg(row.title) : row.title);
+    return titles;
+}
+
+struct OrderCase
+{
+    const char* name;
+    qint64 sortOrder;
+    QStringList rows;
+};
+
+class ParticipantListOrder : public testing::TestWithParam<OrderCase>
+{};
+
+TEST_P(ParticipantListOrder, SortsAndHeadsTheRowsWithIndexLetters)
+{
+    const QList<std::shared_ptr<VLParticipant>> people = {
+        person(u"Émile"_s, u"Zeller"_s),
+        person(u"Ben"_s, u"ärmel"_s),
+        person(u"Carl"_s, u"ßandor"_s),
+        person(u"3M"_s, {}),
+        person({}, {}),
+        person(u"anna"_s, u"Berg"_s),
+        person(u"Øle"_s, u"Dahl"_s),
+    };
+    const auto order = ParticipantListRules::twoKeyOrder(GetParam().sortOrder);
+    const auto rows = ParticipantListRules::rowsWithLetters(
+        ParticipantListRules::sorted(people, order), order.primaryName, u"(no name)"_s);
+    EXPECT_EQ(rowTitles(rows), GetParam().rows);
+    for (const VLTableDataItem& row : rows)
+        EXPECT_EQ(row.isGroup, !row.represented<VLParticipant>()) << row.title.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ParticipantListOrder,
+    testing::Values(
+        // By last name: ß is no letter of A to Z, so "ßandor" has a "#" run of its own.
+        OrderCase{"ByLastName",
+                  0,
+                  {u"[#]"_s, u"(no name)"_s, u"3M"_s, u"[A]"_s, u"Ben ärmel"_s, u"[B]"_s,
+                   u"anna Berg"_s, u"[D]"_s, u"Øle Dahl"_s, u"[#]"_s, u"Carl ßandor"_s, u"[Z]"_s,
+                   u"Émile Zeller"_s}},
+        // Every other order by first name: Ø is no letter of A to Z either.
+        OrderCase{"ByFirstName",
+                  1,
+                  {u"[#]"_s, u"(no name)"_s, u"3M"_s, u"[A]"_s, u"anna Berg"_s, u"[B]"_s,
+                   u"Ben ärmel"_s, u"[C]"_s, u"Carl ßandor"_s, u"[E]"_s, u"Émile Zeller"_s,
+                   u"[#]"_s, u"Øle Dahl"_s}},
+        OrderCase{"AnyOtherOrderByFirstName",
+                  3,
+                  {u"[#]"_s, u"(no name)"_s, u"3M"_s, u"[A]"_s, u"anna Berg"_s, u"[B]"_s,
+                   u"Ben ärmel"_s, u"[C]"_s, u"Carl ßandor"_s, u"[E]"_s, u"Émile Zeller"_s,
+                   u"[#]"_s, u"Øle Dahl"_s}}),
+    [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+TEST(ParticipantListLetters, FallsBackToTheOtherNameThenTheCompany)
+{
+    using Name = ParticipantListRules::PrimaryName;
+    EXPECT_EQ(ParticipantListRules::indexLetter(*person({}, u"élan"_s), Name::FirstName), u"E");
+    EXPECT_EQ(ParticipantListRules::indexLetter(*person(u"  "_s, {}, u"quill"_s), Name::FirstName),
+              u"Q");
+    EXPECT_EQ(ParticipantListRules::indexLetter(*person({}, {}, u" x"_s), Name::LastName), u"#");
+}
+
+TEST(ParticipantSearch, MatchesNamesAndCompanyIgnoringCaseAndDiacritics)
+{
+    const QList<std::shared_ptr<VLParticipant>> people = {
+        person(u"Zoë"_s, u"Brandt"_s, u"Hafen AG"_s),
+        person(u"Ana"_s, u"Müller"_s, u"Stadtwerke"_s),
+        person(u"Ben"_s, u"Carter"_s, u"a.b [c]"_s),
+    };
+    const auto firstNames = [&](const QString& text) {
+        QStringList names;
+        for (const auto& found : ParticipantListRules::participantsMatching(people, text))
+            names << found->firstName();
+        return names;
+    };
+    EXPECT_EQ(firstNames(u"  "_s), (QStringList{u"Zoë"_s, u"Ana"_s, u"Ben"_s}));
+    EXPECT_EQ(firstNames(u"zoe"_s), QStringList{u"Zoë"_s});
+    EXPECT_EQ(firstNames(u"MULLER"_s), QStringList{u"Ana"_s});
+    EXPECT_EQ(firstNames(u"hafen"_s), QStringList{u"Zoë"_s});
+    EXPECT_EQ(firstNames(u"b?n"_s), QStringList{u"Ben"_s});
+    EXPECT_EQ(firstNames(u"st*werke"_s), QStringList{u"Ana"_s});
+    EXPECT_EQ(firstNames(u"r*r"_s), QStringList{u"Ben"_s});
+    // Only "*" and "?" are wildcards.
+    EXPECT_EQ(firstNames(u"[c]"_s), QStringList{u"Ben"_s});
+    EXPECT_EQ(firstNames(u"a.c"_s), QStringList{});
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "controls/vltabledataitem.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class VLParticipant;
+
+// The rules by which the lists of the project's participants search, sort and head their rows
+// with index letters. The participants picker and the agenda item editor use the two-key
+// order; other lists bring their own order (sort key and primary name).
+class ParticipantListRules
+{
+public:
+    // The name whose first letter heads a participant's run of rows.
+    enum class PrimaryName { LastName, FirstName };
+
+    struct Order
+    {
+        // A name key of VLParticipant, such as "lastFirstName".
+        QString sortKey;
+        PrimaryName primaryName = PrimaryName::LastName;
+    };
+
+    // "KXDefaultParticipantsSortOrder" 0 sorts by last name, every other value by first name.
+    static Order twoKeyOrder(qint64 sortOrder);
+    // The two-key order of the user's current default.
+    static Order currentTwoKeyOrder();
+
+    // Those whose last name, first name or company contains the text, ignoring case and
+    // diacritics; "*" stands for any run of characters and "?" for any one character, every
+    // other character for itself. All of them for a blank text.
+    static QList<std::shared_ptr<VLParticipant>>
+    participantsMatching(const QList<std::shared_ptr<VLParticipant>>& participants,
+                         const QString& text);
+
+    // Ascending by the order's sort key, localised and case-insensitive; equal names keep
+    // their places.
+    static QList<std::shared_ptr<VLParticipant>>
+    sorted(QList<std::shared_ptr<VLParticipant>> participants, const Order& order);
+
+    // "A" to "Z" from the first character of the primary name (else the other name, else the
+    // company), upper case and without diacritics; "#" for anything else.
+    static QString indexLetter(const VLParticipant& participant, PrimaryName primaryName);
+
+    // The rows of sorted participants: a letter row (isGroup) wherever the index letter changes,
+    // so the rows start with one, and a row per participant titled with its display name, or
+    // noNameTitle when that is empty.
+    static QList<VLTableDataItem>
+    rowsWithLetters(const QList<std::shared_ptr<VLParticipant>>& sortedParticipants,
+                    PrimaryName primaryName, const QString& noNameTitle);
+};

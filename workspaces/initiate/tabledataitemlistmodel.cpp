@@ -1,0 +1,58 @@
+#include "workspaces/initiate/tabledataitemlistmodel.h"
+
+#include "controls/rwsimpletablerowview.h"
+
+#include <QFont>
+#include <QSize>
+
+void TableDataItemListModel::setRows(QList<VLTableDataItem> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+int TableDataItemListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant TableDataItemListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const VLTableDataItem& row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return row.title;
+    case Qt::FontRole:
+        if (row.isGroup) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return {};
+    case Qt::SizeHintRole:
+        return row.rowHeight > 0 ? QVariant(QSize(0, int(row.rowHeight))) : QVariant();
+    case RWSimpleTableRowView::GroupRowRole:
+        return row.isGroup;
+    case SeparatorRole:
+        return row.isSeparator;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags TableDataItemListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return Qt::NoItemFlags;
+    const VLTableDataItem& row = m_rows.at(index.row());
+    if (row.isGroup || row.isSeparator)
+        return Qt::ItemIsEnabled;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!row.representedObject.expired())
+        flags |= Qt::ItemIsDragEnabled;
+    return flags;
+}
