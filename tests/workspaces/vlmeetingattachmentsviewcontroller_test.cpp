@@ -11,11 +11,15 @@
 #include "tests/workspaces/plantestsupport.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/plan/attachmentstablemodel.h"
+#include "workspaces/plan/meetinglocationfield.h"
+#include "workspaces/plan/vlmeetingattachmentpropscontroller.h"
 
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -137,6 +141,14 @@ protected:
         agree.start(20);
         chooseFile(*dialog, path);
         agree.stop();
+    }
+
+    void TearDown() override
+    {
+        if (auto* editor =
+                PlanRowEditorPopover::sharedController<VLMeetingAttachmentPropsController>())
+            editor->hidePopover();
+        PlanWorkspaceTest::TearDown();
     }
 
     std::shared_ptr<VLMeeting> meeting;
@@ -316,6 +328,33 @@ TEST_F(AttachmentsTest, ADragOutCarriesAPrivateCopyOfTheFile)
     EXPECT_EQ(QFileInfo(QFileInfo(copy).absolutePath()).permissions() &
                   (QFile::ReadOther | QFile::ReadGroup),
               0);
+}
+
+TEST_F(AttachmentsTest, TheEditorEditsTheRecordNowAtItsRowOnly)
+{
+    attach({u"a.txt"_s, u"b.txt"_s});
+    attachments().selectRows({0});
+    attachments().showEditorForRow(0);
+    auto* editor = PlanRowEditorPopover::sharedController<VLMeetingAttachmentPropsController>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->sizeLabel().text(), model().attachmentAt(0)->fileSizeString());
+    editor->includeInMailsBox().click();
+    EXPECT_FALSE(model().attachmentAt(0)->includeInEmails());
+    EXPECT_EQ(undo().undoActionName(),
+              attachmentsText(u"UndoChangeAttachmentIncludeInAttachments"_s));
+
+    // After the first row's attachment left, the editor shows the one now there.
+    const auto second = model().attachmentAt(1);
+    window.document().meetingRemoveAttachment(meeting, model().attachmentAt(0));
+    ASSERT_EQ(PlanRowEditorPopover::sharedController<VLMeetingAttachmentPropsController>(), editor);
+    EXPECT_EQ(editor->attachmentItem(), second);
+    EXPECT_EQ(editor->nameField().text(), u"b.txt"_s);
+    editor->notesField().setFocus();
+    editor->notesField().setPlainText(u"For the caterers"_s);
+    emit editor->notesField().textEdited();
+    emit editor->notesField().editingFinished();
+    EXPECT_EQ(second->notes(), u"For the caterers"_s);
+    EXPECT_EQ(undo().undoActionName(), attachmentsText(u"UndoChangeAttachmentDescription"_s));
 }
 
 } // namespace

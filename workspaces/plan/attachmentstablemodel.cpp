@@ -69,7 +69,7 @@ QVariant AttachmentsTableModel::data(const QModelIndex& index, int role) const
             return attachment->fileType().isEmpty() ? text(u"UnkownFileType"_s)
                                                     : attachment->fileType();
         }
-        if (role == Qt::DecorationRole)
+        if (role == Qt::DecorationRole && !attachment->fileIcon().isNull())
             return attachment->fileIcon().scaled(16, 16, Qt::KeepAspectRatio,
                                                  Qt::SmoothTransformation);
         return {};

@@ -124,8 +124,11 @@ void VLMeetingAttachmentPropsController::loadRecord()
     m_cbIncludeInMails->setEnabled(item != nullptr);
     if (!item)
         return;
-    m_fileIcon->setPixmap(QPixmap::fromImage(
-        item->fileIcon().scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    const QImage icon = item->fileIcon();
+    m_fileIcon->setPixmap(icon.isNull()
+                              ? QPixmap()
+                              : QPixmap::fromImage(icon.scaled(32, 32, Qt::KeepAspectRatio,
+                                                               Qt::SmoothTransformation)));
     m_lblTypeData->setText(item->fileType().isEmpty() ? text(u"UnkownFileType"_s)
                                                       : item->fileType());
     m_lblSizeData->setText(item->fileSizeString());
