@@ -186,7 +186,7 @@ TEST_F(VLAttachmentItemTest, SavingOutNeverOverwritesAnotherFile)
     EXPECT_EQ(fileContents(secondPath), QByteArray("a;b"));
 }
 
-TEST_F(VLAttachmentItemTest, ReplacingAFileTheUserAgreedToWritesItOrKeepsTheOldOne)
+TEST_F(VLAttachmentItemTest, ReplacingAFileTheUserAgreedToWritesItAndNeedsTheFile)
 {
     auto attachment = add(u"Data.csv"_s, "a;b", meeting);
     const QUrl existing = writeSource(u"taken.csv"_s, "keep");
@@ -196,8 +196,18 @@ TEST_F(VLAttachmentItemTest, ReplacingAFileTheUserAgreedToWritesItOrKeepsTheOldO
     EXPECT_TRUE(attachment->replaceFileAtURL(QUrl::fromLocalFile(attachment->filePath()), &error));
     EXPECT_EQ(fileContents(attachment->filePath()), QByteArray("a;b"));
 
+    QFile::remove(attachment->filePath());
+    EXPECT_FALSE(attachment->replaceFileAtURL(existing, &error));
+    EXPECT_EQ(error.code(), int(FileSystem::NoSuchFile));
+    EXPECT_EQ(fileContents(existing.toLocalFile()), QByteArray("a;b"));
+}
+
+TEST_F(VLAttachmentItemTest, AReplacementThatCannotBeWrittenKeepsTheOldFile)
+{
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
+    auto attachment = add(u"Data.csv"_s, "a;b", meeting);
+    KXError error;
     const QString folder = m_sources.path() + u"/locked"_s;
     ASSERT_TRUE(QDir().mkpath(folder));
     const QUrl locked = writeSource(u"locked/old.csv"_s, "old");
@@ -206,11 +216,6 @@ TEST_F(VLAttachmentItemTest, ReplacingAFileTheUserAgreedToWritesItOrKeepsTheOldO
     EXPECT_EQ(error.code(), int(FileSystem::CannotWrite));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(fileContents(locked.toLocalFile()), QByteArray("old"));
-
-    QFile::remove(attachment->filePath());
-    EXPECT_FALSE(attachment->replaceFileAtURL(existing, &error));
-    EXPECT_EQ(error.code(), int(FileSystem::NoSuchFile));
-    EXPECT_EQ(fileContents(existing.toLocalFile()), QByteArray("a;b"));
 }
 
 TEST_F(VLAttachmentItemTest, DraggedFileArrivesUnderItsStoredName)

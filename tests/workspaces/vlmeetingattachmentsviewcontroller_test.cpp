@@ -260,7 +260,7 @@ TEST_F(AttachmentsTest, SaveFileNeedsOneTargetRowWhichARightClickOutsideTheSelec
     menu->hide();
 }
 
-TEST_F(AttachmentsTest, SavingOverAFileTheUserAgreedToReplaceReplacesItOrKeepsIt)
+TEST_F(AttachmentsTest, SavingOverAFileTheUserAgreedToReplaceReplacesIt)
 {
     attach({u"report.pdf"_s});
     const QString existing = file(u"out/existing.pdf"_s, "old").toLocalFile();
@@ -269,9 +269,14 @@ TEST_F(AttachmentsTest, SavingOverAFileTheUserAgreedToReplaceReplacesItOrKeepsIt
     saveCopyTo(existing);
     ASSERT_TRUE(QTest::qWaitFor([&] { return contents(existing) == "report.pdf"; }, 5000));
     EXPECT_TRUE(errors.errors().isEmpty());
+}
 
+TEST_F(AttachmentsTest, SavingIntoAReadOnlyFolderShowsTheErrorAndKeepsTheOldFile)
+{
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
+    attach({u"report.pdf"_s});
+    attachments().selectRows({0});
     const QString locked = file(u"locked/existing.pdf"_s, "old").toLocalFile();
     const QString folder = QFileInfo(locked).absolutePath();
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
