@@ -3,6 +3,8 @@
 #include "controls/kxcheckbox.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QPainter>
 
 void VLPopUpButtonTableCellView::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -16,6 +18,11 @@ void VLPopUpButtonTableCellView::paint(QPainter* painter, const QStyleOptionView
     box.palette = option.palette;
     box.currentText = chosen >= 0 && chosen < titles.size() ? titles.at(chosen) : QString();
     box.frame = false;
+    const QVariant image = index.data(Qt::DecorationRole);
+    if (image.canConvert<QImage>() && !image.value<QImage>().isNull()) {
+        box.currentIcon = QIcon(QPixmap::fromImage(image.value<QImage>()));
+        box.iconSize = image.value<QImage>().deviceIndependentSize().toSize();
+    }
     const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, option.widget);
     style->drawComplexControl(QStyle::CC_ComboBox, &box, painter, option.widget);

@@ -4,7 +4,7 @@
 
 // A cell that chooses one of a list of titles: it shows the chosen title with a pop-up arrow and
 // opens a pop-up button only while the cell is edited. The titles come from TitlesRole, the
-// chosen index is the EditRole value.
+// chosen index is the EditRole value; an image as DecorationRole shows beside the title.
 class VLPopUpButtonTableCellView : public QStyledItemDelegate
 {
     Q_OBJECT

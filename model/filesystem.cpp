@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -74,6 +75,39 @@ bool FileSystem::copyFile(const QString& from, const QString& to, KXError* error
         return true;
     KXError::report(error, FileSystem::error(CannotCopy, file.errorString(), to));
     return false;
+}
+
+bool FileSystem::replaceFile(const QString& from, const QString& to, KXError* error)
+{
+    QFile source(from);
+    if (!QFileInfo(from).isFile() || !source.open(QIODevice::ReadOnly)) {
+        KXError::report(error, FileSystem::error(NoSuchFile, u"No such file"_s, from));
+        return false;
+    }
+    QSaveFile destination(to);
+    // Writing beside a file of a folder we may not write to must fail, not write in place.
+    destination.setDirectWriteFallback(false);
+    if (!destination.open(QIODevice::WriteOnly)) {
+        KXError::report(error, FileSystem::error(CannotWrite, destination.errorString(), to));
+        return false;
+    }
+    constexpr qint64 chunkSize = 64 * 1024;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(chunkSize);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
+            KXError::report(error, FileSystem::error(CannotRead, source.errorString(), from));
+            return false;
+        }
+        if (destination.write(chunk) != chunk.size()) {
+            KXError::report(error, FileSystem::error(CannotWrite, destination.errorString(), to));
+            return false;
+        }
+    }
+    if (!destination.commit()) {
+        KXError::report(error, FileSystem::error(CannotWrite, destination.errorString(), to));
+        return false;
+    }
+    return true;
 }
 
 bool FileSystem::linkOrCopyFile(const QString& from, const QString& to, KXError* error)

@@ -31,6 +31,9 @@ public:
     static bool removeFile(const QString& path, KXError* error);
     // Copies a regular file; the destination must not exist.
     static bool copyFile(const QString& from, const QString& to, KXError* error);
+    // Copies a regular file over the destination, which may exist: the copy is written beside
+    // it and renamed over it, so a failed copy leaves the old file as it was.
+    static bool replaceFile(const QString& from, const QString& to, KXError* error);
     // Makes the destination a hard link to the file, or a copy of it where the file system
     // cannot link; the destination must not exist.
     static bool linkOrCopyFile(const QString& from, const QString& to, KXError* error);

@@ -304,6 +304,17 @@ bool VLAttachmentItem::saveFileToURL(const QUrl& url, KXError* error) const
     return FileSystem::copyFile(source, destination, error);
 }
 
+bool VLAttachmentItem::replaceFileAtURL(const QUrl& url, KXError* error) const
+{
+    if (!ensureFile(error))
+        return false;
+    const QString source = filePath();
+    const QString destination = url.toLocalFile();
+    if (FileSystem::isSameFile(source, destination))
+        return true;
+    return FileSystem::replaceFile(source, destination, error);
+}
+
 QString VLAttachmentItem::saveFileToSessionDir(const QString& folder) const
 {
     return saveFileToSessionDirFileName(folder, m_title);

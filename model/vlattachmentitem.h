@@ -71,6 +71,9 @@ public:
     // Copies the file to the location. An existing destination is never overwritten: it is an
     // "exists" error unless it is this very file.
     bool saveFileToURL(const QUrl& url, KXError* error) const;
+    // The same, replacing a file at the location (the user agreed to it): the copy is written
+    // beside it and renamed over it, so a failed copy keeps the old file.
+    bool replaceFileAtURL(const QUrl& url, KXError* error) const;
     // Copies the file into the folder under the cleaned, unique title (or name) and returns
     // the new path; null on failure.
     QString saveFileToSessionDir(const QString& folder) const;

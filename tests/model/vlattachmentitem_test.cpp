@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -182,6 +184,38 @@ TEST_F(VLAttachmentItemTest, SavingOutNeverOverwritesAnotherFile)
     EXPECT_EQ(firstPath, session + u"/Data.csv"_s);
     EXPECT_EQ(secondPath, session + u"/Data 2.csv"_s);
     EXPECT_EQ(fileContents(secondPath), QByteArray("a;b"));
+}
+
+TEST_F(VLAttachmentItemTest, ReplacingAFileTheUserAgreedToWritesItAndNeedsTheFile)
+{
+    auto attachment = add(u"Data.csv"_s, "a;b", meeting);
+    const QUrl existing = writeSource(u"taken.csv"_s, "keep");
+    KXError error;
+    ASSERT_TRUE(attachment->replaceFileAtURL(existing, &error));
+    EXPECT_EQ(fileContents(existing.toLocalFile()), QByteArray("a;b"));
+    EXPECT_TRUE(attachment->replaceFileAtURL(QUrl::fromLocalFile(attachment->filePath()), &error));
+    EXPECT_EQ(fileContents(attachment->filePath()), QByteArray("a;b"));
+
+    QFile::remove(attachment->filePath());
+    EXPECT_FALSE(attachment->replaceFileAtURL(existing, &error));
+    EXPECT_EQ(error.code(), int(FileSystem::NoSuchFile));
+    EXPECT_EQ(fileContents(existing.toLocalFile()), QByteArray("a;b"));
+}
+
+TEST_F(VLAttachmentItemTest, AReplacementThatCannotBeWrittenKeepsTheOldFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    auto attachment = add(u"Data.csv"_s, "a;b", meeting);
+    KXError error;
+    const QString folder = m_sources.path() + u"/locked"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QUrl locked = writeSource(u"locked/old.csv"_s, "old");
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_FALSE(attachment->replaceFileAtURL(locked, &error));
+    EXPECT_EQ(error.code(), int(FileSystem::CannotWrite));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(fileContents(locked.toLocalFile()), QByteArray("old"));
 }
 
 TEST_F(VLAttachmentItemTest, DraggedFileArrivesUnderItsStoredName)

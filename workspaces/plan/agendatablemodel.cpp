@@ -5,9 +5,8 @@
 #include "model/vlmeeting.h"
 #include "model/vlmeetingagendaitem.h"
 #include "model/vlparticipant.h"
+#include "workspaces/plan/planrowdrag.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
-
-#include <QMimeData>
 
 #include <cmath>
 
@@ -57,18 +56,7 @@ QString AgendaTableModel::durationText(double seconds)
 
 QList<int> AgendaTableModel::rowsFromMimeData(const QMimeData& data, int count)
 {
-    QList<int> rows;
-    const QString lines = QString::fromUtf8(data.data(agendaItemMimeType));
-    for (const QString& line : lines.split(u'\n', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int row = line.toInt(&ok);
-        if (!ok || row < 0 || line != QString::number(row))
-            return {};
-        if (row < count && !rows.contains(row))
-            rows << row;
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return PlanRowDrag::rowsFromMimeData(data, agendaItemMimeType, count);
 }
 
 int AgendaTableModel::rowCount(const QModelIndex& parent) const
@@ -141,18 +129,7 @@ QStringList AgendaTableModel::mimeTypes() const
 
 QMimeData* AgendaTableModel::mimeData(const QModelIndexList& indexes) const
 {
-    QList<int> rows;
-    for (const QModelIndex& index : indexes) {
-        if (!rows.contains(index.row()))
-            rows << index.row();
-    }
-    std::sort(rows.begin(), rows.end());
-    QStringList lines;
-    for (int row : rows)
-        lines << QString::number(row);
-    auto* data = new QMimeData;
-    data->setData(agendaItemMimeType, lines.join(u'\n').toUtf8());
-    return data;
+    return PlanRowDrag::mimeDataForRows(indexes, agendaItemMimeType);
 }
 
 Qt::DropActions AgendaTableModel::supportedDragActions() const

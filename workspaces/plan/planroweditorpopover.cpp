@@ -258,7 +258,7 @@ void PlanRowEditorPopover::onAdd()
     if (!m_controller || !takeFocus(m_btnAdd))
         return;
     m_controller->addRow();
-    takeFocus(firstField());
+    takeFocus(fieldAfterAdding());
 }
 
 void PlanRowEditorPopover::onDelete()

@@ -84,8 +84,9 @@ protected:
     // The fields above the buttons; called once by the subclass's constructor.
     void setFieldsView(QWidget* fields);
     virtual void loadRecord() = 0;
-    // Takes the focus after stepping and adding.
+    // Takes the focus after stepping, and after adding unless fieldAfterAdding() says other.
     virtual QWidget* firstField() const = 0;
+    virtual QWidget* fieldAfterAdding() const { return firstField(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // True while a record is loaded into the fields.

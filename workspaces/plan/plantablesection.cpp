@@ -10,9 +10,11 @@
 #include "kit/textmeasuring.h"
 #include "workspaces/plan/planroweditorpopover.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -37,9 +39,10 @@ PlanTableSection::~PlanTableSection()
     hideEditor();
 }
 
-void PlanTableSection::loadTable(QAbstractItemModel* model, QWidget* below)
+void PlanTableSection::loadTable(QAbstractItemModel* model, QWidget* below, QWidget* content)
 {
-    auto* content = new QWidget;
+    if (!content)
+        content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -93,10 +96,15 @@ void PlanTableSection::reloadData()
     if (m_ignoreReload || !m_table)
         return;
     const QList<int> remembered = selectedRows();
+    QList<std::shared_ptr<VLDataObject>> records;
+    if (m_keepsSelectedRecords) {
+        for (int row : remembered)
+            records << recordAtRow(row);
+    }
     m_selectionMuted = true;
     reloadRows();
     measureRows();
-    selectRows(rowsToSelectAfterReload(remembered));
+    selectRows(rowsToSelectAfterReload(remembered, records));
     m_selectionMuted = false;
     if (selectedRows() != remembered)
         tableSelectionChanged();
@@ -106,13 +114,26 @@ void PlanTableSection::reloadData()
     updatePanelHeight();
 }
 
-QList<int> PlanTableSection::rowsToSelectAfterReload(const QList<int>& remembered)
+QList<int>
+PlanTableSection::rowsToSelectAfterReload(const QList<int>& remembered,
+                                          const QList<std::shared_ptr<VLDataObject>>& records)
 {
+    const int count = m_table->model()->rowCount();
+    if (!records.isEmpty()) {
+        QList<int> kept;
+        for (int row = 0; row < count; ++row) {
+            if (records.contains(recordAtRow(row)))
+                kept << row;
+        }
+        if (!kept.isEmpty()) {
+            m_firstDeletedIndex.reset();
+            return kept;
+        }
+    }
     QList<int> rows = remembered;
     if (m_firstDeletedIndex)
         rows = {std::max(*m_firstDeletedIndex - 1, 0)};
     m_firstDeletedIndex.reset();
-    const int count = m_table->model()->rowCount();
     rows.removeIf([count](int row) { return row < 0 || row >= count; });
     return rows;
 }
@@ -340,4 +361,50 @@ void PlanTableSection::hideEditor()
 {
     if (PlanRowEditorPopover* editor = openEditor())
         editor->hidePopover();
+}
+
+QToolButton* PlanTableSection::addFooterButton(const QString& title, const QString& tooltip)
+{
+    auto* buttons = qobject_cast<QHBoxLayout*>(m_footer->layout());
+    if (!buttons) {
+        buttons = new QHBoxLayout(m_footer);
+        buttons->setContentsMargins(2, 1, 2, 1);
+        buttons->setSpacing(0);
+        buttons->addStretch();
+    }
+    auto* button = new QToolButton(m_footer);
+    button->setText(title);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setAutoRaise(true);
+    button->setFixedSize(24, 22);
+    buttons->insertWidget(buttons->count() - 1, button);
+    return button;
+}
+
+void PlanTableSection::focusTable()
+{
+    if (auto* window = qobject_cast<VLWindow*>(m_table->window()))
+        window->makeFirstResponder(m_table);
+    else
+        m_table->setFocus(Qt::OtherFocusReason);
+}
+
+void PlanTableSection::storeSelection(QVariantMap& state, const QString& key) const
+{
+    QList<qint64> rows;
+    for (int row : selectedRows())
+        rows << row;
+    state.insert(key, QVariant::fromValue(rows));
+}
+
+void PlanTableSection::restoreSelection(const QVariantMap& state, const QString& key)
+{
+    if (!state.contains(key))
+        return;
+    QList<int> rows;
+    for (qint64 row : state.value(key).value<QList<qint64>>())
+        rows << int(row);
+    if (rows != selectedRows())
+        selectRows(rows);
 }

@@ -15,6 +15,7 @@ class PlanRowEditorPopover;
 class QAbstractItemModel;
 class QMenu;
 class QPoint;
+class QToolButton;
 class RWDeleteKeyEnabledTableView;
 class RWFooterView;
 class VLDataObject;
@@ -80,8 +81,11 @@ protected:
     PlanTableSection(VLDocument& document, QObject* parent);
 
     // Builds the panel once: the table over the model (owned by the caller), the footer bar and
-    // an optional view below it.
-    void loadTable(QAbstractItemModel* model, QWidget* below = nullptr);
+    // an optional view below it, all in the content view given (a plain one when null).
+    void loadTable(QAbstractItemModel* model, QWidget* below = nullptr, QWidget* content = nullptr);
+    // For sections whose rows move with their records (sorted lists): a reload selects the rows
+    // now holding the records selected before; only when none is left does it go by rows.
+    void setKeepsSelectedRecords(bool keeps) { m_keepsSelectedRecords = keeps; }
     // Fills the model from currentMeeting() (no rows without one).
     virtual void reloadRows() = 0;
     // A new editor for this section's rows, made with PlanRowEditorPopover::create().
@@ -113,6 +117,14 @@ protected:
     void updatePanelHeight();
     // Closes the open editor of this section, if any.
     void hideEditor();
+    // A button appended to the footer bar, named by its tooltip.
+    QToolButton* addFooterButton(const QString& title, const QString& tooltip);
+    // The table takes the keyboard focus, ending the edit in progress.
+    void focusTable();
+    // The selected rows as a view state entry (QList<qint64>), and back: the stored rows are
+    // selected when they differ from the selection.
+    void storeSelection(QVariantMap& state, const QString& key) const;
+    void restoreSelection(const QVariantMap& state, const QString& key);
 
     void currentMeetingDidChange() override;
     bool deleteSelection(QAbstractItemView* sender) override;
@@ -120,7 +132,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QList<int> rowsToSelectAfterReload(const QList<int>& remembered);
+    QList<int> rowsToSelectAfterReload(const QList<int>& remembered,
+                                       const QList<std::shared_ptr<VLDataObject>>& records);
     void tableSelectionChanged();
     void editorFollowsSelection();
     void firstResponderDidChange(const Notification& notification);
@@ -135,5 +148,6 @@ private:
     std::optional<int> m_firstDeletedIndex = 0;
     std::optional<int> m_clickedRow;
     bool m_ignoreReload = false;
+    bool m_keepsSelectedRecords = false;
     bool m_selectionMuted = false;
 };

@@ -17,6 +17,7 @@
 #include "undo/dvundomanager.h"
 #include "workspaces/plan/agendatablemodel.h"
 #include "workspaces/plan/meetinglocationfield.h"
+#include "workspaces/plan/planrowdrag.h"
 #include "workspaces/plan/vlmeetingagendaitempropscontroller.h"
 
 #include <QDropEvent>
@@ -37,9 +38,6 @@ const QString VLMeetingAgendaViewController::selectionStateKey = u"VLPlanAgendaS
 
 namespace {
 
-// Rows closer than this to a row's edge drop between rows.
-constexpr int dropEdgeMargin = 4;
-
 QString text(const QString& key)
 {
     return Strings::text(VLMeetingAgendaViewController::stringsTable, key);
@@ -48,26 +46,6 @@ QString text(const QString& key)
 QString planText(const QString& key)
 {
     return Strings::text(u"VLPlanViewStrings"_s, key);
-}
-
-// The table takes the focus, ending the edit in progress.
-void focusTable(QWidget& table)
-{
-    if (auto* window = qobject_cast<VLWindow*>(table.window()))
-        window->makeFirstResponder(&table);
-    else
-        table.setFocus(Qt::OtherFocusReason);
-}
-
-QToolButton* makeFooterButton(QWidget* parent, const QString& title, const QString& tooltip)
-{
-    auto* button = new QToolButton(parent);
-    button->setText(title);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    button->setFixedSize(24, 22);
-    return button;
 }
 
 } // namespace
@@ -138,20 +116,13 @@ void VLMeetingAgendaViewController::buildView()
     m_contextMenu = buildMenu(true);
     m_optionsMenu = buildMenu(false);
 
-    RWFooterView& footer = footerView();
-    auto* buttons = new QHBoxLayout(&footer);
-    buttons->setContentsMargins(2, 1, 2, 1);
-    buttons->setSpacing(0);
-    m_btnAdd = makeFooterButton(&footer, u"+"_s, text(u"AddButtonTooltip"_s));
-    m_btnDelete = makeFooterButton(&footer, u"\u2212"_s, text(u"DeleteButtonTooltip"_s));
-    m_btnUp = makeFooterButton(&footer, u"\u25B2"_s, planText(u"MoveUp"_s));
-    m_btnDown = makeFooterButton(&footer, u"\u25BC"_s, planText(u"MoveDown"_s));
-    m_btnOptions = makeFooterButton(&footer, u"\u2026"_s, text(u"OptionsButtonTooltip"_s));
+    m_btnAdd = addFooterButton(u"+"_s, text(u"AddButtonTooltip"_s));
+    m_btnDelete = addFooterButton(u"\u2212"_s, text(u"DeleteButtonTooltip"_s));
+    m_btnUp = addFooterButton(u"\u25B2"_s, planText(u"MoveUp"_s));
+    m_btnDown = addFooterButton(u"\u25BC"_s, planText(u"MoveDown"_s));
+    m_btnOptions = addFooterButton(u"\u2026"_s, text(u"OptionsButtonTooltip"_s));
     m_btnOptions->setMenu(m_optionsMenu);
     m_btnOptions->setPopupMode(QToolButton::InstantPopup);
-    for (QToolButton* button : {m_btnAdd, m_btnDelete, m_btnUp, m_btnDown, m_btnOptions})
-        buttons->addWidget(button);
-    buttons->addStretch();
     connect(m_btnAdd, &QToolButton::clicked, this, &VLMeetingAgendaViewController::onAddAgendaItem);
     connect(m_btnDelete, &QToolButton::clicked, this,
             &VLMeetingAgendaViewController::onDeleteAgendaItem);
@@ -351,7 +322,7 @@ void VLMeetingAgendaViewController::onAddAgendaItem()
 {
     if (!currentMeeting())
         return;
-    focusTable(tableView());
+    focusTable();
     addAgendaItemAtIndex(m_model->rowCount());
 }
 
@@ -501,7 +472,7 @@ void VLMeetingAgendaViewController::moveSelectedItem(int direction)
 void VLMeetingAgendaViewController::onDeleteAgendaItem()
 {
     const QList<int> rows = targetRows();
-    focusTable(tableView());
+    focusTable();
     removeAgendaItemsAtIndexes(rows);
 }
 
@@ -537,23 +508,14 @@ void VLMeetingAgendaViewController::toggleResponsibleColumn()
 QVariantMap VLMeetingAgendaViewController::viewState() const
 {
     QVariantMap state = PlanTableSection::viewState();
-    QList<qint64> rows;
-    for (int row : selectedRows())
-        rows << row;
-    state.insert(selectionStateKey, QVariant::fromValue(rows));
+    storeSelection(state, selectionStateKey);
     return state;
 }
 
 void VLMeetingAgendaViewController::setViewState(const QVariantMap& state)
 {
     PlanTableSection::setViewState(state);
-    if (!state.contains(selectionStateKey))
-        return;
-    QList<int> rows;
-    for (qint64 row : state.value(selectionStateKey).value<QList<qint64>>())
-        rows << int(row);
-    if (rows != selectedRows())
-        selectRows(rows);
+    restoreSelection(state, selectionStateKey);
 }
 
 void VLMeetingAgendaViewController::setUndoActionName(const QString& key)
@@ -563,16 +525,7 @@ void VLMeetingAgendaViewController::setUndoActionName(const QString& key)
 
 std::optional<int> VLMeetingAgendaViewController::dropRowAt(const QPoint& position) const
 {
-    const RWDeleteKeyEnabledTableView& table = tableView();
-    const int row = table.rowAt(position.y());
-    if (row < 0)
-        return m_model->rowCount();
-    const QRect rect = table.visualRect(m_model->index(row, 0));
-    if (position.y() < rect.top() + dropEdgeMargin)
-        return row;
-    if (position.y() > rect.bottom() - dropEdgeMargin)
-        return row + 1;
-    return std::nullopt;
+    return PlanRowDrag::dropRowAt(tableView(), position);
 }
 
 void VLMeetingAgendaViewController::dragWillBegin()

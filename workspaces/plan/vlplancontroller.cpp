@@ -15,6 +15,8 @@
 #include "model/vlmeeting.h"
 #include "workspaces/plan/planrecordlistmodel.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
+#include "workspaces/plan/vlmeetingattachmentsviewcontroller.h"
+#include "workspaces/plan/vlmeetingobjectivesviewcontroller.h"
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"
 
 #include <QCollator>
@@ -117,12 +119,15 @@ struct VLPlanController::List
 VLPlanController::VLPlanController(VLDocument& document)
     : VLViewController(document)
     , m_propsController(new VLMeetingPropsViewController(document, this))
+    , m_objectivesController(new VLMeetingObjectivesViewController(document, this))
     , m_agendaController(new VLMeetingAgendaViewController(document, this))
+    , m_attachmentsController(new VLMeetingAttachmentsViewController(document, this))
     , m_meetings(std::make_unique<List>(true))
     , m_templates(std::make_unique<List>(false))
 {
     m_propsController->setIdentifier(u"PlanProps"_s);
-    m_sections = {m_propsController, m_agendaController};
+    m_sections = {m_propsController, m_objectivesController, m_agendaController,
+                  m_attachmentsController};
     buildView();
 }
 

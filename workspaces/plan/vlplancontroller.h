@@ -14,6 +14,8 @@ class RWDeleteKeyEnabledTableView;
 class RWHorizontalSplitViewController;
 class VLMeeting;
 class VLMeetingAgendaViewController;
+class VLMeetingAttachmentsViewController;
+class VLMeetingObjectivesViewController;
 class VLMeetingPropsViewController;
 class VLStackView;
 
@@ -52,7 +54,15 @@ public:
     QLabel& statusLabel() const { return *m_statusLabel; }
     QScrollArea& scrollView() const { return *m_scrollView; }
     VLMeetingPropsViewController& propsController() const { return *m_propsController; }
+    VLMeetingObjectivesViewController& objectivesController() const
+    {
+        return *m_objectivesController;
+    }
     VLMeetingAgendaViewController& agendaController() const { return *m_agendaController; }
+    VLMeetingAttachmentsViewController& attachmentsController() const
+    {
+        return *m_attachmentsController;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,7 +89,9 @@ private:
     QLabel* m_lblProjectName = nullptr;
     QLabel* m_statusLabel = nullptr;
     VLMeetingPropsViewController* m_propsController;
+    VLMeetingObjectivesViewController* m_objectivesController;
     VLMeetingAgendaViewController* m_agendaController;
+    VLMeetingAttachmentsViewController* m_attachmentsController;
     // The sections in their order from the top.
     std::vector<PlanSection*> m_sections;
     std::unique_ptr<List> m_meetings;

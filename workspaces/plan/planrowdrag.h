@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QModelIndexList>
+#include <QString>
+
+#include <optional>
+
+class QMimeData;
+class QPoint;
+class QTableView;
+
+// Rows dragged within a Plan section's table to another place in it: they travel as their row
+// numbers, one a line, under the section's own type, and land between two rows.
+namespace PlanRowDrag {
+
+// The rows of the indexes, ascending and each once.
+QMimeData* mimeDataForRows(const QModelIndexList& indexes, const QString& type);
+// The rows named by dragged data, ascending and each once; none when any line is no row number.
+// Rows at or beyond count are left out.
+QList<int> rowsFromMimeData(const QMimeData& data, const QString& type, int count);
+// The row before which a drop at the position in the table's viewport lands: the nearer gap
+// close to a row's edge, after the last row below the rows; none on a row's middle.
+std::optional<int> dropRowAt(const QTableView& table, const QPoint& position);
+
+} // namespace PlanRowDrag

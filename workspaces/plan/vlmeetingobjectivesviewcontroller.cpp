@@ -1,0 +1,486 @@
+#include "workspaces/plan/vlmeetingobjectivesviewcontroller.h"
+
+#include "controls/kxmenu.h"
+#include "controls/rwdeletekeyenabledtableview.h"
+#include "controls/vlpopupbuttontablecellview.h"
+#include "document/meetingnotifications.h"
+#include "document/vldocument.h"
+#include "kit/strings.h"
+#include "model/vlmeeting.h"
+#include "model/vlmeetingobjective.h"
+#include "undo/dvundomanager.h"
+#include "workspaces/plan/growingtextcelldelegate.h"
+#include "workspaces/plan/objectivestablemodel.h"
+#include "workspaces/plan/planrowdrag.h"
+#include "workspaces/plan/vlmeetingobjectivepropscontroller.h"
+
+#include <QComboBox>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QToolButton>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString VLMeetingObjectivesViewController::stringsTable = u"VLMeetingObjectsViewStrings"_s;
+const QString VLMeetingObjectivesViewController::selectionStateKey = u"VLPlanObjectivesSelection"_s;
+
+namespace {
+
+QString text(const QString& key)
+{
+    return Strings::text(VLMeetingObjectivesViewController::stringsTable, key);
+}
+
+QString planText(const QString& key)
+{
+    return Strings::text(u"VLPlanViewStrings"_s, key);
+}
+
+} // namespace
+
+VLMeetingObjectivesViewController::VLMeetingObjectivesViewController(VLDocument& document,
+                                                                     QObject* parent)
+    : PlanTableSection(document, parent)
+    , m_model(new ObjectivesTableModel(
+          [this](int row, int column, const QVariant& value) { cellDidChange(row, column, value); },
+          this))
+{
+    setIdentifier(u"PlanObjectives"_s);
+    buildView();
+}
+
+VLMeetingObjectivesViewController::~VLMeetingObjectivesViewController() = default;
+
+void VLMeetingObjectivesViewController::buildView()
+{
+    loadTable(m_model);
+    setTitle(text(u"Title"_s));
+
+    RWDeleteKeyEnabledTableView& table = tableView();
+    QHeaderView* header = table.horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(ObjectivesTableModel::Title, QHeaderView::Stretch);
+    table.setColumnWidth(ObjectivesTableModel::Number, 32);
+    table.setColumnWidth(ObjectivesTableModel::Type, 150);
+    table.setWordWrap(true);
+    table.setItemDelegateForColumn(ObjectivesTableModel::Type,
+                                   new VLPopUpButtonTableCellView(&table));
+    auto* titles = new GrowingTextCellDelegate(&table);
+    table.setItemDelegateForColumn(ObjectivesTableModel::Title, titles);
+    table.setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    table.setDragEnabled(true);
+    table.setAcceptDrops(true);
+    table.setDragDropMode(QAbstractItemView::DragDrop);
+    table.setDefaultDropAction(Qt::MoveAction);
+    connect(
+        titles, &GrowingTextCellDelegate::textTyped, this,
+        [this](const QModelIndex& index, const QString& typed) { titleTyped(index.row(), typed); });
+    connect(titles, &GrowingTextCellDelegate::editingEnded, this,
+            [this](const QModelIndex& index) { titleEditingEnded(index.row()); });
+    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
+        if (column == ObjectivesTableModel::Title && currentMeeting())
+            measureRows();
+    });
+
+    using Self = VLMeetingObjectivesViewController;
+    m_contextMenu = new QMenu(&table);
+    m_addMenu = new QMenu(&table);
+    for (QMenu* menu : {m_contextMenu, m_addMenu}) {
+        kx::addItemWithTitle(*menu, text(u"AddObjective"_s), this, &Self::onAddObjective, {},
+                             AddObjective);
+        kx::addItemWithTitle(*menu, text(u"AddNonObjective"_s), this, &Self::onAddNoneObjective, {},
+                             AddNonObjective);
+    }
+    kx::addItemWithTitle(*m_contextMenu, text(u"EditObjective"_s), this, &Self::onEditObjective, {},
+                         EditObjective);
+    kx::addSeparator(*m_contextMenu);
+    kx::addItemWithTitle(*m_contextMenu, planText(u"MoveUp"_s), this, &Self::onMoveItemUp, {},
+                         MoveUp);
+    kx::addItemWithTitle(*m_contextMenu, planText(u"MoveDown"_s), this, &Self::onMoveItemDown, {},
+                         MoveDown);
+    kx::addSeparator(*m_contextMenu);
+    kx::addItemWithTitle(*m_contextMenu, text(u"DeleteObjective"_s), this, &Self::onDeleteObjective,
+                         {}, DeleteObjective);
+    connect(m_contextMenu, &QMenu::aboutToShow, this, [this] {
+        for (QAction* item : m_contextMenu->actions()) {
+            if (!item->isSeparator())
+                item->setEnabled(validateMenuItem(*item));
+        }
+    });
+
+    m_btnAdd = addFooterButton(u"+"_s, text(u"AddButtonTooltip"_s));
+    m_btnDelete = addFooterButton(u"\u2212"_s, text(u"DeleteButtonTooltip"_s));
+    m_btnUp = addFooterButton(u"\u25B2"_s, planText(u"MoveUp"_s));
+    m_btnDown = addFooterButton(u"\u25BC"_s, planText(u"MoveDown"_s));
+    m_btnAdd->setMenu(m_addMenu);
+    m_btnAdd->setPopupMode(QToolButton::InstantPopup);
+    connect(m_btnDelete, &QToolButton::clicked, this, &Self::onDeleteObjective);
+    connect(m_btnUp, &QToolButton::clicked, this, &Self::onMoveItemUp);
+    connect(m_btnDown, &QToolButton::clicked, this, &Self::onMoveItemDown);
+    updateButtons();
+}
+
+bool VLMeetingObjectivesViewController::validateMenuItem(const QAction& item) const
+{
+    const QList<int> rows = targetRows();
+    switch (kx::menuItemTag(item)) {
+    case EditObjective:
+        return rows.size() == 1;
+    case DeleteObjective:
+        return !rows.isEmpty();
+    case MoveUp:
+        return rows.size() == 1 && rows.first() > 0;
+    case MoveDown:
+        return rows.size() == 1 && rows.first() < m_model->rowCount() - 1;
+    default:
+        return true;
+    }
+}
+
+std::shared_ptr<VLMeetingObjective>
+VLMeetingObjectivesViewController::objectiveAtIndex(int row) const
+{
+    return m_model->objectiveAt(row);
+}
+
+std::shared_ptr<VLDataObject> VLMeetingObjectivesViewController::recordAtRow(int row) const
+{
+    return m_model->objectiveAt(row);
+}
+
+void VLMeetingObjectivesViewController::currentMeetingDidChange()
+{
+    PlanTableSection::currentMeetingDidChange();
+    updateButtons();
+}
+
+void VLMeetingObjectivesViewController::reloadRows()
+{
+    m_model->setObjectives(currentMeeting() ? currentMeeting()->objectives()
+                                            : QList<std::shared_ptr<VLMeetingObjective>>());
+}
+
+PlanRowEditorPopover* VLMeetingObjectivesViewController::makeEditor()
+{
+    return PlanRowEditorPopover::create<VLMeetingObjectivePropsController>();
+}
+
+void VLMeetingObjectivesViewController::viewDidAppear()
+{
+    PlanTableSection::viewDidAppear();
+    observeDocument(VLNumberOfMeetingObjectivesDidChangedNotification,
+                    [this](const Notification&) { reloadData(); });
+    observeDocument(
+        VLMeetingObjectivePropsDidChangedNotification,
+        [this](const Notification& notification) { objectivePropsDidChange(notification); });
+    updateButtons();
+}
+
+void VLMeetingObjectivesViewController::objectivePropsDidChange(const Notification& notification)
+{
+    const auto objective =
+        notification.userInfo.value(u"item"_s).value<std::shared_ptr<VLMeetingObjective>>();
+    const int row = objective ? int(m_model->objectives().indexOf(objective)) : -1;
+    if (!currentMeeting() || row < 0)
+        return;
+    m_model->rowDidChange(row);
+    measureRow(row);
+    const QList<int> selected = selectedRows();
+    if (openEditor() && !selected.isEmpty() && selected.first() == row)
+        showEditorForRow(row);
+}
+
+void VLMeetingObjectivesViewController::selectionDidChange()
+{
+    updateButtons();
+}
+
+void VLMeetingObjectivesViewController::updateButtons()
+{
+    const QList<int> rows = currentMeeting() ? selectedRows() : QList<int>();
+    m_btnAdd->setEnabled(currentMeeting() != nullptr);
+    m_btnDelete->setEnabled(!rows.isEmpty());
+    m_btnUp->setEnabled(rows.size() == 1 && rows.first() > 0);
+    m_btnDown->setEnabled(rows.size() == 1 && rows.first() < m_model->rowCount() - 1);
+}
+
+QString VLMeetingObjectivesViewController::measuringText(int row) const
+{
+    const auto objective = m_model->objectiveAt(row);
+    return objective ? objective->editTitle() : QString();
+}
+
+int VLMeetingObjectivesViewController::measuringWidth() const
+{
+    return tableView().columnWidth(ObjectivesTableModel::Title) - 5;
+}
+
+void VLMeetingObjectivesViewController::onAddObjective()
+{
+    if (!currentMeeting())
+        return;
+    focusTable();
+    addObjectiveOfTypeAtIndex(VLMeetingObjective::Objective, m_model->rowCount());
+}
+
+void VLMeetingObjectivesViewController::onAddNoneObjective()
+{
+    if (!currentMeeting())
+        return;
+    focusTable();
+    addObjectiveOfTypeAtIndex(VLMeetingObjective::NonObjective, m_model->rowCount());
+}
+
+void VLMeetingObjectivesViewController::addRow()
+{
+    onAddObjective();
+}
+
+void VLMeetingObjectivesViewController::addObjectiveOfTypeAtIndex(int type, int index)
+{
+    const auto meeting = currentMeeting();
+    if (!meeting)
+        return;
+    index = std::clamp(index, 0, int(meeting->objectives().size()));
+    auto objective = std::make_shared<VLMeetingObjective>();
+    objective->setMeeting(meeting.get());
+    objective->setType(type);
+    objective->setTitle(text(type == VLMeetingObjective::Objective
+                                 ? u"DefaultNewObjectiveName"_s
+                                 : u"DefaultNewNoneObjectiveName"_s));
+    document()->meetingInsertMeetingObjectiveAtIndex(meeting, objective, index);
+    setUndoActionName(u"UndoObjectiveAddition"_s);
+    selectRows({index});
+    showEditorForRowLater(index);
+}
+
+bool VLMeetingObjectivesViewController::insertAfter(QAbstractItemView*)
+{
+    const QList<int> rows = selectedRows();
+    addObjectiveOfTypeAtIndex(VLMeetingObjective::Objective, rows.isEmpty() ? 0 : rows.first() + 1);
+    return true;
+}
+
+bool VLMeetingObjectivesViewController::insertBefore(QAbstractItemView*)
+{
+    const QList<int> rows = selectedRows();
+    addObjectiveOfTypeAtIndex(VLMeetingObjective::Objective, rows.isEmpty() ? 0 : rows.first());
+    return true;
+}
+
+void VLMeetingObjectivesViewController::onEditObjective()
+{
+    const QList<int> rows = targetRows();
+    if (!currentMeeting() || rows.isEmpty())
+        return;
+    if (rows != selectedRows())
+        selectRows({rows.first()});
+    showEditorForRow(rows.first());
+}
+
+void VLMeetingObjectivesViewController::onMoveItemUp()
+{
+    moveSelectedObjective(-1);
+}
+
+void VLMeetingObjectivesViewController::onMoveItemDown()
+{
+    moveSelectedObjective(1);
+}
+
+void VLMeetingObjectivesViewController::moveSelectedObjective(int direction)
+{
+    const QList<int> rows = selectedRows();
+    if (!currentMeeting() || rows.size() != 1)
+        return;
+    const int row = rows.first();
+    const int destination = row + direction;
+    if (destination < 0 || destination >= m_model->rowCount())
+        return;
+    // The target index counts in the list before the move.
+    document()->meetingMoveObjectivesAtIndexesToIndex(currentMeeting(), {row},
+                                                      direction < 0 ? destination : row + 2);
+    setUndoActionName(u"UndoChangeObjectivesOrder"_s);
+    selectRows({destination});
+}
+
+void VLMeetingObjectivesViewController::onDeleteObjective()
+{
+    const QList<int> rows = targetRows();
+    focusTable();
+    removeObjectivesAtIndexes(rows);
+}
+
+void VLMeetingObjectivesViewController::removeRows(const QList<int>& rows)
+{
+    removeObjectivesAtIndexes(rows);
+}
+
+void VLMeetingObjectivesViewController::removeObjectivesAtIndexes(const QList<int>& rows)
+{
+    const auto meeting = currentMeeting();
+    if (!meeting || rows.isEmpty())
+        return;
+    runBatch(text(u"UndoObjectiveDeletion"_s), VLChangeBatch::Notifications::Posted, [&] {
+        setFirstDeletedIndex(rows.first());
+        for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+            if (*row >= 0 && *row < meeting->objectives().size())
+                document()->meetingRemoveMeetingObjective(meeting, meeting->objectives().at(*row));
+        }
+    });
+}
+
+void VLMeetingObjectivesViewController::cellDidChange(int row, int column, const QVariant& value)
+{
+    if (column == ObjectivesTableModel::Type)
+        onTypeDidChange(row, value.toInt());
+    else if (column == ObjectivesTableModel::Title)
+        onDescriptionDidChange(row, value.toString());
+}
+
+void VLMeetingObjectivesViewController::onTypeDidChange(int row, int type)
+{
+    const QList<int> selected = selectedRows();
+    if (row >= 0 && row < m_model->rowCount() && (selected.isEmpty() || selected.first() != row))
+        selectRows({row});
+    const auto objective = m_model->objectiveAt(row);
+    if (!currentMeeting() || !objective || selectedRows().size() > 1 || objective->type() == type)
+        return;
+    document()->changeMeetingObjectiveValueForKey(objective, type, u"type"_s);
+    setUndoActionName(u"UndoChangeObjectiveType"_s);
+}
+
+void VLMeetingObjectivesViewController::onDescriptionDidChange(int row, const QString& title)
+{
+    const auto objective = m_model->objectiveAt(row);
+    if (!currentMeeting() || !objective || selectedRows().size() > 1 ||
+        objective->title() == title) {
+        return;
+    }
+    document()->changeMeetingObjectiveValueForKey(objective, title, u"title"_s);
+    setUndoActionName(u"UndoChangeObjectiveTitle"_s);
+}
+
+void VLMeetingObjectivesViewController::titleTyped(int row, const QString& typed)
+{
+    const auto objective = m_model->objectiveAt(row);
+    if (!objective)
+        return;
+    objective->setEditTitle(typed);
+    measureRow(row);
+}
+
+// A title that was not stored shows the stored one again, at its height.
+void VLMeetingObjectivesViewController::titleEditingEnded(int row)
+{
+    const auto objective = m_model->objectiveAt(row);
+    if (!objective)
+        return;
+    objective->setEditTitle(objective->title());
+    measureRow(row);
+}
+
+QVariantMap VLMeetingObjectivesViewController::viewState() const
+{
+    QVariantMap state = PlanTableSection::viewState();
+    storeSelection(state, selectionStateKey);
+    return state;
+}
+
+void VLMeetingObjectivesViewController::setViewState(const QVariantMap& state)
+{
+    PlanTableSection::setViewState(state);
+    restoreSelection(state, selectionStateKey);
+}
+
+void VLMeetingObjectivesViewController::setUndoActionName(const QString& key)
+{
+    document()->undoManager().setActionName(text(key));
+}
+
+bool VLMeetingObjectivesViewController::acceptsDrop(const QMimeData& data, const QPoint& position,
+                                                    const QObject* source) const
+{
+    const auto* sourceView = qobject_cast<const QWidget*>(source);
+    if (!currentMeeting() || !sourceView || sourceView->window() != tableView().window() ||
+        !data.hasFormat(ObjectivesTableModel::objectiveMimeType)) {
+        return false;
+    }
+    return PlanRowDrag::dropRowAt(tableView(), position).has_value() &&
+           !PlanRowDrag::rowsFromMimeData(data, ObjectivesTableModel::objectiveMimeType,
+                                          m_model->rowCount())
+                .isEmpty();
+}
+
+bool VLMeetingObjectivesViewController::dropRows(const QMimeData& data, const QPoint& position,
+                                                 const QObject* source)
+{
+    if (!acceptsDrop(data, position, source))
+        return false;
+    const QList<int> rows = PlanRowDrag::rowsFromMimeData(
+        data, ObjectivesTableModel::objectiveMimeType, m_model->rowCount());
+    document()->meetingMoveObjectivesAtIndexesToIndex(
+        currentMeeting(), QList<qsizetype>(rows.cbegin(), rows.cend()),
+        *PlanRowDrag::dropRowAt(tableView(), position));
+    setUndoActionName(u"UndoChangeObjectivesOrder"_s);
+    return true;
+}
+
+bool VLMeetingObjectivesViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != tableView().viewport())
+        return PlanTableSection::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const bool taken =
+            event->type() == QEvent::Drop
+                ? dropRows(*drop->mimeData(), drop->position().toPoint(), drop->source())
+                : acceptsDrop(*drop->mimeData(), drop->position().toPoint(), drop->source());
+        if (taken) {
+            drop->setDropAction(Qt::MoveAction);
+            drop->accept();
+        } else {
+            drop->ignore();
+        }
+        return true;
+    }
+    case QEvent::MouseButtonPress: {
+        // A click on a row's type opens its pop-up at once.
+        const auto* click = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = tableView().indexAt(click->position().toPoint());
+        if (click->button() != Qt::LeftButton || !index.isValid() ||
+            index.column() != ObjectivesTableModel::Type)
+            break;
+        const QList<int> selected = selectedRows();
+        if (selected.isEmpty() || selected.first() != index.row())
+            selectRows({index.row()});
+        tableView().edit(index);
+        if (auto* popUp = qobject_cast<QComboBox*>(tableView().indexWidget(index)))
+            popUp->showPopup();
+        return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        if (click->button() != Qt::LeftButton || !currentMeeting() || m_model->rowCount() == 0)
+            break;
+        const QModelIndex index = tableView().indexAt(click->position().toPoint());
+        if (index.isValid())
+            selectRows({index.row()});
+        const QList<int> selected = selectedRows();
+        if (!selected.isEmpty())
+            showEditorForRow(selected.first());
+        return true;
+    }
+    default:
+        break;
+    }
+    return PlanTableSection::eventFilter(watched, event);
+}
