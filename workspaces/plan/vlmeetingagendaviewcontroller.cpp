@@ -395,7 +395,7 @@ void VLMeetingAgendaViewController::assignResponsibleToItemAtIndex(int row)
     if (VLParticipantsPickerViewController* picker =
             VLParticipantsPickerViewController::sharedController())
         picker->setAllowsMultipleSelection(false);
-    focusTable(table);
+    focusTable();
 }
 
 void VLMeetingAgendaViewController::participantsPickerAssignParticipants(
