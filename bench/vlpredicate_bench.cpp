@@ -1,7 +1,7 @@
 // Counting the entries of every list of the Perform workspace, as it does after each entry
 // change: the ten fixed lists with a predicate, the list of all entries, and nine custom
-// filters, over 10,000 entries. The general evaluation, the prepared predicates over the
-// entries' kept values, what keeping those values costs, and the floor: one pass reading each
+// filters, over 10,000 entries. The general evaluation; the prepared predicates over the
+// entries' kept values, and reading every entry afresh; and the floor: one pass reading each
 // key the lists name from every entry's kept values.
 #include "model/vlentrypredicate.h"
 #include "model/vlmeetingentry.h"
@@ -90,6 +90,11 @@ struct Fixture
             prepared.push_back(list ? std::optional<VLEntryPredicate>(*list) : std::nullopt);
         for (const auto& entry : std::as_const(entries))
             values.emplace_back(entry);
+        // One count reads what the lists need from each entry; later counts find it kept.
+        for (const VLEntryValues& kept : values) {
+            for (const auto& predicate : prepared)
+                benchmark::DoNotOptimize(predicate && predicate->matches(kept));
+        }
     }
 
     std::vector<std::optional<VLEntryPredicate>> prepared;
@@ -138,19 +143,24 @@ void BM_CountTwentyListsOverKeptEntryValues(benchmark::State& state)
 }
 BENCHMARK(BM_CountTwentyListsOverKeptEntryValues)->Unit(benchmark::kMillisecond);
 
-// What a count after a change not told entry by entry adds: every entry's values made anew.
-void BM_KeepValuesOfTenThousandEntries(benchmark::State& state)
+// A count after a change not told entry by entry: every entry's values made anew.
+void BM_CountTwentyListsReadingEveryEntryAfresh(benchmark::State& state)
 {
     static const Fixture fixture;
     for (auto _ : state) {
-        std::vector<VLEntryValues> values;
-        values.reserve(size_t(fixture.entries.size()));
-        for (const auto& entry : fixture.entries)
-            values.emplace_back(entry);
-        benchmark::DoNotOptimize(values);
+        std::vector<qsizetype> counts(fixture.prepared.size(), 0);
+        for (const auto& entry : fixture.entries) {
+            const VLEntryValues values(entry);
+            for (size_t i = 0; i < fixture.prepared.size(); ++i) {
+                const auto& predicate = fixture.prepared[i];
+                if (!predicate || predicate->matches(values))
+                    ++counts[i];
+            }
+        }
+        benchmark::DoNotOptimize(counts);
     }
 }
-BENCHMARK(BM_KeepValuesOfTenThousandEntries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountTwentyListsReadingEveryEntryAfresh)->Unit(benchmark::kMillisecond);
 
 // The floor of counting over kept values: each key the lists name read once from every entry.
 void BM_ReadListKeysOfTenThousandEntries(benchmark::State& state)

@@ -45,10 +45,6 @@ std::optional<qint64> dateConstant(const QVariant& value)
     return value.toDateTime().toMSecsSinceEpoch();
 }
 
-qint64 dateNumber(const QDateTime& date)
-{
-    return date.toMSecsSinceEpoch();
-}
 
 } // namespace
 
@@ -86,21 +82,32 @@ VLEntryValues::VLEntryValues(std::shared_ptr<const VLMeetingEntry> entry)
     setNumber(Type, e.type());
     setNumber(State, e.state());
     setNumber(Priority, e.priority());
-    setNumber(StartDate, dateNumber(e.startDate()), e.startDate().isValid());
-    setNumber(DueDate, dateNumber(e.dueDate()), e.dueDate().isValid());
+    // An invalid date would be taken for local time to work out its number.
+    const auto setDate = [&setNumber](Key key, const QDateTime& date) {
+        setNumber(key, date.isValid() ? date.toMSecsSinceEpoch() : 0, date.isValid());
+    };
+    setDate(StartDate, e.startDate());
+    setDate(DueDate, e.dueDate());
     setNumber(ResponsibleUid, e.responsible() ? qint64(e.responsible()->uid()) : 0,
               e.responsible() != nullptr);
-    m_texts = {e.title(), e.notes(), e.responsibleName(), e.meetingNames()};
 }
 
 const QString& VLEntryValues::text(Key key, int options) const
 {
     const int index = key - numberKeyCount;
+    std::optional<QString>& text = m_texts[index];
+    if (!text) {
+        const VLMeetingEntry& e = *m_entry;
+        text = key == Title ? e.title()
+               : key == Notes ? e.notes()
+               : key == ResponsibleName ? e.responsibleName()
+                                        : e.meetingNames();
+    }
     if (!(options & VLPredicate::DiacriticInsensitive))
-        return m_texts[index];
+        return *text;
     std::optional<QString>& folded = m_foldedTexts[index];
     if (!folded)
-        folded = VLPredicate::foldedText(m_texts[index], VLPredicate::DiacriticInsensitive);
+        folded = VLPredicate::foldedText(*text, VLPredicate::DiacriticInsensitive);
     return *folded;
 }
 

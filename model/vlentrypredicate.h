@@ -13,7 +13,7 @@ class VLMeetingEntry;
 
 // The values of one entry that lists of entries test, read once and kept typed: numbers and
 // dates as integers (dates in milliseconds since 1970), the responsible as its uid, texts as
-// they are and without their diacritics.
+// they are and without their diacritics, each text read at its first use.
 class VLEntryValues
 {
 public:
@@ -44,8 +44,7 @@ public:
     // False for a missing date or responsible.
     bool hasNumber(Key key) const { return m_hasNumber[key]; }
     qint64 number(Key key) const { return m_numbers[key]; }
-    // The text folded for the comparison options: without diacritics when they ask for it,
-    // folded at the first such call.
+    // The text folded for the comparison options: without diacritics when they ask for it.
     const QString& text(Key key, int options) const;
 
 private:
@@ -54,7 +53,7 @@ private:
     std::shared_ptr<const VLMeetingEntry> m_entry;
     std::array<qint64, numberKeyCount> m_numbers{};
     std::array<bool, numberKeyCount> m_hasNumber{};
-    std::array<QString, textKeyCount> m_texts;
+    mutable std::array<std::optional<QString>, textKeyCount> m_texts;
     mutable std::array<std::optional<QString>, textKeyCount> m_foldedTexts;
 };
 
