@@ -1,6 +1,9 @@
 // Counting the entries of every list of the Perform workspace, as it does after each entry
 // change: the ten fixed lists with a predicate, the list of all entries, and nine custom
-// filters, over 10,000 entries.
+// filters, over 10,000 entries. The general evaluation; the prepared predicates over the
+// entries' kept values, and reading every entry afresh; and the floor: one pass reading each
+// key the lists name from every entry's kept values.
+#include "model/vlentrypredicate.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
 #include "model/vlparticipant.h"
@@ -82,8 +85,26 @@ struct Fixture
         add(u"type == 2 or type == 3"_s);
         add(u"not (title endswith '7') and dueDate != nil"_s);
         lists.append(VLMeetingEntryFilter::newFilterPredicate());
+
+        for (const auto& list : std::as_const(lists))
+            prepared.push_back(list ? std::optional<VLEntryPredicate>(*list) : std::nullopt);
+        for (const auto& entry : std::as_const(entries))
+            values.emplace_back(entry);
+        // One count reads what the lists need from each entry; later counts find it kept.
+        for (const VLEntryValues& kept : values) {
+            for (const auto& predicate : prepared)
+                benchmark::DoNotOptimize(predicate && predicate->matches(kept));
+        }
     }
+
+    std::vector<std::optional<VLEntryPredicate>> prepared;
+    std::vector<VLEntryValues> values;
 };
+
+using Key = VLEntryValues::Key;
+// The keys the lists name.
+constexpr Key numberKeys[] = {Key::Type, Key::State, Key::Priority, Key::DueDate};
+constexpr Key textKeys[] = {Key::Title, Key::Notes, Key::ResponsibleName};
 
 void BM_CountTwentyListsOverTenThousandEntries(benchmark::State& state)
 {
@@ -104,5 +125,58 @@ void BM_CountTwentyListsOverTenThousandEntries(benchmark::State& state)
     state.counters["entries"] = double(fixture.entries.size());
 }
 BENCHMARK(BM_CountTwentyListsOverTenThousandEntries)->Unit(benchmark::kMillisecond);
+
+void BM_CountTwentyListsOverKeptEntryValues(benchmark::State& state)
+{
+    static const Fixture fixture;
+    for (auto _ : state) {
+        std::vector<qsizetype> counts(fixture.prepared.size(), 0);
+        for (const VLEntryValues& values : fixture.values) {
+            for (size_t i = 0; i < fixture.prepared.size(); ++i) {
+                const auto& predicate = fixture.prepared[i];
+                if (!predicate || predicate->matches(values))
+                    ++counts[i];
+            }
+        }
+        benchmark::DoNotOptimize(counts);
+    }
+}
+BENCHMARK(BM_CountTwentyListsOverKeptEntryValues)->Unit(benchmark::kMillisecond);
+
+// A count after a change not told entry by entry: every entry's values made anew.
+void BM_CountTwentyListsReadingEveryEntryAfresh(benchmark::State& state)
+{
+    static const Fixture fixture;
+    for (auto _ : state) {
+        std::vector<qsizetype> counts(fixture.prepared.size(), 0);
+        for (const auto& entry : fixture.entries) {
+            const VLEntryValues values(entry);
+            for (size_t i = 0; i < fixture.prepared.size(); ++i) {
+                const auto& predicate = fixture.prepared[i];
+                if (!predicate || predicate->matches(values))
+                    ++counts[i];
+            }
+        }
+        benchmark::DoNotOptimize(counts);
+    }
+}
+BENCHMARK(BM_CountTwentyListsReadingEveryEntryAfresh)->Unit(benchmark::kMillisecond);
+
+// The floor of counting over kept values: each key the lists name read once from every entry.
+void BM_ReadListKeysOfTenThousandEntries(benchmark::State& state)
+{
+    static const Fixture fixture;
+    for (auto _ : state) {
+        qint64 sum = 0;
+        for (const VLEntryValues& values : fixture.values) {
+            for (const Key key : numberKeys)
+                sum += values.hasNumber(key) ? values.number(key) : 0;
+            for (const Key key : textKeys)
+                sum += values.text(key, VLPredicate::DiacriticInsensitive).size();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ReadListKeysOfTenThousandEntries)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -27,6 +27,8 @@ public:
             m_keys.insert(key.name, key);
     }
 
+    bool contains(const QString& key) const { return m_keys.contains(key); }
+
     QVariant value(const Record& record, const QString& key) const
     {
         const auto it = m_keys.constFind(key);

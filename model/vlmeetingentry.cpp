@@ -782,6 +782,11 @@ void VLMeetingEntry::writeCsv(QString& text, const QStringList& keys,
     }
 }
 
+bool VLMeetingEntry::hasKey(const QString& key)
+{
+    return keyTable().contains(key);
+}
+
 QVariant VLMeetingEntry::valueForKey(const QString& key) const
 {
     return keyTable().value(*this, key);

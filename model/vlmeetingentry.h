@@ -162,6 +162,8 @@ public:
     void writeCsv(QString& text, const QStringList& keys, const QString& separator) const;
 
     // Stored and derived keys alike; setting stores the value and does nothing more.
+    // Whether valueForKey() knows the key.
+    static bool hasKey(const QString& key);
     QVariant valueForKey(const QString& key) const;
     void setValueForKey(const QVariant& value, const QString& key);
 

@@ -28,6 +28,11 @@ QString VLPredicate::foldedText(const QString& text, int options)
     return folded;
 }
 
+bool VLPredicate::Context::knowsKey(const QString&)
+{
+    return true;
+}
+
 QString VLPredicate::Context::foldedText(const QString& keyPath, int options)
 {
     return VLPredicate::foldedText(value(keyPath).toString(), options);
@@ -225,8 +230,7 @@ struct VLPredicate::Node
     // The order of an integer or date value against an integer or date constant without
     // the general comparison; nothing when another path must decide.
     std::optional<int> fastOrder(const QVariant& value) const;
-    // Whether the order operator holds for the order.
-    bool orders(int order) const;
+    bool orders(int order) const { return VLPredicate::orders(op, order); }
     // foldedValue, when given, is the value's text already folded for the options.
     bool compare(const QVariant& value, const QVariant& other,
                  const QString* foldedValue = nullptr) const;
@@ -369,6 +373,11 @@ bool VLPredicate::isAny() const
     return m_node->any;
 }
 
+const QRegularExpression* VLPredicate::matchExpression() const
+{
+    return m_node->expression ? &*m_node->expression : nullptr;
+}
+
 int VLPredicate::nestingDepth() const
 {
     const Node& node = *m_node;
@@ -441,6 +450,9 @@ bool VLPredicate::Node::evaluate(Context& context) const
     case Type::Comparison:
         break;
     }
+    if ((left.isKeyPath && !context.knowsKey(left.path))
+        || (right.isKeyPath && !context.knowsKey(right.path)))
+        return false;
     // The right side first: the left value is a reference into the context.
     QVariant rightValue;
     if (right.isKeyPath)
@@ -499,7 +511,7 @@ std::optional<int> VLPredicate::Node::fastOrder(const QVariant& value) const
     return (number > constantNumber) - (number < constantNumber);
 }
 
-bool VLPredicate::Node::orders(int order) const
+bool VLPredicate::orders(Operator op, int order)
 {
     switch (op) {
     case Operator::Less:

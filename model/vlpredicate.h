@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+class QRegularExpression;
+
 // A condition over the key-value access of records: comparisons of key paths with constants
 // or other key paths, combined with AND, OR and NOT. Its text form is the predicate format
 // that stored filters keep; predicateFormat() prints what fromFormat() reads.
@@ -72,6 +74,10 @@ public:
     Expression rightExpression() const;
     int options() const;
     bool isAny() const;
+    // The prepared expression of a LIKE or MATCHES comparison with a text; null otherwise.
+    const QRegularExpression* matchExpression() const;
+    // Whether an ordering or equality operator holds for an order (negative, 0, positive).
+    static bool orders(Operator op, int order);
     // The levels of the tree: each NOT, AND and OR, and each list within a constant.
     int nestingDepth() const;
 
@@ -80,6 +86,9 @@ public:
     {
     public:
         virtual ~Context() = default;
+        // Whether the records have the key at all; a comparison naming a key they lack, as a
+        // hand-edited or foreign file may, is false.
+        virtual bool knowsKey(const QString& keyPath);
         // Stays valid until the next call of value().
         virtual const QVariant& value(const QString& keyPath) = 0;
         // The key path's text folded for the comparison options.
@@ -111,6 +120,7 @@ public:
         : m_record(record)
     {}
 
+    bool knowsKey(const QString& keyPath) override { return Record::hasKey(keyPath); }
     const QVariant& value(const QString& keyPath) override
     {
         for (const auto& [key, value] : m_values) {

@@ -1,5 +1,6 @@
 #include "entryfixture.h"
 
+#include "model/vlentrypredicate.h"
 #include "model/vlpredicate.h"
 #include "tests/support/testdata.h"
 
@@ -67,50 +68,111 @@ struct Case
     std::set<int> expected;
 };
 
+const Case canonicalCases[] = {
+    {u"state == 0", {6}},
+    {u"type > 1 AND state > 0 AND state < 4", {4}},
+    // An entry without a due date is never overdue.
+    {u"state > 0 AND state < 3 AND dueDate <= CAST(803174400.000000, \"NSDate\")", {2}},
+    {u"title BEGINSWITH[cd] \"budget\"", {1, 3}},
+    {u"title BEGINSWITH \"budget\"", {3}},
+    {u"title CONTAINS[cd] \"CAFE\"", {2}},
+    {u"title CONTAINS[c] \"cafe\"", {}},
+    {u"title ==[c] \"notes\"", {4}},
+    {u"title ENDSWITH[c] \"ITEM\"", {5}},
+    {u"title LIKE[c] \"b*t ?eview\"", {1}},
+    {u"title LIKE[cd] \"angstrom*\"", {6}},
+    {u"title LIKE \"*.*\"", {}},
+    {u"title MATCHES \".*[Ff]inal\"", {3}},
+    {u"state IN {0, 4}", {5, 6}},
+    {u"NOT state IN {0, 4}", {1, 2, 3, 4}},
+    {u"NOT (state == 0 OR state == 4)", {1, 2, 3, 4}},
+    {u"title IN[c] {\"notes\", \"x\"}", {4}},
+    {u"responsibleName == \"Adler\"", {2}},
+    {u"responsibleName != \"\" AND responsibleName != \"Berger\"", {2}},
+    {u"ANY meetingUids == 1", {1}},
+    {u"meetingUids CONTAINS 1", {1}},
+    {u"dueDate BETWEEN {CAST(802742400.000000, \"NSDate\"), "
+     u"CAST(804470400.000000, \"NSDate\")}",
+     {2, 3}},
+    {u"dueDate == nil", {1, 4, 6}},
+    {u"dueDate != nil", {2, 3, 5}},
+    {u"dueDate != CAST(803174400.000000, \"NSDate\")", {3, 5}},
+    {u"priority == state", {6}},
+    {u"state == 0 OR (type == 1 AND state == 2)", {3, 6}},
+    {u"NOT state == 1", {3, 4, 5, 6}},
+    {u"TRUEPREDICATE", {1, 2, 3, 4, 5, 6}},
+    {u"FALSEPREDICATE", {}},
+};
+
 TEST_F(VLPredicateTest, CanonicalTextsParsePrintBackAndSelectTheirEntries)
 {
-    const Case cases[] = {
-        {u"state == 0", {6}},
-        {u"type > 1 AND state > 0 AND state < 4", {4}},
-        // An entry without a due date is never overdue.
-        {u"state > 0 AND state < 3 AND dueDate <= CAST(803174400.000000, \"NSDate\")", {2}},
-        {u"title BEGINSWITH[cd] \"budget\"", {1, 3}},
-        {u"title BEGINSWITH \"budget\"", {3}},
-        {u"title CONTAINS[cd] \"CAFE\"", {2}},
-        {u"title CONTAINS[c] \"cafe\"", {}},
-        {u"title ==[c] \"notes\"", {4}},
-        {u"title ENDSWITH[c] \"ITEM\"", {5}},
-        {u"title LIKE[c] \"b*t ?eview\"", {1}},
-        {u"title LIKE[cd] \"angstrom*\"", {6}},
-        {u"title LIKE \"*.*\"", {}},
-        {u"title MATCHES \".*[Ff]inal\"", {3}},
-        {u"state IN {0, 4}", {5, 6}},
-        {u"NOT state IN {0, 4}", {1, 2, 3, 4}},
-        {u"NOT (state == 0 OR state == 4)", {1, 2, 3, 4}},
-        {u"title IN[c] {\"notes\", \"x\"}", {4}},
-        {u"responsibleName == \"Adler\"", {2}},
-        {u"responsibleName != \"\" AND responsibleName != \"Berger\"", {2}},
-        {u"ANY meetingUids == 1", {1}},
-        {u"meetingUids CONTAINS 1", {1}},
-        {u"dueDate BETWEEN {CAST(802742400.000000, \"NSDate\"), "
-         u"CAST(804470400.000000, \"NSDate\")}",
-         {2, 3}},
-        {u"dueDate == nil", {1, 4, 6}},
-        {u"dueDate != nil", {2, 3, 5}},
-        {u"dueDate != CAST(803174400.000000, \"NSDate\")", {3, 5}},
-        {u"priority == state", {6}},
-        {u"state == 0 OR (type == 1 AND state == 2)", {3, 6}},
-        {u"NOT state == 1", {3, 4, 5, 6}},
-        {u"TRUEPREDICATE", {1, 2, 3, 4, 5, 6}},
-        {u"FALSEPREDICATE", {}},
-    };
-    for (const Case& c : cases) {
+    for (const Case& c : canonicalCases) {
         const QString text = QString::fromUtf16(c.text);
         QString error;
         const auto predicate = VLPredicate::fromFormat(text, {}, &error);
         ASSERT_TRUE(predicate) << qPrintable(text) << " " << qPrintable(error);
         EXPECT_EQ(predicate->predicateFormat(), text);
         EXPECT_EQ(matching(*predicate), c.expected) << qPrintable(text);
+    }
+}
+
+// Hand-edited or foreign files may name keys that entries lack: each such comparison is
+// false, nil tests included, and never reaches the key table.
+TEST_F(VLPredicateTest, ComparisonsNamingAKeyEntriesLackAreFalse)
+{
+    const Case cases[] = {
+        {u"colour == nil", {}},
+        {u"colour != \"red\"", {}},
+        {u"title == colour", {}},
+        {u"NOT colour == \"red\"", {1, 2, 3, 4, 5, 6}},
+        {u"colour == nil OR state == 0", {6}},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        const auto predicate = VLPredicate::fromFormat(text);
+        ASSERT_TRUE(predicate) << qPrintable(text);
+        EXPECT_EQ(matching(*predicate), c.expected) << qPrintable(text);
+    }
+}
+
+// Lists are counted through predicates prepared for the entries' kept values: they select
+// what the general evaluation selects.
+TEST_F(VLPredicateTest, PreparedPredicatesSelectWhatTheGeneralEvaluationSelects)
+{
+    QStringList texts;
+    for (const Case& c : canonicalCases)
+        texts.append(QString::fromUtf16(c.text));
+    texts << u"responsibleUid == 2"_s << u"responsibleUid != 2"_s << u"responsibleUid == nil"_s
+          << u"responsibleUid != nil AND responsibleUid != 1"_s << u"uid <= 3"_s
+          << u"startDate == nil"_s << u"dueDate < nil"_s
+          << u"dueDate >= CAST(803174400.000000, \"NSDate\")"_s
+          << u"title IN \"Budget review and more\""_s << u"title >= \"N\""_s
+          << u"title <[c] \"c\""_s << u"notes ==[cd] \"\""_s << u"title CONTAINS \"\""_s
+          << u"title ENDSWITH[d] \"Check\""_s << u"title CONTAINS[d] \"cafe\""_s
+          << u"title == nil"_s << u"title != nil"_s << u"meetingNames CONTAINS[cd] \"o\""_s
+          << u"title BETWEEN {\"a\", \"c\"}"_s << u"state > 0.5"_s << u"state == \"1\""_s
+          << u"title == 1"_s << u"priority IN {1, 2}"_s << u"colour == nil OR type == 1"_s
+          << u"TRUEPREDICATE AND state == 1"_s << u"FALSEPREDICATE OR state == 1"_s
+          << u"NOT (TRUEPREDICATE AND FALSEPREDICATE)"_s << u"NOT (state == 1 OR FALSEPREDICATE)"_s
+          << u"type == 0 AND (dueDate <= CAST(803174400.000000, \"NSDate\") OR "
+             u"responsibleName BEGINSWITH[c] \"ad\")"_s
+          << u"state IN {1, 3}"_s << u"state IN {1, \"3\"}"_s << u"state BETWEEN {1, 3}"_s
+          << u"state BETWEEN {1}"_s << u"dueDate IN {CAST(803174400.000000, \"NSDate\")}"_s
+          << u"notes LIKE[c] \"*REVIEW*\""_s << u"notes LIKE \"*review\""_s
+          << u"notes LIKE \"*\""_s << u"notes LIKE \"\""_s << u"title LIKE[cd] \"budget*\""_s
+          << u"title LIKE \"Notes\""_s << u"title LIKE[cd] \"*ÅNG*\""_s;
+    // Texts of several lines, which a LIKE wildcard does not span.
+    project.entries.at(0)->setNotes(u"a review"_s);
+    project.entries.at(3)->setNotes(u"first line\nsecond review"_s);
+    for (const QString& text : std::as_const(texts)) {
+        const auto predicate = VLPredicate::fromFormat(text);
+        ASSERT_TRUE(predicate) << qPrintable(text);
+        const VLEntryPredicate prepared(*predicate);
+        for (qsizetype i = 0; i < project.entries.size(); ++i) {
+            const auto& entry = project.entries.at(i);
+            EXPECT_EQ(prepared.matches(VLEntryValues(entry)), predicate->evaluateWithObject(*entry))
+                << qPrintable(text) << " entry " << i + 1;
+        }
     }
 }
 

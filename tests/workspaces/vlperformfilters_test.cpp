@@ -1,4 +1,5 @@
 #include "controls/rwdeletekeyenabledtableview.h"
+#include "document/vlchangebatch.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"
 #include "kit/kxclock.h"
@@ -8,6 +9,7 @@
 #include "model/vlmeetingentryfilter.h"
 #include "model/vlparticipant.h"
 #include "model/vlviewconfig.h"
+#include "tests/support/menupicker.h"
 #include "tests/support/workspacetest.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
@@ -18,10 +20,12 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -40,6 +44,12 @@ protected:
         WorkspaceTest::SetUp();
         window.showWorkspace(performTab);
         nextEvent();
+    }
+    // The filter editor's slide ends before its window goes.
+    void TearDown() override
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !perform().inAnimation(); }, 5000));
+        WorkspaceTest::TearDown();
     }
 
     VLPerformController& perform() const { return window.workspace<VLPerformController>(); }
@@ -85,6 +95,38 @@ protected:
              perform().filtersTable().selectionModel()->selectedRows())
             selected.append(index.row());
         return selected;
+    }
+    QPoint rowCentre(qsizetype row) const
+    {
+        const QModelIndex index = perform().filtersModel().index(int(row));
+        return perform().filtersTable().visualRect(index).center();
+    }
+    // Opens the filter menu as a right click at the point does; the menu shows until hidden.
+    QMenu* rightClickAt(const QPoint& point)
+    {
+        QWidget* viewport = perform().filtersTable().viewport();
+        QTest::mousePress(viewport, Qt::RightButton, {}, point);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
+        QApplication::sendEvent(viewport, &event);
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, point);
+        return waitForPopupMenu();
+    }
+    // Clicks the item of the shown menu.
+    static void pickShownItem(QMenu& menu, const QString& key)
+    {
+        QAction* item = menuItem(menu, performText(key));
+        ASSERT_TRUE(item);
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(item).center());
+        nextEvent();
+    }
+    void selectRows(const QList<qsizetype>& rows)
+    {
+        QItemSelectionModel& selection = *perform().filtersTable().selectionModel();
+        selection.clearSelection();
+        for (const qsizetype row : rows) {
+            selection.select(perform().filtersModel().index(int(row)),
+                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
     }
     void clickRow(qsizetype row)
     {
@@ -226,6 +268,46 @@ TEST_F(PerformFiltersTest, CountsFollowAnEntryChange)
     EXPECT_EQ(rows().at(1).itemCount, obsolete + 1);
 }
 
+TEST_F(PerformFiltersTest, CountsFollowEditsAndChangesMadeWithoutNotifications)
+{
+    const auto zebra = addCustomFilter(u"Zebra"_s);
+    document().changeEntryFilterValueForKey(
+        zebra, QVariant::fromValue(*VLPredicate::fromFormat(uR"(title CONTAINS[cd] "zebra")"_s)),
+        u"predicate"_s);
+    nextEvent();
+    const auto expectCountsAsEvaluated = [this] {
+        for (qsizetype row = 0; row < rows().size(); ++row) {
+            const auto filter = filterAt(row);
+            quint64 expected = 0;
+            for (const auto& [uid, entry] : project().entries())
+                expected += filter && filter->predicate().evaluateWithObject(*entry) ? 1 : 0;
+            EXPECT_EQ(rows().at(row).itemCount, expected) << "row " << row;
+        }
+    };
+    ASSERT_GE(project().entries().size(), 2u);
+    const auto first = project().entries().begin()->second;
+    const auto second = std::next(project().entries().begin())->second;
+
+    document().changeMeetingEntryValueForKey(first, u"Zebra crossing"_s, u"title"_s);
+    nextEvent();
+    EXPECT_EQ(rows().at(12).itemCount, 1u);
+    expectCountsAsEvaluated();
+
+    {
+        VLChangeBatch batch(document(), u"Silent"_s);
+        document().changeMeetingEntryValueForKey(second, u"Zébra"_s, u"title"_s);
+        document().changeMeetingEntryValueForKey(second, 4, u"state"_s);
+    }
+    perform().updateFilterCounts();
+    EXPECT_EQ(rows().at(12).itemCount, 2u);
+    expectCountsAsEvaluated();
+
+    // An edit told entry by entry reads that entry alone again.
+    document().changeMeetingEntryValueForKey(first, 4, u"state"_s);
+    nextEvent();
+    expectCountsAsEvaluated();
+}
+
 TEST_F(PerformFiltersTest, RemakesTheDaysAndTheAuthorsListsKeepingTheSelection)
 {
     clickRow(overdueRow);
@@ -271,6 +353,43 @@ TEST_F(PerformFiltersTest, DeletingTheFirstFilterChoosesTheInboxAndUndoPutsItBac
     perform().deleteFiltersAtIndexes({13});
     EXPECT_EQ(perform().currentFilter(), first);
     EXPECT_EQ(selectedRows(), QList<qsizetype>{12});
+}
+
+TEST_F(PerformFiltersTest, StoredFilterNamingAnUnknownKeyMatchesNothing)
+{
+    const auto foreign = addCustomFilter(u"Foreign"_s);
+    document().changeEntryFilterValueForKey(
+        foreign, QVariant::fromValue(*VLPredicate::fromFormat(u"colour == nil"_s)),
+        u"predicate"_s);
+    nextEvent();
+    EXPECT_EQ(rows().at(12).itemCount, 0u);
+    clickRow(12);
+    EXPECT_EQ(perform().currentFilter(), foreign);
+    EXPECT_EQ(perform().entriesModel().rowCount(), 0);
+}
+
+TEST_F(PerformFiltersTest, RestoredViewStateChoosesItsFilter)
+{
+    addCustomFilter(u"First"_s);
+    const auto second = addCustomFilter(u"Second"_s);
+    clickRow(13);
+    const QVariantMap state = perform().viewState();
+    EXPECT_EQ(state.value(VLPerformController::filtersSelectionKey).value<QList<qint64>>(),
+              QList<qint64>{13});
+
+    clickRow(1);
+    perform().setViewState(state);
+    EXPECT_EQ(selectedRows(), QList<qsizetype>{13});
+    EXPECT_EQ(perform().currentFilter(), second);
+    EXPECT_EQ(perform().viewState(), state);
+
+    // Separators and rows beyond the list are not chosen.
+    QVariantMap damaged = state;
+    damaged.insert(VLPerformController::filtersSelectionKey,
+                   QVariant::fromValue(QList<qint64>{5, 99}));
+    perform().setViewState(damaged);
+    EXPECT_TRUE(selectedRows().isEmpty());
+    EXPECT_FALSE(perform().currentFilter());
 }
 
 TEST_F(PerformFiltersTest, RenamesOnlyToAnotherTextCaseCounting)
@@ -331,6 +450,163 @@ TEST_F(PerformFiltersTest, TogglingOwnSettingsTwiceFallsBackToTheConfiguration)
     EXPECT_FALSE(project().standardFilterViewSettings(u"SmartListInbox"_s));
     EXPECT_FALSE(custom->customViewSettings());
     EXPECT_EQ(perform().entriesGroupByDate(), perform().viewConfig().entriesGroupByDate());
+}
+
+// Which filter commands the menu offers, by the rows selected and the row right-clicked.
+struct FilterMenuCase
+{
+    const char* name;
+    QList<qsizetype> selected;
+    // -1 for the menu of the footer's button.
+    qsizetype clicked;
+    bool edit;
+    bool remove;
+    bool toggle;
+    // Item 5 offers to remove own display settings rather than to keep them.
+    bool offersRemoval;
+    // The commands act on the filter at row 12, which has own settings.
+    bool onFirstFilter;
+};
+
+const FilterMenuCase filterMenuCases[] = {
+    {"SmartListOffersOnlyNewAndDisplay", {0}, -1, false, false, true, false, false},
+    {"SeparatorOffersNoEditOrDelete", {0}, 11, false, false, true, false, false},
+    {"FilterWithOwnSettingsOffersAll", {12}, -1, true, true, true, true, true},
+    {"RightClickOutsideTheSelectionChoosesThatRowAlone", {0}, 12, true, true, true, true, true},
+    {"RightClickOnASmartListOutsideTheSelection", {12}, 3, false, false, true, false, false},
+    {"RightClickInsideTheSelectionKeepsIt", {12, 13}, 13, false, true, false, false, true},
+    {"TwoFiltersDeleteButNeitherEditNorToggle", {12, 13}, -1, false, true, false, false, true},
+    {"NothingChosenOffersOnlyNew", {}, -1, false, false, false, false, false},
+};
+
+class FilterMenuTest : public PerformFiltersTest,
+                       public ::testing::WithParamInterface<FilterMenuCase>
+{};
+
+TEST_P(FilterMenuTest, EnablesByTheChosenRowsAndNamesTheDisplayItem)
+{
+    const FilterMenuCase& test = GetParam();
+    const auto withSettings = addCustomFilter(u"With settings"_s);
+    addCustomFilter(u"Plain"_s);
+    perform().toggleFilterDisplaySettingsForFiltersAtIndexes({12});
+    nextEvent();
+    ASSERT_TRUE(withSettings->customViewSettings());
+    ASSERT_FALSE(filterAt(0)->customViewSettings());
+    selectRows(test.selected);
+
+    QMenu* menu = &perform().filterMenu();
+    if (test.clicked < 0) {
+        auto* button = widgetNamed<QToolButton>(u"btnFilterOptions"_s);
+        ASSERT_EQ(button->menu(), menu);
+        menu->popup(button->mapToGlobal(QPoint()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    } else {
+        ASSERT_EQ(rightClickAt(rowCentre(test.clicked)), menu);
+    }
+    EXPECT_EQ(selectedRows().size(), test.selected.size());
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 6);
+    EXPECT_TRUE(items[0]->isEnabled());
+    EXPECT_EQ(items[1]->isEnabled(), test.edit);
+    EXPECT_EQ(items[3]->isEnabled(), test.remove);
+    EXPECT_EQ(items[5]->isEnabled(), test.toggle);
+    EXPECT_EQ(items[5]->text(), performText(test.offersRemoval ? u"FilterRemoveDisplaySettings"_s
+                                                               : u"FilterSaveDisplaySettings"_s));
+    EXPECT_EQ(perform().currentCustomFilter() == withSettings, test.onFirstFilter);
+    menu->hide();
+    nextEvent();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FilterMenuTest, ::testing::ValuesIn(filterMenuCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PerformFiltersTest, FilterMenuCommandsActOnTheRightClickedRowAlone)
+{
+    const auto first = addCustomFilter(u"First"_s);
+    const auto second = addCustomFilter(u"Second"_s);
+    clickRow(12);
+
+    QMenu* menu = rightClickAt(rowCentre(13));
+    ASSERT_TRUE(menu);
+    pickShownItem(*menu, u"DeleteFilter"_s);
+    EXPECT_EQ(project().customFilter(), QList<std::shared_ptr<VLMeetingEntryFilter>>{first});
+    EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoFilterDeletion"_s));
+
+    // Right-clicking a smart list outside the selection gives it own settings, not the filter.
+    clickRow(12);
+    menu = rightClickAt(rowCentre(1));
+    ASSERT_TRUE(menu);
+    pickShownItem(*menu, u"FilterSaveDisplaySettings"_s);
+    EXPECT_TRUE(filterAt(1)->customViewSettings());
+    EXPECT_FALSE(first->customViewSettings());
+    EXPECT_EQ(selectedRows(), QList<qsizetype>{12});
+
+    // A command that the rows do not allow does nothing, even when it reaches the controller.
+    clickRow(0);
+    const QString lastStep = undoManager().undoActionName();
+    perform().filterMenu().actions().at(3)->trigger();
+    perform().filterMenu().actions().at(1)->trigger();
+    nextEvent();
+    EXPECT_EQ(project().customFilter(), QList<std::shared_ptr<VLMeetingEntryFilter>>{first});
+    EXPECT_EQ(undoManager().undoActionName(), lastStep);
+    EXPECT_FALSE(perform().isPredicateEditorShown());
+}
+
+TEST_F(PerformFiltersTest, ReturnAddsAFilterAndDeleteRemovesTheChosenOnes)
+{
+    VLSidebarTableView& table = perform().filtersTable();
+    clickRow(0);
+    QTest::keyClick(&table, Qt::Key_Return);
+    nextEvent();
+    ASSERT_EQ(project().customFilter().size(), 1);
+    EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoFilterAddition"_s));
+    EXPECT_EQ(selectedRows(), QList<qsizetype>{12});
+
+    // The delete keys leave the fixed lists alone.
+    clickRow(2);
+    QTest::keyClick(&table, Qt::Key_Delete);
+    nextEvent();
+    EXPECT_EQ(project().customFilter().size(), 1);
+
+    clickRow(12);
+    QTest::keyClick(&table, Qt::Key_Backspace);
+    nextEvent();
+    EXPECT_TRUE(project().customFilter().isEmpty());
+    EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoFilterDeletion"_s));
+    EXPECT_EQ(selectedRows(), QList<qsizetype>{0});
+}
+
+TEST_F(PerformFiltersTest, ControlFiveInTheItemsMenuStartsAFilter)
+{
+    QMenu* items = perform().itemsMenu();
+    ASSERT_TRUE(items);
+    QAction* newFilter = menuItem(*items, performText(u"NewFilter"_s));
+    ASSERT_TRUE(newFilter);
+    EXPECT_EQ(newFilter->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_5));
+    ASSERT_TRUE(pickMenuItem(*items, {performText(u"NewFilter"_s)}));
+    nextEvent();
+    ASSERT_EQ(project().customFilter().size(), 1);
+    EXPECT_EQ(perform().currentFilter(), project().customFilter().first());
+    EXPECT_TRUE(perform().isPredicateEditorShown());
+}
+
+TEST_F(PerformFiltersTest, DoubleClickingAFilterOpensItsEditor)
+{
+    addCustomFilter(u"First"_s);
+    const auto second = addCustomFilter(u"Second"_s);
+    VLSidebarTableView& table = perform().filtersTable();
+    QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, rowCentre(3));
+    nextEvent();
+    EXPECT_FALSE(perform().isPredicateEditorShown());
+
+    clickRow(13);
+    QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, rowCentre(13));
+    nextEvent();
+    ASSERT_TRUE(perform().isPredicateEditorShown());
+    auto* name = widgetNamed<QLineEdit>(u"edtFilterName"_s);
+    ASSERT_TRUE(QTest::qWaitFor([name] { return name->isVisible(); }, 5000));
+    EXPECT_EQ(name->text(), u"Second");
+    EXPECT_EQ(perform().currentFilter(), second);
 }
 
 // Texts the editor's rows show and give back as they were.

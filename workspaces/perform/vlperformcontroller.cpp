@@ -19,6 +19,7 @@
 #include "model/vlmeetingentryfilter.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlentrydisplayoptionspopover.h"
+#include "workspaces/perform/vlfiltercounter.h"
 #include "workspaces/perform/vlfilterslistmodel.h"
 #include "workspaces/perform/vlperformentriestable.h"
 #include "workspaces/perform/vlpredicateeditor.h"
@@ -47,6 +48,7 @@ const QString VLPerformController::leftContainerWidthKey = u"VLPerformLeftContai
 const QString VLPerformController::rightContainerWidthKey = u"VLPerformRightContainerWidth"_s;
 const QString VLPerformController::filtersContainerHeightKey =
     u"VLPerformFiltersContainerHeight"_s;
+const QString VLPerformController::filtersSelectionKey = u"VLPerformFiltersSelection"_s;
 const QString VLPerformController::entriesSelectionKey = u"VLPerformEntriesSelection"_s;
 
 namespace {
@@ -169,6 +171,7 @@ std::optional<QList<qint64>> indexesValue(const QVariantMap& state, const QStrin
 
 VLPerformController::VLPerformController(VLDocument& document)
     : VLViewController(document)
+    , m_filterCounter(std::make_unique<VLFilterCounter>())
     , m_sortOrder(Defaults::shared().integerValue(participantsSortOrderKey))
 {
     setupViews();
@@ -250,6 +253,14 @@ QWidget* VLPerformController::makeFiltersList()
     m_filtersTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     connect(m_filtersTable, &QAbstractItemView::clicked, this,
             &VLPerformController::onFiltersTableClicked);
+    connect(m_filtersTable, &QAbstractItemView::doubleClicked, this,
+            &VLPerformController::editFilter);
+    m_filtersTable->setKeyDelegate(this);
+    m_filtersTable->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_filtersTable, &QWidget::customContextMenuRequested, this,
+            &VLPerformController::showFilterContextMenu);
+    // A right click leaves the selection as it is.
+    m_filtersTable->viewport()->installEventFilter(this);
     connect(m_filtersTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &VLPerformController::updateFilterButtons);
     m_btnDeleteFilter = footerButton(u"btnDeleteFilter"_s, u"list-remove-symbolic"_s, u"−"_s,
@@ -260,11 +271,13 @@ QWidget* VLPerformController::makeFiltersList()
     QAbstractButton* addButton = footerButton(u"btnAddFilter"_s, u"list-add-symbolic"_s, u"+"_s,
                                               u"FilterAddButtonTooltip"_s);
     connect(addButton, &QAbstractButton::clicked, this, &VLPerformController::addFilter);
-    m_filtersFooterView = footerBar(
-        u"filtersFooterView"_s,
-        {addButton, m_btnDeleteFilter},
-        {footerButton(u"btnFilterOptions"_s, u"view-more-symbolic"_s, u"…"_s,
-                      u"FilterOptionsButtonTooltip"_s)});
+    QToolButton* optionsButton = footerButton(u"btnFilterOptions"_s, u"view-more-symbolic"_s,
+                                              u"…"_s, u"FilterOptionsButtonTooltip"_s);
+    setupFilterMenu();
+    optionsButton->setMenu(m_filterMenu);
+    optionsButton->setPopupMode(QToolButton::InstantPopup);
+    m_filtersFooterView =
+        footerBar(u"filtersFooterView"_s, {addButton, m_btnDeleteFilter}, {optionsButton});
     m_filtersFooterView->setBorderColor(QColor::fromRgbF(190 / 255.0, 193 / 255.0, 198 / 255.0));
     footerFollowsScrolling(*m_filtersTable, *m_filtersFooterView);
     m_filterTableContainerView = container(
@@ -431,6 +444,10 @@ void VLPerformController::setupItemsMenu()
             QIcon(QPixmap::fromImage(kx::imageNamed(imageName))));
         ++type;
     }
+    kx::addSeparator(*m_itemsMenu);
+    kx::addItemWithTitle(*m_itemsMenu, text(u"NewFilter"_s), this, &VLPerformController::addFilter,
+                         u"5"_s, 0,
+                         QIcon(QPixmap::fromImage(kx::imageNamed(u"SLEntriesCustomTemplate"_s))));
 }
 
 QMenu* VLPerformController::itemsMenu() const
@@ -597,15 +614,21 @@ void VLPerformController::entryPropsDidChange(const Notification& notification)
         reloadEntries();
     else
         refreshEntryRow(*entry);
-    updateFilterCounts();
+    m_filterCounter->entryDidChange(*entry);
+    countFilters();
 }
 
 void VLPerformController::meetingLinksDidChange(const Notification& notification)
 {
-    if (const auto entry =
-            notification.userInfo.value(u"item"_s).value<std::shared_ptr<VLMeetingEntry>>())
-        refreshEntryRow(*entry);
-    updateFilterCounts();
+    const auto entry =
+        notification.userInfo.value(u"item"_s).value<std::shared_ptr<VLMeetingEntry>>();
+    if (!entry) {
+        updateFilterCounts();
+        return;
+    }
+    refreshEntryRow(*entry);
+    m_filterCounter->entryDidChange(*entry);
+    countFilters();
 }
 
 // Panes
@@ -691,6 +714,11 @@ void VLPerformController::setIsRightSidebarVisible(bool visible)
 
 bool VLPerformController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_filtersTable->viewport()) {
+        return (event->type() == QEvent::MouseButtonPress
+                || event->type() == QEvent::MouseButtonDblClick)
+               && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+    }
     if (watched != m_toToTable->viewport())
         return VLViewController::eventFilter(watched, event);
     switch (event->type()) {
@@ -755,12 +783,15 @@ void VLPerformController::updateDisplayConfigIsActiveView(bool isActiveView)
 
 QVariantMap VLPerformController::viewState() const
 {
+    const QList<qsizetype> filterRows = selectedFilterRows();
     return {
         {leftContainerWidthKey,
          float(isLeftSidebarVisible() ? m_leftContainerView->width() : 0)},
         {rightContainerWidthKey,
          float(isRightSidebarVisible() ? m_rightContainerView->width() : 0)},
         {filtersContainerHeightKey, float(m_filterTableContainerView->height() - 1)},
+        {filtersSelectionKey, QVariant::fromValue(QList<qint64>(filterRows.cbegin(),
+                                                                filterRows.cend()))},
         {entriesSelectionKey, QVariant::fromValue(selectedEntryRows())},
     };
 }
@@ -785,6 +816,12 @@ void VLPerformController::setViewState(const QVariantMap& viewState)
     setCurrentFilter(nullptr);
     setCurrentMeeting(nullptr);
     reloadData();
+    m_filtersTable->clearSelection();
+    if (const auto rows = indexesValue(viewState, filtersSelectionKey))
+        selectFilterRows(*rows);
+    if (const QList<qsizetype> selected = selectedFilterRows(); !selected.isEmpty())
+        setCurrentFilter(
+            m_filtersModel->rows().at(selected.first()).represented<VLMeetingEntryFilter>());
     reloadEntries();
     if (const auto rows = indexesValue(viewState, entriesSelectionKey)) {
         if (*rows != selectedEntryRows())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/vlviewcontroller.h"
+#include "controls/rwtablekeydelegate.h"
 #include "kit/notificationcenter.h"
 #include "model/vlsortdescriptor.h"
 #include "workspaces/perform/vlentrytablecellview.h"
@@ -10,9 +11,11 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAbstractButton;
+class QAction;
 class QAbstractItemView;
 class QLabel;
 class QLineEdit;
@@ -27,6 +30,7 @@ class VLEntriesListModel;
 class VLEntriesTable;
 class VLEntryDisplayOptionsPopover;
 class VLEntryFilterViewSettings;
+class VLFilterCounter;
 class VLFiltersListModel;
 class VLMeeting;
 class VLMeetingEntry;
@@ -48,7 +52,7 @@ class VLViewConfigPerform;
 // notifications, panes, configuration, view state), vlperformentries.cpp (the entries list
 // and its display options), vlperformentrycommands.cpp, vlperformfilters.cpp and
 // vlperformmeetings.cpp; vlentrydisplayoptionspopover.h is the display options popover.
-class VLPerformController : public VLViewController
+class VLPerformController : public VLViewController, public RWTableKeyDelegate
 {
     Q_OBJECT
 
@@ -57,6 +61,7 @@ public:
     static const QString leftContainerWidthKey;
     static const QString rightContainerWidthKey;
     static const QString filtersContainerHeightKey;
+    static const QString filtersSelectionKey;
     static const QString entriesSelectionKey;
     // Where the filters divider goes when a view state does not tell.
     static constexpr int defaultFiltersContainerHeight = 300;
@@ -84,6 +89,8 @@ public:
 
     // The window's commands.
     QMenu* itemsMenu() const override;
+    // Enables each command by the rows it would act on.
+    bool validateMenuItem(const QAction& item) const override;
     QString localizedAppearenceOptionsButtonTooltip() const override;
     void searchFor(const QString& value) override;
     void addDefaultItem(QObject* sender) override;
@@ -93,8 +100,8 @@ public:
     std::shared_ptr<VLMeetingEntryFilter> currentFilter() const { return m_currentFilter; }
     // Shows the filter's title in the title strip.
     void setCurrentFilter(const std::shared_ptr<VLMeetingEntryFilter>& filter);
-    // The filter the filter commands act on: the first selected row's; none when that row
-    // holds no filter.
+    // The filter the filter commands act on: the first chosen row's; none when that row holds
+    // no filter.
     std::shared_ptr<VLMeetingEntryFilter> currentCustomFilter() const;
     std::shared_ptr<VLMeeting> currentMeeting() const { return m_currentMeeting; }
     // Shows the meeting's name and start in the title strip, and tells the window whether
@@ -158,7 +165,8 @@ public:
     // Builds the rows of the project's filters anew and selects the current filter's row;
     // makes the inbox current when neither a filter nor a meeting is.
     void reloadFilters();
-    // Counts the project's entries of every row, whatever the search and meeting.
+    // Counts the project's entries of every row, whatever the search and meeting, reading
+    // every entry afresh.
     void updateFilterCounts();
     // The row holding that very filter; -1 when none does.
     qsizetype rowIndexOfFilter(const VLMeetingEntryFilter* filter) const;
@@ -176,6 +184,17 @@ public:
     void hidePredicateEditor();
     bool isPredicateEditorShown() const;
     VLPredicateEditor& predicateEditor() const { return *m_predicateEditor; }
+    // The context menu of the filters list, also the menu of its footer's options button:
+    // new, edit, delete, and own display settings saved or removed.
+    QMenu& filterMenu() const { return *m_filterMenu; }
+    // The rows a filter command acts on: a row right-clicked outside the selection alone,
+    // else the selected rows.
+    QList<qsizetype> chosenFilterRows() const;
+
+    // Keys of the filters list: Return adds a filter, the delete keys delete the chosen ones.
+    bool insertAfter(QAbstractItemView* sender) override;
+    bool performEnter(QAbstractItemView* sender) override;
+    bool deleteSelection(QAbstractItemView* sender) override;
 
     // Entry commands.
     // The title of a new entry of the type; empty for a type beyond the four.
@@ -200,6 +219,7 @@ private:
     QWidget* makeContentPane();
     QWidget* makeEntriesList();
     void setupItemsMenu();
+    void setupFilterMenu();
     void observeDocument();
     void stopObserving();
 
@@ -233,8 +253,22 @@ private:
     void updateFilterButtons();
     QList<qsizetype> selectedFilterRows() const;
     void selectFilterRow(qsizetype row);
+    // Selects the rows that hold a filter among them, and nothing else.
+    void selectFilterRows(const QList<qint64>& rows);
     // Remakes the lists of the day and of the author when either changed.
     void refreshSmartLists();
+    // Counts the entries of every row from the values kept since the last count.
+    void countFilters();
+    // The filter menu: a right click notes its row for the commands while the menu shows.
+    void showFilterContextMenu(const QPoint& position);
+    void filterMenuNeedsUpdate();
+    bool canEditFilter() const;
+    bool canDeleteFilter() const;
+    bool canToggleFilterDisplaySettings() const;
+    // The filter menu's commands; each checks its rows again, as a key may run it.
+    void editFilter();
+    void deleteFilter();
+    void toggleFilterDisplaySettings();
 
     // The entries list.
     void entriesSelectionDidChange();
@@ -265,8 +299,15 @@ private:
     VLSidebarTableView* m_filtersTable = nullptr;
     VLFiltersListModel* m_filtersModel = nullptr;
     std::unique_ptr<VLSmartLists> m_smartLists;
+    std::unique_ptr<VLFilterCounter> m_filterCounter;
     RWFooterView* m_filtersFooterView = nullptr;
     QAbstractButton* m_btnDeleteFilter = nullptr;
+    QMenu* m_filterMenu = nullptr;
+    QAction* m_editFilterItem = nullptr;
+    QAction* m_deleteFilterItem = nullptr;
+    QAction* m_filterDisplaySettingsItem = nullptr;
+    // The row right-clicked for the filter menu, while it shows.
+    std::optional<qsizetype> m_clickedFilterRow;
     QWidget* m_meetingsTableContainerView = nullptr;
     QTreeView* m_meetingsTable = nullptr;
     RWFooterView* m_meetingsFooterView = nullptr;

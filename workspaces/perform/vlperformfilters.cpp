@@ -3,6 +3,7 @@
 #include "workspaces/perform/vlperformcontroller.h"
 
 #include "controls/kxanimation.h"
+#include "controls/kxmenu.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/vlentriestable.h"
 #include "document/vlchangebatch.h"
@@ -14,6 +15,7 @@
 #include "model/vlmeetingentryfilter.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
+#include "workspaces/perform/vlfiltercounter.h"
 #include "workspaces/perform/vlfilterslistmodel.h"
 #include "workspaces/perform/vlpredicateeditor.h"
 #include "workspaces/perform/vlsmartlists.h"
@@ -22,6 +24,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QTreeView>
 #include <QWidget>
 
@@ -49,10 +53,137 @@ void VLPerformController::setCurrentFilter(const std::shared_ptr<VLMeetingEntryF
 
 std::shared_ptr<VLMeetingEntryFilter> VLPerformController::currentCustomFilter() const
 {
-    const QList<qsizetype> rows = selectedFilterRows();
+    const QList<qsizetype> rows = chosenFilterRows();
     if (rows.isEmpty())
         return nullptr;
     return m_filtersModel->rows().at(rows.first()).represented<VLMeetingEntryFilter>();
+}
+
+QList<qsizetype> VLPerformController::chosenFilterRows() const
+{
+    const QList<qsizetype> selected = selectedFilterRows();
+    if (m_clickedFilterRow && !selected.contains(*m_clickedFilterRow))
+        return {*m_clickedFilterRow};
+    return selected;
+}
+
+// The filter menu
+
+void VLPerformController::setupFilterMenu()
+{
+    m_filterMenu = new QMenu(m_filtersTable);
+    m_filterMenu->setObjectName(u"filterMenu"_s);
+    using Self = VLPerformController;
+    kx::addItemWithTitle(*m_filterMenu, performText(u"NewFilter"_s), this, &Self::addFilter, {});
+    m_editFilterItem = kx::addItemWithTitle(*m_filterMenu, performText(u"EditFilter"_s), this,
+                                            &Self::editFilter, {});
+    kx::addSeparator(*m_filterMenu);
+    m_deleteFilterItem = kx::addItemWithTitle(*m_filterMenu, performText(u"DeleteFilter"_s),
+                                              this, &Self::deleteFilter, {});
+    kx::addSeparator(*m_filterMenu);
+    m_filterDisplaySettingsItem =
+        kx::addItemWithTitle(*m_filterMenu, performText(u"FilterSaveDisplaySettings"_s), this,
+                             &Self::toggleFilterDisplaySettings, {});
+    connect(m_filterMenu, &QMenu::aboutToShow, this, &Self::filterMenuNeedsUpdate);
+    // The chosen item runs right after the menu hid, still on the clicked row.
+    connect(m_filterMenu, &QMenu::aboutToHide, this,
+            [this] { QTimer::singleShot(0, this, [this] { m_clickedFilterRow.reset(); }); });
+}
+
+void VLPerformController::showFilterContextMenu(const QPoint& position)
+{
+    const int row = m_filtersTable->rowAt(position.y());
+    m_clickedFilterRow = row >= 0 ? std::optional<qsizetype>(row) : std::nullopt;
+    m_filterMenu->popup(m_filtersTable->viewport()->mapToGlobal(position));
+}
+
+void VLPerformController::filterMenuNeedsUpdate()
+{
+    std::optional<qsizetype> row = m_clickedFilterRow;
+    if (const QList<qsizetype> selected = selectedFilterRows(); !row && selected.size() == 1)
+        row = selected.first();
+    const auto filter =
+        row ? m_filtersModel->rows().at(*row).represented<VLMeetingEntryFilter>() : nullptr;
+    m_filterDisplaySettingsItem->setText(performText(filter && filter->customViewSettings()
+                                                         ? u"FilterRemoveDisplaySettings"_s
+                                                         : u"FilterSaveDisplaySettings"_s));
+    for (QAction* item : m_filterMenu->actions()) {
+        if (!item->isSeparator())
+            item->setEnabled(validateMenuItem(*item));
+    }
+}
+
+bool VLPerformController::validateMenuItem(const QAction& item) const
+{
+    if (&item == m_editFilterItem)
+        return canEditFilter();
+    if (&item == m_deleteFilterItem)
+        return canDeleteFilter();
+    if (&item == m_filterDisplaySettingsItem)
+        return canToggleFilterDisplaySettings();
+    return true;
+}
+
+bool VLPerformController::canEditFilter() const
+{
+    const QList<qsizetype> rows = chosenFilterRows();
+    return rows.size() == 1 && rows.first() >= firstCustomFilterRow;
+}
+
+bool VLPerformController::canDeleteFilter() const
+{
+    const QList<qsizetype> rows = chosenFilterRows();
+    return !rows.isEmpty() && rows.first() >= firstCustomFilterRow;
+}
+
+bool VLPerformController::canToggleFilterDisplaySettings() const
+{
+    return chosenFilterRows().size() == 1;
+}
+
+void VLPerformController::editFilter()
+{
+    if (!canEditFilter())
+        return;
+    if (const auto filter = currentCustomFilter())
+        showPredicateEditor(filter);
+}
+
+void VLPerformController::deleteFilter()
+{
+    if (canDeleteFilter())
+        deleteFiltersAtIndexes(chosenFilterRows());
+}
+
+void VLPerformController::toggleFilterDisplaySettings()
+{
+    if (canToggleFilterDisplaySettings())
+        toggleFilterDisplaySettingsForFiltersAtIndexes(chosenFilterRows());
+}
+
+bool VLPerformController::insertAfter(QAbstractItemView* sender)
+{
+    if (sender != m_filtersTable)
+        return false;
+    addFilter();
+    return true;
+}
+
+bool VLPerformController::performEnter(QAbstractItemView* sender)
+{
+    return insertAfter(sender);
+}
+
+bool VLPerformController::deleteSelection(QAbstractItemView* sender)
+{
+    if (sender != m_filtersTable)
+        return false;
+    // Nothing happens on a separator.
+    const QList<qsizetype> rows = chosenFilterRows();
+    if (!rows.isEmpty()
+        && m_filtersModel->rows().at(rows.first()).represented<VLMeetingEntryFilter>())
+        deleteFiltersAtIndexes(rows);
+    return true;
 }
 
 void VLPerformController::reloadFilters()
@@ -109,20 +240,18 @@ void VLPerformController::refreshSmartLists()
 
 void VLPerformController::updateFilterCounts()
 {
+    // A change made with notifications off reaches the list only through this call.
+    m_filterCounter->invalidate();
+    countFilters();
+}
+
+void VLPerformController::countFilters()
+{
     refreshSmartLists();
-    const QList<VLTableDataItem>& rows = m_filtersModel->rows();
     QList<std::shared_ptr<VLMeetingEntryFilter>> filters;
-    for (const VLTableDataItem& row : rows)
+    for (const VLTableDataItem& row : m_filtersModel->rows())
         filters.append(row.represented<VLMeetingEntryFilter>());
-    QList<quint64> counts(rows.size(), 0);
-    for (const auto& [uid, entry] : document().project()->entries()) {
-        VLRecordPredicateContext<VLMeetingEntry> context(*entry);
-        for (qsizetype row = 0; row < filters.size(); ++row) {
-            if (filters[row] && filters[row]->predicate().evaluate(context))
-                ++counts[row];
-        }
-    }
-    m_filtersModel->setCounts(counts);
+    m_filtersModel->setCounts(m_filterCounter->count(document().project()->entries(), filters));
 }
 
 qsizetype VLPerformController::rowIndexOfFilter(const VLMeetingEntryFilter* filter) const
@@ -149,6 +278,18 @@ void VLPerformController::selectFilterRow(qsizetype row)
     m_filtersTable->selectionModel()->select(m_filtersModel->index(int(row)),
                                              QItemSelectionModel::ClearAndSelect
                                                  | QItemSelectionModel::Rows);
+}
+
+void VLPerformController::selectFilterRows(const QList<qint64>& rows)
+{
+    QItemSelection selection;
+    for (const qint64 row : rows) {
+        if (row >= 0 && row < m_filtersModel->rowCount()
+            && !m_filtersModel->rows().at(row).isSeparator)
+            selection.select(m_filtersModel->index(int(row)), m_filtersModel->index(int(row)));
+    }
+    m_filtersTable->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect
+                                                            | QItemSelectionModel::Rows);
 }
 
 void VLPerformController::updateFilterButtons()
