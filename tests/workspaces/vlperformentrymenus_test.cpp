@@ -1,6 +1,10 @@
 #include "controls/touchbar.h"
+#include "reports/layout/vlmeetingentriesprintview.h"
+#include "reports/reportprinting.h"
+#include "tests/support/dialoganswerer.h"
 #include "tests/support/menupicker.h"
 #include "tests/workspaces/performtestsupport.h"
+#include "workspaces/perform/vlentriesrangepanelcontroller.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -8,6 +12,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -160,6 +165,54 @@ TEST_F(EntryMenusTest, TouchBarStateButtonsFollowTheDeleteButtonAndAddItemAddsAn
     nextEvent();
     ASSERT_EQ(window.project().entries().size(), entries + 1);
     EXPECT_EQ(perform().currentEntry()->type(), VLMeetingEntry::Issue);
+}
+
+} // namespace
+
+namespace {
+
+// What a user does with the real widgets: a key adds a decision, its context menu sets it open,
+// the options menu prints it through the range sheet; each step undoes on its own.
+TEST_F(EntryMenusTest, KeysContextMenuAndPrintOnTheRealWindow)
+{
+    QStringList printed;
+    KXPrintView::setPrinter([&printed](KXPrintView& view, std::function<void(bool)> finished) {
+        printed << static_cast<VLMeetingEntriesPrintView&>(view).title();
+        finished(true);
+    });
+    QMainWindow& main = window.window();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    const qsizetype entries = window.project().entries().size();
+    QTest::keyClick(&main, Qt::Key_2, Qt::ControlModifier);
+    nextEvent();
+    const auto decision = perform().currentEntry();
+    ASSERT_TRUE(decision);
+    ASSERT_EQ(decision->type(), VLMeetingEntry::Decision);
+    const int row = model().rowOfEntry(decision.get());
+
+    QMenu* menu = contextClick(row);
+    ASSERT_TRUE(menu);
+    menu->hide();
+    ASSERT_TRUE(pickMenuItem(*menu, {performText(u"EntryState"_s), sharedText(u"EntryStateOpen"_s)}));
+    nextEvent();
+    EXPECT_EQ(decision->state(), VLMeetingEntry::ToDo);
+
+    auto* options = perform().view()->findChild<QToolButton*>(u"btnEntryOptions"_s);
+    ASSERT_EQ(options->menu(), &perform().entriesMenu());
+    ASSERT_TRUE(pickMenuItem(*options->menu(), {performText(u"PrintEntries"_s)}));
+    auto* sheet = waitForDialog<VLEntriesRangePanelController>(&main);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(clickDialogButton(*sheet, sharedText(u"OK"_s)));
+    nextEvent();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed.first().startsWith(window.project().name() + u", "_s));
+    installReportPrinting();
+
+    undoManager().undo();
+    EXPECT_EQ(decision->state(), VLMeetingEntry::Waiting);
+    undoManager().undo();
+    EXPECT_EQ(window.project().entries().size(), entries);
 }
 
 } // namespace
