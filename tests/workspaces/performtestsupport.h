@@ -82,7 +82,9 @@ protected:
     }
     QList<qint64> selectedRows() const
     {
-        return perform().viewState().value(VLPerformController::entriesSelectionKey)
+        return perform()
+            .viewState()
+            .value(VLPerformController::entriesSelectionKey)
             .value<QList<qint64>>();
     }
 };

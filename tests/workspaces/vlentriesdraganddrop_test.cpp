@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QDrag>
-#include <QMainWindow>
 #include <QDropEvent>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -86,22 +86,43 @@ TEST_F(EntriesDragAndDropTest, DropsAreCheckedInTypeOrderAgainstTheEntry)
     };
     const Case cases[] = {
         {"a meeting", {VLMeetingPBoardType}, {}, nullptr, Action::Refuse},
-        {"a meeting before a participant", {VLMeetingPBoardType, VLParticipantsPBoardType}, {},
-         other, Action::Refuse},
-        {"another agenda item of a linked meeting", {VLMeetingAgendaBoardType}, {},
-         kickoff->agendaItems().value(0), Action::SetAgendaItem},
-        {"the entry's own agenda item", {VLMeetingAgendaBoardType}, {},
-         kickoff->agendaItems().value(1), Action::Refuse},
-        {"an agenda item of an unlinked meeting", {VLMeetingAgendaBoardType}, {},
-         review->agendaItems().value(0), Action::Refuse},
-        {"an agenda item type from another program", {VLMeetingAgendaBoardType}, {}, nullptr,
+        {"a meeting before a participant",
+         {VLMeetingPBoardType, VLParticipantsPBoardType},
+         {},
+         other,
+         Action::Refuse},
+        {"another agenda item of a linked meeting",
+         {VLMeetingAgendaBoardType},
+         {},
+         kickoff->agendaItems().value(0),
+         Action::SetAgendaItem},
+        {"the entry's own agenda item",
+         {VLMeetingAgendaBoardType},
+         {},
+         kickoff->agendaItems().value(1),
+         Action::Refuse},
+        {"an agenda item of an unlinked meeting",
+         {VLMeetingAgendaBoardType},
+         {},
+         review->agendaItems().value(0),
+         Action::Refuse},
+        {"an agenda item type from another program",
+         {VLMeetingAgendaBoardType},
+         {},
+         nullptr,
          Action::Refuse},
         {"another participant", {VLParticipantsPBoardType}, {}, other, Action::SetResponsible},
         {"the responsible", {VLParticipantsPBoardType}, {}, hall->responsible(), Action::Refuse},
-        {"a participant type from another program", {VLParticipantsPBoardType}, {}, nullptr,
+        {"a participant type from another program",
+         {VLParticipantsPBoardType},
+         {},
+         nullptr,
          Action::Refuse},
-        {"a participant type carrying an agenda item", {VLParticipantsPBoardType}, {},
-         kickoff->agendaItems().value(0), Action::Refuse},
+        {"a participant type carrying an agenda item",
+         {VLParticipantsPBoardType},
+         {},
+         kickoff->agendaItems().value(0),
+         Action::Refuse},
         {"one file", {}, {one}, nullptr, Action::AddAttachments},
         {"one folder", {}, {QUrl::fromLocalFile(files.path())}, nullptr, Action::AddAttachments},
         {"two files", {}, {one, two}, nullptr, Action::Refuse},

@@ -1,9 +1,9 @@
 #include "kit/kxlocaletable.h"
 #include "model/vlattachmentitem.h"
 #include "model/vlentrymeetinglink.h"
-#include "model/vlmeetingentrychangelogentry.h"
 #include "model/vlmeeting.h"
 #include "model/vlmeetingagendaitem.h"
+#include "model/vlmeetingentrychangelogentry.h"
 #include "model/vlparticipant.h"
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/sampleproject.h"
@@ -67,7 +67,9 @@ TEST_F(EntryCommandsTest, FollowUpsMoveBothDatesOrRemoveThem)
     // Wednesday 4 March 2026; the week starts on the locale's first weekday (0 = Sunday).
     const qint64 weekStart = kx::dateTimeFormats().value(kx::KXWeekStartDayKey).toLongLong();
     const QDate thisWeek = QDate(2026, 3, 4).addDays(-((3 - weekStart + 7) % 7));
-    const auto midnight = [](const QDate& day) { return QDateTime(day, {}, QTimeZone::utc()); };
+    const auto midnight = [](const QDate& day) {
+        return QDateTime(day, {}, QTimeZone::utc());
+    };
     struct Case
     {
         int tag;
@@ -144,8 +146,7 @@ TEST_F(EntryCommandsTest, GroupedDeletionRebuildsTheGroupsAndSelectsTheEntryBefo
 {
     perform().setEntriesGroupByDate(true);
     const auto tomorrow = entry(u"Print the badges"_s);
-    document().changeMeetingEntryValueForKey(tomorrow, kx::Clock::now().addDays(1),
-                                             u"startDate"_s);
+    document().changeMeetingEntryValueForKey(tomorrow, kx::Clock::now().addDays(1), u"startDate"_s);
     listAll();
     nextEvent();
     ASSERT_EQ(rows().value(12), u"Tomorrow (1)"_s);

@@ -131,14 +131,13 @@ TEST_F(EntryMenusTest, TouchBarStateButtonsFollowTheDeleteButtonAndAddItemAddsAn
     TouchBar& bar = *perform().touchBar();
     EXPECT_EQ(bar.defaultItemIdentifiers().value(0), touchBarPrefix + u"additem"_s);
     TouchBarButtonItem& status = collapsedButton(u"status"_s);
-    auto* popover = dynamic_cast<TouchBarPopoverItem*>(
-        bar.itemForIdentifier(touchBarPrefix + u"status"_s));
+    auto* popover =
+        dynamic_cast<TouchBarPopoverItem*>(bar.itemForIdentifier(touchBarPrefix + u"status"_s));
     auto* states = dynamic_cast<TouchBarGroupItem*>(
         popover->popoverTouchBar().itemForIdentifier(touchBarPrefix + u"statuspopup"_s));
     ASSERT_TRUE(states);
     ASSERT_EQ(states->items().size(), 5u);
-    const auto deleteButton =
-        perform().view()->findChild<QAbstractButton*>(u"btnDeleteEntry"_s);
+    const auto deleteButton = perform().view()->findChild<QAbstractButton*>(u"btnDeleteEntry"_s);
     const auto allFollow = [&](bool enabled) {
         bool follow = status.isEnabled() == enabled && deleteButton->isEnabled() == enabled;
         for (const auto& state : states->items())
@@ -194,7 +193,8 @@ TEST_F(EntryMenusTest, KeysContextMenuAndPrintOnTheRealWindow)
     QMenu* menu = contextClick(row);
     ASSERT_TRUE(menu);
     menu->hide();
-    ASSERT_TRUE(pickMenuItem(*menu, {performText(u"EntryState"_s), sharedText(u"EntryStateOpen"_s)}));
+    ASSERT_TRUE(
+        pickMenuItem(*menu, {performText(u"EntryState"_s), sharedText(u"EntryStateOpen"_s)}));
     nextEvent();
     EXPECT_EQ(decision->state(), VLMeetingEntry::ToDo);
 

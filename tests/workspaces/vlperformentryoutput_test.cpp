@@ -98,8 +98,8 @@ TEST_F(EntryOutputTest, SelectedWithNoneSelectedPrintsAllEntriesAndNoHeaders)
     for (const QString& title : entryTitles())
         EXPECT_TRUE(text.contains(title.simplified())) << title.toStdString();
     EXPECT_FALSE(text.contains(u"Today (12)"_s));
-    EXPECT_TRUE(text.contains(u"%1, %2"_s.arg(window.project().name(),
-                                                performText(u"SmartListAll"_s))));
+    EXPECT_TRUE(
+        text.contains(u"%1, %2"_s.arg(window.project().name(), performText(u"SmartListAll"_s))));
 
     // Two selected rows: those two alone, the sheet choosing them.
     selectRows({1, 2});

@@ -40,7 +40,7 @@ Action actionForDrop(const QMimeData& data, const VLMeetingEntry& entry,
     if (data.hasFormat(VLParticipantsPBoardType)) {
         const auto participant = std::dynamic_pointer_cast<VLParticipant>(first);
         return participant && participant != entry.responsible() ? Action::SetResponsible
-                                                                   : Action::Refuse;
+                                                                 : Action::Refuse;
     }
     if (data.hasUrls())
         return fileUrls(data).size() == 1 ? Action::AddAttachments : Action::Refuse;

@@ -11,8 +11,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-VLEntriesRangePanelController::VLEntriesRangePanelController(const QString& title,
-                                                             QWidget* window)
+VLEntriesRangePanelController::VLEntriesRangePanelController(const QString& title, QWidget* window)
     : QDialog(window)
 {
     const auto text = [](const QString& table, const QString& key) {
@@ -68,9 +67,10 @@ VLEntriesRangePanelController::VLEntriesRangePanelController(const QString& titl
     layout->addLayout(buttons);
 }
 
-VLEntriesRangePanelController*
-VLEntriesRangePanelController::runSheet(quint64 selectionCount, const QString& title,
-                                        QWidget* window, CompletionHandler handler)
+VLEntriesRangePanelController* VLEntriesRangePanelController::runSheet(quint64 selectionCount,
+                                                                       const QString& title,
+                                                                       QWidget* window,
+                                                                       CompletionHandler handler)
 {
     auto* sheet = new VLEntriesRangePanelController(title, window);
     sheet->setAttribute(Qt::WA_DeleteOnClose);

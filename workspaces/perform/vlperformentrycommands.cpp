@@ -12,8 +12,8 @@
 #include "kit/kxclock.h"
 #include "kit/kxdatearithmetic.h"
 #include "kit/kxdatetime.h"
-#include "kit/kxlocaletable.h"
 #include "kit/kxerror.h"
+#include "kit/kxlocaletable.h"
 #include "kit/strings.h"
 #include "kit/vlcommon.h"
 #include "model/vlattachmentitem.h"
@@ -27,16 +27,16 @@
 #include "undo/dvundomanager.h"
 #include "workspaces/common/filesleftoutalert.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
-#include "workspaces/perform/vlentrychangelog.h"
 #include "workspaces/perform/vlentriesrangepanelcontroller.h"
+#include "workspaces/perform/vlentrychangelog.h"
 #include "workspaces/perform/vlfilterslistmodel.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <QUrl>
 
@@ -263,8 +263,7 @@ void VLPerformController::setStateForEntriesAtIndexes(int state, const QList<qin
 
 void VLPerformController::setPriorityForEntriesAtIndexes(int priority, const QList<qint64>& rows)
 {
-    setEntryValueForEntriesAtIndexes(priority, u"priority"_s, u"UndoChangeEntryPriority"_s,
-                                     rows);
+    setEntryValueForEntriesAtIndexes(priority, u"priority"_s, u"UndoChangeEntryPriority"_s, rows);
 }
 
 void VLPerformController::setFollowUpForEntriesAtIndexes(int tag, const QList<qint64>& rows)
@@ -307,15 +306,14 @@ void VLPerformController::setAgendaItemForEntriesAtIndexes(VLMeetingAgendaItem* 
 {
     if (!agendaItem)
         return;
-    changeEntries(rows, u"UndoChangeEntryAgendaItem"_s, EntryRefresh::Rows,
-                  [&](const auto& entry) {
-                      const auto link = entry->meetingLinkWithMeeting(agendaItem->meeting());
-                      if (!link)
-                          return false;
-                      document().changeEntryMeetingLinkValueForKey(
-                          link, QVariant::fromValue(agendaItem), u"agendaItem"_s);
-                      return true;
-                  });
+    changeEntries(rows, u"UndoChangeEntryAgendaItem"_s, EntryRefresh::Rows, [&](const auto& entry) {
+        const auto link = entry->meetingLinkWithMeeting(agendaItem->meeting());
+        if (!link)
+            return false;
+        document().changeEntryMeetingLinkValueForKey(link, QVariant::fromValue(agendaItem),
+                                                     u"agendaItem"_s);
+        return true;
+    });
 }
 
 void VLPerformController::setResponsibleForEntriesAtIndexes(
@@ -417,8 +415,8 @@ void VLPerformController::runEntriesRangeSheet(
         return;
     const QPointer<VLPerformController> self(this);
     VLEntriesRangePanelController::runSheet(
-        quint64(selectedEntryRows().size()), text(titleKey).remove(u"..."_s),
-        m_rootView->window(), [self, act](int response, bool allEntries) {
+        quint64(selectedEntryRows().size()), text(titleKey).remove(u"..."_s), m_rootView->window(),
+        [self, act](int response, bool allEntries) {
             if (!self || response != 1)
                 return;
             QList<qint64> rows = self->selectedEntryRows();
@@ -480,9 +478,9 @@ void VLPerformController::entryClearChangelog()
     if (!m_currentEntry)
         return;
     const QString sharedStrings = u"LocalizeableStrings"_s;
-    auto* question = new QMessageBox(QMessageBox::Information, QString(),
-                                     text(u"LVClearLogWarningMsg"_s), QMessageBox::NoButton,
-                                     m_rootView->window());
+    auto* question =
+        new QMessageBox(QMessageBox::Information, QString(), text(u"LVClearLogWarningMsg"_s),
+                        QMessageBox::NoButton, m_rootView->window());
     QAbstractButton* yes =
         question->addButton(Strings::text(sharedStrings, u"Yes"_s), QMessageBox::YesRole);
     QAbstractButton* no =

@@ -54,9 +54,8 @@ const MenuValues& entryStates()
         sharedStrings,
         {u"EntryStateWaiting"_s, u"EntryStateOpen"_s, u"EntryStateInProgress"_s,
          u"EntryStateDone"_s, u"EntryStateObsolete"_s},
-        {u"VLStatusWaitingTemplate"_s, u"VLStatusToDoTemplate"_s,
-         u"VLStatusInProgressTemplate"_s, u"VLStatusDoneTemplate"_s,
-         u"VLStatusObsoleteTemplate"_s}};
+        {u"VLStatusWaitingTemplate"_s, u"VLStatusToDoTemplate"_s, u"VLStatusInProgressTemplate"_s,
+         u"VLStatusDoneTemplate"_s, u"VLStatusObsoleteTemplate"_s}};
     return values;
 }
 
@@ -84,14 +83,15 @@ const MenuValues& followUps()
 
 void VLPerformController::setupEntryMenus()
 {
-    const auto text = [](const QString& key) { return Strings::text(performStrings, key); };
+    const auto text = [](const QString& key) {
+        return Strings::text(performStrings, key);
+    };
     m_entriesMenu = std::make_unique<QMenu>();
     m_entriesMenu->setObjectName(u"entriesMenu"_s);
     QMenu& menu = *m_entriesMenu;
     QAction* newEntry = addEntryCommand(menu, text(u"NewEntry"_s), EntryCommand::NewEntry);
     newEntry->setMenu(new QMenu(m_entriesMenu.get()));
-    const auto addValues = [this](QMenu& submenu, EntryCommand command,
-                                  const MenuValues& values) {
+    const auto addValues = [this](QMenu& submenu, EntryCommand command, const MenuValues& values) {
         addEntryValueItems(submenu, command, values.table, values.titleKeys, values.imageNames);
     };
     addValues(*newEntry->menu(), EntryCommand::NewEntry, entryTypes());
@@ -118,11 +118,10 @@ void VLPerformController::setupEntryMenus()
     kx::addSeparator(menu);
     addEntryCommand(menu, text(u"Appearence"_s), EntryCommand::Appearence);
     // The clicked row counts until the chosen item has run.
-    connect(m_entriesMenu.get(), &QMenu::aboutToHide, this,
-            [this] {
-                QMetaObject::invokeMethod(this, [this] { m_clickedEntryRow = -1; },
-                                          Qt::QueuedConnection);
-            });
+    connect(m_entriesMenu.get(), &QMenu::aboutToHide, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { m_clickedEntryRow = -1; }, Qt::QueuedConnection);
+    });
 
     m_addEntryMenu = std::make_unique<QMenu>();
     m_addEntryMenu->setObjectName(u"addEntryMenu"_s);
@@ -156,8 +155,8 @@ QAction* VLPerformController::addEntryCommand(QMenu& menu, const QString& title,
                                               EntryCommand command, int tag, const QIcon& image)
 {
     QAction* item = kx::addItemWithTitle(
-        menu, title, this, [this, command, tag] { runEntryCommand(command, tag); }, QString(),
-        tag, QVariant(), image);
+        menu, title, this, [this, command, tag] { runEntryCommand(command, tag); }, QString(), tag,
+        QVariant(), image);
     m_entryCommands.insert(item, command);
     return item;
 }
@@ -307,7 +306,8 @@ std::unique_ptr<TouchBarItem> VLPerformController::makeTouchBarItem(const QStrin
         TouchBarButtonItem& collapsed = item->collapsedRepresentation();
         collapsed.setImageName(u"NSTouchBarAddDetailTemplate"_s);
         collapsed.setTag(VLMeetingEntry::Issue);
-        collapsed.setAction([this] { runEntryCommand(EntryCommand::NewEntry, VLMeetingEntry::Issue); });
+        collapsed.setAction(
+            [this] { runEntryCommand(EntryCommand::NewEntry, VLMeetingEntry::Issue); });
         return item;
     }
     if (name == u"addgroupitem") {
@@ -315,8 +315,9 @@ std::unique_ptr<TouchBarItem> VLPerformController::makeTouchBarItem(const QStrin
                                        u"addrequirement"_s};
         std::vector<std::unique_ptr<TouchBarItem>> items;
         for (int type = 0; type < names.size(); ++type) {
-            items.push_back(button(names[type], u"DB-"_s + entryTypes().imageNames[type], type,
-                                   [this, type] { runEntryCommand(EntryCommand::NewEntry, type); }));
+            items.push_back(
+                button(names[type], u"DB-"_s + entryTypes().imageNames[type], type,
+                       [this, type] { runEntryCommand(EntryCommand::NewEntry, type); }));
         }
         return std::make_unique<TouchBarGroupItem>(identifier, std::move(items));
     }
@@ -326,15 +327,15 @@ std::unique_ptr<TouchBarItem> VLPerformController::makeTouchBarItem(const QStrin
         TouchBarButtonItem& collapsed = item->collapsedRepresentation();
         collapsed.setImageName(u"DB-VLStatusDoneTemplate"_s);
         collapsed.setTag(VLMeetingEntry::Done);
-        collapsed.setAction([this] { runEntryCommand(EntryCommand::SetState, VLMeetingEntry::Done); });
+        collapsed.setAction(
+            [this] { runEntryCommand(EntryCommand::SetState, VLMeetingEntry::Done); });
         collapsed.setEnabled(m_btnDeleteEntry->isEnabled());
         m_touchBarStateButtons.append(&collapsed);
         return item;
     }
     if (name == u"statuspopup") {
-        static const QStringList names{u"statuswaiting"_s, u"statustodo"_s,
-                                       u"statusinprogress"_s, u"statusdone"_s,
-                                       u"statusobsolete"_s};
+        static const QStringList names{u"statuswaiting"_s, u"statustodo"_s, u"statusinprogress"_s,
+                                       u"statusdone"_s, u"statusobsolete"_s};
         std::vector<std::unique_ptr<TouchBarItem>> items;
         for (int state = 0; state < names.size(); ++state) {
             auto made = button(names[state], u"DB-"_s + entryStates().imageNames[state], state,
