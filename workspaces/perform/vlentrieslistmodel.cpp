@@ -6,6 +6,7 @@
 #include <QSize>
 
 #include <algorithm>
+#include <functional>
 
 VLEntriesListModel::VLEntriesListModel(QObject* parent)
     : QAbstractListModel(parent)
@@ -46,6 +47,25 @@ int VLEntriesListModel::appendRow(VLEntriesRow row)
     m_rows.append(std::move(row));
     endInsertRows();
     return index;
+}
+
+void VLEntriesListModel::removeEntryRows(QList<int> rows)
+{
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (const int row : std::as_const(rows)) {
+        if (row < 0 || row >= m_rows.size())
+            continue;
+        beginRemoveRows({}, row, row);
+        m_rows.removeAt(row);
+        endRemoveRows();
+    }
+    indexRows();
+    if (!m_rows.isEmpty() && !m_rows.back().hideBottomRow) {
+        m_rows.back().hideBottomRow = true;
+        const QModelIndex last = index(int(m_rows.size()) - 1);
+        Q_EMIT dataChanged(last, last);
+    }
 }
 
 std::shared_ptr<VLMeetingEntry> VLEntriesListModel::entryAt(int row) const
@@ -125,7 +145,7 @@ Qt::ItemFlags VLEntriesListModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     if (isGroupRow(index.row()))
         return Qt::ItemIsEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
 }
 
 QVariant VLEntriesListModel::headerData(int section, Qt::Orientation orientation, int role) const

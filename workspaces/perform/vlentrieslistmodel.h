@@ -27,6 +27,8 @@ public:
     void setRows(QList<VLEntriesRow> rows);
     // Appends the row as the last, which hides its bottom line; answers its index.
     int appendRow(VLEntriesRow row);
+    // Takes the rows out, the last row left hiding its bottom line.
+    void removeEntryRows(QList<int> rows);
     // Null for a header, a row beyond the list or an entry gone meanwhile.
     std::shared_ptr<VLMeetingEntry> entryAt(int row) const;
     bool isGroupRow(int row) const;

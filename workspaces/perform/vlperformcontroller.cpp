@@ -8,6 +8,7 @@
 #include "controls/rwfooterview.h"
 #include "controls/rwhorizontalsplitviewcontroller.h"
 #include "controls/rwsplitview.h"
+#include "controls/touchbar.h"
 #include "controls/vlentriestable.h"
 #include "document/vldocument.h"
 #include "kit/defaults.h"
@@ -17,6 +18,7 @@
 #include "model/vlmeeting.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
+#include "workspaces/perform/vlentriesdraganddrop.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlentrydisplayoptionspopover.h"
 #include "workspaces/perform/vlfiltercounter.h"
@@ -176,6 +178,7 @@ VLPerformController::VLPerformController(VLDocument& document)
 {
     setupViews();
     setupItemsMenu();
+    setupEntryMenus();
 }
 
 VLPerformController::~VLPerformController()
@@ -381,7 +384,8 @@ QWidget* VLPerformController::makeEntriesList()
     m_entriesModel = new VLEntriesListModel(this);
     m_entriesModel->setHeightProvider(
         [this](const VLMeetingEntry& entry) { return calcRowHeight(entry); });
-    m_toToTable = new VLPerformEntriesTable;
+    auto* entriesTable = new VLPerformEntriesTable;
+    m_toToTable = entriesTable;
     m_toToTable->setObjectName(u"toToTable"_s);
     m_toToTable->setModel(m_entriesModel);
     m_toToTable->setItemDelegate(
@@ -407,6 +411,17 @@ QWidget* VLPerformController::makeEntriesList()
     m_toToTable->viewport()->installEventFilter(this);
     connect(m_toToTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &VLPerformController::entriesSelectionDidChange);
+    m_toToTable->setKeyDelegate(this);
+    // A double click, or Return on a selected row, opens the entry.
+    connect(m_toToTable, &VLEntriesTable::doubleAction, this,
+            [this] { openEntryAtRow(selectedEntryRows().value(0, -1)); });
+    // Entries are dragged out; records and files are dropped onto entry rows.
+    m_entriesDragAndDrop = std::make_unique<VLEntriesDragAndDrop>(*this);
+    entriesTable->setDragDelegate(m_entriesDragAndDrop.get());
+    m_toToTable->setDragEnabled(true);
+    m_toToTable->setAcceptDrops(true);
+    m_toToTable->viewport()->setAcceptDrops(true);
+    m_toToTable->setDragDropMode(QAbstractItemView::DragDrop);
 
     m_btnDeleteEntry = footerButton(u"btnDeleteEntry"_s, u"list-remove-symbolic"_s, u"−"_s,
                                     u"EntryDeleteButtonTooltip"_s);

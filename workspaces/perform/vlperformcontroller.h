@@ -4,12 +4,14 @@
 #include "controls/rwtablekeydelegate.h"
 #include "kit/notificationcenter.h"
 #include "model/vlsortdescriptor.h"
+#include "reports/preview/filedialogrunner.h"
 #include "workspaces/perform/vlentrytablecellview.h"
 
 #include <QHash>
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,15 +19,23 @@
 class QAbstractButton;
 class QAction;
 class QAbstractItemView;
+class QAction;
+class QIcon;
+class QPoint;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QSplitter;
 class QStackedWidget;
 class QTreeView;
+class QUrl;
 class RWColoredContentView;
 class RWFooterView;
+class TouchBar;
+class TouchBarButtonItem;
+class TouchBarItem;
 class RWHorizontalSplitViewController;
+class VLEntriesDragAndDrop;
 class VLEntriesListModel;
 class VLEntriesTable;
 class VLEntryDisplayOptionsPopover;
@@ -34,6 +44,7 @@ class VLFilterCounter;
 class VLFiltersListModel;
 class VLMeeting;
 class VLMeetingEntry;
+class VLMeetingAgendaItem;
 class VLMeetingEntryFilter;
 class VLParticipant;
 class VLPredicateEditor;
@@ -191,19 +202,67 @@ public:
     // else the selected rows.
     QList<qsizetype> chosenFilterRows() const;
 
-    // Keys of the filters list: Return adds a filter, the delete keys delete the chosen ones.
-    bool insertAfter(QAbstractItemView* sender) override;
+    // Return in the filters list adds a filter.
     bool performEnter(QAbstractItemView* sender) override;
-    bool deleteSelection(QAbstractItemView* sender) override;
 
-    // Entry commands.
+    // Entry commands. Rows are rows of the entries list; headers among them are passed over.
     // The title of a new entry of the type; empty for a type beyond the four.
     static QString defaultEntryNameForType(quint64 type);
     // Adds an entry of the type (0 to 3) at the end of the list, linked to the current
     // meeting, as one undo step, and opens it.
     void addMeetingEntryOfType(int type);
+    // Deletes the rows' entries as one undo step and selects the entry before the first.
+    void deleteMeetingEntriesAtIndexes(const QList<qint64>& rows);
+    // Adds a copy of each row's entry, in row order, as one undo step.
+    void duplicateEntriesAtIndexes(const QList<qint64>& rows);
+    // Each gives the rows' entries the value, as one undo step named only when an entry
+    // changed; entries that have it already are left alone.
+    void setTypeForEntriesAtIndexes(int type, const QList<qint64>& rows);
+    void setStateForEntriesAtIndexes(int state, const QList<qint64>& rows);
+    void setPriorityForEntriesAtIndexes(int priority, const QList<qint64>& rows);
+    // Moves start and due date to today (0), tomorrow (1), this week's start (2), next
+    // week's start (3) or removes them (any other tag).
+    void setFollowUpForEntriesAtIndexes(int tag, const QList<qint64>& rows);
+    void setMeetingForEntriesAtIndexes(const std::shared_ptr<VLMeeting>& meeting,
+                                       const QList<qint64>& rows);
+    // Only entries linked to the agenda item's meeting take it.
+    void setAgendaItemForEntriesAtIndexes(VLMeetingAgendaItem* agendaItem,
+                                          const QList<qint64>& rows);
+    void setResponsibleForEntriesAtIndexes(const std::shared_ptr<VLParticipant>& participant,
+                                           const QList<qint64>& rows);
+    // Attaches the files to the first row's entry, as one undo step. A folder beeps; the
+    // files that cannot be copied in are named in one alert.
+    void addAttachmentsToEntriesAtIndexes(const QList<QUrl>& urls, const QList<qint64>& rows);
+    // Selects the row alone when it is not the first selected one and shows its entry in the
+    // inspector; nothing for a header.
+    void openEntryAtRow(qint64 row);
     // Opens the inspector pane on the current entry.
     void showEntryProps();
+    void hideEntryProps();
+    // Print and export of the listed entries: the range sheet, then the rows chosen there.
+    void entriesPrint();
+    void entriesExport();
+    // Prints the rows' entries as the entry list report, subtitled with the project and what
+    // is listed.
+    void printEntriesAtIndexes(const QList<qint64>& rows);
+    // Asks where to write the rows' entries as CSV and writes them; a failure is shown.
+    void exportEntriesAtIndexes(const QList<qint64>& rows);
+    // Asks whether to save the current entry's change log first, then clears it; a log whose
+    // saving failed stays.
+    void entryClearChangelog();
+    // The runner of the workspace's save dialogs; tests answer at once.
+    void setFileDialogRunner(FileDialogRunner runner);
+    // Alt-Return adds an entry in the entries list and a filter in the filters list; the
+    // delete keys delete the chosen entries, or the chosen filters when the first is one.
+    bool insertAfter(QAbstractItemView* sender) override;
+    bool deleteSelection(QAbstractItemView* sender) override;
+    // The rows the entry commands act on: a context-clicked row outside the selection alone,
+    // else the selected rows.
+    QList<qint64> chosenEntryRows() const;
+    // The context menu of the entries list, also behind the footer's options button.
+    QMenu& entriesMenu() const;
+    // The add and state buttons; the state buttons are enabled as the delete button is.
+    TouchBar* touchBar() override;
 
 protected:
     // The title strip's height while the left pane is closed.
@@ -262,13 +321,62 @@ private:
     // The filter menu: a right click notes its row for the commands while the menu shows.
     void showFilterContextMenu(const QPoint& position);
     void filterMenuNeedsUpdate();
+    bool validateFilterMenuItem(const QAction& item) const;
     bool canEditFilter() const;
     bool canDeleteFilter() const;
     bool canToggleFilterDisplaySettings() const;
     // The filter menu's commands; each checks its rows again, as a key may run it.
     void editFilter();
     void deleteFilter();
+    void deleteChosenFilters();
     void toggleFilterDisplaySettings();
+
+    // Entry commands.
+    enum class EntryRefresh { List, Rows, Nothing };
+    // The entries of the rows in row order, headers and rows beyond the list left out.
+    QList<std::shared_ptr<VLMeetingEntry>> entriesAtRows(const QList<qint64>& rows) const;
+    // Runs the change on each entry of the rows as one undo step, notifications off; the
+    // change answers whether it changed the entry. When one did, names the step and
+    // refreshes. Answers the changed entries.
+    QList<std::shared_ptr<VLMeetingEntry>> changeEntries(
+        const QList<qint64>& rows, const QString& undoKey, EntryRefresh refresh,
+        const std::function<bool(const std::shared_ptr<VLMeetingEntry>&)>& change);
+    void setEntryValueForEntriesAtIndexes(const QVariant& value, const QString& key,
+                                          const QString& undoKey, const QList<qint64>& rows);
+    // The entry commands of the menus and the Touch Bar.
+    enum class EntryCommand {
+        NewEntry,
+        Edit,
+        Duplicate,
+        Delete,
+        Refresh,
+        Print,
+        Export,
+        ClearChangeLog,
+        SetType,
+        SetState,
+        SetPriority,
+        SetFollowUp,
+        Appearence
+    };
+    void setupEntryMenus();
+    QAction* addEntryCommand(QMenu& menu, const QString& title, EntryCommand command,
+                             int tag = 0, const QIcon& image = {});
+    // An item per value, tagged with the value: the titles' keys in the table, and images.
+    void addEntryValueItems(QMenu& menu, EntryCommand command, const QString& table,
+                            const QStringList& titleKeys, const QStringList& imageNames);
+    void showEntriesContextMenu(const QPoint& position);
+    bool canRunEntryCommand(EntryCommand command) const;
+    // Runs the command, with the sender's tag, on the chosen rows when it can run now.
+    void runEntryCommand(EntryCommand command, int tag);
+    std::unique_ptr<TouchBarItem> makeTouchBarItem(const QString& identifier);
+    // Runs the range sheet titled by the key's text and hands the chosen rows to the act.
+    void runEntriesRangeSheet(const QString& titleKey,
+                              void (VLPerformController::*act)(const QList<qint64>& rows));
+    // A window-modal save dialog for a CSV file proposed under the name; `done` learns the
+    // chosen path, empty when the user cancelled.
+    void runCsvSaveDialog(const QString& proposedName,
+                          std::function<void(const QString& path)> done);
 
     // The entries list.
     void entriesSelectionDidChange();
@@ -330,8 +438,18 @@ private:
     QAbstractButton* m_btnDeleteEntry = nullptr;
     QLabel* m_statusLabel = nullptr;
     VLEntriesListModel* m_entriesModel = nullptr;
+    std::unique_ptr<VLEntriesDragAndDrop> m_entriesDragAndDrop;
     std::unique_ptr<VLEntryDisplayOptionsPopover> m_displayOptions;
     std::unique_ptr<QMenu> m_itemsMenu;
+    FileDialogRunner m_fileDialogRunner = openFileDialogWindowModal;
+    std::unique_ptr<QMenu> m_entriesMenu;
+    std::unique_ptr<QMenu> m_addEntryMenu;
+    QHash<const QAction*, EntryCommand> m_entryCommands;
+    // The row a context click hit, until the chosen command has run; -1 when none.
+    qint64 m_clickedEntryRow = -1;
+    std::unique_ptr<TouchBar> m_touchBar;
+    // Made with the Touch Bar's items, owned by them.
+    QList<TouchBarButtonItem*> m_touchBarStateButtons;
 
     std::shared_ptr<VLMeetingEntryFilter> m_currentFilter;
     std::shared_ptr<VLMeeting> m_currentMeeting;

@@ -6,6 +6,7 @@
 #include "app/vldocumentwindowcontroller.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwhorizontalsplitviewcontroller.h"
+#include "controls/touchbar.h"
 #include "controls/vlentriestable.h"
 #include "document/vldocument.h"
 #include "kit/strings.h"
@@ -133,6 +134,8 @@ void VLPerformController::showEntriesOrStatus()
 void VLPerformController::updateEntryButtons()
 {
     m_btnDeleteEntry->setEnabled(hasMultipleEntriesSelection());
+    for (TouchBarButtonItem* button : std::as_const(m_touchBarStateButtons))
+        button->setEnabled(m_btnDeleteEntry->isEnabled());
 }
 
 void VLPerformController::updateMinutesCommands()

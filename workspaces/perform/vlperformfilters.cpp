@@ -113,7 +113,7 @@ void VLPerformController::filterMenuNeedsUpdate()
     }
 }
 
-bool VLPerformController::validateMenuItem(const QAction& item) const
+bool VLPerformController::validateFilterMenuItem(const QAction& item) const
 {
     if (&item == m_editFilterItem)
         return canEditFilter();
@@ -161,29 +161,18 @@ void VLPerformController::toggleFilterDisplaySettings()
         toggleFilterDisplaySettingsForFiltersAtIndexes(chosenFilterRows());
 }
 
-bool VLPerformController::insertAfter(QAbstractItemView* sender)
-{
-    if (sender != m_filtersTable)
-        return false;
-    addFilter();
-    return true;
-}
-
 bool VLPerformController::performEnter(QAbstractItemView* sender)
 {
-    return insertAfter(sender);
+    return sender == m_filtersTable && insertAfter(sender);
 }
 
-bool VLPerformController::deleteSelection(QAbstractItemView* sender)
+void VLPerformController::deleteChosenFilters()
 {
-    if (sender != m_filtersTable)
-        return false;
     // Nothing happens on a separator.
     const QList<qsizetype> rows = chosenFilterRows();
     if (!rows.isEmpty()
         && m_filtersModel->rows().at(rows.first()).represented<VLMeetingEntryFilter>())
         deleteFiltersAtIndexes(rows);
-    return true;
 }
 
 void VLPerformController::reloadFilters()
