@@ -38,6 +38,7 @@
 #include "model/vlparticipant.h"
 #include "reportsettings/kxprintinfo.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -49,6 +50,7 @@
 #include <QUuid>
 #include <QXmlStreamReader>
 
+#include <functional>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -157,15 +159,16 @@ bool looksLikeZlibStream(const QByteArray& data)
     return (first & 0x0F) == 8 && (first >> 4) <= 7 && (first * 256 + second) % 31 == 0;
 }
 
-// The name of the document's first element; empty when it has none. The text is fed a few
-// kilobytes at a time, so that a large document is not decoded whole to find it.
-QString rootElementName(const QByteArray& data)
+// The name of the document's first element, read from the head and then a few kilobytes at a
+// time from the rest, so that a large document is not decoded whole to find it; empty when it
+// has none.
+QString rootElementName(const QByteArray& head, QIODevice& rest)
 {
-    constexpr qsizetype chunkSize = 4096;
+    constexpr qint64 chunkSize = 4096;
     QXmlStreamReader reader;
     reader.setNamespaceProcessing(false);
-    for (qsizetype offset = 0; offset < data.size(); offset += chunkSize) {
-        reader.addData(data.mid(offset, chunkSize));
+    for (QByteArray chunk = head; !chunk.isEmpty(); chunk = rest.read(chunkSize)) {
+        reader.addData(chunk);
         while (!reader.atEnd()) {
             if (reader.readNext() == QXmlStreamReader::StartElement)
                 return reader.qualifiedName().toString();
@@ -176,15 +179,37 @@ QString rootElementName(const QByteArray& data)
     return {};
 }
 
-// The project text of a package's data file, inflated when it is compressed; nullopt for a
-// missing or damaged file and for one larger than any project could be.
-std::optional<QByteArray> projectDataText(const FileWrapper* dataFile)
+// Runs read over the project text of a package's stored data file from its start, inflating it
+// on the way when it is compressed. False when read is, and when the stream turns out damaged,
+// cut short or to inflate beyond any project: a reading that succeeded has then taken bytes
+// that cannot be trusted.
+// Whether stored data that is a zlib stream inflates whole and within the limit of any
+// project, found by inflating it once without keeping its bytes. Checked before any reading:
+// the parser would otherwise take in text up to the limit before the damage showed, so a
+// small hostile file would cost more than inflating it.
+bool inflatesWhole(const QByteArray& stored)
 {
-    const auto stored =
-        dataFile ? dataFile->regularFileContents(VLProject::maximumProjectDataSize) : std::nullopt;
-    if (!stored || !looksLikeZlibStream(*stored))
-        return stored;
-    return kx::zlibDecompressed(*stored, VLProject::maximumProjectDataSize);
+    if (!looksLikeZlibStream(stored))
+        return true;
+    kx::InflatingDevice inflated(stored, VLProject::maximumProjectDataSize);
+    QByteArray buffer(kx::zlibChunkSize, Qt::Uninitialized);
+    while (!inflated.atEnd()) {
+        if (inflated.read(buffer.data(), buffer.size()) < 0)
+            return false;
+    }
+    return !inflated.hasFailed();
+}
+
+bool readProjectText(const QByteArray& stored, const std::function<bool(QIODevice&)>& read)
+{
+    if (!looksLikeZlibStream(stored)) {
+        QBuffer plain;
+        plain.setData(stored);
+        plain.open(QIODevice::ReadOnly);
+        return read(plain);
+    }
+    kx::InflatingDevice inflated(stored, VLProject::maximumProjectDataSize);
+    return read(inflated) && !inflated.hasFailed();
 }
 
 // The project data file of the XML pieces: the declaration and the pieces as one zlib stream
@@ -1027,12 +1052,17 @@ void VLProject::writeXmlInPieces(QString& out, const std::function<void(QString&
 bool VLProject::loadXmlRepresentationFromData(const QByteArray& data, KXError* error)
 {
     VL_XMLParser parser(data);
-    parser.setProject(this);
-    parser.setDelegate(this);
-    if (parser.parse())
+    if (readXmlRepresentation(parser))
         return true;
     KXError::report(error, corruptFileError());
     return false;
+}
+
+bool VLProject::readXmlRepresentation(VL_XMLParser& parser)
+{
+    parser.setProject(this);
+    parser.setDelegate(this);
+    return parser.parse();
 }
 
 void VLProject::xmlParserDidStartElement(const QString& name)
@@ -1237,7 +1267,15 @@ void VLProject::restoreCounter(quint64& counter, bool empty)
 
 bool VLProject::isRecognisedProjectText(const QByteArray& data)
 {
-    const QByteArray head = data.left(1000);
+    QBuffer text;
+    text.setData(data);
+    text.open(QIODevice::ReadOnly);
+    return isRecognisedProjectText(text);
+}
+
+bool VLProject::isRecognisedProjectText(QIODevice& text)
+{
+    const QByteArray head = text.read(1000);
     const QString attribute = (u"xmlns=\""_s + namespaceUri).toLower();
     // A stateful decoder keeps a character cut at the end back instead of failing on it.
     const auto contains = [&](QStringConverter::Encoding encoding) {
@@ -1246,7 +1284,7 @@ bool VLProject::isRecognisedProjectText(const QByteArray& data)
         return !decoder.hasError() && text.toLower().contains(attribute);
     };
     return (contains(QStringConverter::Utf8) || contains(QStringConverter::Utf16)) &&
-           isElement(rootElementName(data), u"Project");
+           isElement(rootElementName(head, text), u"Project");
 }
 
 void VLProject::resetForReading()
@@ -1266,23 +1304,32 @@ void VLProject::resetForReading()
 
 bool VLProject::loadFromFileWrapper(const FileWrapper& root, KXError* error)
 {
-    const auto xml = projectDataText(root.child(projectDataFileName).get());
-    // A stream that is damaged, cut short or inflates beyond any project is a corrupt file,
-    // never a partial project.
-    if (!xml || !isRecognisedProjectText(*xml)) {
+    const auto dataFile = root.child(projectDataFileName);
+    const auto stored =
+        dataFile ? dataFile->regularFileContents(maximumProjectDataSize) : std::nullopt;
+    const auto recognise = [](QIODevice& text) { return isRecognisedProjectText(text); };
+    if (!stored || !inflatesWhole(*stored) || !readProjectText(*stored, recognise)) {
         KXError::report(error, corruptFileError());
         return false;
     }
+    // The text is read as it is inflated again, never held whole; the caller drops what was
+    // read when the XML fails part-way.
     resetForReading();
-    if (!loadXmlRepresentationFromData(*xml, error))
+    const auto read = [this](QIODevice& text) {
+        VL_XMLParser parser(text);
+        return readXmlRepresentation(parser);
+    };
+    if (!readProjectText(*stored, read)) {
+        KXError::report(error, corruptFileError());
         return false;
+    }
     if (m_meetingTypes.isEmpty()) {
         // A default type of uid 0 would be dropped by the next reading.
         m_lastMeetingTypeId = std::max<quint64>(m_lastMeetingTypeId, 1);
         initMeetingTypes();
     }
     if (m_saveVersion <= lastFolderLayoutSaveVersion)
-        return loadOlderPackage(root, *xml);
+        return loadOlderPackage(root, *stored);
     if (const auto pictures = root.child(picturesFolderName); pictures && pictures->isDirectory())
         takePictures(*pictures);
     return true;
@@ -1337,7 +1384,7 @@ void VLProject::loadRecordFiles(const FileWrapper& folder, Records<T>& records,
     }
 }
 
-bool VLProject::loadOlderPackage(const FileWrapper& root, const QByteArray& projectXml)
+bool VLProject::loadOlderPackage(const FileWrapper& root, const QByteArray& projectData)
 {
     const auto pictures = root.child(picturesFolderName);
     if (const auto folder = root.child(u"participants"_s); folder && folder->isDirectory()) {
@@ -1355,10 +1402,12 @@ bool VLProject::loadOlderPackage(const FileWrapper& root, const QByteArray& proj
         ++m_lastMeetingId;
     if (m_hadEntries || m_hadGroups) {
         VLDataLoaderHelper helper(this);
-        VL_XMLParser parser(projectXml);
-        parser.setProject(this);
-        parser.setDelegate(&helper);
-        parser.parse();
+        readProjectText(projectData, [this, &helper](QIODevice& text) {
+            VL_XMLParser parser(text);
+            parser.setProject(this);
+            parser.setDelegate(&helper);
+            return parser.parse();
+        });
     }
     if (m_saveVersion <= lastPre15SaveVersion) {
         for (const auto& [uid, meeting] : m_meetings)

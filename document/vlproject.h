@@ -23,6 +23,7 @@ class KXError;
 class KXPrintView;
 class KXPrintInfo;
 class PrintInfoDocument;
+class QIODevice;
 class SessionFolder;
 class VLDisplayConfig;
 class VLDistributionGroup;
@@ -271,8 +272,10 @@ public:
     bool loadFromFileWrapper(const FileWrapper& root, KXError* error);
 
     // True when the first 1000 bytes of the project text carry the project namespace and its
-    // root element is Project.
+    // root element is Project. The device form reads from where the device stands only as far
+    // as the root element.
     static bool isRecognisedProjectText(const QByteArray& data);
+    static bool isRecognisedProjectText(QIODevice& text);
 
     // The import of a project file of the older single-file format (vlprojectlegacy.cpp):
     // fills the project from the store, writes the attachment files into the working folder
@@ -293,12 +296,16 @@ private:
     // Error 2: a project file that lacks its project data or whose project data cannot be read.
     static KXError corruptFileError();
     void resetForReading();
+    // Reads the project XML with the project as the parser's delegate; true when it parsed.
+    bool readXmlRepresentation(VL_XMLParser& parser);
     void addDefaultReportConfigs();
     void addDefaultFilterViewSettings();
     void restoreCounter(quint64& counter, bool empty);
     void readRecordEnd(const QString& elementName);
     void takePictures(const FileWrapper& pictures);
-    bool loadOlderPackage(const FileWrapper& root, const QByteArray& projectXml);
+    // The records an older package keeps in folders; the project data as stored is read again
+    // for the entries and groups.
+    bool loadOlderPackage(const FileWrapper& root, const QByteArray& projectData);
     template <class T>
     void loadRecordFiles(const FileWrapper& folder, Records<T>& records,
                          const FileWrapper* pictures);

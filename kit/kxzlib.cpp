@@ -176,6 +176,14 @@ bool deflateInto(QByteArrayView data, OutputSink& output, KXError* error)
     return stream.write(data, error) && stream.finish(error);
 }
 
+// The results of inflate() that make the stream unusable; Z_BUF_ERROR only says that a step
+// could make no progress.
+bool isInflateFailure(int result)
+{
+    return result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_MEM_ERROR ||
+           result == Z_STREAM_ERROR;
+}
+
 bool inflateInto(QByteArrayView data, OutputSink& output, KXError* error)
 {
     z_stream stream{};
@@ -190,15 +198,8 @@ bool inflateInto(QByteArrayView data, OutputSink& output, KXError* error)
         do {
             output.offerTo(stream);
             result = ::inflate(&stream, Z_NO_FLUSH);
-            switch (result) {
-            case Z_NEED_DICT:
-            case Z_DATA_ERROR:
-            case Z_MEM_ERROR:
-            case Z_STREAM_ERROR:
+            if (isInflateFailure(result))
                 return fail(error, kx::zlibInflateErrorCode, result);
-            default: // Z_BUF_ERROR only says that this step could make no progress.
-                break;
-            }
             output.takeFrom(stream);
             if (output.isFull())
                 return fail(error, kx::zlibInflateErrorCode, Z_BUF_ERROR);
@@ -250,6 +251,100 @@ bool Deflater::write(QByteArrayView data, KXError* error)
 bool Deflater::finish(KXError* error)
 {
     return m_stream->stream.finish(error);
+}
+
+struct InflatingDevice::Stream
+{
+    enum class State { Reading, Ended, Failed };
+
+    explicit Stream(const QByteArray& compressed)
+        : input(compressed)
+        , started(inflateInit(&zlib) == Z_OK)
+        , state(started ? State::Reading : State::Failed)
+    {}
+    ~Stream()
+    {
+        if (started)
+            inflateEnd(&zlib);
+    }
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    // Gives zlib the next chunk of the input; false when none is left.
+    bool feed()
+    {
+        if (consumed == input.size())
+            return false;
+        const qsizetype length = qMin(zlibChunkSize, input.size() - consumed);
+        feedChunk(zlib, input, consumed, length);
+        consumed += length;
+        return true;
+    }
+
+    QByteArray input;
+    z_stream zlib{};
+    bool started;
+    State state;
+    qsizetype consumed = 0;
+    qint64 produced = 0;
+    qint64 maximumSize = 0;
+};
+
+InflatingDevice::InflatingDevice(const QByteArray& stream, qint64 maximumSize)
+    : m_stream(std::make_unique<Stream>(stream))
+{
+    m_stream->maximumSize = maximumSize;
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+InflatingDevice::~InflatingDevice() = default;
+
+bool InflatingDevice::atEnd() const
+{
+    return m_stream->state != Stream::State::Reading && QIODevice::atEnd();
+}
+
+bool InflatingDevice::hasFailed() const
+{
+    return m_stream->state == Stream::State::Failed;
+}
+
+qint64 InflatingDevice::readData(char* data, qint64 maxSize)
+{
+    Stream& stream = *m_stream;
+    if (stream.state != Stream::State::Reading)
+        return stream.state == Stream::State::Ended ? 0 : -1;
+    // Room for one byte beyond the maximum at most, which shows that the output outgrew it.
+    qint64 requested = qMin(maxSize, qint64(std::numeric_limits<uInt>::max()));
+    if (stream.maximumSize - stream.produced < requested)
+        requested = stream.maximumSize - stream.produced + 1;
+    stream.zlib.next_out = reinterpret_cast<Bytef*>(data);
+    stream.zlib.avail_out = uInt(requested);
+    while (stream.zlib.avail_out > 0 && stream.state == Stream::State::Reading) {
+        // Input that runs out before the end marker leaves the output incomplete.
+        if (stream.zlib.avail_in == 0 && !stream.feed()) {
+            stream.state = Stream::State::Failed;
+            break;
+        }
+        const int result = ::inflate(&stream.zlib, Z_NO_FLUSH);
+        if (isInflateFailure(result))
+            stream.state = Stream::State::Failed;
+        else if (result == Z_STREAM_END)
+            stream.state = Stream::State::Ended;
+    }
+    const qint64 produced = requested - qint64(stream.zlib.avail_out);
+    stream.produced += produced;
+    if (stream.produced > stream.maximumSize) {
+        stream.state = Stream::State::Failed;
+        return -1;
+    }
+    // What came before a failure is still handed over; the next read fails.
+    return produced > 0 || stream.state != Stream::State::Failed ? produced : -1;
+}
+
+qint64 InflatingDevice::writeData(const char*, qint64)
+{
+    return -1;
 }
 
 bool deflate(QByteArrayView data, const DataChunkHandler& handler, KXError* error)

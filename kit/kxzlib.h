@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 
 #include <functional>
@@ -11,8 +12,8 @@
 
 class KXError;
 
-// zlib streams (with header and Adler-32 trailer) made and read in 64 KiB steps, and the
-// one-shot decompression of the planning product's files.
+// zlib streams (with header and Adler-32 trailer) made and read in 64 KiB steps, read as a
+// device, and the one-shot decompression of the planning product's files.
 namespace kx {
 
 // Errors of deflate() (code 1) and inflate() (code 2); the zlib return code is under the
@@ -51,6 +52,33 @@ private:
 // ignored. A damaged stream, or one that ends before its end marker, is an error (the
 // handler may have seen part of the output by then).
 bool inflate(QByteArrayView data, const DataChunkHandler& handler, KXError* error);
+
+// A stream's inflated bytes as a sequential device, made as the reader asks for them, so that
+// the whole output never needs to be in memory; it is open for reading, unbuffered, from the
+// start. A read that comes upon damage or the end of a stream cut short returns what it
+// inflated before that, and every later read fails; output that grows beyond maximumSize fails
+// the read at once. Bytes after the end marker are ignored.
+class InflatingDevice final : public QIODevice
+{
+public:
+    InflatingDevice(const QByteArray& stream, qint64 maximumSize);
+    ~InflatingDevice() override;
+
+    bool isSequential() const override { return true; }
+    // True once the stream has ended or failed.
+    bool atEnd() const override;
+    // True once a read has found the stream unusable; a reader that stopped at the end of the
+    // bytes it was given must check this before trusting them.
+    bool hasFailed() const;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 maxSize) override;
+
+private:
+    struct Stream;
+    std::unique_ptr<Stream> m_stream;
+};
 
 // Whole-buffer forms: empty input gives empty output, any failure nullopt. Decompression
 // also fails as soon as the output grows beyond maximumSize, so a small stream cannot make

@@ -11,13 +11,18 @@ VL_XMLParser::VL_XMLParser(const QByteArray& data)
     : m_data(data)
 {}
 
+VL_XMLParser::VL_XMLParser(QIODevice& device)
+    : m_device(&device)
+{}
+
 bool VL_XMLParser::parse()
 {
     // Read through a device, the text is decoded a few kilobytes at a time; given the bytes
     // directly, the reader would decode the whole document into one string first.
-    QBuffer device(&m_data);
-    device.open(QIODevice::ReadOnly);
-    QXmlStreamReader reader(&device);
+    QBuffer buffer(&m_data);
+    if (!m_device)
+        buffer.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(m_device ? m_device : &buffer);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();

@@ -8,6 +8,7 @@
 #include <deque>
 #include <unordered_map>
 
+class QIODevice;
 class VLDataObject;
 class VLProjectServices;
 
@@ -17,6 +18,8 @@ class VL_XMLParser
 {
 public:
     explicit VL_XMLParser(const QByteArray& data);
+    // Reads from an open device, which must outlive the parse.
+    explicit VL_XMLParser(QIODevice& device);
     VL_XMLParser(const VL_XMLParser&) = delete;
     VL_XMLParser& operator=(const VL_XMLParser&) = delete;
 
@@ -51,6 +54,7 @@ private:
     static constexpr size_t recentNameCount = 256;
 
     QByteArray m_data;
+    QIODevice* m_device = nullptr;
     std::deque<QString> m_nameStore;
     std::unordered_map<QStringView, const QString*, NameHash> m_names;
     std::array<const QString*, recentNameCount> m_recentNames{};

@@ -309,6 +309,21 @@ TEST(VLProject, CompressedAndPlainProjectDataLoadButACutStreamIsCorrupt)
     EXPECT_EQ(error.code(), 2);
 }
 
+TEST(VLProject, StreamFailingAfterTheWholeProjectTextIsCorrupt)
+{
+    // The text reads as a whole project before the stream's check value shows the damage.
+    const QByteArray compressed = *kx::zlibCompressed(projectText(u"<Name>Whole</Name>"_s));
+    QByteArray wrongCheck = compressed;
+    wrongCheck.back() = char(~wrongCheck.back());
+    for (const auto& data : {wrongCheck, compressed.left(compressed.size() - 2)}) {
+        VLProject project(nullptr, nullptr);
+        KXError error;
+        EXPECT_FALSE(project.loadFromFileWrapper(*packageWithData(data), &error));
+        EXPECT_EQ(error.domain(), u"VelmoraErrorDomain"_s);
+        EXPECT_EQ(error.code(), 2);
+    }
+}
+
 TEST(VLProject, LargeProjectIsSavedPieceByPieceAsOneDocument)
 {
     // Large enough to be written in several pieces, with characters outside the BMP that

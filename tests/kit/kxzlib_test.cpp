@@ -248,3 +248,97 @@ TEST(KXZlib, VintrelBufferRefusals)
     for (const auto& [name, buffer] : cases)
         EXPECT_FALSE(kx::zlibDecompressedVintrel(buffer).has_value()) << name;
 }
+
+namespace {
+
+// What a device gave, read in pieces of one size, and whether the reading ended in a failure.
+struct DeviceReading
+{
+    QByteArray bytes;
+    bool failed = false;
+};
+
+DeviceReading readInPieces(QIODevice& device, qint64 pieceSize)
+{
+    DeviceReading reading;
+    QByteArray piece(pieceSize, Qt::Uninitialized);
+    for (;;) {
+        const qint64 length = device.read(piece.data(), pieceSize);
+        if (length <= 0) {
+            reading.failed = length < 0;
+            return reading;
+        }
+        reading.bytes.append(piece.constData(), length);
+    }
+}
+
+} // namespace
+
+TEST(KXZlibInflatingDevice, GivesTheStreamsBytesInPiecesOfAnySize)
+{
+    for (const QByteArray& data : {xmlText(200000), randomBytes(200000), QByteArray()}) {
+        Pieces stream;
+        ASSERT_TRUE(kx::deflate(data, stream.handler(), nullptr));
+        // Bytes after the end of the stream are not part of it.
+        stream.bytes += "trailing bytes";
+        for (const qint64 pieceSize : {1, 1000, 8192, 65536, 70000, 1 << 20}) {
+            kx::InflatingDevice device(stream.bytes, data.size());
+            EXPECT_TRUE(device.isReadable());
+            EXPECT_FALSE(device.atEnd());
+            const DeviceReading reading = readInPieces(device, pieceSize);
+            EXPECT_FALSE(reading.failed) << pieceSize;
+            EXPECT_EQ(reading.bytes, data) << pieceSize;
+            EXPECT_TRUE(device.atEnd());
+            EXPECT_FALSE(device.hasFailed());
+        }
+    }
+}
+
+TEST(KXZlibInflatingDevice, DamagedCutOrOversizedStreamsFailTheReading)
+{
+    const QByteArray data = xmlText(200000);
+    const QByteArray stream = *kx::zlibCompressed(data);
+    QByteArray damaged = stream;
+    for (qsizetype i = stream.size() / 2; i < stream.size() / 2 + 16; ++i)
+        damaged[i] = char(~damaged[i]);
+    QByteArray wrongCheck = stream;
+    wrongCheck.back() = char(~wrongCheck.back());
+    struct Case
+    {
+        const char* name;
+        QByteArray stream;
+        qint64 maximumSize;
+        // Whether what comes before the failure is the start of the data, and how much of it
+        // comes when that is known.
+        bool givesTheStart;
+        qsizetype given;
+    };
+    const Case cases[] = {
+        {"damaged in the middle", damaged, data.size(), false, -1},
+        {"cut in the middle", stream.left(stream.size() / 2), data.size(), true, -1},
+        {"cut in the check value", stream.left(stream.size() - 2), data.size(), true, data.size()},
+        {"wrong check value", wrongCheck, data.size(), true, data.size()},
+        {"one byte beyond the maximum", stream, data.size() - 1, true, -1},
+        {"far beyond the maximum", stream, 1000, true, -1},
+        {"not a zlib stream", "not a zlib stream", data.size(), true, 0},
+        {"empty", QByteArray(), data.size(), true, 0},
+    };
+    for (const Case& test : cases) {
+        for (const qint64 pieceSize : {1000, 8192, 1 << 20}) {
+            kx::InflatingDevice device(test.stream, test.maximumSize);
+            const DeviceReading reading = readInPieces(device, pieceSize);
+            EXPECT_TRUE(reading.failed) << test.name << ' ' << pieceSize;
+            EXPECT_TRUE(device.hasFailed()) << test.name;
+            EXPECT_TRUE(device.atEnd()) << test.name;
+            EXPECT_LE(reading.bytes.size(), test.maximumSize) << test.name;
+            if (test.givesTheStart) {
+                EXPECT_TRUE(data.startsWith(reading.bytes)) << test.name;
+            }
+            if (test.given >= 0) {
+                EXPECT_EQ(reading.bytes.size(), test.given) << test.name << ' ' << pieceSize;
+            }
+            char byte;
+            EXPECT_EQ(device.read(&byte, 1), -1) << test.name << ": a failed stream stays failed";
+        }
+    }
+}
