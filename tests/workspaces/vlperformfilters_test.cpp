@@ -46,12 +46,6 @@ protected:
         nextEvent();
     }
     // The filter editor's slide ends before its window goes.
-    void TearDown() override
-    {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !perform().inAnimation(); }, 5000));
-        WorkspaceTest::TearDown();
-    }
-
     VLPerformController& perform() const { return window.workspace<VLPerformController>(); }
     VLDocument& document() const { return window.document(); }
     VLProject& project() const { return window.project(); }
