@@ -84,8 +84,10 @@ QImage VLResource::image() const
 
 int VLResource::compareName(const VLResource& other) const
 {
+    // Through sort keys, as sortByName() compares: the collator's direct comparison can
+    // order names holding control characters otherwise.
     thread_local const QCollator collator = nameCollator();
-    return collator.compare(sortName(), other.sortName());
+    return collator.sortKey(sortName()).compare(collator.sortKey(other.sortName()));
 }
 
 void VLResource::sortByName(QList<VLResource>& resources)
