@@ -112,7 +112,11 @@ AppDelegate::AppDelegate()
         m_mainMenu->installIn(*controller->window()->menuBar());
         controller->setAddNewItemEntry(m_mainMenu->item(MainMenu::Item::AddNewItem));
         controller->setPrintInfoAssignToEntry(m_mainMenu->item(MainMenu::Item::PrintInfoAssignTo));
+        // File > Add holds the shown workspace's items menu, whose shortcuts work only while
+        // the entry is enabled.
         connect(controller.get(), &VLDocumentWindowController::printPreviewActiveChanged,
+                m_mainMenu.get(), &MainMenu::validateItems);
+        connect(controller.get(), &VLDocumentWindowController::shownWorkspaceChanged,
                 m_mainMenu.get(), &MainMenu::validateItems);
         connect(controller.get(), &VLDocumentWindowController::closeRequested, this,
                 &AppDelegate::closeWindowOf);

@@ -435,6 +435,7 @@ void VLDocumentWindowController::tabHostDidSelect(int)
         workspaceAppears(currentWorkspace());
     showCurrentWorkspace();
     validateToolbar();
+    Q_EMIT shownWorkspaceChanged();
 }
 
 void VLDocumentWindowController::showCurrentWorkspace()

@@ -195,6 +195,8 @@ Q_SIGNALS:
     void didBecomeMain();
     // The print preview was shown or hidden.
     void printPreviewActiveChanged(bool active);
+    // Another workspace shows: what the main menu's window commands allow may have changed.
+    void shownWorkspaceChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

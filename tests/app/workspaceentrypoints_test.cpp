@@ -114,7 +114,8 @@ TEST_F(EntryPointsTest, ControlDigitReachesTheItemsMenuOfTheShownWorkspaceOnly)
     QList<int> added;
     WorkspaceFactory::install([&added](VLDocument& project) {
         WorkspaceFactory::Workspaces workspaces = makeFakeWorkspaces(project);
-        for (int index = 0; index < VLDocumentWindowController::workspaceCount; ++index) {
+        // The first workspace adds nothing.
+        for (int index = 1; index < VLDocumentWindowController::workspaceCount; ++index) {
             auto& fake = static_cast<FakeWorkspace&>(*workspaces[index]);
             fake.items = std::make_unique<QMenu>();
             const auto add = [&added, index] {
@@ -125,9 +126,10 @@ TEST_F(EntryPointsTest, ControlDigitReachesTheItemsMenuOfTheShownWorkspaceOnly)
         return workspaces;
     });
     openProjectWindow();
+    ASSERT_EQ(controller().selectedTabIndex(), 0);
+    ASSERT_FALSE(delegate->mainMenu().item(Item::AddNewItem)->isEnabled());
+    // Switching checks the main menu's items again, and leaves the workspace's alone.
     controller().showTabWithIndex(1);
-    // The main menu checks its own items, and leaves the workspace's alone.
-    delegate->mainMenu().validateItems();
 
     press(Qt::ControlModifier, 1);
     EXPECT_EQ(added, QList<int>{1});

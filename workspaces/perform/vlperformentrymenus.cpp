@@ -137,8 +137,6 @@ void VLPerformController::setupEntryMenus()
                 item->setEnabled(item->isSeparator() || validateMenuItem(*item));
         });
     }
-    // The items menu's shortcuts work while the workspace shows, its menu open or not.
-    m_rootView->addActions(m_itemsMenu->actions());
     m_toToTable->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_toToTable, &QWidget::customContextMenuRequested, this,
             &VLPerformController::showEntriesContextMenu);
