@@ -21,9 +21,10 @@ QString text(const QString& key)
 
 } // namespace
 
-AttachmentsTableModel::AttachmentsTableModel(TitleHandler titleHandler, QObject* parent)
-    : QAbstractTableModel(parent)
-    , m_titleHandler(std::move(titleHandler))
+AttachmentsTableModel::AttachmentsTableModel(EditHandler editHandler, QObject* parent)
+    : PlanRecordTableModel(u"VLMeetingAttachmentsViewStrings"_s,
+                           {u"ColumnNumber"_s, u"ColumnTitle"_s, u"ColumnType"_s},
+                           std::move(editHandler), parent)
 {}
 
 void AttachmentsTableModel::setAttachments(QList<std::shared_ptr<VLAttachmentItem>> attachments)
@@ -32,38 +33,19 @@ void AttachmentsTableModel::setAttachments(QList<std::shared_ptr<VLAttachmentIte
                      [](const auto& left, const auto& right) {
                          return QString::compare(left->title(), right->title()) < 0;
                      });
-    beginResetModel();
-    m_attachments = std::move(attachments);
-    endResetModel();
-}
-
-void AttachmentsTableModel::rowDidChange(int row)
-{
-    if (row >= 0 && row < rowCount())
-        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
-}
-
-int AttachmentsTableModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_attachments.size());
-}
-
-int AttachmentsTableModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
+    setRecords(std::move(attachments));
 }
 
 QVariant AttachmentsTableModel::data(const QModelIndex& index, int role) const
 {
-    const auto attachment = m_attachments.value(index.row());
+    const auto attachment = recordAt(index.row());
     if (!attachment)
         return {};
     switch (index.column()) {
     case Number:
-        return role == Qt::DisplayRole ? QVariant(QString::number(index.row() + 1)) : QVariant();
+        return numberData(index.row(), role);
     case Title:
-        return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(attachment->title())
-                                                               : QVariant();
+        return textData(attachment->title(), role);
     case FileType:
         if (role == Qt::DisplayRole) {
             return attachment->fileType().isEmpty() ? text(u"UnkownFileType"_s)
@@ -76,23 +58,6 @@ QVariant AttachmentsTableModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
-}
-
-bool AttachmentsTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
-    if (role != Qt::EditRole || index.column() != Title || index.row() >= rowCount())
-        return false;
-    // The document's notification reloads the rows once the handler changed the title.
-    m_titleHandler(index.row(), value.toString());
-    return false;
-}
-
-QVariant AttachmentsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    static const QStringList keys = {u"ColumnNumber"_s, u"ColumnTitle"_s, u"ColumnType"_s};
-    return text(keys.value(section));
 }
 
 Qt::ItemFlags AttachmentsTableModel::flags(const QModelIndex& index) const
@@ -120,7 +85,7 @@ QMimeData* AttachmentsTableModel::mimeData(const QModelIndexList& indexes) const
     std::sort(rows.begin(), rows.end());
     QList<QUrl> urls;
     for (int row : rows) {
-        const auto attachment = m_attachments.value(row);
+        const auto attachment = recordAt(row);
         if (!attachment)
             continue;
         KXError error;

@@ -19,41 +19,19 @@ QString text(const QString& key)
 } // namespace
 
 ObjectivesTableModel::ObjectivesTableModel(EditHandler editHandler, QObject* parent)
-    : QAbstractTableModel(parent)
-    , m_editHandler(std::move(editHandler))
+    : PlanRecordTableModel(u"VLMeetingObjectsViewStrings"_s,
+                           {u"ColumnNumber"_s, u"ColumnType"_s, u"ColumnTitle"_s},
+                           std::move(editHandler), parent)
 {}
-
-void ObjectivesTableModel::setObjectives(QList<std::shared_ptr<VLMeetingObjective>> objectives)
-{
-    beginResetModel();
-    m_objectives = std::move(objectives);
-    endResetModel();
-}
-
-void ObjectivesTableModel::rowDidChange(int row)
-{
-    if (row >= 0 && row < rowCount())
-        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
-}
-
-int ObjectivesTableModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_objectives.size());
-}
-
-int ObjectivesTableModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
 
 QVariant ObjectivesTableModel::data(const QModelIndex& index, int role) const
 {
-    const auto objective = m_objectives.value(index.row());
+    const auto objective = recordAt(index.row());
     if (!objective)
         return {};
     switch (index.column()) {
     case Number:
-        return role == Qt::DisplayRole ? QVariant(QString::number(index.row() + 1)) : QVariant();
+        return numberData(index.row(), role);
     case Type:
         switch (role) {
         case Qt::DisplayRole:
@@ -68,28 +46,10 @@ QVariant ObjectivesTableModel::data(const QModelIndex& index, int role) const
             return {};
         }
     case Title:
-        return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(objective->title())
-                                                               : QVariant();
+        return textData(objective->title(), role);
     default:
         return {};
     }
-}
-
-bool ObjectivesTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
-    if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount())
-        return false;
-    // The document's notification redraws the row once the handler changed the objective.
-    m_editHandler(index.row(), index.column(), value);
-    return false;
-}
-
-QVariant ObjectivesTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    static const QStringList keys = {u"ColumnNumber"_s, u"ColumnType"_s, u"ColumnTitle"_s};
-    return text(keys.value(section));
 }
 
 Qt::ItemFlags ObjectivesTableModel::flags(const QModelIndex& index) const

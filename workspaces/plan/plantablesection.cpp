@@ -208,7 +208,7 @@ void PlanTableSection::viewDidAppear()
             [this](const Notification& notification) { firstResponderDidChange(notification); });
     }
     updatePanelHeight();
-    selectionDidChange();
+    updateButtons();
 }
 
 void PlanTableSection::viewDidDisappear()
@@ -223,11 +223,6 @@ QString PlanTableSection::measuringText(int) const
     return {};
 }
 
-int PlanTableSection::measuringWidth() const
-{
-    return m_table ? m_table->columnWidth(0) : 0;
-}
-
 void PlanTableSection::measureRow(int row)
 {
     const QString text = measuringText(row);
@@ -235,7 +230,9 @@ void PlanTableSection::measureRow(int row)
     const int height =
         text.isEmpty()
             ? rows->defaultSectionSize()
-            : int(std::ceil(kx::heightForWidthFont(text, measuringWidth(), m_table->font()))) + 2 +
+            : int(std::ceil(kx::heightForWidthFont(text, m_table->columnWidth(m_measuredColumn) - 5,
+                                                   m_table->font()))) +
+                  2 +
                   (m_table->showGrid() ? 1 : 0);
     if (rows->sectionSize(row) != height)
         rows->resizeSection(row, height);
@@ -262,10 +259,36 @@ void PlanTableSection::runBatch(const QString& actionName,
     reloadData();
 }
 
+void PlanTableSection::removeRecordsAtRows(
+    const QList<int>& rows, const QString& actionName,
+    const std::function<void(const std::shared_ptr<VLDataObject>&)>& remove)
+{
+    if (!currentMeeting() || rows.isEmpty())
+        return;
+    QList<std::shared_ptr<VLDataObject>> removed;
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+        if (auto record = recordAtRow(*row))
+            removed << record;
+    }
+    runBatch(actionName, VLChangeBatch::Notifications::Posted, [&] {
+        setFirstDeletedIndex(rows.first());
+        for (const auto& record : std::as_const(removed))
+            remove(record);
+    });
+}
+
+void PlanTableSection::onDeleteRows()
+{
+    const QList<int> rows = targetRows();
+    focusTable();
+    removeRows(rows);
+}
+
 void PlanTableSection::currentMeetingDidChange()
 {
     hideEditor();
     reloadData();
+    updateButtons();
 }
 
 bool PlanTableSection::deleteSelection(QAbstractItemView*)
@@ -297,7 +320,7 @@ void PlanTableSection::tableSelectionChanged()
     if (m_selectionMuted)
         return;
     editorFollowsSelection();
-    selectionDidChange();
+    updateButtons();
 }
 
 void PlanTableSection::editorFollowsSelection()
@@ -382,6 +405,26 @@ QToolButton* PlanTableSection::addFooterButton(const QString& title, const QStri
     return button;
 }
 
+void PlanTableSection::setFooterButtons(const FooterButtons& buttons)
+{
+    m_buttons = buttons;
+    updateButtons();
+}
+
+void PlanTableSection::updateButtons()
+{
+    const QList<int> rows = currentMeeting() ? selectedRows() : QList<int>();
+    const bool oneRow = rows.size() == 1;
+    if (m_buttons.add)
+        m_buttons.add->setEnabled(currentMeeting() != nullptr);
+    if (m_buttons.remove)
+        m_buttons.remove->setEnabled(!rows.isEmpty());
+    if (m_buttons.up)
+        m_buttons.up->setEnabled(oneRow && rows.first() > 0);
+    if (m_buttons.down)
+        m_buttons.down->setEnabled(oneRow && rows.first() < m_table->model()->rowCount() - 1);
+}
+
 void PlanTableSection::focusTable()
 {
     if (auto* window = qobject_cast<VLWindow*>(m_table->window()))
@@ -390,20 +433,25 @@ void PlanTableSection::focusTable()
         m_table->setFocus(Qt::OtherFocusReason);
 }
 
-void PlanTableSection::storeSelection(QVariantMap& state, const QString& key) const
+QVariantMap PlanTableSection::viewState() const
 {
-    QList<qint64> rows;
-    for (int row : selectedRows())
-        rows << row;
-    state.insert(key, QVariant::fromValue(rows));
+    QVariantMap state = PlanSection::viewState();
+    if (!m_selectionStateKey.isEmpty()) {
+        QList<qint64> rows;
+        for (int row : selectedRows())
+            rows << row;
+        state.insert(m_selectionStateKey, QVariant::fromValue(rows));
+    }
+    return state;
 }
 
-void PlanTableSection::restoreSelection(const QVariantMap& state, const QString& key)
+void PlanTableSection::setViewState(const QVariantMap& state)
 {
-    if (!state.contains(key))
+    PlanSection::setViewState(state);
+    if (m_selectionStateKey.isEmpty() || !state.contains(m_selectionStateKey))
         return;
     QList<int> rows;
-    for (qint64 row : state.value(key).value<QList<qint64>>())
+    for (qint64 row : state.value(m_selectionStateKey).value<QList<qint64>>())
         rows << int(row);
     if (rows != selectedRows())
         selectRows(rows);

@@ -64,6 +64,8 @@ public:
     // The section's add and delete commands, which its editor's buttons run as well.
     virtual void addRow() = 0;
     virtual void removeRows(const QList<int>& rows) = 0;
+    // The delete command: the table takes the focus and the target rows are removed.
+    void onDeleteRows();
 
     // Opens the section's editor beside the row (the shared one when it is open); a row
     // outside the table beeps.
@@ -76,6 +78,9 @@ public:
 
     void viewDidAppear() override;
     void viewDidDisappear() override;
+    // With a selection state key, the selected rows are kept in the view state under it.
+    QVariantMap viewState() const override;
+    void setViewState(const QVariantMap& state) override;
 
 protected:
     PlanTableSection(VLDocument& document, QObject* parent);
@@ -92,16 +97,13 @@ protected:
     virtual PlanRowEditorPopover* makeEditor() = 0;
     // The table's context menu, or null; targetRows() names its rows while it runs.
     virtual QMenu* tableContextMenu() { return nullptr; }
-    // After each change of the selection by the user or a command, and after a reload that
-    // changed it; the base has moved or closed the editor.
-    virtual void selectionDidChange() {}
     // Height of the panel below the footer bar.
     virtual int extraContentHeight() const { return 17; }
 
     // Row heights: a row whose measuring text is not empty is as high as that text wrapped in
-    // the measuring width needs; any other row has the table's standard height.
+    // the width of the measured column needs; any other row has the table's standard height.
     virtual QString measuringText(int row) const;
-    virtual int measuringWidth() const;
+    void setMeasuredColumn(int column) { m_measuredColumn = column; }
     void measureRow(int row);
     void measureRows();
 
@@ -111,6 +113,10 @@ protected:
     // document ends the work; it is logged and the batch is closed as after a normal end.
     void runBatch(const QString& actionName, VLChangeBatch::Notifications notifications,
                   const std::function<void()>& work);
+    // Removes the records of the rows with remove(), the last row first, as one batch named
+    // actionName; the next reload selects the row before the first of them.
+    void removeRecordsAtRows(const QList<int>& rows, const QString& actionName,
+                             const std::function<void(const std::shared_ptr<VLDataObject>&)>& remove);
     // The first row of a deletion, from which the next reload chooses the selection.
     void setFirstDeletedIndex(int row) { m_firstDeletedIndex = row; }
     // The table container follows the rows, the panel the container and the view below.
@@ -119,12 +125,22 @@ protected:
     void hideEditor();
     // A button appended to the footer bar, named by its tooltip.
     QToolButton* addFooterButton(const QString& title, const QString& tooltip);
+    // The footer's standard buttons, as far as the section has them.
+    struct FooterButtons {
+        QToolButton* add = nullptr;
+        QToolButton* remove = nullptr;
+        QToolButton* up = nullptr;
+        QToolButton* down = nullptr;
+    };
+    void setFooterButtons(const FooterButtons& buttons);
+    // Add with a current meeting, delete with selected rows, up and down with one selected row
+    // that can move that way; done after each change of the meeting or the selection.
+    void updateButtons();
     // The table takes the keyboard focus, ending the edit in progress.
     void focusTable();
-    // The selected rows as a view state entry (QList<qint64>), and back: the stored rows are
-    // selected when they differ from the selection.
-    void storeSelection(QVariantMap& state, const QString& key) const;
-    void restoreSelection(const QVariantMap& state, const QString& key);
+    // The view state entry of the selected rows (QList<qint64>); restoring selects the stored
+    // rows when they differ from the selection.
+    void setSelectionStateKey(const QString& key) { m_selectionStateKey = key; }
 
     void currentMeetingDidChange() override;
     bool deleteSelection(QAbstractItemView* sender) override;
@@ -143,6 +159,9 @@ private:
     QWidget* m_tableContainer = nullptr;
     RWFooterView* m_footer = nullptr;
     QWidget* m_below = nullptr;
+    FooterButtons m_buttons;
+    QString m_selectionStateKey;
+    int m_measuredColumn = 0;
     QTimer m_editorOpeningTimer;
     int m_pendingEditorRow = -1;
     std::optional<int> m_firstDeletedIndex = 0;

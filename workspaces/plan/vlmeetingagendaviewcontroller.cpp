@@ -56,6 +56,7 @@ VLMeetingAgendaViewController::VLMeetingAgendaViewController(VLDocument& documen
     , m_model(new AgendaTableModel(this))
 {
     setIdentifier(u"PlanAgenda"_s);
+    setSelectionStateKey(selectionStateKey);
     buildView();
 }
 
@@ -125,14 +126,15 @@ void VLMeetingAgendaViewController::buildView()
     m_btnOptions->setPopupMode(QToolButton::InstantPopup);
     connect(m_btnAdd, &QToolButton::clicked, this, &VLMeetingAgendaViewController::onAddAgendaItem);
     connect(m_btnDelete, &QToolButton::clicked, this,
-            &VLMeetingAgendaViewController::onDeleteAgendaItem);
+            &VLMeetingAgendaViewController::onDeleteRows);
     connect(m_btnUp, &QToolButton::clicked, this, &VLMeetingAgendaViewController::onMoveItemUp);
     connect(m_btnDown, &QToolButton::clicked, this,
             &VLMeetingAgendaViewController::onMoveItemDown);
     connect(m_agendaNotes, &MeetingLocationField::editingFinished, this,
             &VLMeetingAgendaViewController::agendaNotesDidEnd);
     connect(m_agendaNotes, &QPlainTextEdit::textChanged, this, [this] { updatePanelHeight(); });
-    updateButtons();
+    setFooterButtons({m_btnAdd, m_btnDelete, m_btnUp, m_btnDown});
+    setMeasuredColumn(AgendaTableModel::Title);
 }
 
 QMenu* VLMeetingAgendaViewController::buildMenu(bool withEdit)
@@ -157,7 +159,7 @@ QMenu* VLMeetingAgendaViewController::buildMenu(bool withEdit)
     kx::addItemWithTitle(*menu, planText(u"MoveDown"_s), this, &Self::onMoveItemDown, {},
                          MoveDown);
     kx::addSeparator(*menu);
-    kx::addItemWithTitle(*menu, text(u"DeleteAgendaItem"_s), this, &Self::onDeleteAgendaItem, {},
+    kx::addItemWithTitle(*menu, text(u"DeleteAgendaItem"_s), this, &Self::onDeleteRows, {},
                          DeleteAgendaItem);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { validateMenu(*menu); });
     return menu;
@@ -204,12 +206,6 @@ std::shared_ptr<VLDataObject> VLMeetingAgendaViewController::recordAtRow(int row
     return m_model->itemAt(row);
 }
 
-void VLMeetingAgendaViewController::currentMeetingDidChange()
-{
-    PlanTableSection::currentMeetingDidChange();
-    updateButtons();
-}
-
 void VLMeetingAgendaViewController::reloadRows()
 {
     m_model->setItems(currentMeeting() ? currentMeeting()->agendaItems()
@@ -236,7 +232,6 @@ void VLMeetingAgendaViewController::viewDidAppear()
                         meetingPropsDidChange(notification);
                     });
     showAgendaNotes();
-    updateButtons();
 }
 
 void VLMeetingAgendaViewController::agendaItemPropsDidChange(const Notification& notification)
@@ -293,29 +288,10 @@ void VLMeetingAgendaViewController::agendaNotesDidEnd()
     setUndoActionName(u"UndoAgendaNotes"_s);
 }
 
-void VLMeetingAgendaViewController::selectionDidChange()
-{
-    updateButtons();
-}
-
-void VLMeetingAgendaViewController::updateButtons()
-{
-    const QList<int> rows = currentMeeting() ? selectedRows() : QList<int>();
-    m_btnAdd->setEnabled(currentMeeting() != nullptr);
-    m_btnDelete->setEnabled(!rows.isEmpty());
-    m_btnUp->setEnabled(rows.size() == 1 && rows.first() > 0);
-    m_btnDown->setEnabled(rows.size() == 1 && rows.first() < m_model->rowCount() - 1);
-}
-
 QString VLMeetingAgendaViewController::measuringText(int row) const
 {
     const auto item = m_model->itemAt(row);
     return item ? item->editTitle() : QString();
-}
-
-int VLMeetingAgendaViewController::measuringWidth() const
-{
-    return tableView().columnWidth(AgendaTableModel::Title) - 5;
 }
 
 void VLMeetingAgendaViewController::onAddAgendaItem()
@@ -469,29 +445,12 @@ void VLMeetingAgendaViewController::moveSelectedItem(int direction)
     selectRows({destination});
 }
 
-void VLMeetingAgendaViewController::onDeleteAgendaItem()
-{
-    const QList<int> rows = targetRows();
-    focusTable();
-    removeAgendaItemsAtIndexes(rows);
-}
-
 void VLMeetingAgendaViewController::removeRows(const QList<int>& rows)
 {
-    removeAgendaItemsAtIndexes(rows);
-}
-
-void VLMeetingAgendaViewController::removeAgendaItemsAtIndexes(const QList<int>& rows)
-{
     const auto meeting = currentMeeting();
-    if (!meeting || rows.isEmpty())
-        return;
-    runBatch(text(u"UndoAgendaItemDeletion"_s), VLChangeBatch::Notifications::Posted, [&] {
-        setFirstDeletedIndex(rows.first());
-        for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
-            if (*row >= 0 && *row < meeting->agendaItems().size())
-                document()->meetingRemoveMeetingAgendaItem(meeting, meeting->agendaItems().at(*row));
-        }
+    removeRecordsAtRows(rows, text(u"UndoAgendaItemDeletion"_s), [&](const auto& item) {
+        document()->meetingRemoveMeetingAgendaItem(
+            meeting, std::static_pointer_cast<VLMeetingAgendaItem>(item));
     });
 }
 
@@ -503,19 +462,6 @@ void VLMeetingAgendaViewController::toggleResponsibleColumn()
     m_columnAnimation.setEndValue(width <= 50 ? expandedResponsibleWidth
                                               : collapsedResponsibleWidth);
     m_columnAnimation.start();
-}
-
-QVariantMap VLMeetingAgendaViewController::viewState() const
-{
-    QVariantMap state = PlanTableSection::viewState();
-    storeSelection(state, selectionStateKey);
-    return state;
-}
-
-void VLMeetingAgendaViewController::setViewState(const QVariantMap& state)
-{
-    PlanTableSection::setViewState(state);
-    restoreSelection(state, selectionStateKey);
 }
 
 void VLMeetingAgendaViewController::setUndoActionName(const QString& key)

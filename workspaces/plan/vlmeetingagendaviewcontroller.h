@@ -82,9 +82,9 @@ public:
     void onClearDelay();
     void onMoveItemUp();
     void onMoveItemDown();
-    void onDeleteAgendaItem();
+    void onDeleteAgendaItem() { onDeleteRows(); }
     // One undo step; the row before the first deleted one is selected afterwards.
-    void removeAgendaItemsAtIndexes(const QList<int>& rows);
+    void removeAgendaItemsAtIndexes(const QList<int>& rows) { removeRows(rows); }
     // Whether the command of the item (its tag) can act on the target rows now.
     bool validateMenuItem(const QAction& item) const;
     // Widens the responsible column when it is narrow, else narrows it, animated.
@@ -95,8 +95,6 @@ public:
     // Moves the dragged rows there as one block; false when the drop is not taken.
     bool dropRows(const QMimeData& data, const QPoint& position, const QObject* source);
 
-    QVariantMap viewState() const override;
-    void setViewState(const QVariantMap& state) override;
     void viewDidAppear() override;
 
     std::shared_ptr<VLDataObject> recordAtRow(int row) const override;
@@ -104,14 +102,11 @@ public:
     void removeRows(const QList<int>& rows) override;
 
 protected:
-    void currentMeetingDidChange() override;
     void reloadRows() override;
     PlanRowEditorPopover* makeEditor() override;
     QMenu* tableContextMenu() override { return m_contextMenu; }
-    void selectionDidChange() override;
     int extraContentHeight() const override { return 40; }
     QString measuringText(int row) const override;
-    int measuringWidth() const override;
     bool insertAfter(QAbstractItemView* sender) override;
     bool insertBefore(QAbstractItemView* sender) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -124,7 +119,6 @@ private:
     void meetingPropsDidChange(const Notification& notification);
     void showAgendaNotes();
     void agendaNotesDidEnd();
-    void updateButtons();
     void moveSelectedItem(int direction);
     void changeFirstTargetItem(const QVariant& value, const QString& key,
                                const QString& undoNameKey);

@@ -57,9 +57,11 @@ VLMeetingAttachmentsViewController::VLMeetingAttachmentsViewController(VLDocumen
                                                                        QObject* parent)
     : PlanTableSection(document, parent)
     , m_model(new AttachmentsTableModel(
-          [this](int row, const QString& title) { onTitleDidChange(row, title); }, this))
+          [this](int row, int, const QVariant& title) { onTitleDidChange(row, title.toString()); },
+          this))
 {
     setIdentifier(u"PlanAttachments"_s);
+    setSelectionStateKey(selectionStateKey);
     setKeepsSelectedRecords(true);
     buildView();
 }
@@ -96,8 +98,8 @@ void VLMeetingAttachmentsViewController::buildView()
     m_btnOptions->setPopupMode(QToolButton::InstantPopup);
     using Self = VLMeetingAttachmentsViewController;
     connect(m_btnAdd, &QToolButton::clicked, this, &Self::onAddAttachment);
-    connect(m_btnDelete, &QToolButton::clicked, this, &Self::onDeleteAttachment);
-    updateButtons();
+    connect(m_btnDelete, &QToolButton::clicked, this, &Self::onDeleteRows);
+    setFooterButtons({.add = m_btnAdd, .remove = m_btnDelete});
 }
 
 QMenu* VLMeetingAttachmentsViewController::buildMenu()
@@ -112,7 +114,7 @@ QMenu* VLMeetingAttachmentsViewController::buildMenu()
     kx::addItemWithTitle(*menu, text(u"SaveFile"_s), this, &Self::onSaveFile, {}, SaveFile);
     kx::addItemWithTitle(*menu, text(u"OpenFile"_s), this, &Self::onOpenFile, {}, OpenFile);
     kx::addSeparator(*menu);
-    kx::addItemWithTitle(*menu, text(u"DeleteAttachment"_s), this, &Self::onDeleteAttachment, {},
+    kx::addItemWithTitle(*menu, text(u"DeleteAttachment"_s), this, &Self::onDeleteRows, {},
                          DeleteAttachment);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         for (QAction* item : menu->actions()) {
@@ -151,12 +153,6 @@ std::shared_ptr<VLDataObject> VLMeetingAttachmentsViewController::recordAtRow(in
     return m_model->attachmentAt(row);
 }
 
-void VLMeetingAttachmentsViewController::currentMeetingDidChange()
-{
-    PlanTableSection::currentMeetingDidChange();
-    updateButtons();
-}
-
 void VLMeetingAttachmentsViewController::reloadRows()
 {
     m_model->setAttachments(currentMeeting() ? currentMeeting()->attachments()
@@ -179,7 +175,6 @@ void VLMeetingAttachmentsViewController::viewDidAppear()
     observeDocument(VLMeetingPropsDidChangedNotification, [this](const Notification& notification) {
         meetingPropsDidChange(notification);
     });
-    updateButtons();
 }
 
 void VLMeetingAttachmentsViewController::attachmentPropsDidChange(const Notification& notification)
@@ -212,17 +207,6 @@ void VLMeetingAttachmentsViewController::meetingPropsDidChange(const Notificatio
             currentMeeting()) {
         reloadData();
     }
-}
-
-void VLMeetingAttachmentsViewController::selectionDidChange()
-{
-    updateButtons();
-}
-
-void VLMeetingAttachmentsViewController::updateButtons()
-{
-    m_btnAdd->setEnabled(currentMeeting() != nullptr);
-    m_btnDelete->setEnabled(currentMeeting() && !selectedRows().isEmpty());
 }
 
 void VLMeetingAttachmentsViewController::onAddAttachment()
@@ -313,32 +297,12 @@ void VLMeetingAttachmentsViewController::addAttachments(const QList<QUrl>& urls)
     presentFilesLeftOut(tableView().window(), leftOut, text(u"FilesLeftOutMessage"_s));
 }
 
-void VLMeetingAttachmentsViewController::onDeleteAttachment()
-{
-    const QList<int> rows = targetRows();
-    focusTable();
-    removeAttachmentsAtIndexes(rows);
-}
-
 void VLMeetingAttachmentsViewController::removeRows(const QList<int>& rows)
 {
-    removeAttachmentsAtIndexes(rows);
-}
-
-void VLMeetingAttachmentsViewController::removeAttachmentsAtIndexes(const QList<int>& rows)
-{
     const auto meeting = currentMeeting();
-    if (!meeting || rows.isEmpty())
-        return;
-    QList<std::shared_ptr<VLAttachmentItem>> removed;
-    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
-        if (auto attachment = m_model->attachmentAt(*row))
-            removed << attachment;
-    }
-    runBatch(text(u"UndoAttachmentDeletion"_s), VLChangeBatch::Notifications::Posted, [&] {
-        setFirstDeletedIndex(rows.first());
-        for (const auto& attachment : std::as_const(removed))
-            document()->meetingRemoveAttachment(meeting, attachment);
+    removeRecordsAtRows(rows, text(u"UndoAttachmentDeletion"_s), [&](const auto& attachment) {
+        document()->meetingRemoveAttachment(meeting,
+                                            std::static_pointer_cast<VLAttachmentItem>(attachment));
     });
 }
 
@@ -446,19 +410,6 @@ bool VLMeetingAttachmentsViewController::dropUrls(const QMimeData& data)
         return false;
     addAttachments(data.urls());
     return true;
-}
-
-QVariantMap VLMeetingAttachmentsViewController::viewState() const
-{
-    QVariantMap state = PlanTableSection::viewState();
-    storeSelection(state, selectionStateKey);
-    return state;
-}
-
-void VLMeetingAttachmentsViewController::setViewState(const QVariantMap& state)
-{
-    PlanTableSection::setViewState(state);
-    restoreSelection(state, selectionStateKey);
 }
 
 void VLMeetingAttachmentsViewController::setUndoActionName(const QString& key)

@@ -50,9 +50,7 @@ public:
     // and selects exactly their rows. A folder beeps; any other file that cannot be added is
     // named, with the reason, in one alert afterwards.
     void addAttachments(const QList<QUrl>& urls);
-    void onDeleteAttachment();
-    // One undo step; the row before the first deleted one is selected afterwards.
-    void removeAttachmentsAtIndexes(const QList<int>& rows);
+    void onDeleteAttachment() { onDeleteRows(); }
     void onShowProps();
     void onOpenFile();
     void onSaveFile();
@@ -73,8 +71,6 @@ public:
     void containerViewDidDragUrlsOperation(VLAttachmentsContainerView* view,
                                            const QList<QUrl>& urls, unsigned operation) override;
 
-    QVariantMap viewState() const override;
-    void setViewState(const QVariantMap& state) override;
     void viewDidAppear() override;
 
     std::shared_ptr<VLDataObject> recordAtRow(int row) const override;
@@ -82,11 +78,9 @@ public:
     void removeRows(const QList<int>& rows) override;
 
 protected:
-    void currentMeetingDidChange() override;
     void reloadRows() override;
     PlanRowEditorPopover* makeEditor() override;
     QMenu* tableContextMenu() override { return m_contextMenu; }
-    void selectionDidChange() override;
     bool insertAfter(QAbstractItemView* sender) override;
     bool insertBefore(QAbstractItemView* sender) override;
     // Return edits the first selected row's title; Return that ends such an edit stops there.
@@ -98,7 +92,6 @@ private:
     QMenu* buildMenu();
     void attachmentPropsDidChange(const Notification& notification);
     void meetingPropsDidChange(const Notification& notification);
-    void updateButtons();
     void setUndoActionName(const QString& key);
 
     AttachmentsTableModel* m_model;

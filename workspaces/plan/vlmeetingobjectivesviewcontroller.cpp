@@ -51,6 +51,7 @@ VLMeetingObjectivesViewController::VLMeetingObjectivesViewController(VLDocument&
           this))
 {
     setIdentifier(u"PlanObjectives"_s);
+    setSelectionStateKey(selectionStateKey);
     buildView();
 }
 
@@ -104,7 +105,7 @@ void VLMeetingObjectivesViewController::buildView()
     kx::addItemWithTitle(*m_contextMenu, planText(u"MoveDown"_s), this, &Self::onMoveItemDown, {},
                          MoveDown);
     kx::addSeparator(*m_contextMenu);
-    kx::addItemWithTitle(*m_contextMenu, text(u"DeleteObjective"_s), this, &Self::onDeleteObjective,
+    kx::addItemWithTitle(*m_contextMenu, text(u"DeleteObjective"_s), this, &Self::onDeleteRows,
                          {}, DeleteObjective);
     connect(m_contextMenu, &QMenu::aboutToShow, this, [this] {
         for (QAction* item : m_contextMenu->actions()) {
@@ -119,10 +120,11 @@ void VLMeetingObjectivesViewController::buildView()
     m_btnDown = addFooterButton(u"\u25BC"_s, planText(u"MoveDown"_s));
     m_btnAdd->setMenu(m_addMenu);
     m_btnAdd->setPopupMode(QToolButton::InstantPopup);
-    connect(m_btnDelete, &QToolButton::clicked, this, &Self::onDeleteObjective);
+    connect(m_btnDelete, &QToolButton::clicked, this, &Self::onDeleteRows);
     connect(m_btnUp, &QToolButton::clicked, this, &Self::onMoveItemUp);
     connect(m_btnDown, &QToolButton::clicked, this, &Self::onMoveItemDown);
-    updateButtons();
+    setFooterButtons({m_btnAdd, m_btnDelete, m_btnUp, m_btnDown});
+    setMeasuredColumn(ObjectivesTableModel::Title);
 }
 
 bool VLMeetingObjectivesViewController::validateMenuItem(const QAction& item) const
@@ -153,12 +155,6 @@ std::shared_ptr<VLDataObject> VLMeetingObjectivesViewController::recordAtRow(int
     return m_model->objectiveAt(row);
 }
 
-void VLMeetingObjectivesViewController::currentMeetingDidChange()
-{
-    PlanTableSection::currentMeetingDidChange();
-    updateButtons();
-}
-
 void VLMeetingObjectivesViewController::reloadRows()
 {
     m_model->setObjectives(currentMeeting() ? currentMeeting()->objectives()
@@ -178,7 +174,6 @@ void VLMeetingObjectivesViewController::viewDidAppear()
     observeDocument(
         VLMeetingObjectivePropsDidChangedNotification,
         [this](const Notification& notification) { objectivePropsDidChange(notification); });
-    updateButtons();
 }
 
 void VLMeetingObjectivesViewController::objectivePropsDidChange(const Notification& notification)
@@ -195,29 +190,10 @@ void VLMeetingObjectivesViewController::objectivePropsDidChange(const Notificati
         showEditorForRow(row);
 }
 
-void VLMeetingObjectivesViewController::selectionDidChange()
-{
-    updateButtons();
-}
-
-void VLMeetingObjectivesViewController::updateButtons()
-{
-    const QList<int> rows = currentMeeting() ? selectedRows() : QList<int>();
-    m_btnAdd->setEnabled(currentMeeting() != nullptr);
-    m_btnDelete->setEnabled(!rows.isEmpty());
-    m_btnUp->setEnabled(rows.size() == 1 && rows.first() > 0);
-    m_btnDown->setEnabled(rows.size() == 1 && rows.first() < m_model->rowCount() - 1);
-}
-
 QString VLMeetingObjectivesViewController::measuringText(int row) const
 {
     const auto objective = m_model->objectiveAt(row);
     return objective ? objective->editTitle() : QString();
-}
-
-int VLMeetingObjectivesViewController::measuringWidth() const
-{
-    return tableView().columnWidth(ObjectivesTableModel::Title) - 5;
 }
 
 void VLMeetingObjectivesViewController::onAddObjective()
@@ -309,29 +285,12 @@ void VLMeetingObjectivesViewController::moveSelectedObjective(int direction)
     selectRows({destination});
 }
 
-void VLMeetingObjectivesViewController::onDeleteObjective()
-{
-    const QList<int> rows = targetRows();
-    focusTable();
-    removeObjectivesAtIndexes(rows);
-}
-
 void VLMeetingObjectivesViewController::removeRows(const QList<int>& rows)
 {
-    removeObjectivesAtIndexes(rows);
-}
-
-void VLMeetingObjectivesViewController::removeObjectivesAtIndexes(const QList<int>& rows)
-{
     const auto meeting = currentMeeting();
-    if (!meeting || rows.isEmpty())
-        return;
-    runBatch(text(u"UndoObjectiveDeletion"_s), VLChangeBatch::Notifications::Posted, [&] {
-        setFirstDeletedIndex(rows.first());
-        for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
-            if (*row >= 0 && *row < meeting->objectives().size())
-                document()->meetingRemoveMeetingObjective(meeting, meeting->objectives().at(*row));
-        }
+    removeRecordsAtRows(rows, text(u"UndoObjectiveDeletion"_s), [&](const auto& objective) {
+        document()->meetingRemoveMeetingObjective(
+            meeting, std::static_pointer_cast<VLMeetingObjective>(objective));
     });
 }
 
@@ -383,19 +342,6 @@ void VLMeetingObjectivesViewController::titleEditingEnded(int row)
         return;
     objective->setEditTitle(objective->title());
     measureRow(row);
-}
-
-QVariantMap VLMeetingObjectivesViewController::viewState() const
-{
-    QVariantMap state = PlanTableSection::viewState();
-    storeSelection(state, selectionStateKey);
-    return state;
-}
-
-void VLMeetingObjectivesViewController::setViewState(const QVariantMap& state)
-{
-    PlanTableSection::setViewState(state);
-    restoreSelection(state, selectionStateKey);
 }
 
 void VLMeetingObjectivesViewController::setUndoActionName(const QString& key)

@@ -56,9 +56,7 @@ public:
     void onEditObjective();
     void onMoveItemUp();
     void onMoveItemDown();
-    void onDeleteObjective();
-    // One undo step; the row before the first deleted one is selected afterwards.
-    void removeObjectivesAtIndexes(const QList<int>& rows);
+    void onDeleteObjective() { onDeleteRows(); }
     // The type chosen in a row's pop-up: the row becomes the selection unless it is its first
     // row; the type is stored when at most one row is selected.
     void onTypeDidChange(int row, int type);
@@ -72,8 +70,6 @@ public:
     // Moves the dragged rows there as one block; false when the drop is not taken.
     bool dropRows(const QMimeData& data, const QPoint& position, const QObject* source);
 
-    QVariantMap viewState() const override;
-    void setViewState(const QVariantMap& state) override;
     void viewDidAppear() override;
 
     std::shared_ptr<VLDataObject> recordAtRow(int row) const override;
@@ -81,13 +77,10 @@ public:
     void removeRows(const QList<int>& rows) override;
 
 protected:
-    void currentMeetingDidChange() override;
     void reloadRows() override;
     PlanRowEditorPopover* makeEditor() override;
     QMenu* tableContextMenu() override { return m_contextMenu; }
-    void selectionDidChange() override;
     QString measuringText(int row) const override;
-    int measuringWidth() const override;
     bool insertAfter(QAbstractItemView* sender) override;
     bool insertBefore(QAbstractItemView* sender) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,7 +91,6 @@ private:
     void titleTyped(int row, const QString& text);
     void titleEditingEnded(int row);
     void objectivePropsDidChange(const Notification& notification);
-    void updateButtons();
     void moveSelectedObjective(int direction);
     void setUndoActionName(const QString& key);
 
