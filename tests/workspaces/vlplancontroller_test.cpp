@@ -2,20 +2,30 @@
 
 #include "app/vldocumentwindowcontroller.h"
 #include "controls/rwdeletekeyenabledtableview.h"
+#include "controls/rwfilterfield.h"
 #include "controls/vltablecellview.h"
 #include "document/vlchangebatch.h"
 #include "document/vldocument.h"
 #include "kit/strings.h"
+#include "model/vlmeetingtype.h"
+#include "model/vlviewconfig.h"
 #include "tests/support/accessibletext.h"
 #include "tests/workspaces/plantestsupport.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/plan/meetingpropsfields.h"
+#include "workspaces/plan/vlmeetingagendaviewcontroller.h"
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
+#include <QSplitter>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,6 +36,38 @@ using PlanTest = PlanWorkspaceTest;
 QString planText(const QString& key)
 {
     return Strings::text(VLPlanController::stringsTable, key);
+}
+
+// The filter menu's item with the tag; null when none has it.
+QAction* filterItem(const VLPlanController& plan, int tag)
+{
+    const QList<QAction*> items = plan.meetingsFilterMenu().actions();
+    for (QAction* item : items) {
+        if (item->isCheckable() && item->data().toInt() == tag)
+            return item;
+    }
+    return nullptr;
+}
+
+QStringList checkedFilterItems(const VLPlanController& plan)
+{
+    QStringList titles;
+    const QList<QAction*> items = plan.meetingsFilterMenu().actions();
+    for (QAction* item : items) {
+        if (item->isChecked())
+            titles << item->text();
+    }
+    return titles;
+}
+
+QList<int> selectedRowsOf(const QAbstractItemView& table)
+{
+    QList<int> rows;
+    const QModelIndexList selected = table.selectionModel()->selectedRows();
+    for (const QModelIndex& index : selected)
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 TEST_F(PlanTest, ListsTheActiveMeetingsByStartAndTheTemplatesByName)
@@ -147,6 +189,191 @@ TEST_F(PlanTest, AnUndoneAdditionLeavesTheList)
     EXPECT_FALSE(rowTexts(plan().meetingsTable()).contains(u"Walkthrough"_s));
     EXPECT_EQ(plan().currentMeeting(), nullptr);
     EXPECT_EQ(plan().propsController().currentMeeting(), nullptr);
+}
+
+// The planned meeting has no dates, the invited one an invitation date and the minuted one
+// both: a meeting shows while any class it is in is switched on.
+TEST_F(PlanTest, TheStateClassesShowAMeetingWhileAnyOfItsClassesIsOn)
+{
+    const auto minuted = recordNamed(SampleProject::minutedMeeting);
+    const auto invited = recordNamed(SampleProject::invitedMeeting);
+    const auto planned = recordNamed(SampleProject::plannedMeeting);
+    const QDateTime day = planned->start();
+    minuted->setInvitationDate(day);
+    minuted->setMinutedDate(day);
+    invited->setInvitationDate(day);
+    invited->setMinutedDate({});
+    planned->setInvitationDate({});
+    planned->setMinutedDate({});
+    plan().reloadMeetings();
+
+    struct Case
+    {
+        bool planned, invited, minuted;
+        QStringList shown;
+    };
+    const QString p = SampleProject::plannedMeeting;
+    const QString i = SampleProject::invitedMeeting;
+    const QString m = SampleProject::minutedMeeting;
+    const Case cases[] = {
+        {true, true, true, {m, i, p}},   {true, false, false, {p}},
+        {false, true, false, {m, i}},    {false, false, true, {m}},
+        {false, false, false, {}},       {true, false, true, {m, p}},
+    };
+    for (const Case& c : cases) {
+        const bool wanted[] = {c.planned, c.invited, c.minuted};
+        for (int tag = VLPlanController::ShowPlanned; tag <= VLPlanController::ShowMinuted; ++tag) {
+            QAction* item = filterItem(plan(), tag);
+            ASSERT_NE(item, nullptr);
+            if (item->isChecked() != wanted[tag])
+                item->trigger();
+            EXPECT_EQ(item->isChecked(), wanted[tag]) << "a click turns its own class only";
+        }
+        EXPECT_EQ(rowTexts(plan().meetingsTable()), c.shown)
+            << c.planned << c.invited << c.minuted;
+    }
+}
+
+// The meeting type chosen is forgotten when the workspace is left; the classes come back from
+// the view state.
+TEST_F(PlanTest, TheTypeFilterStartsAtAllTypesEachTimeTheClassesComeBack)
+{
+    const auto invited = recordNamed(SampleProject::invitedMeeting);
+    const QList<std::shared_ptr<VLMeetingType>>& types = window.project().meetingTypes();
+    const qsizetype position = types.indexOf(invited->meetingType());
+    ASSERT_GE(position, 0);
+    QAction* typeItem = filterItem(plan(), VLPlanController::firstMeetingTypeTag + int(position));
+    ASSERT_NE(typeItem, nullptr);
+    typeItem->trigger();
+    EXPECT_EQ(checkedFilterItems(plan()),
+              (QStringList{planText(u"MeetingPlanned"_s), planText(u"MeetingsInvited"_s),
+                           planText(u"MeetingsMinuted"_s), invited->meetingType()->name()}));
+    EXPECT_EQ(plan().currentMeetingTypeUid(), invited->meetingType()->uid());
+    EXPECT_EQ(rowTexts(plan().meetingsTable()), QStringList{SampleProject::invitedMeeting});
+    filterItem(plan(), VLPlanController::ShowMinuted)->trigger();
+
+    window.showWorkspace(2);
+    window.showWorkspace(1);
+    EXPECT_EQ(plan().currentMeetingTypeUid(), std::nullopt);
+    EXPECT_EQ(checkedFilterItems(plan()),
+              (QStringList{planText(u"MeetingPlanned"_s), planText(u"MeetingsInvited"_s),
+                           planText(u"MeetingTypesAll"_s)}))
+        << "minuted stays off, all types on again";
+    EXPECT_TRUE(rowTexts(plan().meetingsTable()).contains(SampleProject::plannedMeeting))
+        << "every type again";
+
+    filterItem(plan(), VLPlanController::firstMeetingTypeTag + int(position))->trigger();
+    filterItem(plan(), VLPlanController::AllMeetingTypes)->trigger();
+    EXPECT_EQ(plan().currentMeetingTypeUid(), std::nullopt);
+    EXPECT_EQ(checkedFilterItems(plan()).last(), planText(u"MeetingTypesAll"_s));
+}
+
+TEST_F(PlanTest, ASearchHidingTheCurrentMeetingClearsItButKeepsATemplate)
+{
+    const auto current = recordNamed(SampleProject::invitedMeeting);
+    window.document().changeMeetingValueForKey(current, u"Revisión del año"_s, u"name"_s);
+    const QStringList all = rowTexts(plan().meetingsTable());
+
+    struct Case
+    {
+        QString search;
+        QStringList shown;
+        bool keepsCurrent;
+    };
+    const Case cases[] = {
+        {u"REVISION"_s, {u"Revisión del año"_s}, true},
+        {u"del AÑO"_s, {u"Revisión del año"_s}, true},
+        {u" \t "_s, all, true},
+        {SampleProject::plannedMeeting.toUpper(), {SampleProject::plannedMeeting}, false},
+        {u"[a-z]*"_s, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search.toStdString());
+        plan().setCurrentMeetingSearchString({});
+        plan().meetingsTable().selectRow(int(all.indexOf(current->name())));
+        ASSERT_EQ(plan().currentMeeting(), current);
+        plan().setCurrentMeetingSearchString(c.search);
+        EXPECT_EQ(rowTexts(plan().meetingsTable()), c.shown) << c.search.toStdString();
+        EXPECT_EQ(plan().currentMeeting() == current, c.keepsCurrent) << c.search.toStdString();
+        if (!c.keepsCurrent) {
+            EXPECT_EQ(plan().propsController().currentMeeting(), nullptr);
+            EXPECT_EQ(plan().statusLabel().text(),
+                      planText(c.shown.isEmpty() ? u"NoEntries"_s : u"NoSelection"_s));
+        }
+    }
+
+    // The field's typing reaches the list.
+    plan().setCurrentMeetingSearchString({});
+    plan().templatesTable().selectRow(0);
+    const auto shownTemplate = plan().currentTemplate();
+    ASSERT_NE(shownTemplate, nullptr);
+    RWFilterField& field = plan().templatesFilterField();
+    field.setFocus();
+    QTest::keyClicks(&field, u"no such template"_s);
+    field.typingTimer()->stop();
+    emit field.filterAction(&field);
+    EXPECT_TRUE(rowTexts(plan().templatesTable()).isEmpty());
+    EXPECT_EQ(plan().currentTemplate(), shownTemplate) << "a hidden template stays current";
+    EXPECT_EQ(plan().propsController().currentMeeting(), shownTemplate);
+}
+
+TEST_F(PlanTest, AViewStateIsAppliedAsFarAsItFits)
+{
+    plan().templatesTable().selectRow(1);
+    filterItem(plan(), VLPlanController::ShowPlanned)->trigger();
+    QVariantMap state = plan().viewState();
+    EXPECT_EQ(state.value(VLPlanController::showPlannedKey), QVariant(false));
+    EXPECT_EQ(state.value(VLPlanController::templateSelectionKey).value<QList<qint64>>(),
+              QList<qint64>{1});
+    EXPECT_TRUE(state.contains(u"PlanAgendaContentheight"_s)) << "the sections' keys too";
+    filterItem(plan(), VLPlanController::ShowPlanned)->trigger();
+
+    state.remove(VLPlanController::meetingContainerHeightKey);
+    state.insert(VLPlanController::showInvitedKey, u"no"_s);
+    state.insert(VLPlanController::leftContainerWidthKey, u"wide"_s);
+    state.insert(VLPlanController::meetingSelectionKey,
+                 QVariant::fromValue(QList<qint64>{1, 7, -2}));
+    plan().templatesTable().clearSelection();
+    plan().setViewState(state);
+    const QList<int> sizes = plan().tablesSplitter().sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_LE(std::abs(sizes[0] - sizes[1]), plan().tablesSplitter().handleWidth() + 1)
+        << "no height puts the divider at half";
+    EXPECT_FALSE(filterItem(plan(), VLPlanController::ShowPlanned)->isChecked());
+    EXPECT_TRUE(filterItem(plan(), VLPlanController::ShowInvited)->isChecked())
+        << "a value of another kind changes nothing";
+    EXPECT_EQ(selectedRowsOf(plan().meetingsTable()), QList<int>{1}) << "rows that exist only";
+    EXPECT_EQ(selectedRowsOf(plan().templatesTable()), QList<int>{1});
+    EXPECT_EQ(plan().currentTemplate(), recordNamed(rowTexts(plan().templatesTable()).at(1)))
+        << "the templates' selection is applied last";
+    EXPECT_EQ(plan().currentMeeting(), nullptr);
+}
+
+TEST_F(PlanTest, AnInactivePlanWritesItsLastViewStateIntoTheConfiguration)
+{
+    VLViewConfigPlan& config = plan().viewConfig();
+    config.setLeftPanelWidth(111);
+    config.setMeetingsPanelHeight(222);
+    config.setAgendaExpanded(true);
+    plan().setLastViewState({});
+    plan().updateDisplayConfigIsActiveView(false);
+    EXPECT_EQ(config.leftPanelWidth(), 111) << "nothing without a view state";
+    EXPECT_EQ(config.meetingsPanelHeight(), 222);
+
+    plan().setLastViewState({{VLPlanController::leftContainerWidthKey, 240.7f},
+                             {VLPlanController::meetingContainerHeightKey, 300.2},
+                             {u"PlanAgendaContentheight"_s, 0.0},
+                             {u"PlanObjectivesContentheight"_s, 80.0}});
+    plan().updateDisplayConfigIsActiveView(false);
+    EXPECT_EQ(config.leftPanelWidth(), 240);
+    EXPECT_EQ(config.meetingsPanelHeight(), 300);
+    EXPECT_FALSE(config.agendaExpanded());
+    EXPECT_TRUE(config.objectivesExpanded());
+    EXPECT_FALSE(config.meetingPropsExpanded()) << "a missing key is a closed section";
+
+    plan().updateDisplayConfigIsActiveView(true);
+    EXPECT_EQ(config.meetingsPanelHeight(), plan().meetingTableContainerView().height() - 1);
+    EXPECT_EQ(config.agendaExpanded(), plan().agendaController().isPanelExpanded());
 }
 
 } // namespace

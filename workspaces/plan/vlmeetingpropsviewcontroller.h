@@ -28,6 +28,8 @@ public:
     // The meeting types again.
     void reloadData() override;
     void viewDidAppear() override;
+    // Shows the current record's values again.
+    void initProps();
 
     // "Template" or "Planned", replaced by the invitation and minutes words with their dates
     // where the record has them.
@@ -38,7 +40,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void initProps();
     void updateContentHeight();
 
     MeetingPropsFields* m_fields;

@@ -2,9 +2,11 @@
 
 #include "app/vldocumentwindowcontroller.h"
 #include "controls/rwdeletekeyenabledtableview.h"
+#include "controls/rwfilterfield.h"
 #include "controls/rwfooterview.h"
 #include "controls/rwhorizontalsplitviewcontroller.h"
 #include "controls/rwsplitview.h"
+#include "controls/touchbar.h"
 #include "controls/vlstackview.h"
 #include "controls/vltablecellview.h"
 #include "controls/vlwindow.h"
@@ -12,32 +14,54 @@
 #include "document/vldocument.h"
 #include "document/vlproject.h"
 #include "kit/strings.h"
+#include "model/vldisplayconfig.h"
 #include "model/vlmeeting.h"
+#include "model/vlmeetingtype.h"
+#include "model/vlviewconfig.h"
 #include "workspaces/plan/planrecordlistmodel.h"
+#include "workspaces/plan/vlplanlist.h"
+#include "workspaces/plan/plannamesearch.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
 #include "workspaces/plan/vlmeetingattachmentsviewcontroller.h"
 #include "workspaces/plan/vlmeetingobjectivesviewcontroller.h"
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"
 
 #include <QCollator>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
 const QString VLPlanController::stringsTable = u"VLPlanViewStrings"_s;
+const QString VLPlanController::leftContainerWidthKey = u"VLPlanLeftContainerWidth"_s;
+const QString VLPlanController::meetingContainerHeightKey = u"VLPlanMeetingContainerHeight"_s;
+const QString VLPlanController::showPlannedKey = u"VLPlanMeetingShowPlanned"_s;
+const QString VLPlanController::showInvitedKey = u"VLPlanMeetingShowInvited"_s;
+const QString VLPlanController::showMinutedKey = u"VLPlanMeetingShowMinuted"_s;
+const QString VLPlanController::meetingSelectionKey = u"VLPlanMeetingSelection"_s;
+const QString VLPlanController::templateSelectionKey = u"VLPlanTemplateSelection"_s;
 
 namespace {
 
 constexpr int leftPaneMinWidth = 200;
 constexpr int leftPaneMaxWidth = 350;
 constexpr int leftPaneStartWidth = 250;
+// No pane or list of this workspace comes near this many points.
+constexpr double largestLength = 1e6;
+// The menu items of the three state classes, and of all types, by index.
+constexpr int firstClassItem = 1;
+constexpr int allTypesItem = 5;
 
 QString text(const QString& key)
 {
@@ -82,7 +106,7 @@ QList<int> selectedRows(const QAbstractItemView& table)
     return rows;
 }
 
-// Replaces the selection.
+// Replaces the selection; rows beyond the list are left out.
 void selectRows(QAbstractItemView& table, const QList<int>& rows)
 {
     QItemSelection selection;
@@ -98,23 +122,72 @@ void selectRows(QAbstractItemView& table, const QList<int>& rows)
                                                 QItemSelectionModel::NoUpdate);
 }
 
+// A length of a view state: a finite number from 0 on, else nothing.
+std::optional<double> lengthValue(const QVariantMap& state, const QString& key)
+{
+    const QVariant value = state.value(key);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        break;
+    default:
+        return std::nullopt;
+    }
+    const double length = value.toDouble();
+    if (!std::isfinite(length) || length < 0 || length > largestLength)
+        return std::nullopt;
+    return length;
+}
+
+std::optional<bool> boolValue(const QVariantMap& state, const QString& key)
+{
+    const QVariant value = state.value(key);
+    if (value.typeId() != QMetaType::Bool)
+        return std::nullopt;
+    return value.toBool();
+}
+
+std::optional<QList<int>> rowsValue(const QVariantMap& state, const QString& key)
+{
+    const QVariant value = state.value(key);
+    if (value.typeId() != qMetaTypeId<QList<qint64>>())
+        return std::nullopt;
+    QList<int> rows;
+    for (qint64 row : value.value<QList<qint64>>()) {
+        if (row >= 0 && row <= std::numeric_limits<int>::max())
+            rows << int(row);
+    }
+    return rows;
+}
+
+QVariant rowsVariant(const QList<int>& rows)
+{
+    return QVariant::fromValue(QList<qint64>(rows.cbegin(), rows.cend()));
+}
+
+// An image-only button of a list's footer; screen readers read its tooltip.
+QToolButton* footerButton(const QString& objectName, const QString& iconName,
+                          const QString& fallbackText, const QString& tooltipKey)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(objectName);
+    button->setAutoRaise(true);
+    const QIcon icon = QIcon::fromTheme(iconName);
+    if (icon.isNull())
+        button->setText(fallbackText);
+    else
+        button->setIcon(icon);
+    button->setToolTip(text(tooltipKey));
+    button->setAccessibleName(text(tooltipKey));
+    return button;
+}
+
 } // namespace
 
-// One of the two lists, meetings or templates, which work alike.
-struct VLPlanController::List
-{
-    explicit List(bool meetings)
-        : isMeetings(meetings)
-    {}
-
-    bool isMeetings;
-    PlanRecordListModel* model = nullptr;
-    RWDeleteKeyEnabledTableView* table = nullptr;
-    // The records the list would show, sorted; its rows are these so far.
-    QList<Meeting> all;
-    // Set while the list itself changes the selection.
-    bool selectionMuted = false;
-};
 
 VLPlanController::VLPlanController(VLDocument& document)
     : VLViewController(document)
@@ -124,11 +197,14 @@ VLPlanController::VLPlanController(VLDocument& document)
     , m_attachmentsController(new VLMeetingAttachmentsViewController(document, this))
     , m_meetings(std::make_unique<List>(true))
     , m_templates(std::make_unique<List>(false))
+    , m_filterMenu(std::make_unique<QMenu>())
 {
     m_propsController->setIdentifier(u"PlanProps"_s);
     m_sections = {m_propsController, m_objectivesController, m_agendaController,
                   m_attachmentsController};
+    m_filterMenu->setObjectName(u"meetingsFilterMenu"_s);
     buildView();
+    buildMenus();
 }
 
 VLPlanController::~VLPlanController() = default;
@@ -142,15 +218,16 @@ void VLPlanController::buildView()
     m_splitViewController = new RWHorizontalSplitViewController(root);
     rootLayout->addWidget(m_splitViewController->view());
 
-    auto* left = new QWidget;
-    auto* leftLayout = new QVBoxLayout(left);
+    m_leftContainerView = new QWidget;
+    m_leftContainerView->setObjectName(u"leftContainerView"_s);
+    auto* leftLayout = new QVBoxLayout(m_leftContainerView);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    m_spTables = new QSplitter(Qt::Vertical, left);
+    m_spTables = new QSplitter(Qt::Vertical, m_leftContainerView);
     m_spTables->setChildrenCollapsible(false);
     m_spTables->addWidget(buildList(*m_meetings, u"MeetingsHeaderTitle"_s));
     m_spTables->addWidget(buildList(*m_templates, u"TemplatesHeaderTitle"_s));
     leftLayout->addWidget(m_spTables);
-    left->resize(leftPaneStartWidth, left->height());
+    m_leftContainerView->resize(leftPaneStartWidth, m_leftContainerView->height());
     m_meetingsTable = m_meetings->table;
     m_templatesTable = m_templates->table;
 
@@ -186,7 +263,7 @@ void VLPlanController::buildView()
     contentLayout->addWidget(m_statusLabel, 1);
     contentLayout->addWidget(m_scrollView, 1);
 
-    m_splitViewController->setLeftPane(left);
+    m_splitViewController->setLeftPane(m_leftContainerView);
     m_splitViewController->setContentPane(content);
     m_splitViewController->setLeftPaneMinWidth(leftPaneMinWidth);
     m_splitViewController->setLeftPaneMaxWidth(leftPaneMaxWidth);
@@ -196,22 +273,57 @@ void VLPlanController::buildView()
 
 QWidget* VLPlanController::buildList(List& list, const QString& titleKey)
 {
-    auto* container = new QWidget;
-    auto* column = new QVBoxLayout(container);
+    const QString kind = list.isMeetings ? u"Meeting"_s : u"Template"_s;
+    list.container = new QWidget;
+    list.container->setObjectName(list.isMeetings ? u"meetingTableContainerView"_s
+                                                  : u"templateTableContainerView"_s);
+    auto* column = new QVBoxLayout(list.container);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* title = new QLabel(text(titleKey), container);
+    auto* header = new QWidget(list.container);
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(0, 0, 6, 0);
+    auto* title = new QLabel(text(titleKey), header);
     title->setContentsMargins(8, 4, 8, 4);
     QFont titleFont = title->font();
     titleFont.setBold(true);
     title->setFont(titleFont);
+    headerLayout->addWidget(title);
+    headerLayout->addStretch();
+    if (list.isMeetings) {
+        // The state classes and the meeting type shown.
+        m_btnMeetingsHeader = new QToolButton(header);
+        m_btnMeetingsHeader->setObjectName(u"btnMeetingsHeader"_s);
+        m_btnMeetingsHeader->setAutoRaise(true);
+        m_btnMeetingsHeader->setPopupMode(QToolButton::InstantPopup);
+        m_btnMeetingsHeader->setArrowType(Qt::DownArrow);
+        m_btnMeetingsHeader->setAccessibleName(text(u"MeetingsFilterTooltip"_s));
+        m_btnMeetingsHeader->setToolTip(text(u"MeetingsFilterTooltip"_s));
+        m_btnMeetingsHeader->setMenu(m_filterMenu.get());
+        headerLayout->addWidget(m_btnMeetingsHeader);
+    }
+
+    list.filterField = new RWFilterField(list.container);
+    list.filterField->setObjectName(list.isMeetings ? u"meetingsFilterField"_s
+                                                    : u"templatesFilterField"_s);
+    connect(list.filterField, &RWFilterField::filterAction, this, [this, &list] {
+        if (list.isMeetings)
+            setCurrentMeetingSearchString(list.filterField->text());
+        else
+            setCurrentTemplateSearchString(list.filterField->text());
+    });
+    auto* filterRow = new QWidget(list.container);
+    auto* filterLayout = new QHBoxLayout(filterRow);
+    filterLayout->setContentsMargins(8, 0, 8, 4);
+    filterLayout->addWidget(list.filterField);
 
     list.model = new PlanRecordListModel(document(),
                                          list.isMeetings ? PlanRecordListModel::Kind::Meetings
                                                          : PlanRecordListModel::Kind::Templates,
                                          this);
-    list.table = new RWDeleteKeyEnabledTableView(container);
+    list.table = new RWDeleteKeyEnabledTableView(list.container);
     RWDeleteKeyEnabledTableView& table = *list.table;
+    table.setObjectName(list.isMeetings ? u"meetingsTable"_s : u"templatesTable"_s);
     table.setAccessibleName(title->text());
     table.setModel(list.model);
     table.setItemDelegate(new VLTableCellView(&table));
@@ -225,20 +337,132 @@ QWidget* VLPlanController::buildList(List& list, const QString& titleKey)
     const int lineHeight = table.fontMetrics().height();
     table.verticalHeader()->setDefaultSectionSize(list.isMeetings ? 2 * lineHeight + 10
                                                                   : lineHeight + 8);
+    table.setKeyDelegate(this);
     table.viewport()->installEventFilter(this);
+    table.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&table, &QWidget::customContextMenuRequested, this,
+            [this, &list](const QPoint& position) { showContextMenu(list, position); });
     connect(table.selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, &list] {
         if (!list.selectionMuted)
             selectionDidChange(list);
+        updateListButtons();
     });
 
-    auto* footer = new RWFooterView(container);
-    footer->setFixedHeight(24);
-    footer->setDrawsBackground(false);
-    footer->setBorderColor(QColor::fromRgbF(190 / 255.0, 193 / 255.0, 198 / 255.0));
-    column->addWidget(title);
+    QAbstractButton* addButton = footerButton(u"btn"_s + kind + u"Add"_s, u"list-add-symbolic"_s,
+                                              u"+"_s, kind + u"AddButtonTooltip"_s);
+    connect(addButton, &QAbstractButton::clicked, this, [this, &list] {
+        runCommand(list.isMeetings ? Command::NewMeeting : Command::NewTemplate);
+    });
+    list.deleteButton = footerButton(u"btn"_s + kind + u"Delete"_s, u"list-remove-symbolic"_s,
+                                     u"−"_s, kind + u"DeleteButtonTooltip"_s);
+    list.deleteButton->setEnabled(false);
+    connect(list.deleteButton, &QAbstractButton::clicked, this, [this, &list] {
+        // The button acts on the selection, whatever a context menu noted.
+        list.clickedRow = -1;
+        runCommand(list.isMeetings ? Command::DeleteMeeting : Command::DeleteTemplate);
+    });
+    list.optionsButton = footerButton(u"btn"_s + kind + u"Options"_s, u"view-more-symbolic"_s,
+                                      u"…"_s, kind + u"OptionsButtonTooltip"_s);
+    list.optionsButton->setPopupMode(QToolButton::InstantPopup);
+
+    list.footer = new RWFooterView(list.container);
+    list.footer->setObjectName(list.isMeetings ? u"meetingFooterView"_s
+                                               : u"templateFooterView"_s);
+    list.footer->setDrawsBackground(false);
+    list.footer->setBorderColor(QColor::fromRgbF(190 / 255.0, 193 / 255.0, 198 / 255.0));
+    auto* footerLayout = new QHBoxLayout(list.footer);
+    footerLayout->setContentsMargins(4, 2, 4, 2);
+    footerLayout->setSpacing(2);
+    footerLayout->addWidget(addButton);
+    footerLayout->addWidget(list.deleteButton);
+    footerLayout->addStretch();
+    footerLayout->addWidget(list.optionsButton);
+    // The footer draws its top line while the rows run on below the table's frame.
+    RWFooterView& footer = *list.footer;
+    connect(table.verticalScrollBar(), &QScrollBar::rangeChanged, &footer,
+            [&footer](int, int maximum) { footer.setDrawsFooter(maximum > 0); });
+
+    column->addWidget(header);
+    column->addWidget(filterRow);
     column->addWidget(&table, 1);
-    column->addWidget(footer);
-    return container;
+    column->addWidget(list.footer);
+    return list.container;
+}
+
+// Items by index: the states header, planned, invited, minuted, the types header, all types,
+// and after a separator one item per meeting type of the project.
+void VLPlanController::buildFilterMenu()
+{
+    QMenu& menu = *m_filterMenu;
+    menu.clear();
+    QFont font = menu.font();
+    font.setPointSizeF(font.pointSizeF() * 0.9);
+    menu.setFont(font);
+    const auto header = [&menu](const QString& key) {
+        menu.addAction(text(key))->setEnabled(false);
+    };
+    const auto item = [this, &menu](const QString& title, int tag, bool on) {
+        QAction* action = menu.addAction(title);
+        action->setData(tag);
+        action->setCheckable(true);
+        action->setChecked(on);
+        connect(action, &QAction::triggered, this,
+                [this, action] { onMeetingsPopUpMenuItemClicked(*action); });
+    };
+    header(u"MeetingStatesHeader"_s);
+    item(text(u"MeetingPlanned"_s), ShowPlanned, true);
+    item(text(u"MeetingsInvited"_s), ShowInvited, true);
+    item(text(u"MeetingsMinuted"_s), ShowMinuted, true);
+    header(u"MeetingTypesHeader"_s);
+    item(text(u"MeetingTypesAll"_s), AllMeetingTypes, true);
+    const QList<std::shared_ptr<VLMeetingType>>& types = document().project()->meetingTypes();
+    if (!types.isEmpty())
+        menu.addSeparator();
+    for (qsizetype i = 0; i < types.size(); ++i)
+        item(types[i]->name(), firstMeetingTypeTag + int(i), false);
+    m_currentMeetingTypeUid.reset();
+}
+
+void VLPlanController::onMeetingsPopUpMenuItemClicked(QAction& clicked)
+{
+    const int tag = clicked.data().toInt();
+    const QList<QAction*> items = m_filterMenu->actions();
+    if (tag <= ShowMinuted) {
+        // A checkable item has turned itself already; a call from elsewhere turns it here.
+        QAction* classItem = items.value(tag + firstClassItem);
+        if (classItem && classItem != &clicked)
+            classItem->setChecked(!classItem->isChecked());
+    } else if (tag == AllMeetingTypes) {
+        for (qsizetype i = allTypesItem; i < items.size(); ++i)
+            items[i]->setChecked(i == allTypesItem);
+        m_currentMeetingTypeUid.reset();
+    } else {
+        const QList<std::shared_ptr<VLMeetingType>>& types = document().project()->meetingTypes();
+        const qsizetype position = tag - firstMeetingTypeTag;
+        if (position < 0 || position >= types.size())
+            return;
+        for (qsizetype i = allTypesItem; i < items.size(); ++i)
+            items[i]->setChecked(items[i] == &clicked);
+        m_currentMeetingTypeUid = types[position]->uid();
+    }
+    reloadMeetings();
+}
+
+bool VLPlanController::passesMeetingFilters(const VLMeeting& meeting) const
+{
+    const QList<QAction*> items = m_filterMenu->actions();
+    const auto isOn = [&items](int tag) {
+        const QAction* item = items.value(tag + firstClassItem);
+        return item && item->isChecked();
+    };
+    const bool invited = meeting.invitationDate().isValid();
+    const bool minuted = meeting.minutedDate().isValid();
+    const bool shownClass = (!invited && !minuted && isOn(ShowPlanned))
+                            || (invited && isOn(ShowInvited)) || (minuted && isOn(ShowMinuted));
+    if (!shownClass)
+        return false;
+    return !m_currentMeetingTypeUid
+           || (meeting.meetingType() && meeting.meetingType()->uid() == *m_currentMeetingTypeUid);
 }
 
 void VLPlanController::reloadData()
@@ -250,12 +474,13 @@ void VLPlanController::reloadData()
 void VLPlanController::reloadMeetings()
 {
     List& list = *m_meetings;
-    list.all.clear();
+    QList<Meeting> records;
     for (const auto& [uid, meeting] : document().project()->meetings()) {
-        if (meeting->state() == VLMeeting::Active)
-            list.all << meeting;
+        if (meeting->state() == VLMeeting::Active && passesMeetingFilters(*meeting))
+            records << meeting;
     }
-    sortByStartAndName(list.all, nameCollator());
+    sortByStartAndName(records, nameCollator());
+    setAllRecords(list, std::move(records));
     filter(list);
     if (m_currentMeeting && !list.all.contains(m_currentMeeting))
         setCurrentMeeting(nullptr);
@@ -264,32 +489,86 @@ void VLPlanController::reloadMeetings()
 void VLPlanController::reloadTemplates()
 {
     List& list = *m_templates;
-    list.all.clear();
+    QList<Meeting> records;
     for (const auto& [uid, meeting] : document().project()->meetings()) {
         if (meeting->state() == VLMeeting::Template)
-            list.all << meeting;
+            records << meeting;
     }
-    sortByName(list.all, nameCollator());
+    sortByName(records, nameCollator());
+    setAllRecords(list, std::move(records));
     filter(list);
     if (m_currentTemplate && !list.all.contains(m_currentTemplate))
         setCurrentTemplate(nullptr);
 }
 
-// The list shows its records again and selects its current record's row. A current meeting
-// without a row is no longer current; a current template stays.
+void VLPlanController::setAllRecords(List& list, QList<Meeting> records)
+{
+    list.all = std::move(records);
+    list.foldedNames.clear();
+    list.foldedNames.reserve(list.all.size());
+    for (const Meeting& record : std::as_const(list.all))
+        list.foldedNames << PlanNameSearch::fold(record->name());
+}
+
+QString VLPlanController::currentMeetingSearchString() const
+{
+    return m_meetings->searchString;
+}
+
+void VLPlanController::setCurrentMeetingSearchString(const QString& text)
+{
+    m_meetings->searchString = text;
+    filter(*m_meetings);
+}
+
+QString VLPlanController::currentTemplateSearchString() const
+{
+    return m_templates->searchString;
+}
+
+void VLPlanController::setCurrentTemplateSearchString(const QString& text)
+{
+    m_templates->searchString = text;
+    filter(*m_templates);
+}
+
+// The list shows its records that match its search and selects its current record's row, or
+// after a removal the row before the first removed one. A current meeting without a row is no
+// longer current; a current template stays.
 void VLPlanController::filter(List& list)
 {
+    const PlanNameSearch search(list.searchString);
+    QList<Meeting> shown;
+    if (search.isEmpty()) {
+        shown = list.all;
+    } else {
+        for (qsizetype i = 0; i < list.all.size(); ++i) {
+            if (search.matchesFolded(list.foldedNames[i]))
+                shown << list.all[i];
+        }
+    }
     const Meeting& current = list.isMeetings ? m_currentMeeting : m_currentTemplate;
     list.selectionMuted = true;
-    list.model->setRecords(list.all);
-    const int row = current ? list.model->rowOf(current.get()) : -1;
-    selectRows(*list.table, row < 0 ? QList<int>() : QList<int>{row});
+    list.model->setRecords(std::move(shown));
+    const int count = list.model->rowCount();
+    int row = current ? list.model->rowOf(current.get()) : -1;
+    bool selectsAnother = false;
+    if (row < 0 && list.firstDeletedIndex) {
+        const int first = *list.firstDeletedIndex;
+        row = first > 0 ? first - 1 : 0;
+        selectsAnother = row < count;
+    }
+    list.firstDeletedIndex.reset();
+    selectRows(*list.table, row >= 0 ? QList<int>{row} : QList<int>());
     list.selectionMuted = false;
-    if (row < 0 && list.isMeetings && m_currentMeeting)
+    if (selectsAnother)
+        selectionDidChange(list);
+    else if (row < 0 && list.isMeetings && m_currentMeeting)
         setCurrentMeeting(nullptr);
-    if (list.isMeetings && !m_currentMeeting && !m_currentTemplate)
+    if (!m_currentMeeting && !m_currentTemplate)
         m_statusLabel->setText(
-            text(list.model->rowCount() == 0 ? u"NoEntries"_s : u"NoSelection"_s));
+            text(m_meetings->model->rowCount() == 0 ? u"NoEntries"_s : u"NoSelection"_s));
+    updateListButtons();
 }
 
 // After a change of what the list sorts by; the selected records stay selected.
@@ -301,7 +580,9 @@ void VLPlanController::sortInPlace(List& list)
         selected << list.model->recordAt(row);
     QList<Meeting> rows = list.model->records();
     sortByStartAndName(rows, collator);
-    sortByStartAndName(list.all, collator);
+    QList<Meeting> all = list.all;
+    sortByStartAndName(all, collator);
+    setAllRecords(list, std::move(all));
     list.selectionMuted = true;
     list.model->setRecords(rows);
     QList<int> reselected;
@@ -328,11 +609,20 @@ void VLPlanController::setCurrentRecord(List& list, std::shared_ptr<VLMeeting> r
         current = std::move(record);
         showCurrentRecord(list, current);
     }
-    // Only a meeting has an invitation to print or send; a template has none.
+    enableMeetingCommands();
+}
+
+// Only a meeting has an invitation to print or send and details to add from the Touch Bar; a
+// template has none.
+void VLPlanController::enableMeetingCommands()
+{
+    const bool meetingIsCurrent = m_currentMeeting != nullptr;
     if (VLDocumentWindowController* controller = windowController()) {
-        controller->setEnablePrintMeetingInvitation(m_currentMeeting != nullptr);
-        controller->setEnableSendMeetingInvitation(m_currentMeeting != nullptr);
+        controller->setEnablePrintMeetingInvitation(meetingIsCurrent);
+        controller->setEnableSendMeetingInvitation(meetingIsCurrent);
     }
+    for (TouchBarButtonItem* button : m_touchBarAddButtons)
+        button->setEnabled(meetingIsCurrent);
 }
 
 void VLPlanController::showCurrentRecord(const List& list, const Meeting& current)
@@ -364,6 +654,17 @@ void VLPlanController::selectionDidChange(List& list)
         setCurrentRecord(list, nullptr);
         m_statusLabel->setText(
             text(list.isMeetings ? u"MultipleSelection"_s : u"Multiple Selection"_s));
+    }
+    invalidateRestorableState();
+}
+
+void VLPlanController::updateListButtons()
+{
+    for (List* list : {m_meetings.get(), m_templates.get()})
+        list->deleteButton->setEnabled(list->table->selectionModel()->hasSelection());
+    for (QMenu* menu : {m_meetingsMenu.get(), m_templatesMenu.get(), m_itemsMenu.get()}) {
+        if (menu)
+            validateMenu(*menu);
     }
 }
 
@@ -409,21 +710,29 @@ void VLPlanController::meetingPropsDidChange(const Notification& notification)
         setCurrentRecord(list, nullptr);
 }
 
+// Appearance
+
 void VLPlanController::viewWillAppear()
 {
     VLDocument* const sender = &document();
     NotificationCenter& center = NotificationCenter::defaultCenter();
     m_observations.clear();
     m_observations.push_back(center.addObserver(VLNumberOfMeetingsDidChangedNotification, sender,
-                                                [this](const Notification&) { reloadMeetings(); }));
-    m_observations.push_back(
-        center.addObserver(VLNumberOfTemplatesDidChangedNotification, sender,
-                           [this](const Notification&) { reloadTemplates(); }));
+                                                [this](const Notification&) {
+                                                    if (!m_ignoreReload)
+                                                        reloadMeetings();
+                                                }));
+    m_observations.push_back(center.addObserver(VLNumberOfTemplatesDidChangedNotification, sender,
+                                                [this](const Notification&) {
+                                                    if (!m_ignoreReload)
+                                                        reloadTemplates();
+                                                }));
     m_observations.push_back(center.addObserver(
         VLMeetingPropsDidChangedNotification, sender,
         [this](const Notification& notification) { meetingPropsDidChange(notification); }));
     m_lblProjectName->setText(document().project()->name());
-    reloadData();
+    buildFilterMenu();
+    setViewState(lastViewState());
 }
 
 void VLPlanController::viewDidAppear()
@@ -434,6 +743,7 @@ void VLPlanController::viewDidAppear()
         section->viewDidAppear();
     if (auto* window = qobject_cast<VLWindow*>(view()->window()))
         window->makeFirstResponder(view());
+    updateListButtons();
 }
 
 void VLPlanController::viewDidDisappear()
@@ -445,4 +755,139 @@ void VLPlanController::viewDidDisappear()
         section->viewDidDisappear();
     setCurrentMeeting(nullptr);
     setCurrentTemplate(nullptr);
+}
+
+// View state, display configuration and the left pane
+
+RWFilterField& VLPlanController::meetingsFilterField() const
+{
+    return *m_meetings->filterField;
+}
+
+RWFilterField& VLPlanController::templatesFilterField() const
+{
+    return *m_templates->filterField;
+}
+
+QWidget& VLPlanController::meetingTableContainerView() const
+{
+    return *m_meetings->container;
+}
+
+VLViewConfigPlan& VLPlanController::viewConfig() const
+{
+    return document().project()->displayConfig().configPlan();
+}
+
+// The divider under the meetings, one point less than their container's height as the view
+// state and the configuration keep it; none puts it at half the height.
+void VLPlanController::setListsDividerPosition(std::optional<double> position)
+{
+    const int total = m_spTables->height();
+    const int meetings = position ? int(*position) + 1 : total / 2;
+    m_spTables->setSizes({meetings, std::max(total - meetings, 1)});
+}
+
+bool VLPlanController::isLeftSidebarVisible() const
+{
+    return !m_splitViewController->isLeftPaneCollapsed();
+}
+
+void VLPlanController::setIsLeftSidebarVisible(bool visible)
+{
+    if (visible)
+        m_splitViewController->expandLeftPaneAnimated(true);
+    else
+        m_splitViewController->collapseLeftPaneAnimated(true);
+}
+
+QVariantMap VLPlanController::viewState() const
+{
+    QVariantMap state;
+    for (const PlanSection* section : m_sections)
+        state.insert(section->viewState());
+    const QList<QAction*> items = m_filterMenu->actions();
+    const auto isOn = [&items](int tag) {
+        const QAction* item = items.value(tag + firstClassItem);
+        return item && item->isChecked();
+    };
+    state.insert(leftContainerWidthKey,
+                 float(isLeftSidebarVisible() ? m_leftContainerView->width() : 0));
+    state.insert(meetingContainerHeightKey, float(m_meetings->container->height() - 1));
+    state.insert(showPlannedKey, isOn(ShowPlanned));
+    state.insert(showInvitedKey, isOn(ShowInvited));
+    state.insert(showMinutedKey, isOn(ShowMinuted));
+    state.insert(meetingSelectionKey, rowsVariant(selectedRows(*m_meetingsTable)));
+    state.insert(templateSelectionKey, rowsVariant(selectedRows(*m_templatesTable)));
+    return state;
+}
+
+// What does not fit (rows beyond the lists, values of another kind) is left out.
+void VLPlanController::setViewState(const QVariantMap& viewState)
+{
+    if (viewState.isEmpty()) {
+        const QVariantMap lastState = lastViewState();
+        displayConfigDidChange();
+        setLastViewState(lastState);
+        reloadData();
+        return;
+    }
+    if (const auto width = lengthValue(viewState, leftContainerWidthKey))
+        m_splitViewController->setLeftPaneWidth(*width);
+    setListsDividerPosition(lengthValue(viewState, meetingContainerHeightKey));
+    const QList<QAction*> items = m_filterMenu->actions();
+    const std::pair<QString, int> switches[] = {
+        {showPlannedKey, ShowPlanned}, {showInvitedKey, ShowInvited}, {showMinutedKey, ShowMinuted}};
+    for (const auto& [key, tag] : switches) {
+        if (const auto on = boolValue(viewState, key); on && items.value(tag + firstClassItem))
+            items[tag + firstClassItem]->setChecked(*on);
+    }
+    reloadData();
+    if (const auto rows = rowsValue(viewState, meetingSelectionKey))
+        selectRows(*m_meetingsTable, *rows);
+    if (const auto rows = rowsValue(viewState, templateSelectionKey))
+        selectRows(*m_templatesTable, *rows);
+    for (PlanSection* section : m_sections)
+        section->setViewState(viewState);
+}
+
+void VLPlanController::displayConfigDidChange()
+{
+    setLastViewState({});
+    const VLViewConfigPlan& config = viewConfig();
+    m_splitViewController->setLeftPaneWidth(double(config.leftPanelWidth()));
+    setListsDividerPosition(double(config.meetingsPanelHeight()));
+    m_propsController->setIsPanelExpanded(config.meetingPropsExpanded());
+    m_objectivesController->setIsPanelExpanded(config.objectivesExpanded());
+    m_agendaController->setIsPanelExpanded(config.agendaExpanded());
+    m_attachmentsController->setIsPanelExpanded(config.attachmentsExpanded());
+}
+
+void VLPlanController::updateDisplayConfigIsActiveView(bool isActiveView)
+{
+    VLViewConfigPlan& config = viewConfig();
+    const std::pair<PlanSection*, void (VLViewConfigPlan::*)(bool)> flags[] = {
+        {m_propsController, &VLViewConfigPlan::setMeetingPropsExpanded},
+        {m_objectivesController, &VLViewConfigPlan::setObjectivesExpanded},
+        {m_agendaController, &VLViewConfigPlan::setAgendaExpanded},
+        {m_attachmentsController, &VLViewConfigPlan::setAttachmentsExpanded},
+    };
+    if (isActiveView) {
+        config.setLeftPanelWidth(isLeftSidebarVisible() ? m_leftContainerView->width() : 0);
+        config.setMeetingsPanelHeight(m_meetings->container->height() - 1);
+        for (const auto& [section, setFlag] : flags)
+            (config.*setFlag)(section->isPanelExpanded());
+        return;
+    }
+    const QVariantMap state = lastViewState();
+    if (state.isEmpty())
+        return;
+    if (const auto width = lengthValue(state, leftContainerWidthKey))
+        config.setLeftPanelWidth(qint64(*width));
+    if (const auto height = lengthValue(state, meetingContainerHeightKey))
+        config.setMeetingsPanelHeight(qint64(*height));
+    for (const auto& [section, setFlag] : flags) {
+        const QString key = section->identifier() + u"Contentheight"_s;
+        (config.*setFlag)(lengthValue(state, key).value_or(0) > 0);
+    }
 }
