@@ -6,6 +6,7 @@
 #include "model/vlpredicate.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -123,24 +124,41 @@ ParticipantListRules::sorted(QList<std::shared_ptr<VLParticipant>> participants,
     return result;
 }
 
-QString ParticipantListRules::indexLetter(const VLParticipant& participant, PrimaryName primaryName)
+namespace {
+
+// The first character (a surrogate pair as one) of the name a participant's letter comes from;
+// empty when all its names are.
+QString firstCharacterOfIndexName(const VLParticipant& participant,
+                                  ParticipantListRules::PrimaryName primaryName)
 {
-    const bool lastNameFirst = primaryName == PrimaryName::LastName;
+    const bool lastNameFirst = primaryName == ParticipantListRules::PrimaryName::LastName;
     QString name = lastNameFirst ? participant.lastName() : participant.firstName();
     if (kx::isNullOrEmpty(name))
         name = lastNameFirst ? participant.firstName() : participant.lastName();
     if (kx::isNullOrEmpty(name))
         name = participant.company();
     if (name.isEmpty())
+        return {};
+    return name.left(name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1);
+}
+
+QString letterOfCharacter(const QString& character, const QLocale& locale)
+{
+    if (character.isEmpty())
         return u"#"_s;
-    // The first character, a surrogate pair as one.
-    const qsizetype length = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
-    const QString upper = QLocale().toUpper(name.left(length));
-    const QString letter = VLPredicate::foldedText(upper.normalized(QString::NormalizationForm_C),
-                                                   VLPredicate::DiacriticInsensitive);
+    const QString letter =
+        VLPredicate::foldedText(locale.toUpper(character).normalized(QString::NormalizationForm_C),
+                                VLPredicate::DiacriticInsensitive);
     if (letter.size() == 1 && letter.at(0) >= u'A' && letter.at(0) <= u'Z')
         return letter;
     return u"#"_s;
+}
+
+} // namespace
+
+QString ParticipantListRules::indexLetter(const VLParticipant& participant, PrimaryName primaryName)
+{
+    return letterOfCharacter(firstCharacterOfIndexName(participant, primaryName), QLocale());
 }
 
 QList<VLTableDataItem> ParticipantListRules::rowsWithLetters(
@@ -148,9 +166,17 @@ QList<VLTableDataItem> ParticipantListRules::rowsWithLetters(
     const QString& noNameTitle)
 {
     QList<VLTableDataItem> rows;
+    rows.reserve(sortedParticipants.size() * 2);
     QString previousLetter;
+    // Names share few first characters: each is worked out once.
+    const QLocale locale;
+    QHash<QString, QString> letters;
     for (const auto& participant : sortedParticipants) {
-        const QString letter = indexLetter(*participant, primaryName);
+        const QString character = firstCharacterOfIndexName(*participant, primaryName);
+        auto known = letters.constFind(character);
+        if (known == letters.constEnd())
+            known = letters.insert(character, letterOfCharacter(character, locale));
+        const QString& letter = *known;
         if (letter != previousLetter) {
             VLTableDataItem header;
             header.isGroup = true;
