@@ -34,7 +34,9 @@ VLDisclosureViewController* barePanel(VLDocument& document, const QString& ident
 {
     auto* panel = new VLDisclosureViewController(&document, parent);
     panel->setIdentifier(identifier);
-    panel->loadView(new QWidget);
+    auto* content = new QWidget;
+    content->resize(0, 0);
+    panel->loadView(content);
     return panel;
 }
 
