@@ -82,4 +82,16 @@ bool endEditing(QWidget* window)
     return true;
 }
 
+bool focusLeftView(const QVariantMap& userInfo, const QWidget& view)
+{
+    QObject* responder = userInfo.value(VLWindow::newResponderKey).value<QObject*>();
+    if (!responder)
+        return false;
+    if (auto* widget = qobject_cast<QWidget*>(responder)) {
+        return !widget->isWindow() && widget->window() == view.window() && widget != &view &&
+               !view.isAncestorOf(widget);
+    }
+    return true;
+}
+
 } // namespace kx

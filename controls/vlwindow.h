@@ -51,4 +51,10 @@ namespace kx {
 // taking the focus from its focused widget. False when a field refuses.
 bool endEditing(QWidget* window);
 
+// Whether the focus change posted as VLWindow::firstResponderDidChange (its user information)
+// took the focus away from view to something else in view's window, so that a list there
+// gives up its selection. The view itself, views inside it, windows and views of other
+// windows leave it; so does a change without a new responder.
+bool focusLeftView(const QVariantMap& userInfo, const QWidget& view);
+
 } // namespace kx

@@ -12,6 +12,8 @@
 #include <QSaveFile>
 #include <QTimeZone>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -94,9 +96,22 @@ FileEventStore::calendarWithIdentifier(const QString& identifier) const
     return it == m_calendars.cend() ? std::nullopt : std::optional(*it);
 }
 
-EventStoreCalendar FileEventStore::newCalendar(const QString& title)
+QList<EventStoreCalendar> FileEventStore::calendars() const
 {
-    return {kx::createNewGUID(), title};
+    load();
+    QList<EventStoreCalendar> calendars = m_calendars.values();
+    std::stable_sort(
+        calendars.begin(), calendars.end(),
+        [](const EventStoreCalendar& a, const EventStoreCalendar& b) { return a.title < b.title; });
+    return calendars;
+}
+
+std::optional<EventStoreCalendar> FileEventStore::newCalendar(const QString& title)
+{
+    EventStoreCalendar calendar;
+    calendar.identifier = kx::createNewGUID();
+    calendar.title = title;
+    return calendar;
 }
 
 bool FileEventStore::saveCalendar(const EventStoreCalendar& calendar, KXError* error)
@@ -115,6 +130,31 @@ bool FileEventStore::saveCalendar(const EventStoreCalendar& calendar, KXError* e
         m_calendars.insert(calendar.identifier, old);
     else
         m_calendars.remove(calendar.identifier);
+    return false;
+}
+
+bool FileEventStore::removeCalendar(const QString& identifier, KXError* error)
+{
+    load();
+    if (!m_calendars.contains(identifier)) {
+        reportError(error, NoSuchCalendar, u"The calendar no longer exists"_s);
+        return false;
+    }
+    const EventStoreCalendar old = m_calendars.take(identifier);
+    QList<EventStoreEvent> oldEvents;
+    for (auto it = m_events.begin(); it != m_events.end();) {
+        if (it->calendarIdentifier == identifier) {
+            oldEvents.append(*it);
+            it = m_events.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (writeCalendar(identifier, error))
+        return true;
+    m_calendars.insert(identifier, old);
+    for (const EventStoreEvent& event : std::as_const(oldEvents))
+        m_events.insert(event.identifier, event);
     return false;
 }
 
@@ -168,6 +208,29 @@ bool FileEventStore::removeEvent(const QString& identifier, KXError* error)
         return true;
     m_events.insert(identifier, *old);
     return false;
+}
+
+void FileEventStore::beginBatch()
+{
+    ++m_batchDepth;
+}
+
+bool FileEventStore::commitBatch(KXError* error)
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return true;
+    QList<QString> identifiers = m_unwritten.values();
+    m_unwritten.clear();
+    std::sort(identifiers.begin(), identifiers.end());
+    for (const QString& identifier : std::as_const(identifiers)) {
+        if (!writeCalendarFile(identifier, error)) {
+            m_loaded = false;
+            m_calendars.clear();
+            m_events.clear();
+            return false;
+        }
+    }
+    return true;
 }
 
 QString FileEventStore::calendarText(const EventStoreCalendar& calendar,
@@ -261,8 +324,24 @@ void FileEventStore::load() const
     }
 }
 
-bool FileEventStore::writeCalendar(const QString& identifier, KXError* error) const
+bool FileEventStore::writeCalendar(const QString& identifier, KXError* error)
 {
+    if (m_batchDepth == 0)
+        return writeCalendarFile(identifier, error);
+    m_unwritten.insert(identifier);
+    return true;
+}
+
+bool FileEventStore::writeCalendarFile(const QString& identifier, KXError* error) const
+{
+    const QString path = folder() + u'/' + identifier + fileExtension;
+    if (!m_calendars.contains(identifier)) {
+        if (QFile::exists(path) && !QFile::remove(path)) {
+            reportError(error, CannotWrite, u"Cannot remove "_s + path);
+            return false;
+        }
+        return true;
+    }
     if (!QDir().mkpath(folder())) {
         reportError(error, CannotWrite, u"Cannot create the folder "_s + folder());
         return false;
@@ -272,7 +351,7 @@ bool FileEventStore::writeCalendar(const QString& identifier, KXError* error) co
         if (event.calendarIdentifier == identifier)
             events.append(event);
     }
-    QSaveFile file(folder() + u'/' + identifier + fileExtension);
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(calendarText(m_calendars.value(identifier), events).toUtf8()) < 0 ||
         !file.commit()) {

@@ -23,7 +23,7 @@ private:
 TEST_F(FileEventStoreTest, EventsSurviveInTheCalendarFiles)
 {
     FileEventStore store(folder());
-    const EventStoreCalendar calendar = store.newCalendar(u"Work, Team; 2"_s);
+    const EventStoreCalendar calendar = *store.newCalendar(u"Work, Team; 2"_s);
     ASSERT_TRUE(store.saveCalendar(calendar, nullptr));
 
     EventStoreEvent event = store.newEvent(calendar.identifier);
@@ -86,4 +86,54 @@ TEST_F(FileEventStoreTest, AccessIsGrantedOnALaterTurnOfTheEventLoop)
     EXPECT_FALSE(granted);
     QCoreApplication::processEvents();
     EXPECT_EQ(granted, std::optional(true));
+}
+
+TEST_F(FileEventStoreTest, ABatchWritesEachCalendarOnceAtTheCommit)
+{
+    FileEventStore store(folder());
+    const QString path = folder() + u'/';
+    store.beginBatch();
+    const EventStoreCalendar calendar = *store.newCalendar(u"Batch"_s);
+    ASSERT_TRUE(store.saveCalendar(calendar, nullptr));
+    for (int i = 0; i < 3; ++i) {
+        EventStoreEvent event = store.newEvent(calendar.identifier);
+        event.title = u"Event %1"_s.arg(i);
+        ASSERT_TRUE(store.saveEvent(event, nullptr));
+    }
+    EXPECT_FALSE(QFile::exists(path + calendar.identifier + u".ics"_s));
+    ASSERT_EQ(store.calendars().size(), 1);
+    ASSERT_TRUE(store.commitBatch(nullptr));
+
+    FileEventStore reopened(folder());
+    ASSERT_TRUE(reopened.calendarWithIdentifier(calendar.identifier));
+    EXPECT_EQ(reopened.calendars().first().type, int(EventStoreCalendar::Local));
+    EXPECT_TRUE(reopened.calendars().first().allowsContentModifications);
+    QFile file(path + calendar.identifier + u".ics"_s);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("BEGIN:VEVENT"), 3);
+    file.close();
+
+    ASSERT_TRUE(reopened.removeCalendar(calendar.identifier, nullptr));
+    EXPECT_FALSE(QFile::exists(file.fileName()));
+    EXPECT_TRUE(reopened.calendars().isEmpty());
+    KXError error;
+    EXPECT_FALSE(reopened.removeCalendar(calendar.identifier, &error));
+    EXPECT_EQ(error.code(), int(EventStore::NoSuchCalendar));
+}
+
+TEST_F(FileEventStoreTest, AFailedCommitLeavesTheStoreAsTheFilesAre)
+{
+    FileEventStore store(folder());
+    const EventStoreCalendar kept = *store.newCalendar(u"Kept"_s);
+    ASSERT_TRUE(store.saveCalendar(kept, nullptr));
+    // A folder where the new calendar's file would go makes its write fail.
+    store.beginBatch();
+    const EventStoreCalendar lost = *store.newCalendar(u"Lost"_s);
+    ASSERT_TRUE(QDir().mkpath(folder() + u'/' + lost.identifier + u".ics"_s));
+    ASSERT_TRUE(store.saveCalendar(lost, nullptr));
+    KXError error;
+    EXPECT_FALSE(store.commitBatch(&error));
+    EXPECT_EQ(error.code(), int(EventStore::CannotWrite));
+    EXPECT_TRUE(store.calendarWithIdentifier(kept.identifier));
+    EXPECT_FALSE(store.calendarWithIdentifier(lost.identifier));
 }

@@ -336,17 +336,8 @@ void PlanTableSection::editorFollowsSelection()
 // table itself, views of other windows and windows change nothing.
 void PlanTableSection::firstResponderDidChange(const Notification& notification)
 {
-    const QVariant value = notification.userInfo.value(VLWindow::newResponderKey);
-    QObject* responder = value.value<QObject*>();
-    if (!responder)
-        return;
-    if (auto* view = qobject_cast<QWidget*>(responder)) {
-        if (view->isWindow() || view->window() != m_table->window() || view == m_table ||
-            m_table->isAncestorOf(view)) {
-            return;
-        }
-    }
-    m_table->clearSelection();
+    if (kx::focusLeftView(notification.userInfo, *m_table))
+        m_table->clearSelection();
 }
 
 void PlanTableSection::showContextMenu(const QPoint& position)
