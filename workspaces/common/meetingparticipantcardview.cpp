@@ -85,15 +85,8 @@ MeetingParticipantCardView::MeetingParticipantCardView(QWidget* parent)
     column->addWidget(address);
 
     // The items carry the states.
-    const VLMeetingParticipant::PresenceState states[] = {VLMeetingParticipant::Present,
-                                                          VLMeetingParticipant::AbsentExcused,
-                                                          VLMeetingParticipant::AbsentUnexcused};
-    for (const auto state : states) {
-        VLMeetingParticipant sample;
-        sample.setState(state);
-        m_pbState->addItem(QIcon(QPixmap::fromImage(sample.stateImage())),
-                           sample.localizedStateString(), int(state));
-    }
+    for (const PresenceChoice& choice : presenceChoices())
+        m_pbState->addItem(choice.image, choice.title, choice.state);
     m_pbState->setToolTip(performText(u"LabelState"_s));
     m_pbState->setAccessibleName(performText(u"LabelState"_s));
     column->addWidget(m_pbState, 0, Qt::AlignLeft);
@@ -115,6 +108,19 @@ MeetingParticipantCardView::MeetingParticipantCardView(QWidget* parent)
 }
 
 MeetingParticipantCardView::~MeetingParticipantCardView() = default;
+
+QList<MeetingParticipantCardView::PresenceChoice> MeetingParticipantCardView::presenceChoices()
+{
+    QList<PresenceChoice> choices;
+    for (const int state : {VLMeetingParticipant::Present, VLMeetingParticipant::AbsentExcused,
+                            VLMeetingParticipant::AbsentUnexcused}) {
+        VLMeetingParticipant sample;
+        sample.setState(state);
+        choices.append({state, sample.localizedStateString(),
+                        QIcon(QPixmap::fromImage(sample.stateImage()))});
+    }
+    return choices;
+}
 
 QWidget* MeetingParticipantCardView::addContactRow(const QString& labelKey, QLabel* data)
 {

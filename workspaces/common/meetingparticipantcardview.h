@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QIcon>
+#include <QList>
+#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -22,6 +25,15 @@ class MeetingParticipantCardView : public QWidget
 public:
     static constexpr int minimumAddressHeight = 17;
     static constexpr int pictureSize = 64;
+
+    // The presence states a participant can be given, in their order, with title and image.
+    struct PresenceChoice
+    {
+        int state;
+        QString title;
+        QIcon image;
+    };
+    static QList<PresenceChoice> presenceChoices();
 
     explicit MeetingParticipantCardView(QWidget* parent = nullptr);
     ~MeetingParticipantCardView() override;

@@ -20,6 +20,7 @@
 #include "model/vlmeetingparticipant.h"
 #include "model/vlparticipant.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/common/meetingparticipantcardview.h"
 #include "workspaces/plan/growingtextcelldelegate.h"
 #include "workspaces/plan/meetingparticipantstablemodel.h"
 #include "workspaces/plan/vlmeetingparticipantpropscontroller.h"
@@ -132,16 +133,10 @@ void VLMeetingParticipantsViewController::buildView()
 QMenu* VLMeetingParticipantsViewController::buildStateMenu()
 {
     auto* menu = new QMenu(text(u"LabelState"_s), m_contextMenu);
-    const VLMeetingParticipant::PresenceState states[] = {VLMeetingParticipant::Present,
-                                                          VLMeetingParticipant::AbsentExcused,
-                                                          VLMeetingParticipant::AbsentUnexcused};
-    for (const auto state : states) {
-        VLMeetingParticipant sample;
-        sample.setState(state);
+    for (const auto& choice : MeetingParticipantCardView::presenceChoices()) {
         kx::addItemWithTitle(
-            *menu, sample.localizedStateString(), this,
-            [this, state] { setParticipantState(state); }, {}, state,
-            QIcon(QPixmap::fromImage(sample.stateImage())));
+            *menu, choice.title, this, [this, state = choice.state] { setParticipantState(state); },
+            {}, choice.state, choice.image);
     }
     return menu;
 }
