@@ -13,6 +13,9 @@
 #include "tests/support/fakexdgemail.h"
 #include "tests/workspaces/plantestsupport.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/initiate/vlparticipantspickerviewcontroller.h"
+#include "workspaces/plan/planroweditorpopover.h"
+#include "workspaces/plan/vlmeetingparticipantpropscontroller.h"
 #include "workspaces/plan/meetingparticipantstablemodel.h"
 #include "workspaces/plan/vlmeetingparticipantscontainerview.h"
 
@@ -283,6 +286,22 @@ TEST_F(ParticipantsTest, ASortOrderChangeReloadsOnlyWhileAMeetingShows)
     Defaults::shared().setValue(VLParticipant::sortOrderDefaultsKey, 0);
     EXPECT_EQ(resets.count(), 0);
     Defaults::shared().removeValue(VLParticipant::sortOrderDefaultsKey);
+}
+
+TEST_F(ParticipantsTest, AnotherMeetingClosesTheCardAndThePicker)
+{
+    section().selectRows({0});
+    section().onEditParticipant();
+    ASSERT_TRUE(PlanRowEditorPopover::sharedController<VLMeetingParticipantPropsController>());
+    section().onAddParticipant();
+    EXPECT_FALSE(PlanRowEditorPopover::sharedController<VLMeetingParticipantPropsController>());
+    ASSERT_TRUE(VLParticipantsPickerViewController::sharedController());
+
+    section().selectRows({1});
+    section().onEditParticipant();
+    section().setCurrentMeeting(recordNamed(SampleProject::invitedMeeting));
+    EXPECT_FALSE(PlanRowEditorPopover::sharedController<VLMeetingParticipantPropsController>());
+    EXPECT_FALSE(VLParticipantsPickerViewController::sharedController());
 }
 
 TEST_F(ParticipantsTest, ViewStateKeepsSelectionAndColumnWidths)
