@@ -1,10 +1,15 @@
 #include "bench/benchmarkmain.h"
 #include "controls/rwdeletekeyenabledtableview.h"
+#include "document/vlchangebatch.h"
 #include "document/vldocument.h"
+#include "model/vldistributiongroup.h"
 #include "model/vlmeeting.h"
 #include "model/vlmeetingagendaitem.h"
+#include "model/vlmeetingparticipant.h"
 #include "tests/support/largeproject.h"
+#include "undo/dvundomanager.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
+#include "workspaces/plan/vlmeetingparticipantsviewcontroller.h"
 #include "workspaces/plan/vlplancontroller.h"
 
 #include <QApplication>
@@ -114,7 +119,109 @@ void BM_AgendaItemStartChangeFloor(benchmark::State& state)
         unseen.changeItem();
 }
 
+// A project of 300 participants, all members of one group, and one active meeting without
+// participants; with a view, the Plan workspace shows the meeting.
+class GroupJoining
+{
+public:
+    explicit GroupJoining(bool shown)
+    {
+        VLProject& project = *m_document.project();
+        addLargeProjectContent(project, {.participants = 300,
+                                         .meetings = 1,
+                                         .agendaItemsPerMeeting = 0,
+                                         .entries = 0,
+                                         .changesPerEntry = 0});
+        for (const auto& [uid, meeting] : project.meetings()) {
+            if (meeting->state() == VLMeeting::Active)
+                m_meeting = meeting;
+        }
+        m_group = std::make_shared<VLDistributionGroup>();
+        m_group->setUid(project.nextDistributionGroupId());
+        m_group->setName(u"Everyone"_s);
+        for (const auto& [uid, participant] : project.participants())
+            m_group->participants() << participant;
+        if (!shown)
+            return;
+        m_plan = std::make_unique<VLPlanController>(m_document);
+        m_plan->view()->resize(1280, 800);
+        m_plan->view()->show();
+        m_plan->viewWillAppear();
+        m_plan->viewDidAppear();
+        m_plan->meetingsTable().selectRow(0);
+    }
+
+    // The group dropped on the participants section.
+    void dropGroup()
+    {
+        m_document.currentDraggedItems() = {m_group};
+        m_plan->participantsController().performDistributionGroupDrop();
+        m_document.currentDraggedItems().clear();
+    }
+    // The members made meeting participants through the document, as one undo step.
+    void addMembers()
+    {
+        const VLChangeBatch batch(m_document, u"Add"_s, VLChangeBatch::Notifications::Posted);
+        for (const auto& person : std::as_const(m_group->participants())) {
+            auto participant = std::make_shared<VLMeetingParticipant>();
+            participant->setParticipant(person);
+            m_document.meetingAddMeetingParticipant(m_meeting, participant);
+        }
+    }
+    void undo() { m_document.undoManager().undo(); }
+    qsizetype participantCount() const { return m_meeting->participants().size(); }
+
+private:
+    VLDocument m_document;
+    std::shared_ptr<VLMeeting> m_meeting;
+    std::shared_ptr<VLDistributionGroup> m_group;
+    std::unique_ptr<VLPlanController> m_plan;
+};
+
+std::map<bool, std::unique_ptr<GroupJoining>> joinings;
+
+GroupJoining& joining(bool shown)
+{
+    auto& made = joinings[shown];
+    if (!made)
+        made = std::make_unique<GroupJoining>(shown);
+    return *made;
+}
+
+// A group of 300 dropped on the shown participants section joins the meeting; the undo that
+// empties the meeting again is not timed.
+void BM_ParticipantsGroupDrop(benchmark::State& state)
+{
+    GroupJoining& shown = joining(true);
+    for (auto _ : state) {
+        shown.dropGroup();
+        state.PauseTiming();
+        const bool joined = shown.participantCount() == 300;
+        shown.undo();
+        state.ResumeTiming();
+        if (!joined) {
+            state.SkipWithError("the group did not join");
+            break;
+        }
+    }
+}
+
+// The same 300 additions through the document alone.
+void BM_ParticipantsGroupDropFloor(benchmark::State& state)
+{
+    GroupJoining& unseen = joining(false);
+    for (auto _ : state) {
+        unseen.addMembers();
+        state.PauseTiming();
+        unseen.undo();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
+
+BENCHMARK(BM_ParticipantsGroupDrop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParticipantsGroupDropFloor)->Unit(benchmark::kMillisecond);
 
 // The argument: the number of agenda items.
 BENCHMARK(BM_AgendaItemStartChange)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
@@ -122,5 +229,8 @@ BENCHMARK(BM_AgendaItemStartChangeFloor)->Arg(200)->Arg(400)->Unit(benchmark::kM
 
 int main(int argc, char* argv[])
 {
-    return runBenchmarksInApplication<QApplication>(argc, argv, {}, [] { agendas.clear(); });
+    return runBenchmarksInApplication<QApplication>(argc, argv, {}, [] {
+        agendas.clear();
+        joinings.clear();
+    });
 }

@@ -148,6 +148,18 @@ TEST_F(ContactMenusTest, CallWriteAndMapsOpenTheirAddressesAndCopyingFillsTheCli
     EXPECT_EQ(opened.urls()[4].path(), person->email());
 }
 
+TEST_F(ContactMenusTest, ACallDialsOnlyTheNumbersDialCharacters)
+{
+    person->setPhone(u"+43 (1) 234?body=x&y#5\nz"_s);
+    ASSERT_TRUE(pickMenuItem(menus.phoneMenu(), {u"Call"_s}));
+    ASSERT_EQ(opened.urls().size(), 1);
+    const QUrl call = opened.urls().first();
+    EXPECT_EQ(call.scheme(), u"tel");
+    EXPECT_FALSE(call.hasQuery()) << call.toString().toStdString();
+    EXPECT_FALSE(call.hasFragment()) << call.toString().toStdString();
+    EXPECT_EQ(call.path(), u"+43-(1)-234#5");
+}
+
 TEST_F(ContactMenusTest, TheMapsPageIsTheUsersWhenItIsAWebPage)
 {
     person->setStreet(u"Ringstrasse 1 & 2"_s);

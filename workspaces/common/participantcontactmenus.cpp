@@ -128,9 +128,22 @@ QUrl ParticipantContactMenus::mailtoUrl(const QString& address)
     return url;
 }
 
+// Only what a dial pad sends goes into the number, so nothing in it can become a query or a
+// fragment of the URL.
 QUrl ParticipantContactMenus::telephoneUrl(const QString& number)
 {
-    return QUrl(u"tel:"_s + QString(number).replace(u' ', u'-'));
+    static const QString dialCharacters = u"0123456789+*#,;()-."_s;
+    QString dialed;
+    for (const QChar character : number) {
+        if (character == u' ')
+            dialed += u'-';
+        else if (dialCharacters.contains(character))
+            dialed += character;
+    }
+    QUrl url;
+    url.setScheme(u"tel"_s);
+    url.setPath(dialed, QUrl::DecodedMode);
+    return url;
 }
 
 void ParticipantContactMenus::onPhoneAction(int tag)

@@ -46,7 +46,7 @@ public:
     static QUrl mapsUrl(const QString& searchText);
     // "mailto:" with the address, nothing but the address.
     static QUrl mailtoUrl(const QString& address);
-    // "tel:" with the number, its blanks made "-".
+    // "tel:" with the number's dial characters (digits and "+*#,;()-."), its blanks made "-".
     static QUrl telephoneUrl(const QString& number);
 
 private:

@@ -246,7 +246,7 @@ void PlanTableSection::measureRows()
 
 void PlanTableSection::runBatch(const QString& actionName,
                                 VLChangeBatch::Notifications notifications,
-                                const std::function<void()>& work)
+                                const std::function<void()>& work, ReloadAfterBatch reload)
 {
     m_ignoreReload = true;
     try {
@@ -256,7 +256,8 @@ void PlanTableSection::runBatch(const QString& actionName,
         qWarning("A batch of changes ended early: %s", exception.what());
     }
     m_ignoreReload = false;
-    reloadData();
+    if (reload == ReloadAfterBatch::Yes)
+        reloadData();
 }
 
 void PlanTableSection::removeRecordsAtRows(
@@ -284,6 +285,21 @@ void PlanTableSection::onDeleteRows()
     removeRows(rows);
 }
 
+void PlanTableSection::onEditRows()
+{
+    const QList<int> rows = targetRows();
+    if (!currentMeeting() || rows.isEmpty())
+        return;
+    if (rows != selectedRows())
+        selectRows({rows.first()});
+    showEditorForRow(rows.first());
+}
+
+void PlanTableSection::rowDoubleClicked(const QModelIndex&)
+{
+    showEditorForRow(selectedRows().first());
+}
+
 void PlanTableSection::currentMeetingDidChange()
 {
     hideEditor();
@@ -303,16 +319,28 @@ bool PlanTableSection::cancelOperation(QAbstractItemView*)
     return true;
 }
 
-// A right-click opens the context menu for its row without selecting it.
+// A right-click opens the context menu for its row without selecting it; a double click
+// selects its row and goes to rowDoubleClicked().
 bool PlanTableSection::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_table && watched == m_table->viewport() &&
-        (event->type() == QEvent::MouseButtonPress ||
-         event->type() == QEvent::MouseButtonDblClick) &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        return true;
+    if (!m_table || watched != m_table->viewport() ||
+        (event->type() != QEvent::MouseButtonPress &&
+         event->type() != QEvent::MouseButtonDblClick)) {
+        return PlanSection::eventFilter(watched, event);
     }
-    return PlanSection::eventFilter(watched, event);
+    const auto* click = static_cast<QMouseEvent*>(event);
+    if (click->button() == Qt::RightButton)
+        return true;
+    if (event->type() != QEvent::MouseButtonDblClick || click->button() != Qt::LeftButton ||
+        !currentMeeting() || m_table->model()->rowCount() == 0) {
+        return PlanSection::eventFilter(watched, event);
+    }
+    const QModelIndex index = m_table->indexAt(click->position().toPoint());
+    if (index.isValid())
+        selectRows({index.row()});
+    if (!selectedRows().isEmpty())
+        rowDoubleClicked(index);
+    return true;
 }
 
 void PlanTableSection::tableSelectionChanged()

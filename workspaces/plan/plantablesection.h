@@ -66,6 +66,9 @@ public:
     virtual void removeRows(const QList<int>& rows) = 0;
     // The delete command: the table takes the focus and the target rows are removed.
     void onDeleteRows();
+    // The edit command: the editor for the first target row, which becomes the only selected
+    // row when it was not selected.
+    void onEditRows();
 
     // Opens the section's editor beside the row (the shared one when it is open); a row
     // outside the table beeps.
@@ -97,6 +100,9 @@ protected:
     virtual PlanRowEditorPopover* makeEditor() = 0;
     // The table's context menu, or null; targetRows() names its rows while it runs.
     virtual QMenu* tableContextMenu() { return nullptr; }
+    // A double click with a current meeting and rows has selected the clicked row (when it
+    // hit one); the base opens the editor for the first selected row.
+    virtual void rowDoubleClicked(const QModelIndex& index);
     // Height of the panel below the footer bar.
     virtual int extraContentHeight() const { return 17; }
 
@@ -108,11 +114,14 @@ protected:
     void measureRows();
 
     // Several changes as one undo step named by actionName (only when they changed
-    // something), the section's reloads held back meanwhile and done once at the end. With
-    // notifications off no one else hears of the single changes either. An exception from the
-    // document ends the work; it is logged and the batch is closed as after a normal end.
+    // something), the section's reloads held back meanwhile and done once at the end, unless
+    // the section redraws what changed itself. With notifications off no one else hears of
+    // the single changes either. An exception from the document ends the work; it is logged
+    // and the batch is closed as after a normal end.
+    enum class ReloadAfterBatch { Yes, No };
     void runBatch(const QString& actionName, VLChangeBatch::Notifications notifications,
-                  const std::function<void()>& work);
+                  const std::function<void()>& work,
+                  ReloadAfterBatch reload = ReloadAfterBatch::Yes);
     // Removes the records of the rows with remove(), the last row first, as one batch named
     // actionName; the next reload selects the row before the first of them.
     void removeRecordsAtRows(const QList<int>& rows, const QString& actionName,

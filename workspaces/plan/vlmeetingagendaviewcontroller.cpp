@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -144,7 +143,7 @@ QMenu* VLMeetingAgendaViewController::buildMenu(bool withEdit)
     kx::addItemWithTitle(*menu, text(u"AddAgendaItem"_s), this, &Self::onAddAgendaItem, {},
                          AddAgendaItem);
     if (withEdit) {
-        kx::addItemWithTitle(*menu, text(u"EditAgendaItem"_s), this, &Self::onEditAgendaItem, {},
+        kx::addItemWithTitle(*menu, text(u"EditAgendaItem"_s), this, &Self::onEditRows, {},
                              EditAgendaItem);
     }
     kx::addSeparator(*menu);
@@ -341,16 +340,6 @@ bool VLMeetingAgendaViewController::insertBefore(QAbstractItemView*)
     return true;
 }
 
-void VLMeetingAgendaViewController::onEditAgendaItem()
-{
-    const QList<int> rows = targetRows();
-    if (!currentMeeting() || rows.isEmpty())
-        return;
-    if (rows != selectedRows())
-        selectRows({rows.first()});
-    showEditorForRow(rows.first());
-}
-
 void VLMeetingAgendaViewController::onAssignResponsible()
 {
     const QList<int> rows = targetRows();
@@ -515,6 +504,15 @@ bool VLMeetingAgendaViewController::dropRows(const QMimeData& data, const QPoint
     return true;
 }
 
+// A double click on a responsible cell picks that item's responsible person.
+void VLMeetingAgendaViewController::rowDoubleClicked(const QModelIndex& index)
+{
+    if (index.column() == AgendaTableModel::Responsible)
+        assignResponsibleToItemAtIndex(index.row());
+    else
+        PlanTableSection::rowDoubleClicked(index);
+}
+
 bool VLMeetingAgendaViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != tableView().viewport())
@@ -539,22 +537,6 @@ bool VLMeetingAgendaViewController::eventFilter(QObject* watched, QEvent* event)
         } else {
             drop->ignore();
         }
-        return true;
-    }
-    case QEvent::MouseButtonDblClick: {
-        const auto* click = static_cast<QMouseEvent*>(event);
-        if (click->button() != Qt::LeftButton || !currentMeeting() || m_model->rowCount() == 0)
-            break;
-        const QModelIndex index = tableView().indexAt(click->position().toPoint());
-        if (index.isValid())
-            selectRows({index.row()});
-        const QList<int> rows = selectedRows();
-        if (rows.isEmpty())
-            return true;
-        if (index.column() == AgendaTableModel::Responsible)
-            assignResponsibleToItemAtIndex(index.row());
-        else
-            showEditorForRow(rows.first());
         return true;
     }
     default:

@@ -67,7 +67,6 @@ public:
     // the meeting's start when it is the first), so no other item moves; it is selected and
     // its editor opens shortly after.
     void addAgendaItemAtIndex(int index);
-    void onEditAgendaItem();
     // Opens the participants picker for the first target row.
     void onAssignResponsible();
     // The participants picker beside the row's responsible cell, one participant at a time;
@@ -109,6 +108,7 @@ protected:
     QString measuringText(int row) const override;
     bool insertAfter(QAbstractItemView* sender) override;
     bool insertBefore(QAbstractItemView* sender) override;
+    void rowDoubleClicked(const QModelIndex& index) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -108,7 +108,7 @@ QMenu* VLMeetingAttachmentsViewController::buildMenu()
     auto* menu = new QMenu(&tableView());
     kx::addItemWithTitle(*menu, text(u"AddAttachment"_s), this, &Self::onAddAttachment, {},
                          AddAttachment);
-    kx::addItemWithTitle(*menu, text(u"EditAttachment"_s), this, &Self::onShowProps, {},
+    kx::addItemWithTitle(*menu, text(u"EditAttachment"_s), this, &Self::onEditRows, {},
                          EditAttachment);
     kx::addSeparator(*menu);
     kx::addItemWithTitle(*menu, text(u"SaveFile"_s), this, &Self::onSaveFile, {}, SaveFile);
@@ -304,16 +304,6 @@ void VLMeetingAttachmentsViewController::removeRows(const QList<int>& rows)
         document()->meetingRemoveAttachment(meeting,
                                             std::static_pointer_cast<VLAttachmentItem>(attachment));
     });
-}
-
-void VLMeetingAttachmentsViewController::onShowProps()
-{
-    const QList<int> rows = targetRows();
-    if (!currentMeeting() || rows.isEmpty())
-        return;
-    if (rows != selectedRows())
-        selectRows({rows.first()});
-    showEditorForRow(rows.first());
 }
 
 void VLMeetingAttachmentsViewController::onOpenFile()

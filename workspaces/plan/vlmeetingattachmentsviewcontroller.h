@@ -51,7 +51,6 @@ public:
     // named, with the reason, in one alert afterwards.
     void addAttachments(const QList<QUrl>& urls);
     void onDeleteAttachment() { onDeleteRows(); }
-    void onShowProps();
     void onOpenFile();
     void onSaveFile();
     // Opens a fresh copy of each file; a missing file is reported.

@@ -97,7 +97,7 @@ void VLMeetingObjectivesViewController::buildView()
         kx::addItemWithTitle(*menu, text(u"AddNonObjective"_s), this, &Self::onAddNoneObjective, {},
                              AddNonObjective);
     }
-    kx::addItemWithTitle(*m_contextMenu, text(u"EditObjective"_s), this, &Self::onEditObjective, {},
+    kx::addItemWithTitle(*m_contextMenu, text(u"EditObjective"_s), this, &Self::onEditRows, {},
                          EditObjective);
     kx::addSeparator(*m_contextMenu);
     kx::addItemWithTitle(*m_contextMenu, planText(u"MoveUp"_s), this, &Self::onMoveItemUp, {},
@@ -247,16 +247,6 @@ bool VLMeetingObjectivesViewController::insertBefore(QAbstractItemView*)
     const QList<int> rows = selectedRows();
     addObjectiveOfTypeAtIndex(VLMeetingObjective::Objective, rows.isEmpty() ? 0 : rows.first());
     return true;
-}
-
-void VLMeetingObjectivesViewController::onEditObjective()
-{
-    const QList<int> rows = targetRows();
-    if (!currentMeeting() || rows.isEmpty())
-        return;
-    if (rows != selectedRows())
-        selectRows({rows.first()});
-    showEditorForRow(rows.first());
 }
 
 void VLMeetingObjectivesViewController::onMoveItemUp()
@@ -411,18 +401,6 @@ bool VLMeetingObjectivesViewController::eventFilter(QObject* watched, QEvent* ev
         tableView().edit(index);
         if (auto* popUp = qobject_cast<QComboBox*>(tableView().indexWidget(index)))
             popUp->showPopup();
-        return true;
-    }
-    case QEvent::MouseButtonDblClick: {
-        const auto* click = static_cast<QMouseEvent*>(event);
-        if (click->button() != Qt::LeftButton || !currentMeeting() || m_model->rowCount() == 0)
-            break;
-        const QModelIndex index = tableView().indexAt(click->position().toPoint());
-        if (index.isValid())
-            selectRows({index.row()});
-        const QList<int> selected = selectedRows();
-        if (!selected.isEmpty())
-            showEditorForRow(selected.first());
         return true;
     }
     default:

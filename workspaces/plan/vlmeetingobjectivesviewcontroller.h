@@ -53,7 +53,6 @@ public:
     void onAddNoneObjective();
     // A new objective of the type at the index, selected alone; its editor opens shortly after.
     void addObjectiveOfTypeAtIndex(int type, int index);
-    void onEditObjective();
     void onMoveItemUp();
     void onMoveItemDown();
     void onDeleteObjective() { onDeleteRows(); }

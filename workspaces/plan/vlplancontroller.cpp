@@ -24,6 +24,7 @@
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
 #include "workspaces/plan/vlmeetingattachmentsviewcontroller.h"
 #include "workspaces/plan/vlmeetingobjectivesviewcontroller.h"
+#include "workspaces/plan/vlmeetingparticipantsviewcontroller.h"
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"
 
 #include <QCollator>
@@ -192,6 +193,7 @@ QToolButton* footerButton(const QString& objectName, const QString& iconName,
 VLPlanController::VLPlanController(VLDocument& document)
     : VLViewController(document)
     , m_propsController(new VLMeetingPropsViewController(document, this))
+    , m_participantsController(new VLMeetingParticipantsViewController(document, this))
     , m_objectivesController(new VLMeetingObjectivesViewController(document, this))
     , m_agendaController(new VLMeetingAgendaViewController(document, this))
     , m_attachmentsController(new VLMeetingAttachmentsViewController(document, this))
@@ -200,8 +202,8 @@ VLPlanController::VLPlanController(VLDocument& document)
     , m_filterMenu(std::make_unique<QMenu>())
 {
     m_propsController->setIdentifier(u"PlanProps"_s);
-    m_sections = {m_propsController, m_objectivesController, m_agendaController,
-                  m_attachmentsController};
+    m_sections = {m_propsController, m_participantsController, m_objectivesController,
+                  m_agendaController, m_attachmentsController};
     m_filterMenu->setObjectName(u"meetingsFilterMenu"_s);
     buildView();
     buildMenus();

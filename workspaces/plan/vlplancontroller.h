@@ -27,6 +27,7 @@ class VLMeeting;
 class VLMeetingAgendaViewController;
 class VLMeetingAttachmentsViewController;
 class VLMeetingObjectivesViewController;
+class VLMeetingParticipantsViewController;
 class VLMeetingPropsViewController;
 class VLStackView;
 class VLViewConfigPlan;
@@ -169,6 +170,10 @@ public:
     QLabel& statusLabel() const { return *m_statusLabel; }
     QScrollArea& scrollView() const { return *m_scrollView; }
     VLMeetingPropsViewController& propsController() const { return *m_propsController; }
+    VLMeetingParticipantsViewController& participantsController() const
+    {
+        return *m_participantsController;
+    }
     VLMeetingObjectivesViewController& objectivesController() const
     {
         return *m_objectivesController;
@@ -238,6 +243,7 @@ private:
     QLabel* m_lblProjectName = nullptr;
     QLabel* m_statusLabel = nullptr;
     VLMeetingPropsViewController* m_propsController;
+    VLMeetingParticipantsViewController* m_participantsController;
     VLMeetingObjectivesViewController* m_objectivesController;
     VLMeetingAgendaViewController* m_agendaController;
     VLMeetingAttachmentsViewController* m_attachmentsController;
