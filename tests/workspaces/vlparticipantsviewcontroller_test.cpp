@@ -197,6 +197,17 @@ TEST_F(ParticipantsPageTest, OnlyANewSortOrderRebuildsTheList)
     EXPECT_EQ(titles(), (QStringList{u"[Z]"_s, u"Zeno Adams"_s}));
 }
 
+TEST_F(ParticipantsPageTest, FollowsTheDocumentOnlyWhileShown)
+{
+    const Participant zeno = addPerson(u"Zeno"_s, u"Adams"_s);
+    window.showWorkspace(1);
+    document().changeParticipantValueForKey(zeno, u"Young"_s, u"lastName"_s);
+    Defaults::shared().setValue(VLParticipant::sortOrderDefaultsKey, 1);
+    EXPECT_EQ(titles().mid(0, 2), (QStringList{u"[A]"_s, u"Zeno Adams"_s}));
+    window.showWorkspace(0);
+    EXPECT_EQ(titles().mid(titles().size() - 2), (QStringList{u"[Z]"_s, u"Zeno Young"_s}));
+}
+
 TEST_F(ParticipantsPageTest, SearchesLiterallyButForWildcardsAndSaysWhenNothingMatches)
 {
     addPerson(u"a/b"_s, u"[x]"_s);

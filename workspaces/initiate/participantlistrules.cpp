@@ -16,9 +16,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString foldedForSearch(const QString& text)
+QString withoutDiacritics(const QString& text)
 {
-    return VLPredicate::foldedText(text, VLPredicate::DiacriticInsensitive).toCaseFolded();
+    return VLPredicate::foldedText(text, VLPredicate::DiacriticInsensitive);
 }
 
 // A search text as the runs between its asterisks; each run matches where it appears anywhere
@@ -29,17 +29,16 @@ class ContainsPattern
 public:
     explicit ContainsPattern(const QString& text)
     {
-        const QStringList runs = foldedForSearch(text.trimmed()).split(u'*', Qt::SkipEmptyParts);
-        for (const QString& run : runs)
-            m_runs << run;
+        m_runs = withoutDiacritics(text.trimmed()).toCaseFolded().split(u'*', Qt::SkipEmptyParts);
     }
 
     bool matches(const QString& value) const
     {
-        const QString folded = foldedForSearch(value);
+        // Case is compared, not folded into a copy.
+        const QString plain = withoutDiacritics(value);
         qsizetype from = 0;
         for (const QString& run : m_runs) {
-            const qsizetype at = find(folded, run, from);
+            const qsizetype at = find(plain, run, from);
             if (at < 0)
                 return false;
             from = at + run.size();
@@ -51,10 +50,10 @@ private:
     static qsizetype find(const QString& text, const QString& run, qsizetype from)
     {
         if (!run.contains(u'?'))
-            return text.indexOf(run, from);
+            return text.indexOf(run, from, Qt::CaseInsensitive);
         for (qsizetype at = from; at + run.size() <= text.size(); ++at) {
             qsizetype i = 0;
-            while (i < run.size() && (run[i] == u'?' || run[i] == text[at + i]))
+            while (i < run.size() && (run[i] == u'?' || run[i] == text[at + i].toCaseFolded()))
                 ++i;
             if (i == run.size())
                 return at;
