@@ -1,4 +1,6 @@
 #include "model/vlattachmentitem.h"
+#include "model/vlmeetingentrychangelogentry.h"
+#include "model/vlparticipant.h"
 #include "tests/support/dialoganswerer.h"
 #include "tests/workspaces/inspectortestsupport.h"
 #include "workspaces/plan/attachmentstablemodel.h"
@@ -17,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -239,6 +243,78 @@ TEST_F(InspectorAttachmentsTest, SavingACopyReplacesOnlyWhenItCan)
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return contents(existing) == test.expected; }, 5000));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The user edits an entry field by field in the real window; each edit is one step that the
+// list and the change log show, and undo takes them back one by one.
+TEST_F(InspectorAttachmentsTest, EditsByHandAreStepsTheListAndLogFollow)
+{
+    const auto entry = open(u"Print the badges"_s);
+    ASSERT_TRUE(entry);
+    const QString titleBefore = entry->title();
+    const auto responsibleBefore = entry->responsible();
+    const QDateTime dueBefore = entry->dueDate();
+    const qsizetype logBefore = entry->changeLog().size();
+    const qsizetype steps = undoManager().numberOfUndoActions();
+    const auto listShows = [&](const QString& text) {
+        const QStringList shown = rows();
+        return std::any_of(shown.begin(), shown.end(),
+                           [&](const QString& row) { return row.contains(text); });
+    };
+    const auto& log = control<QLabel>(u"lblLastChangeLogEntries"_s);
+
+    auto& title = control<RWExpandingTextField>(u"edtTitle"_s);
+    focus(title);
+    title.selectAll();
+    typeIntoFocusedField(u"Badges are printed"_s);
+    pressKey(Qt::Key_Tab);
+    nextEvent();
+    EXPECT_EQ(entry->title(), u"Badges are printed"_s);
+    EXPECT_TRUE(listShows(u"Badges are printed"_s));
+    EXPECT_EQ(entry->changeLog().size(), logBefore + 1);
+    EXPECT_TRUE(log.text().endsWith(entry->changeLog().last()->localizedAction()));
+
+    std::shared_ptr<VLParticipant> clara;
+    for (const auto& [uid, participant] : window.project().participants()) {
+        if (participant->lastName() == u"Diaz")
+            clara = participant;
+    }
+    ASSERT_TRUE(clara);
+    auto& box = control<VLDraggableComboBox>(u"cbResponsible"_s);
+    focus(box);
+    box.lineEdit()->selectAll();
+    typeIntoFocusedField(clara->displayNameWithCompany());
+    closeList(box);
+    pressKey(Qt::Key_Tab);
+    nextEvent();
+    EXPECT_EQ(entry->responsible(), clara);
+
+    chooseMove(u"btnMoveDueDate"_s, 1);
+    EXPECT_EQ(entry->dueDate(), dueBefore.addDays(7));
+
+    drop({file(u"badge proof.pdf"_s)});
+    EXPECT_EQ(titles(), QStringList{u"badge proof.pdf"_s});
+    EXPECT_EQ(undoManager().numberOfUndoActions(), steps + 4);
+
+    undoManager().undo();
+    nextEvent();
+    EXPECT_TRUE(titles().isEmpty());
+    undoManager().undo();
+    nextEvent();
+    EXPECT_EQ(entry->dueDate(), dueBefore);
+    EXPECT_EQ(control<KXDatePicker>(u"dpDueDate"_s).objectValue(), dueBefore);
+    undoManager().undo();
+    nextEvent();
+    EXPECT_EQ(entry->responsible(), responsibleBefore);
+    undoManager().undo();
+    nextEvent();
+    EXPECT_EQ(entry->title(), titleBefore);
+    EXPECT_TRUE(listShows(titleBefore));
+    EXPECT_EQ(control<RWExpandingTextField>(u"edtTitle"_s).toPlainText(), titleBefore);
 }
 
 } // namespace

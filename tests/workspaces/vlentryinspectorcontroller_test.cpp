@@ -187,6 +187,16 @@ TEST_F(InspectorTest, ResponsibleBoxNarrowsAndTakesOnlyListedNames)
     EXPECT_FALSE(entry->responsible());
     EXPECT_EQ(undoManager().numberOfUndoActions(), steps + 1);
     EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoChangeEntryResponsible"_s));
+
+    // A whole name typed is taken, though none of the names' parts holds all of it.
+    focus(box);
+    typeIntoFocusedField(matching.value(0));
+    EXPECT_EQ(box.model()->rowCount(), 0);
+    closeList(box);
+    pressKey(Qt::Key_Tab);
+    nextEvent();
+    ASSERT_TRUE(entry->responsible());
+    EXPECT_EQ(entry->responsible()->lastName(), u"Ghani"_s);
 }
 
 TEST_F(InspectorTest, DroppedParticipantBecomesResponsible)

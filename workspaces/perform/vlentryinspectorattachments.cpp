@@ -74,7 +74,7 @@ QWidget* VLEntryInspectorController::makeAttachmentsView()
     m_tableViewAttachments->horizontalHeader()->setSectionResizeMode(AttachmentsTableModel::Title,
                                                                      QHeaderView::Stretch);
     m_tableViewAttachments->horizontalHeader()->setSectionResizeMode(
-        AttachmentsTableModel::FileType, QHeaderView::ResizeToContents);
+        AttachmentsTableModel::FileType, QHeaderView::Stretch);
     m_tableViewAttachments->verticalHeader()->hide();
     m_tableViewAttachments->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_tableViewAttachments->verticalHeader()->setDefaultSectionSize(attachmentRowHeight);

@@ -252,7 +252,6 @@ QWidget* VLEntryInspectorController::makeInformationView()
     m_lblLastChangeLogEntries = new QLabel;
     m_lblLastChangeLogEntries->setObjectName(u"lblLastChangeLogEntries"_s);
     m_lblLastChangeLogEntries->setTextFormat(Qt::PlainText);
-    m_lblLastChangeLogEntries->setWordWrap(true);
 
     addRow(u"type"_s, m_pbType);
     addRow(u"state"_s, m_pbState);
@@ -263,6 +262,12 @@ QWidget* VLEntryInspectorController::makeInformationView()
     addRow(u"Created"_s, m_lblCreatedDate);
     addRow(u"LastChange"_s, m_lblLastChangeLogEntries);
     grid->setColumnStretch(1, 1);
+    for (QWidget* value : std::initializer_list<QWidget*>{m_pbType, m_pbState, m_pbPriority,
+                                                         m_cbResponsible, m_lblCreatedDate,
+                                                         m_lblLastChangeLogEntries})
+        value->setMinimumWidth(60);
+    for (QComboBox* popUp : {m_pbType, m_pbState, m_pbPriority, static_cast<QComboBox*>(m_cbResponsible)})
+        popUp->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     view->resize(view->sizeHint());
     return view;
 }
@@ -312,6 +317,7 @@ KXButton* VLEntryInspectorController::makeMoveButton(const QString& objectName,
 {
     auto* button = new KXButton(u"+"_s);
     button->setObjectName(objectName);
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(u"+"_s) + 20);
     button->setToolTip(text(u"DateMoveButtonTooltip"_s));
     button->setAccessibleName(text(u"DateMoveButtonTooltip"_s));
     auto* menu = new QMenu(button);
@@ -365,6 +371,7 @@ void VLEntryInspectorController::initProps()
             log.isEmpty() ? QString()
                           : u"%1, %2"_s.arg(logDateString(log.last()->dateTime()),
                                              log.last()->localizedAction()));
+        m_lblLastChangeLogEntries->setToolTip(m_lblLastChangeLogEntries->text());
         sizeLinksTable();
     } else {
         m_scrollView->hide();
@@ -425,6 +432,7 @@ void VLEntryInspectorController::showResponsible()
     const int index = int(m_participants->participants().indexOf(responsible));
     m_cbResponsible->setCurrentIndex(responsible ? index : -1);
     m_cbResponsible->setEditText(responsible ? responsible->displayNameWithCompany() : QString());
+    m_cbResponsible->lineEdit()->setCursorPosition(0);
 }
 
 void VLEntryInspectorController::focusFirstEdit()
@@ -757,20 +765,24 @@ void VLEntryInspectorController::onResponsibleTextEdited(const QString& typed)
     kx::setExpanded(*m_cbResponsible, m_participants->rowCount() > 0);
 }
 
+std::shared_ptr<VLParticipant> VLEntryInspectorController::participantNamedInBox() const
+{
+    // A whole name names its participant whatever the narrowed list still holds.
+    return VLResponsibleListModel::participantNamed(
+        m_controller ? m_controller->projectParticipants() : QList<std::shared_ptr<VLParticipant>>(),
+        m_cbResponsible->currentText());
+}
+
 bool VLEntryInspectorController::responsibleTextIsValid() const
 {
-    const QString typed = m_cbResponsible->currentText();
-    return kx::isNullOrEmpty(typed) || m_participants->indexOfText(typed) >= 0;
+    return kx::isNullOrEmpty(m_cbResponsible->currentText()) || participantNamedInBox();
 }
 
 void VLEntryInspectorController::onResponsibleDidChange()
 {
     if (!m_entry || !(m_didChangeFlags & ResponsibleFlag) || !responsibleTextIsValid())
         return;
-    const QString typed = m_cbResponsible->currentText();
-    setResponsible(kx::isNullOrEmpty(typed)
-                       ? nullptr
-                       : m_participants->participantAt(m_participants->indexOfText(typed)));
+    setResponsible(participantNamedInBox());
 }
 
 void VLEntryInspectorController::onResponsibleChosen(int index)

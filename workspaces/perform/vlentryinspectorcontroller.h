@@ -186,8 +186,9 @@ private:
     void onResponsibleTextEdited(const QString& text);
     // The participants matching the text become the box's items.
     void setResponsibleItems(const QString& typed);
-    // Whether the responsible box's text may be left: blank, or the name of a listed participant.
+    // Whether the responsible box's text may be left: blank, or a participant's whole name.
     bool responsibleTextIsValid() const;
+    std::shared_ptr<VLParticipant> participantNamedInBox() const;
     void showResponsible();
 
     VLDocument& m_document;

@@ -54,14 +54,17 @@ void VLResponsibleListModel::setParticipants(QList<std::shared_ptr<VLParticipant
     endResetModel();
 }
 
-int VLResponsibleListModel::indexOfText(const QString& text) const
+std::shared_ptr<VLParticipant>
+VLResponsibleListModel::participantNamed(const QList<std::shared_ptr<VLParticipant>>& participants,
+                                         const QString& text)
 {
-    for (int row = 0; row < m_participants.size(); ++row) {
-        if (QString::localeAwareCompare(m_participants[row]->displayNameWithCompany().toCaseFolded(),
-                                        text.toCaseFolded()) == 0)
-            return row;
+    const QString folded = text.toCaseFolded();
+    for (const auto& participant : participants) {
+        if (QString::localeAwareCompare(participant->displayNameWithCompany().toCaseFolded(),
+                                        folded) == 0)
+            return participant;
     }
-    return -1;
+    return nullptr;
 }
 
 int VLResponsibleListModel::rowCount(const QModelIndex& parent) const

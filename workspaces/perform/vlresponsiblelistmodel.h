@@ -24,8 +24,11 @@ public:
     const QList<std::shared_ptr<VLParticipant>>& participants() const { return m_participants; }
     void setParticipants(QList<std::shared_ptr<VLParticipant>> participants);
     std::shared_ptr<VLParticipant> participantAt(int row) const { return m_participants.value(row); }
-    // The first row whose name compares equal to the text, ignoring case; -1 when none does.
-    int indexOfText(const QString& text) const;
+    // The first of the participants whose name compares equal to the text, ignoring case;
+    // null when none does.
+    static std::shared_ptr<VLParticipant>
+    participantNamed(const QList<std::shared_ptr<VLParticipant>>& participants,
+                     const QString& text);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
