@@ -2,18 +2,26 @@
 #include "controls/vlentriestable.h"
 #include "document/vldocument.h"
 #include "kit/kxclock.h"
+#include "model/vlattachmentitem.h"
 #include "model/vlentrymeetinglink.h"
 #include "model/vlmeetingentryfilter.h"
 #include "model/vlviewconfig.h"
 #include "model/vldisplayconfig.h"
 #include "tests/support/largeproject.h"
 #include "workspaces/perform/vlentrieslist.h"
+#include "workspaces/perform/vlentryinspectorcontroller.h"
+#include "workspaces/perform/vlentrylinksmodel.h"
 #include "workspaces/perform/vlperformcontroller.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -78,6 +86,35 @@ public:
             m_frame = QImage(viewport->size(), QImage::Format_ARGB32_Premultiplied);
         viewport->render(&m_frame);
     }
+    // The inspector pane open on the first entry, which carries ten attachments.
+    VLEntryInspectorController& showInspector()
+    {
+        if (m_changed->attachments().isEmpty()) {
+            for (int index = 0; index < 10; ++index) {
+                const QString path = m_files.filePath(u"File %1.txt"_s.arg(index));
+                QFile file(path);
+                if (file.open(QIODevice::WriteOnly))
+                    file.write("attached");
+                file.close();
+                if (auto attachment = VLAttachmentItem::create(
+                        m_changed.get(), m_document.project()->nextAttachmentId(),
+                        QUrl::fromLocalFile(path)))
+                    m_changed->attachments().append(attachment);
+            }
+        }
+        m_perform->setCurrentEntry(m_changed);
+        m_perform->showEntryProps();
+        return m_perform->inspectorController();
+    }
+    const std::shared_ptr<VLMeetingEntry>& shownEntry() const { return m_changed; }
+    // What the screen shows of the inspector.
+    void paintInspector()
+    {
+        QWidget* view = m_perform->inspectorController().view();
+        if (m_inspectorFrame.size() != view->size())
+            m_inspectorFrame = QImage(view->size(), QImage::Format_ARGB32_Premultiplied);
+        view->render(&m_inspectorFrame);
+    }
     VLEntriesListQuery query(bool grouped, const QString& search) const
     {
         VLEntriesListQuery query;
@@ -95,6 +132,8 @@ private:
     std::shared_ptr<VLMeetingEntryFilter> m_all;
     std::unique_ptr<VLPerformController> m_perform;
     QImage m_frame;
+    QImage m_inspectorFrame;
+    QTemporaryDir m_files;
     bool m_later = false;
 };
 
@@ -159,6 +198,34 @@ void BM_SearchKeystrokeFloor(benchmark::State& state)
     }
 }
 
+// The inspector shows its entry anew, as after each change of it: 500 current meetings to
+// list, ten attachments; then it is painted.
+void BM_InspectorInitProps(benchmark::State& state)
+{
+    VLEntryInspectorController& inspector = shown().showInspector();
+    for (auto _ : state) {
+        inspector.initProps();
+        shown().paintInspector();
+    }
+}
+
+// The rows alone, without a widget: the meeting links and the attachments in title order.
+void BM_InspectorInitPropsFloor(benchmark::State& state)
+{
+    shown().showInspector();
+    const VLMeetingEntry& entry = *shown().shownEntry();
+    const VLProject& project = *shown().document().project();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(VLEntryLinksModel::rowsForEntry(entry, project.meetingsActive()));
+        auto attachments = entry.attachments();
+        std::stable_sort(attachments.begin(), attachments.end(),
+                         [](const auto& left, const auto& right) {
+                             return QString::compare(left->title(), right->title()) < 0;
+                         });
+        benchmark::DoNotOptimize(attachments);
+    }
+}
+
 } // namespace
 
 // The argument: 1 grouped by date, 0 flat.
@@ -166,6 +233,8 @@ BENCHMARK(BM_EntryChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EntryChangeFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKeystrokeFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InspectorInitProps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InspectorInitPropsFloor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[])
 {

@@ -21,6 +21,7 @@
 #include "workspaces/perform/vlentriesdraganddrop.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlentrydisplayoptionspopover.h"
+#include "workspaces/perform/vlentryinspectorcontroller.h"
 #include "workspaces/perform/vlfiltercounter.h"
 #include "workspaces/perform/vlfilterslistmodel.h"
 #include "workspaces/perform/vlperformentriestable.h"
@@ -208,6 +209,9 @@ void VLPerformController::setupViews()
     auto* contentLayout = new QVBoxLayout(m_contentContainerView);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->addWidget(makeContentPane());
+    m_inspectorController = new VLEntryInspectorController(document(), this);
+    m_rightContainerView->layout()->addWidget(m_inspectorController->view());
+    m_inspectorController->setController(this);
     m_splitViewController->setLeftPane(m_leftContainerView);
     m_splitViewController->setContentPane(m_contentContainerView);
     m_splitViewController->setRightPane(m_rightContainerView);
@@ -414,7 +418,10 @@ QWidget* VLPerformController::makeEntriesList()
     m_toToTable->setKeyDelegate(this);
     // A double click, or Return on a selected row, opens the entry.
     connect(m_toToTable, &VLEntriesTable::doubleAction, this,
-            [this] { openEntryAtRow(selectedEntryRows().value(0, -1)); });
+            [this] {
+                openEntryAtRow(selectedEntryRows().value(0, -1));
+                m_inspectorController->focusFirstEdit();
+            });
     // Entries are dragged out; records and files are dropped onto entry rows.
     m_entriesDragAndDrop = std::make_unique<VLEntriesDragAndDrop>(*this);
     entriesTable->setDragDelegate(m_entriesDragAndDrop.get());
@@ -629,6 +636,7 @@ void VLPerformController::entryPropsDidChange(const Notification& notification)
         reloadEntries();
     else
         refreshEntryRow(*entry);
+    refreshInspector(*entry);
     m_filterCounter->entryDidChange(*entry);
     countFilters();
 }
@@ -642,6 +650,7 @@ void VLPerformController::meetingLinksDidChange(const Notification& notification
         return;
     }
     refreshEntryRow(*entry);
+    refreshInspector(*entry);
     m_filterCounter->entryDidChange(*entry);
     countFilters();
 }
@@ -721,10 +730,13 @@ bool VLPerformController::isRightSidebarVisible() const
 
 void VLPerformController::setIsRightSidebarVisible(bool visible)
 {
-    if (visible)
+    if (visible) {
+        if (m_inspectorController->entry() != m_currentEntry)
+            m_inspectorController->setEntry(m_currentEntry);
         m_splitViewController->expandRightPaneAnimated(true);
-    else
+    } else {
         m_splitViewController->collapseRightPaneAnimated(true);
+    }
 }
 
 bool VLPerformController::eventFilter(QObject* watched, QEvent* event)
@@ -844,6 +856,8 @@ void VLPerformController::setViewState(const QVariantMap& viewState)
         const QList<qint64> selected = selectedEntryRows();
         setCurrentEntry(selected.size() == 1 ? m_entriesModel->entryAt(int(selected.first()))
                                              : nullptr);
+        if (m_currentEntry && isRightSidebarVisible())
+            m_inspectorController->initProps();
     }
     m_btnCloseMeeting->setEnabled(m_currentMeeting != nullptr);
 }

@@ -40,6 +40,7 @@ class VLEntriesListModel;
 class VLEntriesTable;
 class VLEntryDisplayOptionsPopover;
 class VLEntryFilterViewSettings;
+class VLEntryInspectorController;
 class VLFilterCounter;
 class VLFiltersListModel;
 class VLMeeting;
@@ -238,6 +239,7 @@ public:
     void openEntryAtRow(qint64 row);
     // Opens the inspector pane on the current entry.
     void showEntryProps();
+    VLEntryInspectorController& inspectorController() const { return *m_inspectorController; }
     void hideEntryProps();
     // Print and export of the listed entries: the range sheet, then the rows chosen there.
     void entriesPrint();
@@ -383,6 +385,8 @@ private:
     void updateEntryButtons();
     void showEntriesOrStatus();
     void refreshEntryRow(const VLMeetingEntry& entry);
+    // The inspector shows the entry anew when it is the current one and the pane shows.
+    void refreshInspector(const VLMeetingEntry& entry);
     // Measures every row again when the list's width changed since the last time.
     void refreshRowHeightsIfWidthChanged();
     void resizeEntryRows();
@@ -400,6 +404,7 @@ private:
     QWidget* m_leftContainerView = nullptr;
     RWColoredContentView* m_contentContainerView = nullptr;
     QWidget* m_rightContainerView = nullptr;
+    VLEntryInspectorController* m_inspectorController = nullptr;
     QWidget* m_projectTitleContainer = nullptr;
     QLabel* m_lblProjectName = nullptr;
     QSplitter* m_spTables = nullptr;

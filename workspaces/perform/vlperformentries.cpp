@@ -17,6 +17,7 @@
 #include "model/vlviewconfig.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
+#include "workspaces/perform/vlentryinspectorcontroller.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -192,7 +193,21 @@ void VLPerformController::entriesSelectionDidChange()
 
 void VLPerformController::setCurrentEntry(const std::shared_ptr<VLMeetingEntry>& entry)
 {
+    const bool changed = entry != m_currentEntry;
     m_currentEntry = entry;
+    if (!isRightSidebarVisible())
+        return;
+    if (changed)
+        showEntryProps();
+    else if (!entry)
+        // One selection of several entries, or none, gives way to another.
+        m_inspectorController->initProps();
+}
+
+void VLPerformController::refreshInspector(const VLMeetingEntry& entry)
+{
+    if (&entry == m_currentEntry.get() && isRightSidebarVisible())
+        m_inspectorController->initProps();
 }
 
 bool VLPerformController::hasMultipleEntriesSelection() const

@@ -29,6 +29,7 @@
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlentriesrangepanelcontroller.h"
 #include "workspaces/perform/vlentrychangelog.h"
+#include "workspaces/perform/vlentryinspectorcontroller.h"
 #include "workspaces/perform/vlfilterslistmodel.h"
 
 #include <QAbstractButton>
@@ -115,6 +116,7 @@ void VLPerformController::addMeetingEntryOfType(int type)
     selectEntryRows({row});
     scrollToFirstSelectedEntry();
     openEntryAtRow(row);
+    m_inspectorController->focusFirstEdit();
     updateMinutesCommands();
 }
 
@@ -235,6 +237,8 @@ QList<std::shared_ptr<VLMeetingEntry>> VLPerformController::changeEntries(
     case EntryRefresh::Nothing:
         break;
     }
+    if (m_currentEntry && changed.contains(m_currentEntry))
+        refreshInspector(*m_currentEntry);
     return changed;
 }
 
@@ -381,6 +385,10 @@ void VLPerformController::showEntryProps()
 {
     if (!isRightSidebarVisible())
         setIsRightSidebarVisible(true);
+    if (m_inspectorController->entry() != m_currentEntry)
+        m_inspectorController->setEntry(m_currentEntry);
+    else
+        m_inspectorController->initProps();
 }
 
 void VLPerformController::hideEntryProps()

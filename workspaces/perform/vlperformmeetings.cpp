@@ -8,6 +8,7 @@
 #include "model/vlmeeting.h"
 #include "model/vlparticipant.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
+#include "workspaces/perform/vlentryinspectorcontroller.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -49,4 +50,5 @@ void VLPerformController::reloadProjectParticipants()
     m_projectParticipants.clear();
     for (const auto& [name, participant] : std::as_const(sorted))
         m_projectParticipants.append(participant);
+    m_inspectorController->updateLookupTables();
 }

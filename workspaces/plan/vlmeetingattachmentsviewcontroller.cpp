@@ -14,6 +14,7 @@
 #include "model/vlmeeting.h"
 #include "reports/preview/filedialogrunner.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/common/attachmentfiles.h"
 #include "workspaces/common/filesleftoutalert.h"
 #include "workspaces/plan/attachmentstablemodel.h"
 #include "workspaces/plan/vlmeetingattachmentpropscontroller.h"
@@ -319,13 +320,7 @@ void VLMeetingAttachmentsViewController::onOpenFile()
 void VLMeetingAttachmentsViewController::openAttachments(
     const QList<std::shared_ptr<VLAttachmentItem>>& attachments)
 {
-    for (const auto& attachment : attachments) {
-        KXError error;
-        if (!attachment->ensureFile(&error))
-            kx::presentError(error);
-        else
-            attachment->openFile();
-    }
+    attachmentfiles::openAttachments(attachments);
 }
 
 void VLMeetingAttachmentsViewController::onSaveFile()
@@ -338,29 +333,7 @@ void VLMeetingAttachmentsViewController::onSaveFile()
 void VLMeetingAttachmentsViewController::saveFileOfAttachment(
     const std::shared_ptr<VLAttachmentItem>& attachment)
 {
-    if (!attachment)
-        return;
-    KXError missing;
-    if (!attachment->ensureFile(&missing)) {
-        kx::presentError(missing);
-        return;
-    }
-    auto* dialog = new QFileDialog(tableView().window());
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    const QString extension = attachment->fileExtension();
-    if (!extension.isEmpty())
-        dialog->setNameFilters({u"*."_s + extension, u"*"_s});
-    dialog->selectFile(attachment->fileName());
-    // The dialog asks before it lets the user choose a file that exists.
-    openFileDialogWindowModal(*dialog, [attachment, dialog](const QString& path) {
-        dialog->deleteLater();
-        if (path.isEmpty())
-            return;
-        KXError error;
-        if (!attachment->replaceFileAtURL(QUrl::fromLocalFile(path), &error))
-            kx::presentError(error);
-    });
+    attachmentfiles::saveAttachmentCopy(tableView().window(), attachment);
 }
 
 void VLMeetingAttachmentsViewController::onTitleDidChange(int row, const QString& title)

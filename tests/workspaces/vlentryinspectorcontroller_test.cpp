@@ -1,0 +1,263 @@
+#include "model/vlmeetingentrychangelogentry.h"
+#include "model/vlparticipant.h"
+#include "tests/workspaces/inspectortestsupport.h"
+#include "workspaces/perform/vlentriesdraganddrop.h"
+#include "workspaces/perform/vlresponsiblelistmodel.h"
+
+#include <QDropEvent>
+#include <QItemSelectionModel>
+#include <QMimeData>
+#include <QPushButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+TEST_F(InspectorTest, TypeChangeRenamesOnlyADefaultTitleInTheSameStep)
+{
+    struct Case
+    {
+        bool keepsDefaultTitle;
+        QString expectedTitle;
+    };
+    const QString newDecision = VLPerformController::defaultEntryNameForType(1);
+    for (const Case& test : {Case{true, newDecision}, Case{false, u"Own words"_s}}) {
+        SCOPED_TRACE(test.keepsDefaultTitle);
+        perform().addMeetingEntryOfType(VLMeetingEntry::Issue);
+        nextEvent();
+        const auto entry = inspector().entry();
+        ASSERT_TRUE(entry);
+        if (!test.keepsDefaultTitle) {
+            document().changeMeetingEntryValueForKey(entry, u"Own words"_s, u"title"_s);
+            nextEvent();
+        }
+        const QString titleBefore = entry->title();
+        const qsizetype steps = undoManager().numberOfUndoActions();
+
+        auto& type = control<QComboBox>(u"pbType"_s);
+        type.setCurrentIndex(VLMeetingEntry::Decision);
+        emit type.activated(VLMeetingEntry::Decision);
+        nextEvent();
+        EXPECT_EQ(entry->type(), VLMeetingEntry::Decision);
+        EXPECT_EQ(entry->title(), test.expectedTitle);
+        EXPECT_EQ(undoManager().numberOfUndoActions(), steps + 1);
+        EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoChangeEntryType"_s));
+        EXPECT_EQ(control<RWExpandingTextField>(u"edtTitle"_s).toPlainText(), test.expectedTitle);
+
+        undoManager().undo();
+        nextEvent();
+        EXPECT_EQ(entry->type(), VLMeetingEntry::Issue);
+        EXPECT_EQ(entry->title(), titleBefore);
+    }
+}
+
+TEST_F(InspectorTest, TitleIsWrittenOnlyWhenItsTextChanged)
+{
+    const auto entry = open(u"Print the badges"_s);
+    ASSERT_TRUE(entry);
+    auto& title = control<RWExpandingTextField>(u"edtTitle"_s);
+    const qsizetype steps = undoManager().numberOfUndoActions();
+
+    // Typed, then typed back: the same text writes nothing.
+    focus(title);
+    title.moveCursor(QTextCursor::End);
+    typeIntoFocusedField(u"x"_s);
+    pressKey(Qt::Key_Backspace);
+    pressKey(Qt::Key_Tab);
+    nextEvent();
+    EXPECT_FALSE(title.hasFocus());
+    EXPECT_EQ(undoManager().numberOfUndoActions(), steps);
+
+    // Return breaks the line and keeps the edit going; a change of case is a change.
+    focus(title);
+    title.selectAll();
+    typeIntoFocusedField(u"print"_s);
+    pressKey(Qt::Key_Return);
+    EXPECT_TRUE(title.hasFocus());
+    typeIntoFocusedField(u"THE BADGES"_s);
+    pressKey(Qt::Key_Tab);
+    nextEvent();
+    EXPECT_EQ(entry->title(), u"print\nTHE BADGES"_s);
+    EXPECT_EQ(undoManager().numberOfUndoActions(), steps + 1);
+    EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoChangeEntryTitle"_s));
+}
+
+TEST_F(InspectorTest, ClosingTheTitleSectionWritesThePendingTitleFirst)
+{
+    const auto entry = open(u"Print the badges"_s);
+    ASSERT_TRUE(entry);
+    auto& title = control<RWExpandingTextField>(u"edtTitle"_s);
+    focus(title);
+    title.moveCursor(QTextCursor::End);
+    typeIntoFocusedField(u" early"_s);
+
+    inspector().toggleTitle();
+    EXPECT_EQ(entry->title(), u"Print the badges early"_s);
+    ASSERT_TRUE(inspector().inAnimation());
+    // A second toggle while the section moves is ignored, as is the attachments-free
+    // description's own toggle.
+    inspector().toggleTitle();
+    inspector().toggleDescription();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !inspector().inAnimation(); }, 5000));
+    EXPECT_FALSE(inspector().sectionTitleExpanded());
+    EXPECT_TRUE(inspector().sectionDescriptionExpanded());
+
+    // The setters act at once and keep the open height.
+    const double height = inspector().contentHeightTitle();
+    inspector().setSectionTitleExpanded(true);
+    EXPECT_TRUE(inspector().sectionTitleExpanded());
+    EXPECT_EQ(inspector().contentHeightTitle(), height);
+}
+
+TEST_F(InspectorTest, DateMovesStepFromTheDateOrFromToday)
+{
+    const auto utc = [](int year, int month, int day, int hour = 0, int minute = 0) {
+        return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::utc());
+    };
+    struct Case
+    {
+        const char* name;
+        QString button;
+        QString key;
+        int tag;
+        QDateTime before;
+        QDateTime after;
+    };
+    const Case cases[] = {
+        {"month into a common February", u"btnMoveStartDate"_s, u"startDate"_s, 2,
+         utc(2026, 1, 31, 9, 30), utc(2026, 2, 28, 9, 30)},
+        {"month into a leap February", u"btnMoveStartDate"_s, u"startDate"_s, 2,
+         utc(2024, 1, 31, 9, 30), utc(2024, 2, 29, 9, 30)},
+        {"week without a date", u"btnMoveDueDate"_s, u"dueDate"_s, 1, {}, utc(2026, 3, 11)},
+        {"day keeps the time", u"btnMoveDueDate"_s, u"dueDate"_s, 0, utc(2026, 3, 4, 16, 45),
+         utc(2026, 3, 5, 16, 45)},
+    };
+    const auto entry = open(u"Print the badges"_s);
+    ASSERT_TRUE(entry);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        entry->setValueForKey(test.before.isValid() ? QVariant(test.before) : QVariant(),
+                              test.key);
+        inspector().initProps();
+        const qsizetype steps = undoManager().numberOfUndoActions();
+        chooseMove(test.button, test.tag);
+        EXPECT_EQ(entry->valueForKey(test.key).toDateTime(), test.after);
+        EXPECT_EQ(undoManager().numberOfUndoActions(), steps + 1);
+        EXPECT_EQ(undoManager().undoActionName(),
+                  performText(test.key == u"startDate" ? u"UndoChangeEntryStartDate"_s
+                                                       : u"UndoChangeEntryDueDate"_s));
+        const auto& picker =
+            control<KXDatePicker>(test.key == u"startDate" ? u"dpStartDate"_s : u"dpDueDate"_s);
+        EXPECT_EQ(picker.objectValue(), test.after);
+    }
+}
+
+TEST_F(InspectorTest, ResponsibleBoxNarrowsAndTakesOnlyListedNames)
+{
+    const auto entry = open(u"Print the badges"_s);
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(entry->responsible());
+    auto& box = control<VLDraggableComboBox>(u"cbResponsible"_s);
+    const qsizetype steps = undoManager().numberOfUndoActions();
+
+    focus(box);
+    box.lineEdit()->selectAll();
+    typeIntoFocusedField(u"ha"_s);
+    // "ha" is in one last name and one company only.
+    QStringList matching;
+    for (const auto& [uid, participant] : window.project().participants()) {
+        if (participant->lastName() == u"Ghani")
+            matching << participant->displayNameWithCompany();
+    }
+    EXPECT_EQ(rowTexts(*box.view()), matching);
+    EXPECT_TRUE(kx::isExpanded(box));
+    closeList(box);
+
+    // A partial name is refused: the box keeps the focus and nothing is written.
+    control<RWExpandingTextField>(u"edtTitle"_s).setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.hasFocus(); }, 5000));
+    EXPECT_EQ(undoManager().numberOfUndoActions(), steps);
+
+    // Cleared, the box writes no responsible.
+    box.lineEdit()->selectAll();
+    pressKey(Qt::Key_Backspace);
+    closeList(box);
+    control<RWExpandingTextField>(u"edtTitle"_s).setFocus(Qt::TabFocusReason);
+    nextEvent();
+    EXPECT_FALSE(entry->responsible());
+    EXPECT_EQ(undoManager().numberOfUndoActions(), steps + 1);
+    EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoChangeEntryResponsible"_s));
+
+    // A whole name typed is taken, though none of the names' parts holds all of it.
+    focus(box);
+    typeIntoFocusedField(matching.value(0));
+    EXPECT_EQ(box.model()->rowCount(), 0);
+    closeList(box);
+    pressKey(Qt::Key_Tab);
+    nextEvent();
+    ASSERT_TRUE(entry->responsible());
+    EXPECT_EQ(entry->responsible()->lastName(), u"Ghani"_s);
+}
+
+TEST_F(InspectorTest, DroppedParticipantBecomesResponsible)
+{
+    const auto entry = open(u"Print the badges"_s);
+    ASSERT_TRUE(entry);
+    std::shared_ptr<VLParticipant> other;
+    for (const auto& [uid, participant] : window.project().participants()) {
+        if (participant != entry->responsible())
+            other = participant;
+    }
+    ASSERT_TRUE(other);
+    auto& box = control<VLDraggableComboBox>(u"cbResponsible"_s);
+    QMimeData data;
+    data.setData(VLParticipantsPBoardType, QByteArray::number(other->uid()) + '\n');
+    QDragEnterEvent enter(box.rect().center(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&box, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(box.rect().center()), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&box, &drop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry->responsible() == other; }, 5000));
+    EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoChangeEntryResponsible"_s));
+    EXPECT_EQ(box.currentText(), other->displayNameWithCompany());
+}
+
+TEST_F(InspectorTest, WithoutOneEntryTheFieldsAreEmptyAndDisabled)
+{
+    ASSERT_TRUE(open(u"Print the badges"_s));
+    struct Case
+    {
+        QList<qint64> rows;
+        QString text;
+    };
+    const Case cases[] = {{{}, u"NoSelection"_s},
+                          {{rowOf(u"Print the badges"_s), rowOf(u"Parking is scarce"_s)},
+                           u"MultipleSelection"_s}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.text.toStdString());
+        QItemSelectionModel& selection = *perform().entriesTable().selectionModel();
+        selection.clearSelection();
+        for (const qint64 row : test.rows)
+            selection.select(model().index(int(row), 0),
+                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        nextEvent();
+        EXPECT_FALSE(inspector().entry());
+        EXPECT_EQ(control<QLabel>(u"infoLabel"_s).text(), performText(test.text));
+        EXPECT_FALSE(control<QLabel>(u"infoLabel"_s).isHidden());
+        EXPECT_TRUE(control(u"scrollView"_s).isHidden());
+        const auto& title = control<RWExpandingTextField>(u"edtTitle"_s);
+        EXPECT_FALSE(title.isEnabled());
+        EXPECT_TRUE(title.toPlainText().isEmpty());
+        const auto& box = control<VLDraggableComboBox>(u"cbResponsible"_s);
+        EXPECT_FALSE(box.isEnabled());
+        EXPECT_TRUE(box.currentText().isEmpty());
+        for (const QString& name : {u"pbType"_s, u"pbState"_s, u"pbPriority"_s}) {
+            EXPECT_FALSE(control<QComboBox>(name).isEnabled()) << name.toStdString();
+            EXPECT_EQ(control<QComboBox>(name).currentIndex(), -1) << name.toStdString();
+        }
+        EXPECT_FALSE(control<KXDatePicker>(u"dpDueDate"_s).objectValue().isValid());
+        EXPECT_TRUE(control<QLabel>(u"lblCreatedDate"_s).text().isEmpty());
+    }
+}
+
+} // namespace
