@@ -91,11 +91,19 @@ ParticipantListRules::sorted(QList<std::shared_ptr<VLParticipant>> participants,
 QString ParticipantListRules::indexLetter(const VLParticipant& participant, PrimaryName primaryName)
 {
     const bool lastNameFirst = primaryName == PrimaryName::LastName;
-    QString name = lastNameFirst ? participant.lastName() : participant.firstName();
+    return lastNameFirst
+               ? indexLetter(participant.lastName(), participant.firstName(), participant.company())
+               : indexLetter(participant.firstName(), participant.lastName(), participant.company());
+}
+
+QString ParticipantListRules::indexLetter(const QString& primaryName, const QString& otherName,
+                                          const QString& company)
+{
+    QString name = primaryName;
     if (kx::isNullOrEmpty(name))
-        name = lastNameFirst ? participant.firstName() : participant.lastName();
+        name = otherName;
     if (kx::isNullOrEmpty(name))
-        name = participant.company();
+        name = company;
     if (name.isEmpty())
         return u"#"_s;
     // The first character, a surrogate pair as one.
