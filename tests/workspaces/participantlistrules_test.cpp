@@ -88,6 +88,36 @@ TEST(ParticipantListLetters, FallsBackToTheOtherNameThenTheCompany)
     EXPECT_EQ(ParticipantListRules::indexLetter(*person({}, {}, u" x"_s), Name::LastName), u"#");
 }
 
+TEST(ParticipantListLetters, HeadsNamesOutsideAToZWithTheHashSign)
+{
+    using Name = ParticipantListRules::PrimaryName;
+    const std::pair<QString, QString> cases[] = {
+        {u"Émile"_s, u"E"_s},      {u"ägidius"_s, u"A"_s},
+        {u"7up"_s, u"#"_s},        {u"ßmith"_s, u"#"_s},
+        {u"Øre"_s, u"#"_s},        {u"\uFB06ella"_s, u"#"_s},
+        {u"\u0301bert"_s, u"#"_s}, {u"\U0001F600 Joy"_s, u"#"_s},
+    };
+    for (const auto& [name, letter] : cases)
+        EXPECT_EQ(ParticipantListRules::indexLetter(*person(name, name), Name::LastName), letter)
+            << name.toStdString();
+}
+
+// The participants page's order: two name keys more, and the letter of the last name under
+// orders 0 and 2 only.
+TEST(ParticipantListLetters, FourKeyOrderTakesTheLettersOfTheLastNameUnderZeroAndTwo)
+{
+    const auto lettered = [](qint64 sortOrder) {
+        const auto order = ParticipantListRules::fourKeyOrder(sortOrder);
+        return std::pair(order.sortKey, ParticipantListRules::indexLetter(
+                                            *person(u"Abel"_s, u"Zorn"_s), order.primaryName));
+    };
+    EXPECT_EQ(lettered(0), std::pair(u"lastFirstName"_s, u"Z"_s));
+    EXPECT_EQ(lettered(1), std::pair(u"firstLastName"_s, u"A"_s));
+    EXPECT_EQ(lettered(2), std::pair(u"companyLastFirstName"_s, u"Z"_s));
+    EXPECT_EQ(lettered(3), std::pair(u"companyFirstLastName"_s, u"A"_s));
+    EXPECT_EQ(lettered(7), std::pair(u"lastFirstName"_s, u"A"_s));
+}
+
 TEST(ParticipantSearch, MatchesNamesAndCompanyIgnoringCaseAndDiacritics)
 {
     const QList<std::shared_ptr<VLParticipant>> people = {

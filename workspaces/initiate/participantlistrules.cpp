@@ -6,8 +6,8 @@
 #include "model/vlpredicate.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <vector>
@@ -16,23 +16,53 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Case and diacritics fold away; "*" and "?" are the only wildcards.
-QRegularExpression containsPattern(const QString& text)
+QString withoutDiacritics(const QString& text)
 {
-    const QString folded =
-        VLPredicate::foldedText(text.trimmed(), VLPredicate::DiacriticInsensitive);
-    QString pattern;
-    for (const QChar c : folded) {
-        if (c == u'*')
-            pattern += u".*"_s;
-        else if (c == u'?')
-            pattern += u'.';
-        else
-            pattern += QRegularExpression::escape(QString(c));
-    }
-    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption |
-                                           QRegularExpression::DotMatchesEverythingOption);
+    return VLPredicate::foldedText(text, VLPredicate::DiacriticInsensitive);
 }
+
+// A search text as the runs between its asterisks; each run matches where it appears anywhere
+// after the run before, "?" standing for any one character. Finding each run at its first
+// place is enough, so nothing is ever tried twice.
+class ContainsPattern
+{
+public:
+    explicit ContainsPattern(const QString& text)
+    {
+        m_runs = withoutDiacritics(text.trimmed()).toCaseFolded().split(u'*', Qt::SkipEmptyParts);
+    }
+
+    bool matches(const QString& value) const
+    {
+        // Case is compared, not folded into a copy.
+        const QString plain = withoutDiacritics(value);
+        qsizetype from = 0;
+        for (const QString& run : m_runs) {
+            const qsizetype at = find(plain, run, from);
+            if (at < 0)
+                return false;
+            from = at + run.size();
+        }
+        return true;
+    }
+
+private:
+    static qsizetype find(const QString& text, const QString& run, qsizetype from)
+    {
+        if (!run.contains(u'?'))
+            return text.indexOf(run, from, Qt::CaseInsensitive);
+        for (qsizetype at = from; at + run.size() <= text.size(); ++at) {
+            qsizetype i = 0;
+            while (i < run.size() && (run[i] == u'?' || run[i] == text[at + i].toCaseFolded()))
+                ++i;
+            if (i == run.size())
+                return at;
+        }
+        return -1;
+    }
+
+    QStringList m_runs;
+};
 
 } // namespace
 
@@ -41,6 +71,12 @@ ParticipantListRules::Order ParticipantListRules::twoKeyOrder(qint64 sortOrder)
     if (sortOrder == 0)
         return {u"lastFirstName"_s, PrimaryName::LastName};
     return {u"firstLastName"_s, PrimaryName::FirstName};
+}
+
+ParticipantListRules::Order ParticipantListRules::fourKeyOrder(qint64 sortOrder)
+{
+    return {VLParticipant::selectorNameForSortOrder(sortOrder),
+            sortOrder == 0 || sortOrder == 2 ? PrimaryName::LastName : PrimaryName::FirstName};
 }
 
 ParticipantListRules::Order ParticipantListRules::currentTwoKeyOrder()
@@ -53,10 +89,9 @@ QList<std::shared_ptr<VLParticipant>> ParticipantListRules::participantsMatching
 {
     if (kx::isNullOrEmpty(text))
         return participants;
-    const QRegularExpression pattern = containsPattern(text);
+    const ContainsPattern pattern(text);
     const auto matches = [&pattern](const QString& value) {
-        return pattern.match(VLPredicate::foldedText(value, VLPredicate::DiacriticInsensitive))
-            .hasMatch();
+        return pattern.matches(value);
     };
     QList<std::shared_ptr<VLParticipant>> found;
     for (const auto& participant : participants) {
@@ -88,16 +123,12 @@ ParticipantListRules::sorted(QList<std::shared_ptr<VLParticipant>> participants,
     return result;
 }
 
-QString ParticipantListRules::indexLetter(const VLParticipant& participant, PrimaryName primaryName)
-{
-    const bool lastNameFirst = primaryName == PrimaryName::LastName;
-    return lastNameFirst
-               ? indexLetter(participant.lastName(), participant.firstName(), participant.company())
-               : indexLetter(participant.firstName(), participant.lastName(), participant.company());
-}
+namespace {
 
-QString ParticipantListRules::indexLetter(const QString& primaryName, const QString& otherName,
-                                          const QString& company)
+// The first character (a surrogate pair as one) of the name a letter comes from: the primary
+// name, else the other, else the company; empty when all are.
+QString firstCharacterOfIndexName(const QString& primaryName, const QString& otherName,
+                                  const QString& company)
 {
     QString name = primaryName;
     if (kx::isNullOrEmpty(name))
@@ -105,15 +136,43 @@ QString ParticipantListRules::indexLetter(const QString& primaryName, const QStr
     if (kx::isNullOrEmpty(name))
         name = company;
     if (name.isEmpty())
+        return {};
+    return name.left(name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1);
+}
+
+QString firstCharacterOfIndexName(const VLParticipant& participant,
+                                  ParticipantListRules::PrimaryName primaryName)
+{
+    return primaryName == ParticipantListRules::PrimaryName::LastName
+               ? firstCharacterOfIndexName(participant.lastName(), participant.firstName(),
+                                           participant.company())
+               : firstCharacterOfIndexName(participant.firstName(), participant.lastName(),
+                                           participant.company());
+}
+
+QString letterOfCharacter(const QString& character, const QLocale& locale)
+{
+    if (character.isEmpty())
         return u"#"_s;
-    // The first character, a surrogate pair as one.
-    const qsizetype length = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
-    const QString upper = QLocale().toUpper(name.left(length));
-    const QString letter = VLPredicate::foldedText(upper.normalized(QString::NormalizationForm_C),
-                                                   VLPredicate::DiacriticInsensitive);
+    const QString letter =
+        VLPredicate::foldedText(locale.toUpper(character).normalized(QString::NormalizationForm_C),
+                                VLPredicate::DiacriticInsensitive);
     if (letter.size() == 1 && letter.at(0) >= u'A' && letter.at(0) <= u'Z')
         return letter;
     return u"#"_s;
+}
+
+} // namespace
+
+QString ParticipantListRules::indexLetter(const VLParticipant& participant, PrimaryName primaryName)
+{
+    return letterOfCharacter(firstCharacterOfIndexName(participant, primaryName), QLocale());
+}
+
+QString ParticipantListRules::indexLetter(const QString& primaryName, const QString& otherName,
+                                          const QString& company)
+{
+    return letterOfCharacter(firstCharacterOfIndexName(primaryName, otherName, company), QLocale());
 }
 
 QList<VLTableDataItem> ParticipantListRules::rowsWithLetters(
@@ -121,9 +180,17 @@ QList<VLTableDataItem> ParticipantListRules::rowsWithLetters(
     const QString& noNameTitle)
 {
     QList<VLTableDataItem> rows;
+    rows.reserve(sortedParticipants.size() * 2);
     QString previousLetter;
+    // Names share few first characters: each is worked out once.
+    const QLocale locale;
+    QHash<QString, QString> letters;
     for (const auto& participant : sortedParticipants) {
-        const QString letter = indexLetter(*participant, primaryName);
+        const QString character = firstCharacterOfIndexName(*participant, primaryName);
+        auto known = letters.constFind(character);
+        if (known == letters.constEnd())
+            known = letters.insert(character, letterOfCharacter(character, locale));
+        const QString& letter = *known;
         if (letter != previousLetter) {
             VLTableDataItem header;
             header.isGroup = true;

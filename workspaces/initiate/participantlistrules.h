@@ -29,10 +29,15 @@ public:
     static Order twoKeyOrder(qint64 sortOrder);
     // The two-key order of the user's current default.
     static Order currentTwoKeyOrder();
+    // The participants page's order: "KXDefaultParticipantsSortOrder" 1 by first name, 2 by
+    // company then last name, 3 by company then first name, any other value by last name;
+    // the index letter comes from the last name under 0 and 2, else from the first name.
+    static Order fourKeyOrder(qint64 sortOrder);
 
     // Those whose last name, first name or company contains the text, ignoring case and
     // diacritics; "*" stands for any run of characters and "?" for any one character, every
-    // other character for itself. All of them for a blank text.
+    // other character for itself. All of them for a blank text. Each name is matched in time
+    // linear in its length for a given text.
     static QList<std::shared_ptr<VLParticipant>>
     participantsMatching(const QList<std::shared_ptr<VLParticipant>>& participants,
                          const QString& text);

@@ -3,6 +3,7 @@
 #include "controls/rwsimpletablerowview.h"
 
 #include <QFont>
+#include <QPainter>
 #include <QSize>
 
 void TableDataItemListModel::setRows(QList<VLTableDataItem> rows)
@@ -55,4 +56,18 @@ Qt::ItemFlags TableDataItemListModel::flags(const QModelIndex& index) const
     if (!row.representedObject.expired())
         flags |= Qt::ItemIsDragEnabled;
     return flags;
+}
+
+void TableDataItemGroupsCell::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
+{
+    if (!index.data(TableDataItemListModel::SeparatorRole).toBool()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const int y = option.rect.center().y();
+    painter->save();
+    painter->setPen(option.palette.color(QPalette::Mid));
+    painter->drawLine(option.rect.left() + 6, y, option.rect.right() - 6, y);
+    painter->restore();
 }

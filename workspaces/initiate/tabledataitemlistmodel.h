@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QStyledItemDelegate>
 
 // The rows of a list of groups or participants as VLTableDataItems: titles, letter (group) rows
 // in bold and separators, neither of which can be selected, rows as high as their rowHeight
@@ -28,4 +29,16 @@ public:
 
 private:
     QList<VLTableDataItem> m_rows;
+};
+
+// A row of a groups list: its title, or the separator's line.
+class TableDataItemGroupsCell : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 };

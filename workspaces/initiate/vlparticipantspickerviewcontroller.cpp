@@ -22,9 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -107,27 +105,6 @@ private:
     QPointer<VLParticipantsPickerViewController> m_picker;
 };
 
-// A group row's title, or the separator's line.
-class GroupsListCell : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override
-    {
-        if (!index.data(TableDataItemListModel::SeparatorRole).toBool()) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        const int y = option.rect.center().y();
-        painter->save();
-        painter->setPen(option.palette.color(QPalette::Mid));
-        painter->drawLine(option.rect.left() + 6, y, option.rect.right() - 6, y);
-        painter->restore();
-    }
-};
-
 } // namespace
 
 VLParticipantsPickerViewController* VLParticipantsPickerViewController::sharedController()
@@ -191,7 +168,7 @@ void VLParticipantsPickerViewController::buildView()
 
     m_tvDistributionGroups->setObjectName(u"tvDistributionGroups"_s);
     m_tvDistributionGroups->setModel(m_groupsModel);
-    m_tvDistributionGroups->setItemDelegate(new GroupsListCell(m_tvDistributionGroups));
+    m_tvDistributionGroups->setItemDelegate(new TableDataItemGroupsCell(m_tvDistributionGroups));
     m_tvDistributionGroups->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tvDistributionGroups->setAccessibleName(text(u"Groups"_s));
     m_tvDistributionGroups->setKeyDelegate(this);
