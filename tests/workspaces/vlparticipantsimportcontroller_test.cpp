@@ -7,12 +7,16 @@
 #include "kit/kxerror.h"
 #include "kit/strings.h"
 #include "model/vlparticipant.h"
+#include "controls/rwdeletekeyenabledtableview.h"
 #include "tests/support/dialoganswerer.h"
+#include "tests/support/menupicker.h"
 #include "tests/support/pythontool.h"
 #include "tests/support/sampleproject.h"
 #include "tests/support/workspacetest.h"
 #include "workspaces/initiate/vlduplicateparticipantssheetcontroller.h"
+#include "workspaces/initiate/vlparticipantsviewcontroller.h"
 #include "workspaces/initiate/vlpeoplepickercontroller.h"
+#include "workspaces/initiate/vlprefscontroller.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -220,6 +224,44 @@ TEST_F(ImporterTest, AMissingContactsFolderOffersToChooseOneWhichIsRemembered)
     ASSERT_TRUE(QTest::qWaitFor([] { return Picker::sharedController() != nullptr; }, 5000));
     EXPECT_EQ(pickerNames().size(), 2);
     EXPECT_EQ(Defaults::shared().stringValue(ContactsSource::folderKey), answer);
+}
+
+TEST_F(ImporterTest, TheParticipantsPageImportsThroughItsMenuAndTakesDroppedCandidates)
+{
+    window.showWorkspace(0);
+    QCoreApplication::processEvents();
+    VLParticipantsViewController& page =
+        window.workspace<VLPrefsController>().participantsController();
+    const auto pageText = [](const QString& key) {
+        return Strings::text(VLParticipantsViewController::stringsTable, key);
+    };
+    answer = sources().path(u"plan.vnp6"_s);
+    ASSERT_TRUE(pickMenuItem(page.optionsMenu(),
+                             {pageText(u"ImportParticipants"_s), pageText(u"FromVintrel"_s)}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Picker::sharedController() != nullptr; }, 5000));
+    Picker* picker = Picker::sharedController();
+    EXPECT_EQ(Importer::shared().view(), &page.participantsTable());
+    EXPECT_GE(picker->popover().popoverWindow()->geometry().left(),
+              page.participantsTable().mapToGlobal(QPoint(page.participantsTable().width(), 0)).x() -
+                  1);
+
+    const qsizetype countBefore = participantCount();
+    std::unique_ptr<QMimeData> data(picker->beginDrag({0, 1, 2, 3}));
+    ASSERT_NE(data, nullptr);
+    QMimeData participants;
+    participants.setData(VLParticipant::pasteboardType, "1");
+    EXPECT_FALSE(page.canDropCandidates(participants));
+    EXPECT_TRUE(page.canDropCandidates(*data));
+    EXPECT_TRUE(page.dropCandidates(*data));
+    auto* sheet = waitForDialog<VLDuplicateParticipantsSheetController>(&window.window());
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(&sheet->importButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return participantCount() == countBefore + 1; }, 5000));
+    EXPECT_NE(window.project().participantWithDisplayName(u"Ivo Lang"_s), nullptr);
+    picker->endDrag();
+    // Nothing dragged any more: the same data is refused.
+    EXPECT_FALSE(page.canDropCandidates(*data));
+    EXPECT_FALSE(page.dropCandidates(*data));
 }
 
 } // namespace
