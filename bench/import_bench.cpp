@@ -1,14 +1,28 @@
 // Reading a planning-product file of 100,000 records (90,000 of them people), against the
 // floor of the same run: inflating its payload and parsing its property list with the
 // library, the two steps no reader can leave out. The file is written by the tests' script.
+//
+// Importing a contacts folder of n cards (a tenth with a small photo) into a project of n
+// participants, 1,000 of the names on both sides: the cards read, listed in the people
+// picker, all chosen, checked for duplicates and imported in one step; against the floor of
+// reading the cards alone. The time per candidate must not grow with the project.
 #include "bench/benchmarkmain.h"
 #include "bench/peakmemory.h"
+#include "document/import/contactssource.h"
+#include "document/import/participantcandidates.h"
 #include "document/import/planningfilereader.h"
+#include "document/vldocument.h"
+#include "document/vlproject.h"
 #include "kit/kxzlib.h"
+#include "model/vlparticipant.h"
 #include "tests/support/pythontool.h"
+#include "workspaces/initiate/participantimport.h"
+#include "workspaces/initiate/vlpeoplepickercontroller.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QMap>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 #include <plist/plist.h>
@@ -71,8 +85,96 @@ void BM_ReadPlanningFilePeakMemory(benchmark::State& state)
     }
 }
 
+constexpr int sharedNames = 1000;
+constexpr const char* photoBase64 = "iVBORw0KGgoAAAANSUhEUgAAAAMAAAACCAIAAAASFvFNAAAAEElEQVR4nGP4z8AA"
+                                    "QQxwFgBB0gX7h/C5SAAAAABJRU5ErkJggg==";
+
+// The folder of n cards, one file each as contact-sync tools keep them; card i is
+// "Given i Family i", and the first sharedNames of them are also participants.
+const QTemporaryDir& contactsFolder(int count)
+{
+    static QMap<int, std::shared_ptr<QTemporaryDir>> folders;
+    auto& folder = folders[count];
+    if (!folder) {
+        folder = std::make_shared<QTemporaryDir>();
+        QByteArrayList files;
+        for (int i = 0; i < count; ++i) {
+            QByteArray card = R"({"n": ["Family )" + QByteArray::number(i) + R"(", "Given )" +
+                              QByteArray::number(i) +
+                              R"(", "", "", ""], "email": [["WORK", "p)" +
+                              QByteArray::number(i) + R"(@example.org"]])";
+            if (i % 10 == 0)
+                card += R"(, "photo": ")" + QByteArray(photoBase64) + '"';
+            files << "\"card" + QByteArray::number(i) + ".vcf\": [" + card + "}]";
+        }
+        QString failure;
+        if (!runPythonTool(u"make_vcards.py"_s, {folder->path()}, '{' + files.join(',') + '}',
+                           &failure)) {
+            std::fprintf(stderr, "%s\n", qPrintable(failure));
+            std::abort();
+        }
+    }
+    return *folder;
+}
+
+// A project of n participants: the first sharedNames named as cards, the others not.
+std::unique_ptr<VLDocument> projectOfParticipants(int count)
+{
+    auto document = std::make_unique<VLDocument>();
+    VLProject& project = *document->project();
+    for (int i = 0; i < count; ++i) {
+        auto participant = std::make_shared<VLParticipant>();
+        participant->setProject(&project);
+        participant->setUid(project.nextParticipantId());
+        participant->setFirstName(u"Given %1"_s.arg(i < sharedNames ? i : count + i));
+        participant->setLastName(u"Family %1"_s.arg(i < sharedNames ? i : count + i));
+        participant->setDisplayName(participant->generatedDisplayName());
+        project.participants()[participant->uid()] = participant;
+    }
+    return document;
+}
+
+void BM_ImportContacts(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const QString folder = contactsFolder(count).path();
+    QWidget anchor;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<VLDocument> document = projectOfParticipants(count);
+        state.ResumeTiming();
+        const QList<VLResource> candidates =
+            participantcandidates::fromContacts(ContactsSource(folder).people());
+        VLPeoplePickerController::showForDocument(*document, candidates, &anchor);
+        VLPeoplePickerController& picker = *VLPeoplePickerController::sharedController();
+        const ParticipantImportChoice choice =
+            ParticipantImport::checkDuplicates(*document->project(), picker.people());
+        if (choice.pairs.size() != sharedNames || !ParticipantImport().run(*document, choice) ||
+            document->project()->participants().size() != size_t(2 * count - sharedNames))
+            state.SkipWithError("the import went wrong");
+        state.PauseTiming();
+        picker.hidePopover();
+        document.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+
+void BM_ImportContactsFloor(benchmark::State& state)
+{
+    const QString folder = contactsFolder(int(state.range(0))).path();
+    for (auto _ : state) {
+        const QList<ContactsPerson> people = ContactsSource(folder).people();
+        if (people.size() != state.range(0))
+            state.SkipWithError("the cards did not read");
+        benchmark::DoNotOptimize(people);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ImportContacts)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportContactsFloor)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlanningFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlanningFileFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlanningFilePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -80,5 +182,9 @@ BENCHMARK(BM_ReadPlanningFilePeakMemory)->Unit(benchmark::kMillisecond)->Iterati
 int main(int argc, char* argv[])
 {
     // The file is written before any timing starts.
-    return runBenchmarksInApplication<QGuiApplication>(argc, argv, [] { planningFile(); });
+    return runBenchmarksInApplication<QApplication>(argc, argv, [] {
+        planningFile();
+        contactsFolder(5000);
+        contactsFolder(10000);
+    });
 }

@@ -125,20 +125,29 @@ ParticipantListRules::sorted(QList<std::shared_ptr<VLParticipant>> participants,
 
 namespace {
 
-// The first character (a surrogate pair as one) of the name a participant's letter comes from;
-// empty when all its names are.
-QString firstCharacterOfIndexName(const VLParticipant& participant,
-                                  ParticipantListRules::PrimaryName primaryName)
+// The first character (a surrogate pair as one) of the name a letter comes from: the primary
+// name, else the other, else the company; empty when all are.
+QString firstCharacterOfIndexName(const QString& primaryName, const QString& otherName,
+                                  const QString& company)
 {
-    const bool lastNameFirst = primaryName == ParticipantListRules::PrimaryName::LastName;
-    QString name = lastNameFirst ? participant.lastName() : participant.firstName();
+    QString name = primaryName;
     if (kx::isNullOrEmpty(name))
-        name = lastNameFirst ? participant.firstName() : participant.lastName();
+        name = otherName;
     if (kx::isNullOrEmpty(name))
-        name = participant.company();
+        name = company;
     if (name.isEmpty())
         return {};
     return name.left(name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1);
+}
+
+QString firstCharacterOfIndexName(const VLParticipant& participant,
+                                  ParticipantListRules::PrimaryName primaryName)
+{
+    return primaryName == ParticipantListRules::PrimaryName::LastName
+               ? firstCharacterOfIndexName(participant.lastName(), participant.firstName(),
+                                           participant.company())
+               : firstCharacterOfIndexName(participant.firstName(), participant.lastName(),
+                                           participant.company());
 }
 
 QString letterOfCharacter(const QString& character, const QLocale& locale)
@@ -158,6 +167,12 @@ QString letterOfCharacter(const QString& character, const QLocale& locale)
 QString ParticipantListRules::indexLetter(const VLParticipant& participant, PrimaryName primaryName)
 {
     return letterOfCharacter(firstCharacterOfIndexName(participant, primaryName), QLocale());
+}
+
+QString ParticipantListRules::indexLetter(const QString& primaryName, const QString& otherName,
+                                          const QString& company)
+{
+    return letterOfCharacter(firstCharacterOfIndexName(primaryName, otherName, company), QLocale());
 }
 
 QList<VLTableDataItem> ParticipantListRules::rowsWithLetters(

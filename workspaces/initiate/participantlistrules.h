@@ -50,6 +50,9 @@ public:
     // "A" to "Z" from the first character of the primary name (else the other name, else the
     // company), upper case and without diacritics; "#" for anything else.
     static QString indexLetter(const VLParticipant& participant, PrimaryName primaryName);
+    // The same from the names themselves: the primary name, else the other, else the company.
+    static QString indexLetter(const QString& primaryName, const QString& otherName,
+                               const QString& company);
 
     // The rows of sorted participants: a letter row (isGroup) wherever the index letter changes,
     // so the rows start with one, and a row per participant titled with its display name, or

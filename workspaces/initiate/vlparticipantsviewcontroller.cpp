@@ -20,9 +20,12 @@
 #include "workspaces/initiate/participantlistrules.h"
 #include "workspaces/initiate/tabledataitemlistmodel.h"
 #include "workspaces/initiate/vlparticipantsdeletewarningsheetcontroller.h"
+#include "workspaces/initiate/vlparticipantsimportcontroller.h"
+#include "workspaces/initiate/vlpeoplepickercontroller.h"
 
 #include <QCollator>
 #include <QDrag>
+#include <QDragMoveEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -94,6 +97,17 @@ public:
     {}
 
 protected:
+    void dragEnterEvent(QDragEnterEvent* event) override { acceptCandidates(*event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { acceptCandidates(*event); }
+    void dropEvent(QDropEvent* event) override
+    {
+        if (betweenRows(event->position().toPoint()) && m_page &&
+            m_page->dropCandidates(*event->mimeData()))
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    }
+
     void startDrag(Qt::DropActions) override
     {
         QMimeData* data = m_page ? m_page->beginDrag(ascendingRows(*selectionModel())) : nullptr;
@@ -107,6 +121,25 @@ protected:
     }
 
 private:
+    void acceptCandidates(QDragMoveEvent& event)
+    {
+        if (betweenRows(event.position().toPoint()) && m_page &&
+            m_page->canDropCandidates(*event.mimeData()))
+            event.acceptProposedAction();
+        else
+            event.ignore();
+    }
+    // Near a row's top or bottom edge, or below the last row.
+    bool betweenRows(const QPoint& position) const
+    {
+        const QModelIndex index = indexAt(position);
+        if (!index.isValid())
+            return true;
+        const QRect rect = visualRect(index);
+        const int margin = std::clamp(rect.height() / 5, 2, 12);
+        return position.y() - rect.top() < margin || rect.bottom() - position.y() < margin;
+    }
+
     QPointer<VLParticipantsViewController> m_page;
 };
 
@@ -243,7 +276,8 @@ QWidget* VLParticipantsViewController::buildContent()
     m_tvParticipants->setAccessibleName(text(u"Participants"_s));
     m_tvParticipants->setKeyDelegate(this);
     m_tvParticipants->setDragEnabled(true);
-    m_tvParticipants->setDragDropMode(QAbstractItemView::DragOnly);
+    m_tvParticipants->setDragDropMode(QAbstractItemView::DragDrop);
+    m_tvParticipants->setAcceptDrops(true);
     connect(m_tvParticipants->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &Self::participantSelectionDidChange);
 
@@ -356,7 +390,11 @@ QMenu* VLParticipantsViewController::makeImportMenu()
     auto* menu = new QMenu(text(u"ImportParticipants"_s), view());
     static const std::pair<QString, Command> items[] = {{u"FromContacts"_s, ImportFromContacts},
                                                         {u"FromVelmora"_s, ImportFromVelmora},
-                                                        {u"FromVintrel"_s, ImportFromVintrel}};
+                                                        {u"FromVintrel"_s, ImportFromVintrel},
+                                                        {u"ChooseContactsFolder…"_s,
+                                                         ChooseContactsFolder},
+                                                        {u"FromVCardFile…"_s,
+                                                         ImportFromVCardFile}};
     for (const auto& [titleKey, command] : items) {
         kx::addItemWithTitle(
             *menu, text(titleKey), this, [this, command] { runCommand(command); }, {}, command);
@@ -388,8 +426,9 @@ bool VLParticipantsViewController::validateCommand(Command command) const
     case ImportFromContacts:
     case ImportFromVelmora:
     case ImportFromVintrel:
-        // No importer yet.
-        return false;
+    case ChooseContactsFolder:
+    case ImportFromVCardFile:
+        return true;
     case NewGroupFromSelection:
         return ascendingRows(*m_tvParticipants->selectionModel()).size() >= 2;
     case DeleteGroup:
@@ -422,10 +461,38 @@ void VLParticipantsViewController::runCommand(Command command)
         onDeleteParticipant();
         break;
     case ImportFromContacts:
+        VLParticipantsImportController::importParticipants(
+            *document(), VLParticipantsImportController::Contacts, m_tvParticipants);
+        break;
     case ImportFromVelmora:
+        VLParticipantsImportController::importParticipants(
+            *document(), VLParticipantsImportController::ProjectFile, m_tvParticipants);
+        break;
     case ImportFromVintrel:
+        VLParticipantsImportController::importParticipants(
+            *document(), VLParticipantsImportController::PlanningFile, m_tvParticipants);
+        break;
+    case ChooseContactsFolder:
+        VLParticipantsImportController::chooseContactsFolder(*document(), m_tvParticipants);
+        break;
+    case ImportFromVCardFile:
+        VLParticipantsImportController::importFromVCardFile(*document(), m_tvParticipants);
         break;
     }
+}
+
+bool VLParticipantsViewController::canDropCandidates(const QMimeData& data) const
+{
+    return data.hasFormat(VLPeoplePickerController::pasteboardType) &&
+           VLPeoplePickerController::sharedController() &&
+           !VLPeoplePickerController::draggedResources(*document()).isEmpty();
+}
+
+bool VLParticipantsViewController::dropCandidates(const QMimeData& data)
+{
+    VLPeoplePickerController* picker = VLPeoplePickerController::sharedController();
+    return canDropCandidates(data) && picker->document() == document() &&
+           picker->performDragImport();
 }
 
 void VLParticipantsViewController::showContextMenu(RWDeleteKeyEnabledTableView& table, QMenu& menu,

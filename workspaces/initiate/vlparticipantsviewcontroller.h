@@ -53,6 +53,8 @@ public:
         NewGroupFromSelection,
         DeleteGroup,
         DeleteParticipant,
+        ChooseContactsFolder,
+        ImportFromVCardFile,
     };
 
     VLParticipantsViewController(VLDocument& document, QObject* parent = nullptr);
@@ -120,6 +122,10 @@ public:
     // Dropping the dragged participants on a group row adds those not in it yet.
     bool canDropParticipantsOnGroupRow(const QMimeData& data, int row) const;
     bool dropParticipantsOnGroupRow(const QMimeData& data, int row);
+    // Import candidates dragged from the people picker, dropped between the participant rows,
+    // go to the picker's import; refused when none of this document's dragged items is one.
+    bool canDropCandidates(const QMimeData& data) const;
+    bool dropCandidates(const QMimeData& data);
 
     const QList<VLTableDataItem>& distributionGroupRows() const;
     const QList<VLTableDataItem>& participantRows() const;

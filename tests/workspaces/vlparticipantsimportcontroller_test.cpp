@@ -1,0 +1,267 @@
+#include "workspaces/initiate/vlparticipantsimportcontroller.h"
+
+#include "controls/kxpopoverwindow.h"
+#include "document/import/contactssource.h"
+#include "document/vlproject.h"
+#include "kit/defaults.h"
+#include "kit/kxerror.h"
+#include "kit/strings.h"
+#include "model/vlparticipant.h"
+#include "controls/rwdeletekeyenabledtableview.h"
+#include "tests/support/dialoganswerer.h"
+#include "tests/support/menupicker.h"
+#include "tests/support/pythontool.h"
+#include "tests/support/sampleproject.h"
+#include "tests/support/workspacetest.h"
+#include "workspaces/initiate/vlduplicateparticipantssheetcontroller.h"
+#include "workspaces/initiate/vlparticipantsviewcontroller.h"
+#include "workspaces/initiate/vlpeoplepickercontroller.h"
+#include "workspaces/initiate/vlprefscontroller.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Importer = VLParticipantsImportController;
+using Picker = VLPeoplePickerController;
+
+constexpr const char* pngBase64 = "iVBORw0KGgoAAAANSUhEUgAAAAMAAAACCAIAAAASFvFNAAAAEElEQVR4nGP4z8AA"
+                                  "QQxwFgBB0gX7h/C5SAAAAABJRU5ErkJggg==";
+
+// The source files, written once by the tools that make them as other programs do.
+class ImportSources
+{
+public:
+    ImportSources()
+    {
+        QString failure;
+        const QByteArray team = R"({"team.vcf": [
+            {"n": ["Adams", "Zoe", "", "", ""], "email": [["WORK", "zoe@example.org"]],
+             "photo": ")" + QByteArray(pngBase64) + R"("},
+            {"n": ["Carter", "Ben", "", "", ""], "tel": [["WORK", "+1 555 0199"]]}]})";
+        written = QDir(folder.path()).mkpath(u"contacts"_s) &&
+                  runPythonTool(u"make_vcards.py"_s, {path(u"contacts"_s)}, team, &failure) &&
+                  runPythonTool(u"make_vcards.py"_s, {folder.path()},
+                                R"({"single.VCF": [{"n": ["Lang", "Ivo", "", "", ""]}]})",
+                                &failure) &&
+                  runPythonTool(u"make_planning_file.py"_s, {folder.path()}, R"([
+            {"file": "plan.vnp6", "records": [
+                {"KXResourceName": "Ben Carter", "KXResourceType": 1},
+                {"KXResourceName": "Ivo Lang", "KXResourceType": 1},
+                {"KXResourceName": "Room 4", "KXResourceType": 2}]},
+            {"file": "damaged.vnp6", "flip_digest": true, "records": [
+                {"KXResourceName": "Ivo Lang", "KXResourceType": 1}]}])",
+                                &failure) &&
+                  SampleProject::writePackage(path(u"other.velmora"_s), nullptr);
+        this->failure = failure;
+    }
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+    bool written = false;
+    QString failure;
+};
+
+const ImportSources& sources()
+{
+    static const ImportSources written;
+    return written;
+}
+
+class ImporterTest : public WorkspaceTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        ASSERT_TRUE(sources().written) << sources().failure.toStdString();
+        m_anchor = new QWidget(window.window().centralWidget());
+        m_anchor->setGeometry(10, 10, 120, 240);
+        m_anchor->show();
+        Importer::shared().setFileDialogRunner([this](QFileDialog& dialog, auto done) {
+            dialogFilters << dialog.nameFilters().join(u';');
+            done(answer);
+        });
+    }
+    void TearDown() override
+    {
+        if (Picker* open = Picker::sharedController())
+            open->hidePopover();
+        Importer::shared().setFileDialogRunner({});
+        Defaults::shared().setValue(ContactsSource::folderKey, QString());
+        WorkspaceTest::TearDown();
+    }
+    QWidget& anchor() const { return *m_anchor; }
+    static QStringList pickerNames()
+    {
+        QStringList names;
+        if (Picker* picker = Picker::sharedController()) {
+            for (const VLResource& person : picker->people())
+                names << person.displayName();
+        }
+        return names;
+    }
+    qsizetype participantCount() const { return qsizetype(window.project().participants().size()); }
+
+    QString answer;
+    QStringList dialogFilters;
+
+private:
+    QWidget* m_anchor = nullptr;
+};
+
+struct SourceCase
+{
+    const char* name;
+    // 0 to 2 the import kinds, 3 one vCard file.
+    int kind;
+    QString file;
+    QStringList people;
+};
+
+TEST_F(ImporterTest, EachSourceOpensThePickerBesideTheListWithItsPeople)
+{
+    const SourceCase cases[] = {
+        {"ContactsFolder", Importer::Contacts, {}, {u"Ben Carter"_s, u"Zoe Adams"_s}},
+        {"VCardFileNamedInCapitals", 3, u"single.VCF"_s, {u"Ivo Lang"_s}},
+        {"PlanningFile", Importer::PlanningFile, u"plan.vnp6"_s, {u"Ben Carter"_s, u"Ivo Lang"_s}},
+        {"ProjectFile", Importer::ProjectFile, u"other.velmora"_s,
+         {u"Anna Berg"_s, u"Ben Carter"_s, u"Clara Diaz"_s, u"David Evans"_s, u"Emma Fischer"_s,
+          u"Farid Ghani"_s}},
+    };
+    Defaults::shared().setValue(ContactsSource::folderKey, sources().path(u"contacts"_s));
+    for (const SourceCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        answer = test.file.isEmpty() ? QString() : sources().path(test.file);
+        if (test.kind == 3)
+            Importer::importFromVCardFile(window.document(), &anchor());
+        else
+            Importer::importParticipants(window.document(), test.kind, &anchor());
+        Picker* picker = Picker::sharedController();
+        ASSERT_NE(picker, nullptr);
+        QStringList names = pickerNames();
+        names.sort();
+        EXPECT_EQ(names, test.people);
+        EXPECT_TRUE(picker->popoverVisible());
+        EXPECT_GE(picker->popover().popoverWindow()->geometry().left(),
+                  anchor().mapToGlobal(QPoint(anchor().width(), 0)).x() - 1);
+        EXPECT_TRUE(Importer::shared().participants().isEmpty());
+        EXPECT_EQ(Importer::shared().document(), &window.document());
+        EXPECT_TRUE(errors.errors().isEmpty());
+        picker->hidePopover();
+    }
+    EXPECT_EQ(dialogFilters.size(), 3);
+}
+
+TEST_F(ImporterTest, CandidatesDroppedFromTheContactsGoThroughTheDuplicateCheck)
+{
+    Defaults::shared().setValue(ContactsSource::folderKey, sources().path(u"contacts"_s));
+    Importer::importParticipants(window.document(), Importer::Contacts, &anchor());
+    Picker* picker = Picker::sharedController();
+    ASSERT_NE(picker, nullptr);
+    const qsizetype countBefore = participantCount();
+    std::unique_ptr<QMimeData> data(picker->beginDrag({0, 1, 2, 3}));
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(picker->performDragImport());
+    auto* sheet = waitForDialog<VLDuplicateParticipantsSheetController>(&window.window());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->messageLabel().text().contains(u"Ben Carter"_s));
+    QTest::mouseClick(&sheet->importButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return participantCount() == countBefore + 1; }, 5000));
+    picker->endDrag();
+    const auto zoe = window.project().participantWithDisplayName(u"Zoe Adams"_s);
+    ASSERT_NE(zoe, nullptr);
+    EXPECT_EQ(zoe->email(), u"zoe@example.org"_s);
+    EXPECT_FALSE(zoe->image().isNull());
+    EXPECT_EQ(window.project().participantWithDisplayName(u"Ben Carter"_s)->phone(),
+              u"+1 555 0199"_s);
+}
+
+TEST_F(ImporterTest, ADamagedPlanningFileEndsInTheErrorAndChangesNothing)
+{
+    const qsizetype countBefore = participantCount();
+    answer = sources().path(u"damaged.vnp6"_s);
+    Importer::importParticipants(window.document(), Importer::PlanningFile, &anchor());
+    EXPECT_EQ(Picker::sharedController(), nullptr);
+    ASSERT_EQ(errors.errors().size(), 1);
+    EXPECT_EQ(errors.errors().first().code(), VLProject::corruptFileErrorCode);
+    EXPECT_EQ(participantCount(), countBefore);
+    EXPECT_FALSE(window.document().isDocumentEdited());
+}
+
+TEST_F(ImporterTest, NothingChosenAndUnknownKindsDoNothing)
+{
+    answer.clear();
+    Importer::importParticipants(window.document(), Importer::PlanningFile, &anchor());
+    Importer::importParticipants(window.document(), Importer::ProjectFile, &anchor());
+    Importer::importParticipants(window.document(), 7, &anchor());
+    EXPECT_EQ(dialogFilters.size(), 2);
+    EXPECT_EQ(Picker::sharedController(), nullptr);
+    EXPECT_TRUE(errors.errors().isEmpty());
+    EXPECT_EQ(waitForDialog<QMessageBox>(&window.window(), 200), nullptr);
+}
+
+TEST_F(ImporterTest, AMissingContactsFolderOffersToChooseOneWhichIsRemembered)
+{
+    Defaults::shared().setValue(ContactsSource::folderKey, sources().path(u"nowhere"_s));
+    Importer::importParticipants(window.document(), Importer::Contacts, &anchor());
+    EXPECT_EQ(Picker::sharedController(), nullptr);
+    auto* alert = waitForDialog<QMessageBox>(&window.window());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), Strings::text(u"LocalizeableStrings"_s, u"NoResourcesFoundAlertTitle"_s));
+    answer = sources().path(u"contacts"_s);
+    ASSERT_TRUE(clickDialogButton(
+        *alert, Strings::text(u"VLParticipantsViewStrings"_s, u"ChooseContactsFolder…"_s)));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Picker::sharedController() != nullptr; }, 5000));
+    EXPECT_EQ(pickerNames().size(), 2);
+    EXPECT_EQ(Defaults::shared().stringValue(ContactsSource::folderKey), answer);
+}
+
+TEST_F(ImporterTest, TheParticipantsPageImportsThroughItsMenuAndTakesDroppedCandidates)
+{
+    window.showWorkspace(0);
+    QCoreApplication::processEvents();
+    VLParticipantsViewController& page =
+        window.workspace<VLPrefsController>().participantsController();
+    const auto pageText = [](const QString& key) {
+        return Strings::text(VLParticipantsViewController::stringsTable, key);
+    };
+    answer = sources().path(u"plan.vnp6"_s);
+    ASSERT_TRUE(pickMenuItem(page.optionsMenu(),
+                             {pageText(u"ImportParticipants"_s), pageText(u"FromVintrel"_s)}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Picker::sharedController() != nullptr; }, 5000));
+    Picker* picker = Picker::sharedController();
+    EXPECT_EQ(Importer::shared().view(), &page.participantsTable());
+    EXPECT_GE(picker->popover().popoverWindow()->geometry().left(),
+              page.participantsTable().mapToGlobal(QPoint(page.participantsTable().width(), 0)).x() -
+                  1);
+
+    const qsizetype countBefore = participantCount();
+    std::unique_ptr<QMimeData> data(picker->beginDrag({0, 1, 2, 3}));
+    ASSERT_NE(data, nullptr);
+    QMimeData participants;
+    participants.setData(VLParticipant::pasteboardType, "1");
+    EXPECT_FALSE(page.canDropCandidates(participants));
+    EXPECT_TRUE(page.canDropCandidates(*data));
+    EXPECT_TRUE(page.dropCandidates(*data));
+    auto* sheet = waitForDialog<VLDuplicateParticipantsSheetController>(&window.window());
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(&sheet->importButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return participantCount() == countBefore + 1; }, 5000));
+    EXPECT_NE(window.project().participantWithDisplayName(u"Ivo Lang"_s), nullptr);
+    picker->endDrag();
+    // Nothing dragged any more: the same data is refused.
+    EXPECT_FALSE(page.canDropCandidates(*data));
+    EXPECT_FALSE(page.dropCandidates(*data));
+}
+
+} // namespace

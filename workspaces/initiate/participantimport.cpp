@@ -1,0 +1,157 @@
+#include "workspaces/initiate/participantimport.h"
+
+#include "document/vlchangebatch.h"
+#include "document/vldocument.h"
+#include "document/vlproject.h"
+#include "kit/errorpresenter.h"
+#include "kit/kxerror.h"
+#include "kit/kxexception.h"
+#include "kit/notificationcenter.h"
+#include "kit/strings.h"
+#include "model/vlparticipant.h"
+#include "undo/dvundomanager.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <exception>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString numberOfParticipantsDidChange = u"VLNumberOfParticipantsDidChanged"_s;
+
+// A display name as the project compares them: case-insensitively.
+QString nameKey(const QString& displayName)
+{
+    return displayName.toCaseFolded();
+}
+
+std::shared_ptr<VLParticipant> makeParticipant(VLProject& project, const VLResource& resource)
+{
+    auto participant = std::make_shared<VLParticipant>();
+    participant->setProject(&project);
+    participant->setUid(project.nextParticipantId());
+    participant->setTitle1(resource.title);
+    participant->setFirstName(resource.firstName);
+    participant->setLastName(resource.lastName);
+    participant->setCompany(resource.company);
+    participant->setDepartment(resource.department);
+    participant->setPhone(resource.phone);
+    participant->setEmail(resource.email);
+    participant->setStreet(resource.street);
+    participant->setState(resource.state);
+    participant->setZip(resource.zip);
+    participant->setCity(resource.city);
+    participant->setCountry(resource.country);
+    if (const QImage image = resource.image(); !image.isNull()) {
+        participant->setImage(image);
+        // A new picture is written by the next save, incremental ones included.
+        participant->setImageChanged(true);
+    }
+    return participant;
+}
+
+// The new participants, their display names made unique as makeDisplayName() would, against
+// the project and the participants made before them.
+QList<std::shared_ptr<VLParticipant>> makeParticipants(VLProject& project,
+                                                       const QList<VLResource>& resources)
+{
+    QSet<QString> taken;
+    for (const auto& [uid, participant] : project.participants()) {
+        if (!participant->displayName().isNull())
+            taken.insert(nameKey(participant->displayName()));
+    }
+    QList<std::shared_ptr<VLParticipant>> participants;
+    participants.reserve(resources.size());
+    for (const VLResource& resource : resources) {
+        auto participant = makeParticipant(project, resource);
+        const QString generated = participant->generatedDisplayName();
+        QString name = generated;
+        for (int number = 2; !generated.isEmpty() && taken.contains(nameKey(name)); ++number)
+            name = generated + u' ' + QString::number(number);
+        participant->setDisplayName(name);
+        taken.insert(nameKey(name));
+        participants << std::move(participant);
+    }
+    return participants;
+}
+
+KXError errorOfFailedChange(const QString& reason)
+{
+    return KXError(VLProject::errorDomain, 0, {{KXError::localizedDescriptionKey, reason}});
+}
+
+} // namespace
+
+ParticipantImportChoice ParticipantImport::checkDuplicates(VLProject& project,
+                                                           const QList<VLResource>& candidates)
+{
+    QHash<QString, std::shared_ptr<VLParticipant>> byName;
+    byName.reserve(qsizetype(project.participants().size()));
+    // The map runs in uid order; the first participant of a name keeps it.
+    for (const auto& [uid, participant] : project.participants()) {
+        if (participant->displayName().isNull())
+            continue;
+        const QString key = nameKey(participant->displayName());
+        if (!byName.contains(key))
+            byName.insert(key, participant);
+    }
+    ParticipantImportChoice choice;
+    QStringList names;
+    for (const VLResource& candidate : candidates) {
+        const QString name = candidate.displayName();
+        if (const auto found = byName.constFind(nameKey(name)); found != byName.cend()) {
+            choice.pairs << VLParticipantResourcePair{found.value(), candidate};
+            names << name;
+        } else {
+            choice.newResources << candidate;
+        }
+    }
+    choice.duplicateNames = names.join(u", "_s);
+    return choice;
+}
+
+bool ParticipantImport::run(VLDocument& document, const ParticipantImportChoice& choice)
+{
+    const QList<std::shared_ptr<VLParticipant>> participants =
+        makeParticipants(*document.project(), choice.newResources);
+    DVUndoManager& undoManager = document.undoManager();
+    const qsizetype stepsBefore = undoManager.numberOfUndoActions();
+    QString failure;
+    try {
+        const VLChangeBatch batch(
+            document, Strings::text(u"VLParticipantsViewStrings"_s, u"UndoParticipantImport"_s));
+        for (const auto& participant : participants)
+            addParticipant(document, participant);
+        for (const VLParticipantResourcePair& pair : choice.pairs)
+            updateParticipant(document, pair);
+    } catch (const KXException& exception) {
+        failure = exception.reason().isEmpty() ? exception.name() : exception.reason();
+    } catch (const std::exception& exception) {
+        failure = QString::fromUtf8(exception.what());
+    }
+    if (!failure.isNull() && undoManager.numberOfUndoActions() > stepsBefore) {
+        // Half an import would look like a whole one: what was done goes again.
+        undoManager.undo();
+        undoManager.removeAllRedoActions();
+    }
+    NotificationCenter::defaultCenter().post(numberOfParticipantsDidChange, &document);
+    if (failure.isNull())
+        return true;
+    kx::presentError(errorOfFailedChange(failure));
+    return false;
+}
+
+void ParticipantImport::addParticipant(VLDocument& document,
+                                       const std::shared_ptr<VLParticipant>& participant)
+{
+    document.addParticipant(participant);
+}
+
+void ParticipantImport::updateParticipant(VLDocument& document,
+                                          const VLParticipantResourcePair& pair)
+{
+    document.updateParticipantWithResource(pair.participant, pair.resource);
+}
