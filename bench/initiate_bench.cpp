@@ -1,12 +1,19 @@
 #include "bench/benchmarkmain.h"
 #include "document/vldocument.h"
+#include "document/vleventcalendar.h"
+#include "kit/fileeventstore.h"
+#include "kit/processglobals.h"
+#include "model/vlmeeting.h"
 #include "model/vlparticipant.h"
 #include "tests/support/largeproject.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/initiate/vlparticipantsviewcontroller.h"
+#include "workspaces/initiate/vlprojectpropsviewcontroller.h"
 
 #include <QApplication>
 #include <QCollator>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -112,13 +119,90 @@ void BM_ParticipantsCollatorSortFloor(benchmark::State& state)
     }
 }
 
+constexpr int activeMeetings = 500;
+
+QTemporaryDir& storeFolder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+// A project of 500 active meetings and its project panel, ready to link it.
+struct LinkableProject
+{
+    LinkableProject()
+    {
+        addLargeProjectContent(*document.project(), {.participants = 0,
+                                                     .meetings = activeMeetings,
+                                                     .agendaItemsPerMeeting = 0,
+                                                     .entries = 0,
+                                                     .changesPerEntry = 0});
+    }
+
+    VLDocument document;
+    VLProjectPropsViewController panel{&document};
+};
+
+// Switching the calendar link on: a new automatic calendar in the file store with an event
+// for each active meeting, and the project linked to it.
+void BM_LinkToANewAutomaticCalendar(benchmark::State& state)
+{
+    EventStore& store = *kx::sharedEventStore();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto project = std::make_unique<LinkableProject>();
+        state.ResumeTiming();
+        project->panel.onAddEventsChanged(true);
+        while (!project->document.project()->eventCalendar())
+            QCoreApplication::processEvents();
+        state.PauseTiming();
+        store.removeCalendar(project->document.project()->eventCalendar()->identifier(), nullptr);
+        project.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The floor: the same calendar's text made and written once.
+void BM_CalendarWrittenOnceFloor(benchmark::State& state)
+{
+    EventStore& store = *kx::sharedEventStore();
+    const EventStoreCalendar calendar = *store.newCalendar(u"Floor"_s);
+    QList<EventStoreEvent> events;
+    LinkableProject project;
+    for (const auto& [uid, meeting] : project.document.project()->meetings()) {
+        EventStoreEvent event = store.newEvent(calendar.identifier);
+        event.title = meeting->name();
+        event.start = meeting->start();
+        event.end = meeting->finish();
+        event.location = meeting->location();
+        events << event;
+    }
+    const QString path = storeFolder().filePath(u"floor.ics"_s);
+    for (auto _ : state) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(FileEventStore::calendarText(calendar, events).toUtf8()) < 0 ||
+            !file.commit()) {
+            state.SkipWithError("The calendar file could not be written");
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ParticipantsLastNameChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParticipantsSearchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParticipantsCollatorSortFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinkToANewAutomaticCalendar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalendarWrittenOnceFloor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[])
 {
-    return runBenchmarksInApplication<QApplication>(argc, argv, {}, [] { shownPage.reset(); });
+    return runBenchmarksInApplication<QApplication>(
+        argc, argv,
+        [] {
+            kx::initProcessGlobals(
+                std::make_unique<FileEventStore>(storeFolder().filePath(u"Calendars"_s)));
+        },
+        [] { shownPage.reset(); });
 }

@@ -687,7 +687,8 @@ public:
 TEST(VLProject, RenamingTheProjectRenamesAFollowingCalendar)
 {
     MemoryEventStore store;
-    store.calendarsByIdentifier.insert(u"cal-1"_s, {u"cal-1"_s, u"Old"_s});
+    store.calendarsByIdentifier.insert(u"cal-1"_s,
+                                       {u"cal-1"_s, u"Old"_s, EventStoreCalendar::Local, true, {}});
     VLProject project(nullptr, nullptr);
     project.setEventStore(&store);
     auto calendar = std::make_unique<VLEventCalendar>();
@@ -699,7 +700,8 @@ TEST(VLProject, RenamingTheProjectRenamesAFollowingCalendar)
     EXPECT_EQ(store.accessRequests, 0); // the calendar does not follow the project
     project.eventCalendar()->setIsAutoCal(true);
     project.setValueForKey(u"Harbour"_s, u"name"_s);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return store.calendarsByIdentifier[u"cal-1"_s].title == u"Harbour"_s; }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return store.calendarsByIdentifier[u"cal-1"_s].title == u"Harbour"_s; }));
     EXPECT_EQ(project.valueForKey(u"name"_s).toString(), u"Harbour"_s);
 }
 

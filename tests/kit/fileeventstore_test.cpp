@@ -62,7 +62,8 @@ TEST_F(FileEventStoreTest, RefusesWhatItCannotStore)
 {
     FileEventStore store(folder());
     KXError error;
-    EXPECT_FALSE(store.saveCalendar({u"../outside"_s, u"Evil"_s}, &error));
+    EXPECT_FALSE(store.saveCalendar(
+        {u"../outside"_s, u"Evil"_s, EventStoreCalendar::Local, true, {}}, &error));
     EXPECT_EQ(error.code(), int(EventStore::NoSuchCalendar));
     EXPECT_FALSE(QFile::exists(QDir(folder()).filePath(u"../outside.ics"_s)));
     EXPECT_FALSE(store.saveEvent(store.newEvent(u"missing"_s), &error));

@@ -23,7 +23,8 @@ protected:
         auto owned = std::make_unique<MemoryEventStore>();
         store = owned.get();
         kx::initProcessGlobals(std::move(owned));
-        store->calendarsByIdentifier.insert(u"work"_s, {u"work"_s, u"Work"_s});
+        store->calendarsByIdentifier.insert(
+            u"work"_s, {u"work"_s, u"Work"_s, EventStoreCalendar::Local, true, {}});
         project.calendarIdentifier = u"work"_s;
         kx::setErrorPresenter([this](const KXError& error) { presented.append(error); });
         kx::Clock::setSystemTimeZone(QTimeZone(7200));

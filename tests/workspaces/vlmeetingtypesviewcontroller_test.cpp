@@ -15,13 +15,13 @@
 #include "undo/dvundomanager.h"
 #include "workspaces/initiate/meetingtypestablemodel.h"
 #include "workspaces/initiate/vlprefscontroller.h"
+#include "workspaces/initiate/vlprojectpropsviewcontroller.h"
 
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,8 +35,8 @@ QString typesText(const QString& key)
 const QStringList sampleTypes = {u"Project Planning"_s, u"Project Controlling"_s,
                                  u"Project Closing"_s, u"Regular Meeting"_s, u"Customer Meeting"_s};
 
-// The meeting types page shown in the Initiate workspace of the sample project's window, with
-// a field beside it to take the focus; no undo steps yet.
+// The meeting types panel of the Initiate workspace, shown in the sample project's window; no
+// undo steps yet.
 class MeetingTypesTest : public WorkspaceTest
 {
 protected:
@@ -44,19 +44,8 @@ protected:
     {
         WorkspaceTest::SetUp();
         window.showWorkspace(0);
-        QWidget* host = window.workspace<VLPrefsController>().view();
-        auto* column = new QVBoxLayout(host);
-        column->addWidget(page.view());
-        column->addWidget(otherField);
-        page.reloadData();
-        page.viewDidAppear();
         undo().removeAllActions();
         ASSERT_EQ(rows(), sampleTypes);
-    }
-    void TearDown() override
-    {
-        page.viewDidDisappear();
-        delete page.view();
     }
 
     DVUndoManager& undo() const { return window.document().undoManager(); }
@@ -92,8 +81,9 @@ protected:
         return table().visualRect(table().model()->index(row, 0)).topLeft() + QPoint(5, 1);
     }
 
-    VLMeetingTypesViewController page{&window.document()};
-    QLineEdit* otherField = new QLineEdit;
+    VLPrefsController& prefs() const { return window.workspace<VLPrefsController>(); }
+
+    VLMeetingTypesViewController& page = prefs().meetingTypesController();
 };
 
 TEST_F(MeetingTypesTest, AddingTwiceGivesTwoNamesEachItsOwnUndoStep)
@@ -293,7 +283,8 @@ TEST_F(MeetingTypesTest, FocusMovingElsewhereInTheWindowDeselects)
     select({2});
     ASSERT_TRUE(documentWindow->makeFirstResponder(&table()));
     EXPECT_EQ(page.selectedRows(), QList<int>{2});
-    ASSERT_TRUE(documentWindow->makeFirstResponder(otherField));
+    // Into the project panel above.
+    ASSERT_TRUE(documentWindow->makeFirstResponder(&prefs().projectPropsController().nameField()));
     EXPECT_TRUE(page.selectedRows().isEmpty());
 }
 

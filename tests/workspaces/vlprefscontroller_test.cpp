@@ -8,7 +8,9 @@
 #include "document/vlproject.h"
 #include "model/vldisplayconfig.h"
 #include "tests/support/workspacetest.h"
+#include "workspaces/initiate/vlmeetingtypesviewcontroller.h"
 #include "workspaces/initiate/vlparticipantsviewcontroller.h"
+#include "workspaces/initiate/vlprojectpropsviewcontroller.h"
 
 #include <QMenu>
 
@@ -131,16 +133,21 @@ TEST_F(PrefsTest, AddMenuRunsItsThreeTagsOnlyAndSitsOnFileAdd)
     }
     EXPECT_TRUE(prefs().validateMenuItem(*items[0]));
     EXPECT_TRUE(prefs().validateMenuItem(*items[1]));
-    EXPECT_FALSE(prefs().validateMenuItem(*items[2]));
+    EXPECT_TRUE(prefs().validateMenuItem(*items[2]));
 
     VLProject& project = window.project();
     const auto counts = [&project] {
         return std::pair(project.participants().size(), project.distributionGroups().size());
     };
     const auto before = counts();
-    for (int tag : {0, 3, 4})
+    const auto types = project.meetingTypes().size();
+    for (int tag : {0, 4})
         prefs().addNewItem(tag);
     EXPECT_EQ(counts(), before);
+    EXPECT_EQ(project.meetingTypes().size(), types);
+    prefs().addNewItem(VLPrefsController::AddMeetingTypeTag);
+    EXPECT_EQ(counts(), before);
+    EXPECT_EQ(project.meetingTypes().size(), types + 1);
     prefs().addNewItem(VLPrefsController::AddParticipantTag);
     EXPECT_EQ(counts(), std::pair(before.first + 1, before.second));
     prefs().addNewItem(VLPrefsController::AddGroupTag);
@@ -183,7 +190,10 @@ TEST_F(PrefsTest, TouchBarHoldsTheAddButtonsBehindOnePopoverItem)
     EXPECT_EQ(project.distributionGroups().size(), groups + 1);
     buttons[1]->tap();
     EXPECT_EQ(project.participants().size(), participants + 1);
-    EXPECT_FALSE(buttons[2]->isEnabled());
+    const auto types = project.meetingTypes().size();
+    ASSERT_TRUE(buttons[2]->isEnabled());
+    buttons[2]->tap();
+    EXPECT_EQ(project.meetingTypes().size(), types + 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "workspaces/initiate/vlprojectpropsviewcontroller.h"
 
+#include "controls/rwdeletekeyenabledtableview.h"
 #include "document/vldocument.h"
 #include "document/vleventcalendar.h"
 #include "document/vlproject.h"
@@ -13,6 +14,7 @@
 #include "tests/support/testdata.h"
 #include "tests/support/workspacetest.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/initiate/vlmeetingtypesviewcontroller.h"
 #include "workspaces/initiate/vlprefscontroller.h"
 
 #include <QCheckBox>
@@ -27,7 +29,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -45,7 +46,7 @@ EventStoreCalendar calendar(const QString& identifier, const QString& title,
     return {identifier, title, type, writable, source};
 }
 
-// The project panel shown in the Initiate workspace of the sample project's window, over an
+// The project panel of the Initiate workspace, shown in the sample project's window over an
 // event store in memory; no undo steps yet.
 class ProjectPropsTest : public WorkspaceTest
 {
@@ -58,17 +59,10 @@ protected:
         kx::initProcessGlobals(std::move(owned));
         window.project().setEventStore(store);
         window.showWorkspace(0);
-        QWidget* host = window.workspace<VLPrefsController>().view();
-        auto* column = new QVBoxLayout(host);
-        column->addWidget(page->view());
-        column->addWidget(otherField);
-        page->viewDidAppear();
         undo().removeAllActions();
     }
     void TearDown() override
     {
-        delete page->view();
-        page.reset();
         window.project().setEventStore(nullptr);
         kx::initProcessGlobals();
     }
@@ -136,9 +130,8 @@ protected:
     }
 
     MemoryEventStore* store = nullptr;
-    std::unique_ptr<VLProjectPropsViewController> page =
-        std::make_unique<VLProjectPropsViewController>(&window.document());
-    QLineEdit* otherField = new QLineEdit;
+    VLProjectPropsViewController* page =
+        &window.workspace<VLPrefsController>().projectPropsController();
 };
 
 TEST_F(ProjectPropsTest, WithoutALinkTheBoxIsOffAndThePopUpOffersNothing)
@@ -333,7 +326,7 @@ TEST_F(ProjectPropsTest, TheNameIsStoredOnceAndOnlyAfterTyping)
     page->nameField().selectAll();
     QTest::keyClicks(&page->nameField(), u"Riverside Fair"_s);
     QTest::keyClick(&page->nameField(), Qt::Key_Return);
-    otherField->setFocus();
+    window.workspace<VLPrefsController>().meetingTypesController().tableView().setFocus();
     emit page->nameField().editingFinished();
     settle();
     EXPECT_EQ(window.project().name(), u"Riverside Fair"_s);
@@ -365,14 +358,9 @@ protected:
         kx::initProcessGlobals(std::make_unique<FileEventStore>(folder.path()));
         window.project().setEventStore(kx::sharedEventStore());
         window.showWorkspace(0);
-        auto* column = new QVBoxLayout(window.workspace<VLPrefsController>().view());
-        column->addWidget(page->view());
-        page->viewDidAppear();
     }
     void TearDown() override
     {
-        delete page->view();
-        page.reset();
         window.project().setEventStore(nullptr);
         kx::initProcessGlobals();
     }
@@ -383,8 +371,8 @@ protected:
     }
 
     QTemporaryDir folder;
-    std::unique_ptr<VLProjectPropsViewController> page =
-        std::make_unique<VLProjectPropsViewController>(&window.document());
+    VLProjectPropsViewController* page =
+        &window.workspace<VLPrefsController>().projectPropsController();
 };
 
 TEST_F(ProjectPropsFileStoreTest, TheCalendarFileHoldsTheActiveMeetingsAndFollowsTheProject)

@@ -136,7 +136,11 @@ void VLMeetingTypesViewController::buildView()
     m_cvDocuments = new VLCollectionView(content);
     m_cvDocuments->setObjectName(u"cvDocuments"_s);
     m_cvDocuments->setItems(m_tiles->makeItems());
-    m_cvDocuments->setFixedWidth(3 * 100 + 2 * m_cvDocuments->frameWidth());
+    // The three tiles side by side, whatever the panel's height.
+    m_cvDocuments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_cvDocuments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_cvDocuments->setFixedWidth(3 * m_cvDocuments->gridSize().width() + 8 +
+                                 2 * m_cvDocuments->frameWidth());
     row->addWidget(m_cvDocuments, 0, Qt::AlignTop);
 
     using Self = VLMeetingTypesViewController;

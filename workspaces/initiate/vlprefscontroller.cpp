@@ -8,7 +8,9 @@
 #include "document/vlproject.h"
 #include "kit/strings.h"
 #include "model/vldisplayconfig.h"
+#include "workspaces/initiate/vlmeetingtypesviewcontroller.h"
 #include "workspaces/initiate/vlparticipantsviewcontroller.h"
+#include "workspaces/initiate/vlprojectpropsviewcontroller.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -26,27 +28,11 @@ const QString VLPrefsController::touchBarAddParticipantIdentifier =
 const QString VLPrefsController::touchBarAddMeetingTypeIdentifier =
     u"falkenrod.velmora.initiating.addmeetingtype"_s;
 
-namespace {
-
-// A panel whose page is still to come: its header above an empty content area.
-VLDisclosureViewController* barePanel(VLDocument& document, const QString& identifier,
-                                      QObject* parent)
-{
-    auto* panel = new VLDisclosureViewController(&document, parent);
-    panel->setIdentifier(identifier);
-    auto* content = new QWidget;
-    content->resize(0, 0);
-    panel->loadView(content);
-    return panel;
-}
-
-} // namespace
-
 VLPrefsController::VLPrefsController(VLDocument& document)
     : VLViewController(document)
-    , m_projectPropsController(barePanel(document, u"PrefsProps"_s, this))
+    , m_projectPropsController(new VLProjectPropsViewController(&document, this))
     , m_participantsController(new VLParticipantsViewController(document, this))
-    , m_meetingTypesController(barePanel(document, u"PrefsMeetingtypes"_s, this))
+    , m_meetingTypesController(new VLMeetingTypesViewController(&document, this))
 {
     m_participantsController->setIdentifier(u"PrefsParticipants"_s);
     buildView();
@@ -102,7 +88,9 @@ void VLPrefsController::viewDidAppear()
 {
     document().currentDraggedItems().clear();
     setViewState(lastViewState());
+    m_projectPropsController->viewDidAppear();
     m_participantsController->viewDidAppear();
+    m_meetingTypesController->viewDidAppear();
     view()->setFocus(Qt::OtherFocusReason);
     VLViewController::viewDidAppear();
 }
@@ -110,7 +98,9 @@ void VLPrefsController::viewDidAppear()
 void VLPrefsController::viewDidDisappear()
 {
     document().currentDraggedItems().clear();
+    m_projectPropsController->viewDidDisappear();
     m_participantsController->viewDidDisappear();
+    m_meetingTypesController->viewDidDisappear();
     VLViewController::viewDidDisappear();
 }
 
@@ -186,10 +176,9 @@ bool VLPrefsController::isLeftSidebarVisible() const
     return false;
 }
 
-bool VLPrefsController::validateMenuItem(const QAction& item) const
+bool VLPrefsController::validateMenuItem(const QAction&) const
 {
-    // No page adds meeting types yet.
-    return kx::menuItemTag(item) != AddMeetingTypeTag;
+    return true;
 }
 
 bool VLPrefsController::validateToolbarItem(const VLToolbarItem&) const
@@ -210,6 +199,9 @@ void VLPrefsController::addNewItem(int tag)
         break;
     case AddGroupTag:
         m_participantsController->onAddGroup();
+        break;
+    case AddMeetingTypeTag:
+        m_meetingTypesController->onButtonAddClicked();
         break;
     default:
         break;
@@ -253,11 +245,9 @@ std::unique_ptr<TouchBarItem> VLPrefsController::makeTouchBarItem(const QString&
                                AddGroupTag, [this] { addNewItem(AddGroupTag); }));
         items.push_back(button(touchBarAddParticipantIdentifier, u"NSTouchBarUserTemplate"_s,
                                AddParticipantTag, [this] { addNewItem(AddParticipantTag); }));
-        auto meetingType =
-            button(touchBarAddMeetingTypeIdentifier, u"NSTouchBarTextJustifiedAlignTemplate"_s,
-                   AddMeetingTypeTag, [this] { addNewItem(AddMeetingTypeTag); });
-        meetingType->setEnabled(false);
-        items.push_back(std::move(meetingType));
+        items.push_back(button(touchBarAddMeetingTypeIdentifier,
+                               u"NSTouchBarTextJustifiedAlignTemplate"_s, AddMeetingTypeTag,
+                               [this] { addNewItem(AddMeetingTypeTag); }));
         return std::make_unique<TouchBarGroupItem>(identifier, std::move(items));
     }
     return nullptr;

@@ -8,7 +8,9 @@
 class QScrollArea;
 class TouchBarItem;
 class VLDisclosureViewController;
+class VLMeetingTypesViewController;
 class VLParticipantsViewController;
+class VLProjectPropsViewController;
 class VLStackView;
 class VLViewConfigInitiate;
 
@@ -34,12 +36,18 @@ public:
     ~VLPrefsController() override;
 
     // The panels in their order from the top.
-    VLDisclosureViewController& projectPropsController() const { return *m_projectPropsController; }
+    VLProjectPropsViewController& projectPropsController() const
+    {
+        return *m_projectPropsController;
+    }
     VLParticipantsViewController& participantsController() const
     {
         return *m_participantsController;
     }
-    VLDisclosureViewController& meetingTypesController() const { return *m_meetingTypesController; }
+    VLMeetingTypesViewController& meetingTypesController() const
+    {
+        return *m_meetingTypesController;
+    }
     QScrollArea& scrollView() const { return *m_scrollView; }
     VLStackView& stackView() const { return *m_stackView; }
 
@@ -70,9 +78,9 @@ private:
     void buildView();
     std::unique_ptr<TouchBarItem> makeTouchBarItem(const QString& identifier);
 
-    VLDisclosureViewController* m_projectPropsController;
+    VLProjectPropsViewController* m_projectPropsController;
     VLParticipantsViewController* m_participantsController;
-    VLDisclosureViewController* m_meetingTypesController;
+    VLMeetingTypesViewController* m_meetingTypesController;
     QScrollArea* m_scrollView = nullptr;
     VLStackView* m_stackView = nullptr;
     std::unique_ptr<QMenu> m_itemsMenu;
