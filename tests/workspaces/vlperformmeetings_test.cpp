@@ -43,6 +43,7 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -683,6 +684,26 @@ TEST_F(PerformMeetingsTest, UserWorksWithAMeetingAndUndoesEachStep)
     undoManager().undo();
     EXPECT_EQ(window.project().entries().count(decision->uid()), 0u);
     EXPECT_EQ(undoManager().numberOfUndoActions(), steps);
+}
+
+// The minutes the application's own renderer makes, as a PDF reader sees them.
+TEST_F(PerformMeetingsTest, MadeMinutesNameTheMeetingAndItsEntries)
+{
+    Defaults::shared().setValue(emaildelivery::settingKey, int(emaildelivery::Smtp));
+    Defaults::shared().setValue(VLProject::alwaysPreviewDocumentsKey, true);
+    click(meetingRow(review));
+    perform().sendMeetingMinutes();
+    ASSERT_EQ(mail.sheetShown, 1);
+    QProcess pdftotext;
+    pdftotext.start(u"pdftotext"_s, {mail.sheetPdf, u"-"_s});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    // Ligatures ("ﬁ") taken apart.
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput())
+                             .normalized(QString::NormalizationForm_KC)
+                             .simplified();
+    EXPECT_TRUE(text.contains(review)) << text.toStdString();
+    for (const QString& title : {u"Check the fire exits"_s, u"Wi-Fi for 2,000 guests"_s})
+        EXPECT_TRUE(text.contains(title)) << title.toStdString();
 }
 
 } // namespace
