@@ -170,7 +170,6 @@ public:
     // nothing expands while records are dragged.
     bool shouldExpandMeeting(const QModelIndex& index);
     void onMeetingTableClicked(const QModelIndex& index);
-    void onMeetingTableDoubleClicked(const QModelIndex& index);
 
     // Meeting commands (vlperformmeetingcommands.cpp).
     // Asks, then archives the meetings at the positions as one undo step.
