@@ -11,6 +11,8 @@
 #include "workspaces/perform/vlentrieslist.h"
 #include "workspaces/perform/vlentryinspectorcontroller.h"
 #include "workspaces/perform/vlentrylinksmodel.h"
+#include "workspaces/perform/vlmeetingsoutline.h"
+#include "workspaces/perform/vlmeetingsoutlineview.h"
 #include "workspaces/perform/vlperformcontroller.h"
 
 #include <QApplication>
@@ -115,6 +117,14 @@ public:
             m_inspectorFrame = QImage(view->size(), QImage::Format_ARGB32_Premultiplied);
         view->render(&m_inspectorFrame);
     }
+    // What the screen shows of the meetings outline afterwards.
+    void paintMeetings()
+    {
+        QWidget* viewport = m_perform->meetingsTable().viewport();
+        if (m_meetingsFrame.size() != viewport->size())
+            m_meetingsFrame = QImage(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+        viewport->render(&m_meetingsFrame);
+    }
     VLEntriesListQuery query(bool grouped, const QString& search) const
     {
         VLEntriesListQuery query;
@@ -134,6 +144,7 @@ private:
     QImage m_frame;
     QImage m_inspectorFrame;
     QTemporaryDir m_files;
+    QImage m_meetingsFrame;
     bool m_later = false;
 };
 
@@ -226,6 +237,68 @@ void BM_InspectorInitPropsFloor(benchmark::State& state)
     }
 }
 
+// A click on one of two meetings in turn: the entries of the meeting listed, its details
+// shown, both lists painted.
+void BM_ChooseMeeting(benchmark::State& state)
+{
+    ShownWorkspace& workspace = shown();
+    workspace.setGrouped(false);
+    workspace.perform().setCurrentMeetingSearchString({});
+    VLMeetingsOutlineView& outline = workspace.perform().meetingsTable();
+    int click = 0;
+    for (auto _ : state) {
+        const QModelIndex row = outline.model()->index(++click % 2 ? 3 : 250, 0);
+        workspace.perform().onMeetingTableClicked(row);
+        workspace.perform().shouldExpandMeeting(row);
+        outline.expand(row);
+        workspace.paintRows();
+        workspace.paintMeetings();
+    }
+}
+
+// The essential work of a choice: the meeting's rows and its details.
+void BM_ChooseMeetingFloor(benchmark::State& state)
+{
+    ShownWorkspace& workspace = shown();
+    const auto& entries = workspace.document().project()->entries();
+    const QList<std::shared_ptr<VLMeeting>> meetings = workspace.perform().meetings();
+    int click = 0;
+    for (auto _ : state) {
+        const auto& meeting = meetings.at(++click % 2 ? 3 : 250);
+        VLEntriesListQuery query = workspace.query(false, {});
+        query.hasFilter = false;
+        query.meetingUid = meeting->uid();
+        benchmark::DoNotOptimize(vlentries::buildEntriesList(entries, query));
+        benchmark::DoNotOptimize(vlmeetingsoutline::meetingDetails(meeting));
+    }
+}
+
+// One keystroke in the meetings search field, then the outline is painted.
+void BM_MeetingsSearchKeystroke(benchmark::State& state)
+{
+    ShownWorkspace& workspace = shown();
+    int keystroke = 0;
+    for (auto _ : state) {
+        workspace.perform().setCurrentMeetingSearchString(++keystroke % 2 ? u"meeting 1"_s
+                                                                          : u"meeting "_s);
+        workspace.paintMeetings();
+    }
+    workspace.perform().setCurrentMeetingSearchString({});
+}
+
+void BM_MeetingsSearchKeystrokeFloor(benchmark::State& state)
+{
+    ShownWorkspace& workspace = shown();
+    const auto& meetings = workspace.document().project()->meetings();
+    int keystroke = 0;
+    for (auto _ : state) {
+        const auto collected =
+            vlmeetingsoutline::collectMeetings(meetings, {}, vlmeetingsoutline::allMeetingTypes);
+        benchmark::DoNotOptimize(vlmeetingsoutline::searchMeetings(
+            collected, ++keystroke % 2 ? u"meeting 1"_s : u"meeting "_s));
+    }
+}
+
 } // namespace
 
 // The argument: 1 grouped by date, 0 flat.
@@ -235,6 +308,10 @@ BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKeystrokeFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InspectorInitProps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InspectorInitPropsFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooseMeeting)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooseMeetingFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeetingsSearchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeetingsSearchKeystrokeFloor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[])
 {

@@ -17,13 +17,18 @@
 #include "model/vldisplayconfig.h"
 #include "model/vlmeeting.h"
 #include "model/vlmeetingentry.h"
+#include "model/vlmeetingagendaitem.h"
 #include "model/vlmeetingentryfilter.h"
+#include "model/vlmeetingparticipant.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlentrydisplayoptionspopover.h"
 #include "workspaces/perform/vlentryinspectorcontroller.h"
 #include "workspaces/perform/vlfiltercounter.h"
 #include "workspaces/perform/vlfilterslistmodel.h"
+#include "workspaces/perform/vlmeetingsdraganddrop.h"
+#include "workspaces/perform/vlmeetingsoutlinemodel.h"
+#include "workspaces/perform/vlmeetingsoutlineview.h"
 #include "workspaces/perform/vlperformentriestable.h"
 #include "workspaces/perform/vlpredicateeditor.h"
 #include "workspaces/perform/vlsmartlists.h"
@@ -40,7 +45,6 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -309,21 +313,30 @@ QWidget* VLPerformController::makeMeetingsList()
     headerLayout->addWidget(headerButton);
     auto* filterField = new RWFilterField;
     filterField->setObjectName(u"meetingsFilterField"_s);
+    connect(filterField, &QLineEdit::textChanged, this,
+            &VLPerformController::setCurrentMeetingSearchString);
 
-    m_meetingsTable = new QTreeView;
-    m_meetingsTable->setObjectName(u"meetingsTable"_s);
-    m_meetingsTable->setHeaderHidden(true);
-    m_meetingsTable->setFocusPolicy(Qt::NoFocus);
+    setupMeetingsOutline();
+    headerButton->setMenu(m_meetingsHeaderMenu);
     m_btnCloseMeeting = footerButton(u"btnCloseMeeting"_s, u"document-save-symbolic"_s, u"✓"_s,
                                      u"CloseMeeting"_s);
     m_btnCloseMeeting->setEnabled(false);
-    m_meetingsFooterView = footerBar(
-        u"meetingsFooterView"_s,
-        {m_btnCloseMeeting,
-         footerButton(u"btnSendMeetingMinutes"_s, u"mail-send-symbolic"_s, u"✉"_s),
-         footerButton(u"btnPrintMeetingMinutes"_s, u"document-print-symbolic"_s, u"⎙"_s)},
-        {footerButton(u"btnMeetingOptions"_s, u"view-more-symbolic"_s, u"…"_s,
-                      u"MeetingOptionsButtonTooltip"_s)});
+    connect(m_btnCloseMeeting, &QAbstractButton::clicked, this,
+            &VLPerformController::archiveMeeting);
+    QAbstractButton* sendButton = footerButton(u"btnSendMeetingMinutes"_s, u"mail-send-symbolic"_s,
+                                               u"✉"_s, u"SendMeetingMinutes"_s);
+    connect(sendButton, &QAbstractButton::clicked, this, &VLPerformController::sendMeetingMinutes);
+    QAbstractButton* printButton =
+        footerButton(u"btnPrintMeetingMinutes"_s, u"document-print-symbolic"_s, u"⎙"_s,
+                     u"PrintMeetingMinutes"_s);
+    connect(printButton, &QAbstractButton::clicked, this,
+            &VLPerformController::printMeetingMinutes);
+    QToolButton* optionsButton = footerButton(u"btnMeetingOptions"_s, u"view-more-symbolic"_s,
+                                              u"…"_s, u"MeetingOptionsButtonTooltip"_s);
+    optionsButton->setMenu(m_meetingOptionsMenu.get());
+    optionsButton->setPopupMode(QToolButton::InstantPopup);
+    m_meetingsFooterView = footerBar(u"meetingsFooterView"_s,
+                                     {m_btnCloseMeeting, sendButton, printButton}, {optionsButton});
     m_meetingsFooterView->setBorderColor(QColor::fromRgbF(190 / 255.0, 193 / 255.0, 198 / 255.0));
     footerFollowsScrolling(*m_meetingsTable, *m_meetingsFooterView);
     auto* filterRow = container({}, {filterField});
@@ -490,6 +503,9 @@ void VLPerformController::viewWillAppear()
     m_lblProjectName->setText(document().project()->name());
     reloadProjectParticipants();
     m_currentSearchString.clear();
+    m_meetingPhases = {};
+    m_currentMeetingTypeUid = vlmeetingsoutline::allMeetingTypes;
+    fillMeetingsHeaderMenu();
     reloadFilters();
     setViewState(lastViewState());
 }
@@ -546,6 +562,29 @@ void VLPerformController::observeDocument()
                   &VLPerformController::viewSettingsDidChange);
     observe(u"VLMeetingPropsDidChanged"_s, documentObject,
             &VLPerformController::meetingPropsDidChange);
+    observeSimply(u"VLNumberOfMeetingsDidChanged"_s, documentObject,
+                  &VLPerformController::numberOfMeetingsDidChange);
+    // The outline may be narrowed to a type that went.
+    observeSimply(u"VLNumberOfMeetingTypesDidChanged"_s, documentObject,
+                  &VLPerformController::reloadMeetings);
+    // A participant or agenda item of the current meeting changed: its row measures again.
+    const auto observeDetail = [this, &center, documentObject]<class Record>(
+                                   const QString& name, const Record*) {
+        m_observers.push_back(center.addObserver(
+            name, documentObject, [this](const Notification& notification) {
+                const QVariant item = notification.userInfo.value(u"item"_s);
+                meetingDetailDidChange(item.value<std::shared_ptr<Record>>().get());
+            }));
+    };
+    observeDetail(u"VLMeetingParticipantPropsDidChanged"_s,
+                  static_cast<const VLMeetingParticipant*>(nullptr));
+    observeDetail(u"VLMeetingAgendaItemPropsDidChanged"_s,
+                  static_cast<const VLMeetingAgendaItem*>(nullptr));
+    for (const QString& name : {u"VLNumberOfMeetingParticipantsDidChanged"_s,
+                                u"VLNumberOfMeetingObjectivesDidChanged"_s,
+                                u"VLNumberOfMeetingAgendaItemsDidChanged"_s,
+                                u"VLNumberOfMeetingAttachmentItemsDidChanged"_s})
+        observeSimply(name, documentObject, &VLPerformController::numberOfMeetingDetailsDidChange);
     observe(u"VLNumberOfEntriesDidChanged"_s, documentObject,
             &VLPerformController::numberOfEntriesDidChange);
     observe(u"VLEntryPropsDidChanged"_s, documentObject,
@@ -609,6 +648,7 @@ void VLPerformController::viewSettingsDidChange()
 
 void VLPerformController::meetingPropsDidChange(const Notification& notification)
 {
+    reloadMeetings();
     const auto meeting = notification.userInfo.value(u"item"_s).value<std::shared_ptr<VLMeeting>>();
     if (meeting && meeting == m_currentMeeting)
         fillTitleStrip();
@@ -645,6 +685,8 @@ void VLPerformController::meetingLinksDidChange(const Notification& notification
 {
     const auto entry =
         notification.userInfo.value(u"item"_s).value<std::shared_ptr<VLMeetingEntry>>();
+    // The meeting rows show their entry counts.
+    m_meetingsModel->meetingsDidChange();
     if (!entry) {
         updateFilterCounts();
         return;
@@ -811,15 +853,21 @@ void VLPerformController::updateDisplayConfigIsActiveView(bool isActiveView)
 QVariantMap VLPerformController::viewState() const
 {
     const QList<qsizetype> filterRows = selectedFilterRows();
+    const QList<qsizetype> meetingRows = selectedMeetings();
     return {
         {leftContainerWidthKey,
          float(isLeftSidebarVisible() ? m_leftContainerView->width() : 0)},
         {rightContainerWidthKey,
          float(isRightSidebarVisible() ? m_rightContainerView->width() : 0)},
         {filtersContainerHeightKey, float(m_filterTableContainerView->height() - 1)},
+        {meetingShowPlannedKey, m_meetingPhases.planned},
+        {meetingShowInvitedKey, m_meetingPhases.invited},
+        {meetingShowMinutedKey, m_meetingPhases.minuted},
         {filtersSelectionKey, QVariant::fromValue(QList<qint64>(filterRows.cbegin(),
                                                                 filterRows.cend()))},
         {entriesSelectionKey, QVariant::fromValue(selectedEntryRows())},
+        {meetingSelectionKey, QVariant::fromValue(QList<qint64>(meetingRows.cbegin(),
+                                                                meetingRows.cend()))},
     };
 }
 
@@ -831,6 +879,7 @@ void VLPerformController::setViewState(const QVariantMap& viewState)
         m_splitViewController->setRightPaneWidth(double(config.rightPanelWidth()));
         setFiltersDividerPosition(double(config.filterPanelHeight()));
         reloadData();
+        reloadMeetings();
         return;
     }
     if (const auto width = lengthValue(viewState, leftContainerWidthKey))
@@ -840,15 +889,38 @@ void VLPerformController::setViewState(const QVariantMap& viewState)
     setFiltersDividerPosition(
         lengthValue(viewState, filtersContainerHeightKey).value_or(defaultFiltersContainerHeight));
 
+    const auto restorePhase = [&viewState](const QString& key, bool& phase) {
+        if (const QVariant value = viewState.value(key); value.typeId() == QMetaType::Bool)
+            phase = value.toBool();
+    };
+    restorePhase(meetingShowPlannedKey, m_meetingPhases.planned);
+    restorePhase(meetingShowInvitedKey, m_meetingPhases.invited);
+    restorePhase(meetingShowMinutedKey, m_meetingPhases.minuted);
+    fillMeetingsHeaderMenu();
+
     setCurrentFilter(nullptr);
     setCurrentMeeting(nullptr);
     reloadData();
+    reloadMeetings();
     m_filtersTable->clearSelection();
+    m_meetingsTable->clearSelection();
     if (const auto rows = indexesValue(viewState, filtersSelectionKey))
         selectFilterRows(*rows);
     if (const QList<qsizetype> selected = selectedFilterRows(); !selected.isEmpty())
         setCurrentFilter(
             m_filtersModel->rows().at(selected.first()).represented<VLMeetingEntryFilter>());
+    if (const auto rows = indexesValue(viewState, meetingSelectionKey)) {
+        QItemSelection selection;
+        for (const qint64 row : *rows) {
+            if (row >= 0 && row < meetings().size())
+                selection.select(m_meetingsModel->index(int(row), 0),
+                                 m_meetingsModel->index(int(row), 0));
+        }
+        m_meetingsTable->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect
+                                                                 | QItemSelectionModel::Rows);
+        if (const QList<qsizetype> selected = selectedMeetings(); !selected.isEmpty())
+            setCurrentMeeting(meetings().at(selected.first()));
+    }
     reloadEntries();
     if (const auto rows = indexesValue(viewState, entriesSelectionKey)) {
         if (*rows != selectedEntryRows())
@@ -859,7 +931,7 @@ void VLPerformController::setViewState(const QVariantMap& viewState)
         if (m_currentEntry && isRightSidebarVisible())
             m_inspectorController->initProps();
     }
-    m_btnCloseMeeting->setEnabled(m_currentMeeting != nullptr);
+    updateMeetingButtons();
 }
 
 // Window commands

@@ -6,9 +6,11 @@
 #include "model/vlsortdescriptor.h"
 #include "reports/preview/filedialogrunner.h"
 #include "workspaces/perform/vlentrytablecellview.h"
+#include "workspaces/perform/vlmeetingsoutline.h"
 
 #include <QHash>
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QPointer>
 
 #include <functional>
@@ -27,7 +29,7 @@ class QLineEdit;
 class QMenu;
 class QSplitter;
 class QStackedWidget;
-class QTreeView;
+class VLToolbarItem;
 class QUrl;
 class RWColoredContentView;
 class RWFooterView;
@@ -43,7 +45,12 @@ class VLEntryFilterViewSettings;
 class VLEntryInspectorController;
 class VLFilterCounter;
 class VLFiltersListModel;
+class VLAttachmentItem;
 class VLMeeting;
+class VLMeetingParticipant;
+class VLMeetingsDragAndDrop;
+class VLMeetingsOutlineModel;
+class VLMeetingsOutlineView;
 class VLMeetingEntry;
 class VLMeetingAgendaItem;
 class VLMeetingEntryFilter;
@@ -75,6 +82,10 @@ public:
     static const QString filtersContainerHeightKey;
     static const QString filtersSelectionKey;
     static const QString entriesSelectionKey;
+    static const QString meetingShowPlannedKey;
+    static const QString meetingShowInvitedKey;
+    static const QString meetingShowMinutedKey;
+    static const QString meetingSelectionKey;
     // Where the filters divider goes when a view state does not tell.
     static constexpr int defaultFiltersContainerHeight = 300;
 
@@ -130,6 +141,73 @@ public:
         return m_projectParticipants;
     }
     void reloadProjectParticipants();
+
+    // The meetings outline (vlperformmeetings.cpp): the active meetings that pass the phase
+    // and type filters and the search, the current meeting with its details.
+    const QList<std::shared_ptr<VLMeeting>>& meetings() const;
+    const VLMeetingsOutlineModel& meetingsModel() const { return *m_meetingsModel; }
+    VLMeetingsOutlineView& meetingsTable() const { return *m_meetingsTable; }
+    // The header menu: the phases and the meeting types, built anew as it opens.
+    QMenu& meetingsHeaderMenu() const { return *m_meetingsHeaderMenu; }
+    quint64 currentMeetingTypeUid() const { return m_currentMeetingTypeUid; }
+    QString currentMeetingSearchString() const { return m_currentMeetingSearchString; }
+    // The search field's text: narrows the outline.
+    void setCurrentMeetingSearchString(const QString& search);
+    // Collects and sorts the meetings anew, then filterMeetings().
+    void reloadMeetings();
+    // Narrows the collected meetings by the search and selects the current meeting's row,
+    // else the neighbour of the first removed meeting, else clears the current meeting.
+    void filterMeetings();
+    // The current meeting's detail rows anew.
+    void initMeetingDetails(const std::shared_ptr<VLMeeting>& meeting);
+    // Positions in meetings() of the meetings whose row, or one of whose details, is selected.
+    QList<qsizetype> selectedMeetings() const;
+    // The outline's rows a meeting command acts on: a row context-clicked outside the
+    // selection alone, else the selected rows; in outline order.
+    QModelIndexList chosenMeetingRows() const;
+    // Positions in meetings() of the meetings of the rows, each once; captions stand for none.
+    QList<qsizetype> meetingPositionsOfRows(const QModelIndexList& rows) const;
+    // A meeting may expand only as the current meeting, made current and selected first;
+    // nothing expands while records are dragged.
+    bool shouldExpandMeeting(const QModelIndex& index);
+    void onMeetingTableClicked(const QModelIndex& index);
+
+    // Meeting commands (vlperformmeetingcommands.cpp).
+    // Asks, then archives the meetings at the positions as one undo step.
+    void archiveMeetingsAtIndexes(const QList<qsizetype>& positions);
+    // Archives without asking; the neighbour of the first becomes selected and current.
+    void archiveMeetingsAtIndexesNow(const QList<qsizetype>& positions);
+    // Deletes without asking, as one undo step; the neighbour of the first becomes selected.
+    void deleteMeetingsAtIndexes(const QList<qsizetype>& positions);
+    // Gives the participants the presence, as one undo step named only when one changed.
+    void setStateForParticipants(int state,
+                                 const QList<std::shared_ptr<VLMeetingParticipant>>& participants);
+    // Send and print the meeting's minutes, made first when it has none; out-of-date minutes
+    // are made anew, used as they are or the command ends, as the user answers.
+    void sendMeetingMinutesForMeeting(const std::shared_ptr<VLMeeting>& meeting);
+    void printMeetingMinutesForMeeting(const std::shared_ptr<VLMeeting>& meeting);
+    // Sends the current meeting's minutes to the recipients: at once when the delivery is the
+    // desktop's or recipients are given without preview, else through the send sheet.
+    void sendMeetingMinutesToRecipients(const QStringList& recipients);
+    // The commands of the outline's menus, on the chosen rows.
+    void sendMeetingMinutes();
+    void printMeetingMinutes();
+    void archiveMeeting();
+    void deleteMeeting();
+    void setParticipantState(int state);
+    void sendMeetingMinutesForParticipant();
+    void onOpenFile();
+    void onSaveFile();
+    // Copies the attachments into the folder under names free there; each failure is shown.
+    void saveAttachmentsToFolder(const QList<std::shared_ptr<VLAttachmentItem>>& attachments,
+                                 const QString& folder);
+    // The context menu of the outline, filled for the clicked row's kind as it opens, and
+    // the menu of the meetings footer's options button.
+    QMenu& meetingsMenu() const { return *m_meetingsMenu; }
+    QMenu& meetingOptionsMenu() const { return *m_meetingOptionsMenu; }
+    bool validateToolbarItem(const VLToolbarItem& item) const override;
+    void handleToolbarPrint(QObject* sender) override;
+    void handleToolbarSend(QObject* sender) override;
 
     // The entries list.
     const VLEntriesListModel& entriesModel() const { return *m_entriesModel; }
@@ -281,6 +359,8 @@ private:
     QWidget* makeEntriesList();
     void setupItemsMenu();
     void setupFilterMenu();
+    void setupMeetingsOutline();
+    void setupMeetingMenus();
     void observeDocument();
     void stopObserving();
 
@@ -293,6 +373,11 @@ private:
     void meetingLinksDidChange(const Notification& notification);
     void filterPropsDidChange(const Notification& notification);
     void projectPropsDidChange();
+    void numberOfMeetingsDidChange();
+    // A participant or agenda item of the current meeting changed: its row measures again.
+    void meetingDetailDidChange(const void* record);
+    // Records were added to or removed from the current meeting: its details anew.
+    void numberOfMeetingDetailsDidChange();
     // Panes.
     void onLeftPaneStartAnimation();
     void onLeftPaneCollapsed();
@@ -332,6 +417,28 @@ private:
     void deleteFilter();
     void deleteChosenFilters();
     void toggleFilterDisplaySettings();
+
+    // The meetings outline.
+    void fillMeetingsHeaderMenu();
+    void updateMeetingsHeaderChecks();
+    void onMeetingsPopUpMenuItemClicked(QAction* item);
+    void meetingsSelectionDidChange();
+    void collapseCurrentMeeting();
+    void selectMeetingRow(const QModelIndex& index);
+    void measureMeetingDetails();
+    void updateMeetingButtons();
+    void showMeetingsContextMenu(const QPoint& position);
+    void meetingsMenuNeedsUpdate();
+    bool validateMeetingMenuItem(const QAction& item) const;
+    // The current meeting's minutes, made when it has none or, as the user answers, when they
+    // are out of date; then `go` runs unless the user cancelled or making them failed.
+    void withMeetingMinutes(const std::shared_ptr<VLMeeting>& meeting, std::function<void()> go);
+    bool makeMeetingMinutes(const std::shared_ptr<VLMeeting>& meeting);
+    // Removes the meetings at the positions in one undo step, each through the act; answers
+    // the positions removed.
+    QList<qsizetype> removeMeetings(const QList<qsizetype>& positions, const QString& undoKey,
+                                    void (VLDocument::*act)(const std::shared_ptr<VLMeeting>&));
+    QList<std::shared_ptr<VLAttachmentItem>> chosenAttachments() const;
 
     // Entry commands.
     enum class EntryRefresh { List, Rows, Nothing };
@@ -422,7 +529,20 @@ private:
     // The row right-clicked for the filter menu, while it shows.
     std::optional<qsizetype> m_clickedFilterRow;
     QWidget* m_meetingsTableContainerView = nullptr;
-    QTreeView* m_meetingsTable = nullptr;
+    VLMeetingsOutlineView* m_meetingsTable = nullptr;
+    VLMeetingsOutlineModel* m_meetingsModel = nullptr;
+    std::unique_ptr<VLMeetingsDragAndDrop> m_meetingsDragAndDrop;
+    QMenu* m_meetingsHeaderMenu = nullptr;
+    std::unique_ptr<QMenu> m_meetingsMenu;
+    std::unique_ptr<QMenu> m_meetingOptionsMenu;
+    // The row context-clicked for the outline menu, until its command ran.
+    QPersistentModelIndex m_clickedMeetingRow;
+    QList<std::shared_ptr<VLMeeting>> m_allMeetings;
+    vlmeetingsoutline::Phases m_meetingPhases;
+    quint64 m_currentMeetingTypeUid = vlmeetingsoutline::allMeetingTypes;
+    QString m_currentMeetingSearchString;
+    quint64 m_firstDeletedIndex = vlmeetingsoutline::noIndex;
+    bool m_ignoreNumberOfMeetingsChanged = false;
     RWFooterView* m_meetingsFooterView = nullptr;
     QAbstractButton* m_btnCloseMeeting = nullptr;
     QWidget* m_titleContainer = nullptr;
@@ -455,6 +575,8 @@ private:
     std::unique_ptr<TouchBar> m_touchBar;
     // Made with the Touch Bar's items, owned by them.
     QList<TouchBarButtonItem*> m_touchBarStateButtons;
+    // The Touch Bar's close button, once made.
+    TouchBarButtonItem* m_btnTouchBarClose = nullptr;
 
     std::shared_ptr<VLMeetingEntryFilter> m_currentFilter;
     std::shared_ptr<VLMeeting> m_currentMeeting;

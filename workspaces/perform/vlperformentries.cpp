@@ -3,6 +3,8 @@
 
 #include "workspaces/perform/vlperformcontroller.h"
 
+#include "workspaces/perform/vlmeetingsoutlineview.h"
+
 #include "app/vldocumentwindowcontroller.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwhorizontalsplitviewcontroller.h"
@@ -23,7 +25,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QStackedWidget>
-#include <QTreeView>
 
 #include <algorithm>
 

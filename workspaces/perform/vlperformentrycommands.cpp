@@ -2,6 +2,8 @@
 
 #include "workspaces/perform/vlperformcontroller.h"
 
+#include "workspaces/perform/vlmeetingsoutlineview.h"
+
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/vlentriestable.h"
 #include "controls/vltabledataitem.h"
@@ -553,6 +555,10 @@ bool VLPerformController::deleteSelection(QAbstractItemView* sender)
     }
     if (sender == m_filtersTable) {
         deleteChosenFilters();
+        return true;
+    }
+    if (sender == m_meetingsTable) {
+        deleteMeetingsAtIndexes(meetingPositionsOfRows(chosenMeetingRows()));
         return true;
     }
     return false;

@@ -213,7 +213,7 @@ bool VLPerformController::validateMenuItem(const QAction& item) const
     const auto command = m_entryCommands.constFind(&item);
     if (command != m_entryCommands.cend())
         return canRunEntryCommand(*command);
-    return validateFilterMenuItem(item);
+    return validateFilterMenuItem(item) && validateMeetingMenuItem(item);
 }
 
 void VLPerformController::runEntryCommand(EntryCommand command, int tag)
@@ -345,6 +345,15 @@ std::unique_ptr<TouchBarItem> VLPerformController::makeTouchBarItem(const QStrin
             items.push_back(std::move(made));
         }
         return std::make_unique<TouchBarGroupItem>(identifier, std::move(items));
+    }
+    if (name == u"archive") {
+        auto item = std::make_unique<TouchBarButtonItem>(
+            identifier, Strings::text(performStrings, u"CloseMeeting"_s),
+            [this] { archiveMeeting(); });
+        item->setImageName(u"DB-ArchiveTemplate"_s);
+        item->setEnabled(m_currentMeeting != nullptr);
+        m_btnTouchBarClose = item.get();
+        return item;
     }
     return nullptr;
 }

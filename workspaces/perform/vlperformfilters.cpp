@@ -2,6 +2,8 @@
 
 #include "workspaces/perform/vlperformcontroller.h"
 
+#include "workspaces/perform/vlmeetingsoutlineview.h"
+
 #include "controls/kxanimation.h"
 #include "controls/kxmenu.h"
 #include "controls/rwdeletekeyenabledtableview.h"
@@ -26,7 +28,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
-#include <QTreeView>
 #include <QWidget>
 
 #include <algorithm>
