@@ -8,6 +8,7 @@
 #include "model/vlmeetingparticipant.h"
 #include "tests/support/largeproject.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/plan/plannamesearch.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
 #include "workspaces/plan/vlmeetingparticipantsviewcontroller.h"
 #include "workspaces/plan/vlplancontroller.h"
@@ -218,8 +219,89 @@ void BM_ParticipantsGroupDropFloor(benchmark::State& state)
     }
 }
 
+// 2,000 active meetings named "Meeting 0" and on, listed by the Plan workspace with "Meeting
+// 123" current; each keystroke adds or takes back the last letter of the search.
+class MeetingSearch
+{
+public:
+    static constexpr int meetings = 2000;
+
+    MeetingSearch()
+    {
+        VLProject& project = *m_document.project();
+        addLargeProjectContent(project, {.participants = 0,
+                                         .meetings = meetings,
+                                         .agendaItemsPerMeeting = 0,
+                                         .entries = 0,
+                                         .changesPerEntry = 0});
+        const QDateTime start(QDate(2026, 3, 9), QTime(8, 0), QTimeZone::utc());
+        int index = 0;
+        for (const auto& [uid, meeting] : project.meetings()) {
+            meeting->setStart(start.addSecs(qint64(index++) * 3600));
+            m_foldedNames << PlanNameSearch::fold(meeting->name());
+        }
+        m_plan = std::make_unique<VLPlanController>(m_document);
+        m_plan->view()->resize(1280, 800);
+        m_plan->view()->show();
+        m_plan->viewWillAppear();
+        m_plan->viewDidAppear();
+        m_plan->setCurrentMeetingSearchString(u"Meeting 123"_s);
+        m_plan->meetingsTable().selectRow(0);
+    }
+
+    const QString& nextSearch()
+    {
+        m_longer = !m_longer;
+        return m_longer ? m_searches[1] : m_searches[0];
+    }
+    VLPlanController& plan() const { return *m_plan; }
+    const QStringList& foldedNames() const { return m_foldedNames; }
+
+private:
+    VLDocument m_document;
+    std::unique_ptr<VLPlanController> m_plan;
+    QStringList m_foldedNames;
+    const QString m_searches[2] = {u"méeting 1"_s, u"méeting 12"_s};
+    bool m_longer = false;
+};
+
+std::unique_ptr<MeetingSearch> meetingSearch;
+
+MeetingSearch& search()
+{
+    if (!meetingSearch)
+        meetingSearch = std::make_unique<MeetingSearch>();
+    return *meetingSearch;
+}
+
+// One keystroke in the meetings' search field: the list filtered, the table reloaded and the
+// current meeting selected again.
+void BM_MeetingSearchKeystroke(benchmark::State& state)
+{
+    MeetingSearch& shown = search();
+    for (auto _ : state)
+        shown.plan().setCurrentMeetingSearchString(shown.nextSearch());
+    if (!shown.plan().currentMeeting())
+        state.SkipWithError("the current meeting was lost");
+}
+
+// The same searches over the folded names alone.
+void BM_MeetingSearchKeystrokeFloor(benchmark::State& state)
+{
+    MeetingSearch& shown = search();
+    for (auto _ : state) {
+        const PlanNameSearch names(shown.nextSearch());
+        int matches = 0;
+        for (const QString& name : shown.foldedNames())
+            matches += names.matchesFolded(name) ? 1 : 0;
+        benchmark::DoNotOptimize(matches);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_MeetingSearchKeystroke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MeetingSearchKeystrokeFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParticipantsGroupDrop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParticipantsGroupDropFloor)->Unit(benchmark::kMillisecond);
 
@@ -232,5 +314,6 @@ int main(int argc, char* argv[])
     return runBenchmarksInApplication<QApplication>(argc, argv, {}, [] {
         agendas.clear();
         joinings.clear();
+        meetingSearch.reset();
     });
 }

@@ -129,6 +129,8 @@ protected:
 // plain name.
 TEST_F(PlanCommandsTest, NewRecordsAreNamedByTheKeyAndStartTodayAtEight)
 {
+    // Seconds past the minute do not reach the new meeting's times.
+    const FixedClock later{testNow().addSecs(29)};
     const QString name = planText(u"DefaultNewMeetingName"_s);
     for (int i = 0; i < 3; ++i)
         plan().runCommand(Command::NewMeeting);

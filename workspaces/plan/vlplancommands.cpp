@@ -16,7 +16,7 @@
 #include "document/vldocument.h"
 #include "document/vlproject.h"
 #include "kit/errorpresenter.h"
-#include "kit/kxdateextensions.h"
+#include "kit/kxclock.h"
 #include "kit/kxerror.h"
 #include "kit/kxexception.h"
 #include "kit/strings.h"
@@ -343,7 +343,8 @@ Meeting VLPlanController::newRecord(int state, const QString& nameKey) const
     record->setProject(&project);
     record->setState(state);
     record->setName(text(nameKey));
-    const QDateTime start = KXDateExtensions::todayWithHourMinutesSeconds(8, 0, 0);
+    // On the hour, whatever the seconds of now.
+    const QDateTime start(kx::Clock::today(), QTime(8, 0), QTimeZone::utc());
     record->setStart(start);
     record->setFinish(start.addSecs(meetingLength));
     return record;

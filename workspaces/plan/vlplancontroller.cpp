@@ -544,6 +544,7 @@ void VLPlanController::filter(List& list)
     if (search.isEmpty()) {
         shown = list.all;
     } else {
+        shown.reserve(list.all.size());
         for (qsizetype i = 0; i < list.all.size(); ++i) {
             if (search.matchesFolded(list.foldedNames[i]))
                 shown << list.all[i];
