@@ -819,6 +819,8 @@ void VLPerformController::setViewState(const QVariantMap& viewState)
         m_splitViewController->setRightPaneWidth(double(config.rightPanelWidth()));
         setFiltersDividerPosition(double(config.filterPanelHeight()));
         reloadData();
+        if (selectFirstFilterWhenNoneSelected())
+            reloadEntries();
         return;
     }
     if (const auto width = lengthValue(viewState, leftContainerWidthKey))
@@ -837,6 +839,7 @@ void VLPerformController::setViewState(const QVariantMap& viewState)
     if (const QList<qsizetype> selected = selectedFilterRows(); !selected.isEmpty())
         setCurrentFilter(
             m_filtersModel->rows().at(selected.first()).represented<VLMeetingEntryFilter>());
+    selectFirstFilterWhenNoneSelected();
     reloadEntries();
     if (const auto rows = indexesValue(viewState, entriesSelectionKey)) {
         if (*rows != selectedEntryRows())

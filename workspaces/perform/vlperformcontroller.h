@@ -314,6 +314,9 @@ private:
     void selectFilterRow(qsizetype row);
     // Selects the rows that hold a filter among them, and nothing else.
     void selectFilterRows(const QList<qint64>& rows);
+    // With no filter and no meeting selected, selects the first smart list and makes it the
+    // current filter; false when something was selected already.
+    bool selectFirstFilterWhenNoneSelected();
     // Remakes the lists of the day and of the author when either changed.
     void refreshSmartLists();
     // Counts the entries of every row from the values kept since the last count.
