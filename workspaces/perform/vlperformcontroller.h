@@ -250,6 +250,8 @@ public:
     // Asks whether to save the current entry's change log first, then clears it; a log whose
     // saving failed stays.
     void entryClearChangelog();
+    // Opens the current entry's change-log window.
+    void entryShowChangeLog();
     // The runner of the workspace's save dialogs; tests answer at once.
     void setFileDialogRunner(FileDialogRunner runner);
     // Alt-Return adds an entry in the entries list and a filter in the filters list; the
@@ -355,6 +357,7 @@ private:
         Refresh,
         Print,
         Export,
+        ShowChangeLog,
         ClearChangeLog,
         SetType,
         SetState,

@@ -103,6 +103,7 @@ void VLPerformController::setupEntryMenus()
     addEntryCommand(menu, text(u"PrintEntries"_s), EntryCommand::Print);
     addEntryCommand(menu, text(u"ExportEntries"_s), EntryCommand::Export);
     kx::addSeparator(menu);
+    addEntryCommand(menu, text(u"ShowEntryChangeLog"_s), EntryCommand::ShowChangeLog);
     addEntryCommand(menu, text(u"ClearEntryChangeLog"_s), EntryCommand::ClearChangeLog);
     kx::addSeparator(menu);
     const std::pair<QString, std::pair<EntryCommand, const MenuValues*>> submenus[] = {
@@ -199,6 +200,7 @@ bool VLPerformController::canRunEntryCommand(EntryCommand command) const
     case EntryCommand::Delete:
     case EntryCommand::Print:
     case EntryCommand::Export:
+    case EntryCommand::ShowChangeLog:
     case EntryCommand::ClearChangeLog:
     case EntryCommand::SetType:
     case EntryCommand::SetState:
@@ -245,6 +247,9 @@ void VLPerformController::runEntryCommand(EntryCommand command, int tag)
         break;
     case EntryCommand::Export:
         entriesExport();
+        break;
+    case EntryCommand::ShowChangeLog:
+        entryShowChangeLog();
         break;
     case EntryCommand::ClearChangeLog:
         entryClearChangelog();
