@@ -18,11 +18,13 @@
 #include "model/vlmeeting.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
+#include "workspaces/perform/vlagendaitempropscontroller.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlentrydisplayoptionspopover.h"
 #include "workspaces/perform/vlfiltercounter.h"
 #include "workspaces/perform/vlfilterslistmodel.h"
+#include "workspaces/perform/vlparticipantpropscontroller.h"
 #include "workspaces/perform/vlperformentriestable.h"
 #include "workspaces/perform/vlpredicateeditor.h"
 #include "workspaces/perform/vlsmartlists.h"
@@ -506,6 +508,10 @@ void VLPerformController::viewDidDisappear()
 {
     document().currentDraggedItems().clear();
     m_displayOptions->close();
+    if (auto* card = SharedPopoverController::sharedController<VLParticipantPropsController>())
+        card->hidePopover();
+    if (auto* agenda = SharedPopoverController::sharedController<VLAgendaItemPropsController>())
+        agenda->hidePopover();
     VLViewController::viewDidDisappear();
     stopObserving();
     m_currentSearchString.clear();
