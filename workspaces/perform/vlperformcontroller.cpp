@@ -207,6 +207,7 @@ void VLPerformController::setupViews()
     m_contentContainerView = new RWColoredContentView;
     m_contentContainerView->setObjectName(u"contentContainerView"_s);
     m_contentContainerView->setBackgroundColor(QApplication::palette().color(QPalette::Base));
+    m_contentContainerView->setDelegate(this);
     auto* contentLayout = new QVBoxLayout(m_contentContainerView);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->addWidget(makeContentPane());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/vlviewcontroller.h"
+#include "controls/rwcoloredcontentview.h"
 #include "controls/rwtablekeydelegate.h"
 #include "kit/notificationcenter.h"
 #include "model/vlsortdescriptor.h"
@@ -63,7 +64,9 @@ class VLViewConfigPerform;
 // notifications, panes, configuration, view state), vlperformentries.cpp (the entries list
 // and its display options), vlperformentrycommands.cpp, vlperformfilters.cpp and
 // vlperformmeetings.cpp; vlentrydisplayoptionspopover.h is the display options popover.
-class VLPerformController : public VLViewController, public RWTableKeyDelegate
+class VLPerformController : public VLViewController,
+                            public RWTableKeyDelegate,
+                            public RWColoredContentViewDelegate
 {
     Q_OBJECT
 
@@ -257,6 +260,8 @@ public:
     // Alt-Return adds an entry in the entries list and a filter in the filters list; the
     // delete keys delete the chosen entries, or the chosen filters when the first is one.
     bool insertAfter(QAbstractItemView* sender) override;
+    // Return or Enter on the centre pane, as when the list is empty, adds an issue.
+    bool insertAfter(QObject* sender) override;
     bool deleteSelection(QAbstractItemView* sender) override;
     // The rows the entry commands act on: a context-clicked row outside the selection alone,
     // else the selected rows.

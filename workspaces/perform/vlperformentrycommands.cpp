@@ -516,6 +516,15 @@ bool VLPerformController::insertAfter(QAbstractItemView* sender)
     return false;
 }
 
+bool VLPerformController::insertAfter(QObject* sender)
+{
+    // The pane's own key only: Return in one of its fields belongs to that field.
+    if (sender != m_contentContainerView || !m_contentContainerView->hasFocus())
+        return false;
+    addMeetingEntryOfType(VLMeetingEntry::Issue);
+    return true;
+}
+
 bool VLPerformController::deleteSelection(QAbstractItemView* sender)
 {
     if (sender == m_toToTable) {
