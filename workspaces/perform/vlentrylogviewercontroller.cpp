@@ -110,7 +110,7 @@ VLEntryLogViewerController::VLEntryLogViewerController(VLDocument& document,
     setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(text(u"LVWindowTitlePrefix"_s));
-    resize(640, 400);
+    resize(760, 400);
 
     m_lblEntryLabel->setText(text(u"LVTitlePrefix"_s));
     m_lblEntryNumber->setText(QString::number(entry->uid() + 1));
@@ -140,8 +140,8 @@ VLEntryLogViewerController::VLEntryLogViewerController(VLDocument& document,
     m_tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_tableView->verticalHeader()->setDefaultSectionSize(rowHeight);
     m_tableView->horizontalHeader()->setStretchLastSection(true);
-    m_tableView->setColumnWidth(VLEntryLogTableModel::Changed, 130);
-    m_tableView->setColumnWidth(VLEntryLogTableModel::Action, 150);
+    m_tableView->setColumnWidth(VLEntryLogTableModel::Changed, 170);
+    m_tableView->setColumnWidth(VLEntryLogTableModel::Action, 190);
     m_tableView->setColumnWidth(VLEntryLogTableModel::OldValue, 160);
     m_tableView->setSortingEnabled(true);
     m_tableView->sortByColumn(VLEntryLogTableModel::Changed, Qt::DescendingOrder);

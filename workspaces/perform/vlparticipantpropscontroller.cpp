@@ -103,6 +103,11 @@ VLParticipantPropsController::VLParticipantPropsController()
         {u"emailRow"_s, u"LabelEmail"_s, m_lblEmailData, &m_contactMenus->emailMenu()},
         {u"addressRow"_s, u"LabelAddress"_s, m_lblAddressData, &m_contactMenus->addressMenu()},
     };
+    // The row labels line up with the picture, or with the widest label when that is wider.
+    int labelWidth = pictureSize;
+    for (const auto& row : rows)
+        labelWidth =
+            std::max(labelWidth, QLabel(participantsText(row.titleKey)).sizeHint().width());
     int line = 1;
     for (const auto& [name, titleKey, value, menu] : rows) {
         auto* row = new QWidget;
@@ -110,7 +115,7 @@ VLParticipantPropsController::VLParticipantPropsController()
         auto* rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
         QLabel* label = plainLabel(QString(), participantsText(titleKey));
-        label->setFixedWidth(pictureSize);
+        label->setMinimumWidth(labelWidth);
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
         value->setAccessibleName(label->text());
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
