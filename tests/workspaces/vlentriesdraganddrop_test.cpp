@@ -172,6 +172,32 @@ TEST_F(EntriesDragAndDropTest, OnlyEntryRowsTakeADrop)
     EXPECT_FALSE(VLPerformEntriesTable::comesFromAnotherWindow(nullptr, table()));
 }
 
+TEST_F(EntriesDragAndDropTest, TheRowADropWouldTakeIsHighlightedWhileTheDragIsOverIt)
+{
+    const auto target = model().entryAt(1);
+    std::shared_ptr<VLParticipant> other;
+    for (const auto& [uid, participant] : window.project().participants()) {
+        if (participant != target->responsible())
+            other = participant;
+    }
+    dragged() = {other};
+    const auto data = mimeOfType(VLParticipantsPBoardType);
+    EXPECT_EQ(table().dropHighlightRow(), -1);
+    ASSERT_TRUE(sendDrag(QEvent::DragMove, centerOfRow(1), *data));
+    EXPECT_EQ(table().dropHighlightRow(), 1);
+    const QRect row = table().visualRect(model().index(1));
+    sendDrag(QEvent::DragMove, QPoint(row.center().x(), row.top()), *data);
+    EXPECT_EQ(table().dropHighlightRow(), -1) << "between two rows";
+
+    ASSERT_TRUE(sendDrag(QEvent::DragMove, centerOfRow(1), *data));
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(table().viewport(), &leave);
+    EXPECT_EQ(table().dropHighlightRow(), -1) << "the drag left";
+    ASSERT_TRUE(sendDrag(QEvent::DragMove, centerOfRow(1), *data));
+    EXPECT_TRUE(sendDrag(QEvent::Drop, centerOfRow(1), *data));
+    EXPECT_EQ(table().dropHighlightRow(), -1) << "dropped";
+}
+
 TEST_F(EntriesDragAndDropTest, DroppedParticipantBecomesResponsibleInOneStep)
 {
     const int row = 0;

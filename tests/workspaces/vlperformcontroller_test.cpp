@@ -1,7 +1,9 @@
 #include "app/vldocumentwindowcontroller.h"
+#include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwhorizontalsplitviewcontroller.h"
 #include "controls/segmentedcontrol.h"
 #include "controls/vlentriestable.h"
+#include "controls/vltabledataitem.h"
 #include "controls/vltoolbaritem.h"
 #include "document/vldocument.h"
 #include "kit/defaults.h"
@@ -19,6 +21,7 @@
 #include "undo/dvundomanager.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlentrydisplayoptionspopover.h"
+#include "workspaces/perform/vlfilterslistmodel.h"
 #include "workspaces/perform/vlperformcontroller.h"
 #include "workspaces/plan/vlplancontroller.h"
 
@@ -55,6 +58,10 @@ protected:
         WorkspaceTest::SetUp();
         window.showWorkspace(performTab);
         ASSERT_TRUE(perform().isInitialized());
+        // The first showing chose the first smart list; the tests choose their own lists.
+        perform().filtersTable().clearSelection();
+        perform().setCurrentFilter(nullptr);
+        perform().reloadEntries();
         // Each user action its own undo step.
         nextEvent();
     }
@@ -78,6 +85,19 @@ protected:
     {
         perform().setCurrentFilter(filter ? filter : allEntries());
         perform().reloadEntries();
+    }
+    // Clicks the row of the smart list named by the key, as the user chooses it.
+    void chooseSmartList(const QString& titleKey) const
+    {
+        const QList<VLTableDataItem>& lists = perform().filtersModel().rows();
+        for (qsizetype row = 0; row < lists.size(); ++row) {
+            if (lists[row].title == performText(titleKey)) {
+                QAbstractItemView& table = perform().filtersTable();
+                QTest::mouseClick(table.viewport(), Qt::LeftButton, {},
+                                  table.visualRect(table.model()->index(int(row), 0)).center());
+            }
+        }
+        ASSERT_EQ(perform().currentFilter()->title(), performText(titleKey));
     }
     std::shared_ptr<VLMeetingEntry> entry(const QString& title) const
     {
@@ -267,6 +287,7 @@ TEST_F(PerformTest, OptionsPopoverStoresOnlyChanges)
 
 TEST_F(PerformTest, ViewStateRoundTripsAndIgnoresWhatItCannotUse)
 {
+    chooseSmartList(u"SmartListAll"_s);
     perform().setCurrentSearchString(u"e"_s);
     perform().reloadEntries();
     ASSERT_GT(rows().size(), 4);
@@ -287,6 +308,8 @@ TEST_F(PerformTest, ViewStateRoundTripsAndIgnoresWhatItCannotUse)
 
     // Wrong kinds, negative widths and rows beyond the list leave their part as it is.
     const QVariantMap damaged{
+        {VLPerformController::filtersSelectionKey,
+         state.value(VLPerformController::filtersSelectionKey)},
         {VLPerformController::leftContainerWidthKey, u"wide"_s},
         {VLPerformController::rightContainerWidthKey, -40.0},
         {VLPerformController::filtersContainerHeightKey, true},
@@ -296,14 +319,15 @@ TEST_F(PerformTest, ViewStateRoundTripsAndIgnoresWhatItCannotUse)
     expected.insert(VLPerformController::filtersContainerHeightKey,
                     float(VLPerformController::defaultFiltersContainerHeight));
     EXPECT_EQ(perform().viewState(), expected);
-    perform().setViewState(
-        {{VLPerformController::entriesSelectionKey, QVariantList{1, 2}}});
+    perform().setViewState({{VLPerformController::filtersSelectionKey,
+                             state.value(VLPerformController::filtersSelectionKey)},
+                            {VLPerformController::entriesSelectionKey, QVariantList{1, 2}}});
     EXPECT_EQ(selectedRows(), QList<qint64>{3});
 }
 
 TEST_F(PerformTest, HiddenWorkspaceIgnoresChangesAndTheAddMenuFollowsTheTab)
 {
-    listAll();
+    chooseSmartList(u"SmartListAll"_s);
     QSignalSpy rebuilt(&model(), &QAbstractItemModel::modelReset);
     QSignalSpy redrawn(&model(), &QAbstractItemModel::dataChanged);
     const auto addNewItem = [this] {
@@ -331,7 +355,8 @@ TEST_F(PerformTest, HiddenWorkspaceIgnoresChangesAndTheAddMenuFollowsTheTab)
     ASSERT_EQ(window.project().entries().size(), entries + 1);
     EXPECT_EQ(perform().currentEntry()->type(), VLMeetingEntry::Requirement);
     EXPECT_EQ(perform().currentEntry()->title(), performText(u"DefaultNewRequirementName"_s));
-    EXPECT_EQ(rows().value(0), perform().currentEntry()->title());
+    ASSERT_EQ(selectedRows().size(), 1);
+    EXPECT_EQ(rows().value(selectedRows().first()), perform().currentEntry()->title());
 }
 
 // Sorting a grouped list in place moved its headers among the entries.

@@ -125,6 +125,25 @@ TEST_F(EntryCommandsTest, NewEntryIsLinkedToTheCurrentMeetingOnly)
     }
 }
 
+TEST_F(EntryCommandsTest, ReturnOnTheCentrePaneAddsAnIssue)
+{
+    perform().searchFor(u"no entry holds this"_s);
+    ASSERT_EQ(model().rows().size(), 0);
+    auto* pane = perform().view()->findChild<QWidget*>(u"contentContainerView"_s);
+    ASSERT_TRUE(pane);
+    window.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window.window().isActiveWindow(); }));
+    pane->setFocus();
+    ASSERT_TRUE(pane->hasFocus());
+    const qsizetype entries = window.project().entries().size();
+    QTest::keyClick(pane, Qt::Key_Return);
+    nextEvent();
+    EXPECT_EQ(window.project().entries().size(), entries + 1);
+    ASSERT_TRUE(perform().currentEntry());
+    EXPECT_EQ(perform().currentEntry()->type(), VLMeetingEntry::Issue);
+    EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoEntryAddition"_s));
+}
+
 TEST_F(EntryCommandsTest, DeletingTheFirstRowSelectsTheNewFirstRowAndUndoes)
 {
     const qsizetype entries = window.project().entries().size();

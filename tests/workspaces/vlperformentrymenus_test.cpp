@@ -94,8 +94,9 @@ TEST_F(EntryMenusTest, CommandsNeedChosenEntriesAndCheckAgainWhenTheyRun)
     QMenu& menu = perform().entriesMenu();
     menu.popup(QPoint(0, 0));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
-    for (const QString& key : {u"EditEntry"_s, u"DuplicateEntry"_s, u"DeleteEntry"_s,
-                               u"PrintEntries"_s, u"ExportEntries"_s, u"ClearEntryChangeLog"_s})
+    for (const QString& key :
+         {u"EditEntry"_s, u"DuplicateEntry"_s, u"DeleteEntry"_s, u"PrintEntries"_s,
+          u"ExportEntries"_s, u"ShowEntryChangeLog"_s, u"ClearEntryChangeLog"_s})
         EXPECT_FALSE(item(menu, key)->isEnabled()) << key.toStdString();
     EXPECT_TRUE(item(menu, u"NewEntry"_s)->isEnabled());
     EXPECT_TRUE(item(menu, u"RefreshEntries"_s)->isEnabled());

@@ -377,13 +377,14 @@ TEST_F(PerformFiltersTest, RestoredViewStateChoosesItsFilter)
     EXPECT_EQ(perform().currentFilter(), second);
     EXPECT_EQ(perform().viewState(), state);
 
-    // Separators and rows beyond the list are not chosen.
+    // Separators and rows beyond the list are not chosen; with nothing chosen, the first
+    // smart list is.
     QVariantMap damaged = state;
     damaged.insert(VLPerformController::filtersSelectionKey,
                    QVariant::fromValue(QList<qint64>{5, 99}));
     perform().setViewState(damaged);
-    EXPECT_TRUE(selectedRows().isEmpty());
-    EXPECT_FALSE(perform().currentFilter());
+    EXPECT_EQ(selectedRows(), QList<qsizetype>{0});
+    EXPECT_EQ(perform().currentFilter(), filterAt(0));
 }
 
 TEST_F(PerformFiltersTest, RenamesOnlyToAnotherTextCaseCounting)
@@ -732,6 +733,23 @@ TEST_F(PerformFiltersTest, DefinesRenamesAndUndoesAFilterFromTheFooter)
 
     widgetNamed<QAbstractButton>(u"btnSearchDone"_s)->click();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !perform().isPredicateEditorShown(); }, 5000));
+}
+
+// The first showing, with no view state, lists the first smart list.
+class PerformFirstShowingTest : public WorkspaceTest
+{};
+
+TEST_F(PerformFirstShowingTest, ListsTheFirstSmartList)
+{
+    window.showWorkspace(2);
+    const auto& perform = window.workspace<VLPerformController>();
+    const QModelIndexList selected = perform.filtersTable().selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().row(), 0);
+    ASSERT_TRUE(perform.currentFilter());
+    EXPECT_EQ(perform.currentFilter()->filterName(), u"SmartListInbox"_s);
+    EXPECT_EQ(quint64(perform.entriesModel().rowCount()),
+              perform.filtersModel().rows().first().itemCount);
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "reports/preview/filedialogrunner.h"
+
+#include <functional>
 #include <memory>
 
+class QString;
+class QWidget;
 class VLDocument;
 class VLMeetingEntry;
 
@@ -11,5 +16,14 @@ namespace vlentrychangelog {
 // entry and the document count as changed, so that the emptied log is saved. Every place that
 // clears a log clears it through this.
 void clearChangeLog(VLDocument& document, const std::shared_ptr<VLMeetingEntry>& entry);
+
+// Asks over the window whether the log is to be saved before it is cleared: "Yes" runs save
+// (which clears only after a successful write), "No" runs clear, "Cancel" nothing.
+void askBeforeClearing(QWidget& window, std::function<void()> save, std::function<void()> clear);
+
+// A window-modal save dialog over the window for a CSV file proposed under the name; `done`
+// learns the chosen path, empty when the user cancelled.
+void runCsvSaveDialog(QWidget& window, const FileDialogRunner& runner, const QString& proposedName,
+                      std::function<void(const QString& path)> done);
 
 } // namespace vlentrychangelog

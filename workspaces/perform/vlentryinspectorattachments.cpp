@@ -65,7 +65,10 @@ QToolButton* makeFooterButton(const QString& objectName, const QString& title,
 QWidget* VLEntryInspectorController::makeAttachmentsView()
 {
     m_attachments = new AttachmentsTableModel(
-        [this](int row, const QString& title) { onAttachmentTitleDidChange(row, title); }, this);
+        [this](int row, int, const QVariant& title) {
+            onAttachmentTitleDidChange(row, title.toString());
+        },
+        this);
     m_tableViewAttachments = new QTableView;
     m_tableViewAttachments->setObjectName(u"tableViewAttachments"_s);
     m_tableViewAttachments->setModel(m_attachments);

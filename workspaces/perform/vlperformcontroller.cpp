@@ -20,6 +20,7 @@
 #include "model/vlmeetingagendaitem.h"
 #include "model/vlmeetingentryfilter.h"
 #include "model/vlmeetingparticipant.h"
+#include "workspaces/perform/vlagendaitempropscontroller.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlentrydisplayoptionspopover.h"
@@ -29,6 +30,7 @@
 #include "workspaces/perform/vlmeetingsdraganddrop.h"
 #include "workspaces/perform/vlmeetingsoutlinemodel.h"
 #include "workspaces/perform/vlmeetingsoutlineview.h"
+#include "workspaces/perform/vlparticipantpropscontroller.h"
 #include "workspaces/perform/vlperformentriestable.h"
 #include "workspaces/perform/vlpredicateeditor.h"
 #include "workspaces/perform/vlsmartlists.h"
@@ -210,6 +212,7 @@ void VLPerformController::setupViews()
     m_contentContainerView = new RWColoredContentView;
     m_contentContainerView->setObjectName(u"contentContainerView"_s);
     m_contentContainerView->setBackgroundColor(QApplication::palette().color(QPalette::Base));
+    m_contentContainerView->setDelegate(this);
     auto* contentLayout = new QVBoxLayout(m_contentContainerView);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->addWidget(makeContentPane());
@@ -529,6 +532,10 @@ void VLPerformController::viewDidDisappear()
 {
     document().currentDraggedItems().clear();
     m_displayOptions->close();
+    if (auto* card = SharedPopoverController::sharedController<VLParticipantPropsController>())
+        card->hidePopover();
+    if (auto* agenda = SharedPopoverController::sharedController<VLAgendaItemPropsController>())
+        agenda->hidePopover();
     VLViewController::viewDidDisappear();
     stopObserving();
     m_currentSearchString.clear();
@@ -880,6 +887,8 @@ void VLPerformController::setViewState(const QVariantMap& viewState)
         setFiltersDividerPosition(double(config.filterPanelHeight()));
         reloadData();
         reloadMeetings();
+        if (selectFirstFilterWhenNoneSelected())
+            reloadEntries();
         return;
     }
     if (const auto width = lengthValue(viewState, leftContainerWidthKey))
@@ -921,6 +930,7 @@ void VLPerformController::setViewState(const QVariantMap& viewState)
         if (const QList<qsizetype> selected = selectedMeetings(); !selected.isEmpty())
             setCurrentMeeting(meetings().at(selected.first()));
     }
+    selectFirstFilterWhenNoneSelected();
     reloadEntries();
     if (const auto rows = indexesValue(viewState, entriesSelectionKey)) {
         if (*rows != selectedEntryRows())

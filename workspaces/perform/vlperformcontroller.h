@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/vlviewcontroller.h"
+#include "controls/rwcoloredcontentview.h"
 #include "controls/rwtablekeydelegate.h"
 #include "kit/notificationcenter.h"
 #include "model/vlsortdescriptor.h"
@@ -71,7 +72,9 @@ class VLViewConfigPerform;
 // notifications, panes, configuration, view state), vlperformentries.cpp (the entries list
 // and its display options), vlperformentrycommands.cpp, vlperformfilters.cpp and
 // vlperformmeetings.cpp; vlentrydisplayoptionspopover.h is the display options popover.
-class VLPerformController : public VLViewController, public RWTableKeyDelegate
+class VLPerformController : public VLViewController,
+                            public RWTableKeyDelegate,
+                            public RWColoredContentViewDelegate
 {
     Q_OBJECT
 
@@ -330,11 +333,15 @@ public:
     // Asks whether to save the current entry's change log first, then clears it; a log whose
     // saving failed stays.
     void entryClearChangelog();
+    // Opens the current entry's change-log window.
+    void entryShowChangeLog();
     // The runner of the workspace's save dialogs; tests answer at once.
     void setFileDialogRunner(FileDialogRunner runner);
     // Alt-Return adds an entry in the entries list and a filter in the filters list; the
     // delete keys delete the chosen entries, or the chosen filters when the first is one.
     bool insertAfter(QAbstractItemView* sender) override;
+    // Return or Enter on the centre pane, as when the list is empty, adds an issue.
+    bool insertAfter(QObject* sender) override;
     bool deleteSelection(QAbstractItemView* sender) override;
     // The rows the entry commands act on: a context-clicked row outside the selection alone,
     // else the selected rows.
@@ -401,6 +408,9 @@ private:
     void selectFilterRow(qsizetype row);
     // Selects the rows that hold a filter among them, and nothing else.
     void selectFilterRows(const QList<qint64>& rows);
+    // With no filter and no meeting selected, selects the first smart list and makes it the
+    // current filter; false when something was selected already.
+    bool selectFirstFilterWhenNoneSelected();
     // Remakes the lists of the day and of the author when either changed.
     void refreshSmartLists();
     // Counts the entries of every row from the values kept since the last count.
@@ -461,6 +471,7 @@ private:
         Refresh,
         Print,
         Export,
+        ShowChangeLog,
         ClearChangeLog,
         SetType,
         SetState,

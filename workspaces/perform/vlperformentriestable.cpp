@@ -6,6 +6,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -87,6 +88,7 @@ void VLPerformEntriesTable::dragEnterEvent(QDragEnterEvent* event)
 void VLPerformEntriesTable::dragMoveEvent(QDragMoveEvent* event)
 {
     const int row = acceptingRow(*event);
+    setDropHighlightRow(row);
     if (row < 0) {
         event->ignore();
         return;
@@ -95,8 +97,15 @@ void VLPerformEntriesTable::dragMoveEvent(QDragMoveEvent* event)
     event->accept(visualRect(model()->index(row, 0)));
 }
 
+void VLPerformEntriesTable::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    setDropHighlightRow(-1);
+    VLEntriesTable::dragLeaveEvent(event);
+}
+
 void VLPerformEntriesTable::dropEvent(QDropEvent* event)
 {
+    setDropHighlightRow(-1);
     const int row = acceptingRow(*event);
     if (row >= 0 && m_dragDelegate->acceptDrop(row, *event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
@@ -104,4 +113,28 @@ void VLPerformEntriesTable::dropEvent(QDropEvent* event)
     } else {
         event->ignore();
     }
+}
+
+void VLPerformEntriesTable::setDropHighlightRow(int row)
+{
+    if (row == m_dropHighlightRow)
+        return;
+    m_dropHighlightRow = row;
+    viewport()->update();
+}
+
+void VLPerformEntriesTable::paintEvent(QPaintEvent* event)
+{
+    VLEntriesTable::paintEvent(event);
+    if (m_dropHighlightRow < 0 || !model() || m_dropHighlightRow >= model()->rowCount())
+        return;
+    // The row the drop would land on, outlined in the selection colour across the table.
+    QRect row = visualRect(model()->index(m_dropHighlightRow, 0));
+    row.setLeft(0);
+    row.setRight(viewport()->width() - 1);
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(row).adjusted(1, 1, -1, -1), 4, 4);
 }

@@ -40,20 +40,27 @@ public:
     // True when the drag's source is a widget of another window than the widget's; a drag
     // from another program has no source here.
     static bool comesFromAnotherWindow(const QObject* source, const QWidget& target);
+    // The row a drag over the table would drop onto, outlined while the drag lasts; -1 when
+    // none.
+    int dropHighlightRow() const { return m_dropHighlightRow; }
 
 protected:
     int sizeHintForRow(int row) const override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // The row a drop at the point lands on; -1 between rows or below the last.
     int dropRowAt(const QPoint& point) const;
     // The row the drop event would be taken on; -1 when it is refused.
     int acceptingRow(const QDropEvent& event) const;
+    void setDropHighlightRow(int row);
 
     DragDelegate* m_dragDelegate = nullptr;
     DragRunner m_dragRunner;
+    int m_dropHighlightRow = -1;
 };

@@ -32,12 +32,10 @@
 #include "workspaces/perform/vlentriesrangepanelcontroller.h"
 #include "workspaces/perform/vlentrychangelog.h"
 #include "workspaces/perform/vlentryinspectorcontroller.h"
+#include "workspaces/perform/vlentrylogviewercontroller.h"
 #include "workspaces/perform/vlfilterslistmodel.h"
 
-#include <QAbstractButton>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
@@ -409,13 +407,8 @@ void VLPerformController::setFileDialogRunner(FileDialogRunner runner)
 void VLPerformController::runCsvSaveDialog(const QString& proposedName,
                                            std::function<void(const QString& path)> done)
 {
-    auto* dialog = new QFileDialog(m_rootView->window());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setDefaultSuffix(u"csv"_s);
-    dialog->setNameFilter(u"CSV (*.csv)"_s);
-    dialog->selectFile(kx::makeValidFilename(proposedName + u".csv"_s));
-    m_fileDialogRunner(*dialog, std::move(done));
+    vlentrychangelog::runCsvSaveDialog(*m_rootView->window(), m_fileDialogRunner, proposedName,
+                                       std::move(done));
 }
 
 void VLPerformController::runEntriesRangeSheet(
@@ -483,53 +476,39 @@ void VLPerformController::exportEntriesAtIndexes(const QList<qint64>& rows)
     });
 }
 
+void VLPerformController::entryShowChangeLog()
+{
+    if (m_currentEntry)
+        VLEntryLogViewerController::showLogForEntry(document(), m_currentEntry);
+}
+
 void VLPerformController::entryClearChangelog()
 {
     if (!m_currentEntry)
         return;
-    const QString sharedStrings = u"LocalizeableStrings"_s;
-    auto* question =
-        new QMessageBox(QMessageBox::Information, QString(), text(u"LVClearLogWarningMsg"_s),
-                        QMessageBox::NoButton, m_rootView->window());
-    QAbstractButton* yes =
-        question->addButton(Strings::text(sharedStrings, u"Yes"_s), QMessageBox::YesRole);
-    QAbstractButton* no =
-        question->addButton(Strings::text(sharedStrings, u"No"_s), QMessageBox::NoRole);
-    QAbstractButton* cancel =
-        question->addButton(Strings::text(sharedStrings, u"Cancel"_s), QMessageBox::RejectRole);
-    question->setEscapeButton(cancel);
-    question->setAttribute(Qt::WA_DeleteOnClose);
-    question->setWindowModality(Qt::WindowModal);
     const QPointer<VLPerformController> self(this);
     const std::weak_ptr<VLMeetingEntry> weakEntry = m_currentEntry;
-    connect(
-        question, &QDialog::finished, this,
-        [self, question, yes, no, weakEntry] {
-            const auto entry = weakEntry.lock();
-            QAbstractButton* answer = question->clickedButton();
-            if (!self || !entry)
-                return;
-            if (answer == no) {
-                vlentrychangelog::clearChangeLog(self->document(), entry);
-                return;
-            }
-            if (answer != yes)
-                return;
-            // Cleared only once the log is safely written.
-            self->runCsvSaveDialog(
-                text(u"LVDefaultFileName"_s), [self, weakEntry](const QString& path) {
-                    const auto saved = weakEntry.lock();
-                    if (!self || !saved || path.isEmpty())
-                        return;
-                    KXError error;
-                    if (saved->saveChangeLog(path, &error))
-                        vlentrychangelog::clearChangeLog(self->document(), saved);
-                    else
-                        kx::presentError(error);
-                });
-        },
-        Qt::SingleShotConnection);
-    question->open();
+    const auto save = [self, weakEntry] {
+        if (!self || weakEntry.expired())
+            return;
+        // Cleared only once the log is safely written.
+        self->runCsvSaveDialog(text(u"LVDefaultFileName"_s),
+                               [self, weakEntry](const QString& path) {
+                                   const auto saved = weakEntry.lock();
+                                   if (!self || !saved || path.isEmpty())
+                                       return;
+                                   KXError error;
+                                   if (saved->saveChangeLog(path, &error))
+                                       vlentrychangelog::clearChangeLog(self->document(), saved);
+                                   else
+                                       kx::presentError(error);
+                               });
+    };
+    const auto clear = [self, weakEntry] {
+        if (const auto entry = weakEntry.lock(); self && entry)
+            vlentrychangelog::clearChangeLog(self->document(), entry);
+    };
+    vlentrychangelog::askBeforeClearing(*m_rootView->window(), save, clear);
 }
 
 // Keys of the lists
@@ -545,6 +524,15 @@ bool VLPerformController::insertAfter(QAbstractItemView* sender)
         return true;
     }
     return false;
+}
+
+bool VLPerformController::insertAfter(QObject* sender)
+{
+    // The pane's own key only: Return in one of its fields belongs to that field.
+    if (sender != m_contentContainerView || !m_contentContainerView->hasFocus())
+        return false;
+    addMeetingEntryOfType(VLMeetingEntry::Issue);
+    return true;
 }
 
 bool VLPerformController::deleteSelection(QAbstractItemView* sender)

@@ -103,6 +103,7 @@ void VLPerformController::setupEntryMenus()
     addEntryCommand(menu, text(u"PrintEntries"_s), EntryCommand::Print);
     addEntryCommand(menu, text(u"ExportEntries"_s), EntryCommand::Export);
     kx::addSeparator(menu);
+    addEntryCommand(menu, text(u"ShowEntryChangeLog"_s), EntryCommand::ShowChangeLog);
     addEntryCommand(menu, text(u"ClearEntryChangeLog"_s), EntryCommand::ClearChangeLog);
     kx::addSeparator(menu);
     const std::pair<QString, std::pair<EntryCommand, const MenuValues*>> submenus[] = {
@@ -197,6 +198,7 @@ bool VLPerformController::canRunEntryCommand(EntryCommand command) const
     case EntryCommand::Delete:
     case EntryCommand::Print:
     case EntryCommand::Export:
+    case EntryCommand::ShowChangeLog:
     case EntryCommand::ClearChangeLog:
     case EntryCommand::SetType:
     case EntryCommand::SetState:
@@ -243,6 +245,9 @@ void VLPerformController::runEntryCommand(EntryCommand command, int tag)
         break;
     case EntryCommand::Export:
         entriesExport();
+        break;
+    case EntryCommand::ShowChangeLog:
+        entryShowChangeLog();
         break;
     case EntryCommand::ClearChangeLog:
         entryClearChangelog();

@@ -282,6 +282,17 @@ void VLPerformController::selectFilterRows(const QList<qint64>& rows)
                                                             | QItemSelectionModel::Rows);
 }
 
+bool VLPerformController::selectFirstFilterWhenNoneSelected()
+{
+    const QItemSelectionModel* meetings = m_meetingsTable->selectionModel();
+    if (m_filtersTable->selectionModel()->hasSelection() ||
+        (meetings && meetings->hasSelection()) || m_filtersModel->rowCount() == 0)
+        return false;
+    selectFilterRow(0);
+    setCurrentFilter(m_filtersModel->rows().first().represented<VLMeetingEntryFilter>());
+    return true;
+}
+
 void VLPerformController::updateFilterButtons()
 {
     const QList<qsizetype> rows = selectedFilterRows();
