@@ -3,6 +3,7 @@
 #include "model/vlparticipant.h"
 #include "tests/support/dialoganswerer.h"
 #include "tests/workspaces/inspectortestsupport.h"
+#include "workspaces/perform/vlattachmentpropscontroller.h"
 #include "workspaces/plan/attachmentstablemodel.h"
 
 #include <QAbstractButton>
@@ -199,6 +200,26 @@ TEST_F(InspectorAttachmentsTest, CommandsActOnTheirTargetRows)
     nextEvent();
     EXPECT_EQ(titles(), (QStringList{u"a.txt"_s, u"b.txt"_s}));
     EXPECT_EQ(inspector().attachmentTargetRows(), (QList<int>{0, 1}));
+}
+
+TEST_F(InspectorAttachmentsTest, PropertiesShowTheOneTargetAttachment)
+{
+    ASSERT_TRUE(open(u"Print the badges"_s));
+    inspector().addAttachments({file(u"a.txt"_s), file(u"b.txt"_s)});
+    QAction* properties = menuItem(u"Properties"_s);
+    ASSERT_TRUE(properties);
+    selectRows({0, 1});
+    EXPECT_FALSE(inspector().validateMenuItem(*properties));
+    selectRows({1});
+    ASSERT_TRUE(inspector().validateMenuItem(*properties));
+    properties->trigger();
+    nextEvent();
+    auto* shown = SharedPopoverController::sharedController<VLAttachmentPropsController>();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->popoverVisible());
+    EXPECT_EQ(shown->attachmentItem(), attachments().attachmentAt(1));
+    EXPECT_EQ(shown->document(), &document());
+    shown->hidePopover();
 }
 
 TEST_F(InspectorAttachmentsTest, SavingACopyReplacesOnlyWhenItCan)

@@ -2,12 +2,14 @@
 #include "model/vlparticipant.h"
 #include "tests/workspaces/inspectortestsupport.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
+#include "workspaces/perform/vlentrylogviewercontroller.h"
 #include "workspaces/perform/vlresponsiblelistmodel.h"
 
 #include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -258,6 +260,24 @@ TEST_F(InspectorTest, WithoutOneEntryTheFieldsAreEmptyAndDisabled)
         EXPECT_FALSE(control<KXDatePicker>(u"dpDueDate"_s).objectValue().isValid());
         EXPECT_TRUE(control<QLabel>(u"lblCreatedDate"_s).text().isEmpty());
     }
+}
+
+TEST_F(InspectorTest, ChangeLogButtonOpensTheShownEntrysLog)
+{
+    const auto entry = open(u"Print the badges"_s);
+    ASSERT_TRUE(entry);
+    auto& button = control<QToolButton>(u"btnShowLog"_s);
+    ASSERT_FALSE(VLEntryLogViewerController::windowForEntry(entry.get()));
+    button.click();
+    VLEntryLogViewerController* shown = VLEntryLogViewerController::windowForEntry(entry.get());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->entry(), entry);
+    EXPECT_TRUE(shown->isVisible());
+    shown->close();
+
+    perform().entriesTable().selectionModel()->clearSelection();
+    nextEvent();
+    EXPECT_FALSE(button.isEnabled());
 }
 
 } // namespace

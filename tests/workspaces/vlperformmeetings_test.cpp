@@ -1,6 +1,9 @@
 #include "app/documenttoolbaritems.h"
 #include "app/mail/emaildelivery.h"
 #include "app/pdfprinting.h"
+#include "controls/kxpopoverbackgroundview.h"
+#include "controls/kxpopoverwindow.h"
+#include "controls/vlpopover.h"
 #include "controls/vlentriestable.h"
 #include "controls/vltoolbaritem.h"
 #include "document/vldocument.h"
@@ -25,10 +28,14 @@
 #include "tests/support/workspacetest.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
+#include "workspaces/perform/vlagendaitempropscontroller.h"
+#include "workspaces/perform/vlattachmentpropscontroller.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
+#include "workspaces/perform/vlmeetingdateviewcontroller.h"
 #include "workspaces/perform/vlmeetingsdraganddrop.h"
 #include "workspaces/perform/vlmeetingsoutlinemodel.h"
 #include "workspaces/perform/vlmeetingsoutlineview.h"
+#include "workspaces/perform/vlparticipantpropscontroller.h"
 #include "workspaces/perform/vlperformcontroller.h"
 #include "workspaces/perform/vlperformentriestable.h"
 
@@ -410,9 +417,13 @@ TEST_F(PerformMeetingsTest, OutlineMenuOffersTheCommandsOfTheClickedRowsKind)
         {model().indexOfDetail(0), {}},
         {details(VLMeetingTableDataItem::Objective).first(), {}},
         {details(VLMeetingTableDataItem::MeetingParticipant).first(),
-         {performText(u"EntryState"_s), performText(u"SendMeetingMinutes"_s)}},
+         {performText(u"EntryState"_s),
+          Strings::text(u"VLMeetingParticipantsViewStrings"_s, u"ShowParticipant"_s),
+          performText(u"SendMeetingMinutes"_s)}},
+        {details(VLMeetingTableDataItem::AgendaItem).first(), {performText(u"EditNotes"_s)}},
         {details(VLMeetingTableDataItem::Attachment).first(),
-         {Strings::text(attachmentsTable, u"SaveFile"_s),
+         {Strings::text(attachmentsTable, u"Properties"_s),
+          Strings::text(attachmentsTable, u"SaveFile"_s),
           Strings::text(attachmentsTable, u"OpenFile"_s)}},
         {QModelIndex(), {}},
     };
@@ -422,6 +433,153 @@ TEST_F(PerformMeetingsTest, OutlineMenuOffersTheCommandsOfTheClickedRowsKind)
         menu->hide();
         nextEvent();
     }
+}
+
+// What the shown popover of each detail kind holds; null while none of the kind shows.
+std::shared_ptr<void> shownRecord(qint32 kind)
+{
+    const auto visible = [](SharedPopoverController* shown) {
+        return shown && shown->popoverVisible();
+    };
+    if (kind == VLMeetingTableDataItem::MeetingParticipant) {
+        auto* card = SharedPopoverController::sharedController<VLParticipantPropsController>();
+        return visible(card) ? card->participant() : nullptr;
+    }
+    if (kind == VLMeetingTableDataItem::AgendaItem) {
+        auto* agenda = SharedPopoverController::sharedController<VLAgendaItemPropsController>();
+        return visible(agenda) ? agenda->agendaItem() : nullptr;
+    }
+    auto* props = SharedPopoverController::sharedController<VLAttachmentPropsController>();
+    return visible(props) ? props->attachmentItem() : nullptr;
+}
+
+constexpr qint32 popoverKinds[] = {VLMeetingTableDataItem::MeetingParticipant,
+                                   VLMeetingTableDataItem::AgendaItem,
+                                   VLMeetingTableDataItem::Attachment};
+
+TEST_F(PerformMeetingsTest, DetailRowsShowTheirPopoverFromTheMenuAndParticipantsAndAgendaOnDoubleClick)
+{
+    chooseWithDetails(kickoff);
+    struct Case
+    {
+        qint32 kind;
+        QString menuItem;
+        bool showsOnDoubleClick;
+    };
+    const Case cases[] = {
+        {VLMeetingTableDataItem::MeetingParticipant,
+         Strings::text(u"VLMeetingParticipantsViewStrings"_s, u"ShowParticipant"_s), true},
+        {VLMeetingTableDataItem::AgendaItem, performText(u"EditNotes"_s), true},
+        {VLMeetingTableDataItem::Attachment,
+         Strings::text(u"VLMeetingAttachmentsViewStrings"_s, u"Properties"_s), false},
+    };
+    const QModelIndex objective = details(VLMeetingTableDataItem::Objective).first();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.kind);
+        // The second row of the kind, so that a popover of the first would show.
+        const QModelIndexList rows = details(test.kind);
+        ASSERT_GE(rows.size(), 2);
+        const QModelIndex row = rows[1];
+        const auto record = model().detailAt(row)->representedObject.lock();
+
+        QMenu* menu = contextClick(row);
+        QAction* item = nullptr;
+        for (QAction* candidate : menu->actions()) {
+            if (candidate->text() == test.menuItem)
+                item = candidate;
+        }
+        ASSERT_TRUE(item);
+        item->trigger();
+        menu->hide();
+        nextEvent();
+        EXPECT_EQ(shownRecord(test.kind), record) << "menu";
+        for (const qint32 other : popoverKinds) {
+            if (other != test.kind) {
+                EXPECT_FALSE(shownRecord(other)) << other;
+            }
+        }
+
+        // Another row selected closes it; a double click on this one shows it again or not.
+        select({objective});
+        nextEvent();
+        EXPECT_FALSE(shownRecord(test.kind)) << "selection changed";
+        select({row});
+        emit outline().doubleClicked(row);
+        nextEvent();
+        EXPECT_EQ(shownRecord(test.kind), test.showsOnDoubleClick ? record : nullptr)
+            << "double click";
+        select({meetingRow(kickoff)});
+        nextEvent();
+    }
+
+    // A double click on a meeting or on another detail row shows nothing.
+    for (const QModelIndex& row :
+         {details(VLMeetingTableDataItem::Objective).first(), meetingRow(review)}) {
+        emit outline().doubleClicked(row);
+        nextEvent();
+        for (const qint32 kind : popoverKinds)
+            EXPECT_FALSE(shownRecord(kind)) << kind;
+    }
+}
+
+TEST_F(PerformMeetingsTest, PopoverCommandsTakeTheFirstSelectedRowOfTheirKindOnly)
+{
+    chooseWithDetails(kickoff);
+    const std::pair<qint32, void (VLPerformController::*)()> commands[] = {
+        {VLMeetingTableDataItem::MeetingParticipant, &VLPerformController::showParticipantProps},
+        {VLMeetingTableDataItem::AgendaItem, &VLPerformController::showAgendaItemProps},
+        {VLMeetingTableDataItem::Attachment, &VLPerformController::onShowProps},
+    };
+    for (const auto& [kind, command] : commands) {
+        SCOPED_TRACE(kind);
+        const QModelIndexList rows = details(kind);
+        ASSERT_GE(rows.size(), 2);
+        // A row of another kind: nothing shows.
+        const qint32 other = kind == VLMeetingTableDataItem::Attachment
+                                 ? VLMeetingTableDataItem::AgendaItem
+                                 : VLMeetingTableDataItem::Attachment;
+        select({details(other).first()});
+        (perform().*command)();
+        nextEvent();
+        EXPECT_FALSE(shownRecord(kind));
+
+        // The first in outline order, whichever was selected first.
+        select({rows[1], rows[0]});
+        (perform().*command)();
+        nextEvent();
+        EXPECT_EQ(shownRecord(kind), model().detailAt(rows[0])->representedObject.lock());
+        select({details(VLMeetingTableDataItem::Objective).first()});
+        nextEvent();
+        EXPECT_FALSE(shownRecord(kind)) << "selection changed";
+    }
+}
+
+TEST_F(PerformMeetingsTest, MeetingChangeKeepsAShownDatePopoverBesideItsRow)
+{
+    const auto moved = meeting(planning);
+    ASSERT_TRUE(moved);
+    // Shown beside the bottom of the entries list, far from the meeting's row.
+    QWidget& entries = *perform().entriesTable().viewport();
+    auto* popover = VLMeetingDateViewController::showForDocument(document(), moved, &entries,
+                                                                 KXPopoverBackgroundView::MaxXEdge);
+    popover->showRelativeToRect(QRect(0, entries.height() - 2, entries.width(), 2), &entries,
+                                KXPopoverBackgroundView::MaxXEdge);
+    nextEvent();
+    const QWidget& shown = *popover->popover().popoverWindow();
+    const auto rowCentre = [this] {
+        const QRect row = outline().visualRect(meetingRow(planning));
+        return outline().viewport()->mapToGlobal(row.center()).y();
+    };
+    const auto distance = [&] { return std::abs(shown.geometry().center().y() - rowCentre()); };
+    ASSERT_GT(distance(), 40);
+
+    // The earlier start sorts the meeting first.
+    document().changeMeetingValueForKey(moved, moved->start().addYears(-5), u"start"_s);
+    nextEvent();
+    ASSERT_EQ(meetingNames().first(), planning);
+    EXPECT_TRUE(popover->popoverVisible());
+    EXPECT_LE(distance(), outline().visualRect(meetingRow(planning)).height());
+    popover->hidePopover();
 }
 
 TEST_F(PerformMeetingsTest, MinutesCommandsNeedExactlyOneChosenRow)

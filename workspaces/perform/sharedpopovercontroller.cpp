@@ -4,6 +4,7 @@
 #include "controls/vlpopover.h"
 #include "document/vldocument.h"
 
+#include <QAbstractItemView>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -83,6 +84,14 @@ void SharedPopoverController::setDocument(VLDocument* document)
 void SharedPopoverController::showRelativeToView(QWidget* view, unsigned preferredEdge)
 {
     showRelativeToRect(QRect(), view, preferredEdge);
+}
+
+void SharedPopoverController::showBesideRow(const QAbstractItemView& view,
+                                            const QModelIndex& index, unsigned preferredEdge)
+{
+    const QRect cell = view.visualRect(index);
+    showRelativeToRect(QRect(0, cell.top(), view.viewport()->width(), cell.height()),
+                       view.viewport(), preferredEdge);
 }
 
 void SharedPopoverController::showRelativeToRect(const QRect& rect, QWidget* view,

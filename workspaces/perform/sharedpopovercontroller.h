@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QAbstractItemView;
+class QModelIndex;
 class QPushButton;
 class QWidget;
 class TouchBar;
@@ -41,6 +43,13 @@ public:
         return made;
     }
 
+    // Closes the shown popover of the kind, when there is one.
+    template <class Kind> static void hideShared()
+    {
+        if (Kind* shared = sharedController<Kind>())
+            shared->hidePopover();
+    }
+
     ~SharedPopoverController() override;
 
     VLDocument* document() const { return m_document; }
@@ -50,6 +59,9 @@ public:
     // Shows the popover beside the view's bounds, or a rectangle of it; moves a shown one.
     void showRelativeToView(QWidget* view, unsigned preferredEdge);
     void showRelativeToRect(const QRect& rect, QWidget* view, unsigned preferredEdge);
+    // Shows the popover beside the whole row of the index, across the view's viewport.
+    void showBesideRow(const QAbstractItemView& view, const QModelIndex& index,
+                       unsigned preferredEdge);
     // Closes the popover and releases the shared instance.
     void hidePopover();
     bool popoverVisible() const;

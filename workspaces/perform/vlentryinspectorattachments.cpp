@@ -2,6 +2,7 @@
 
 #include "workspaces/perform/vlentryinspectorcontroller.h"
 
+#include "controls/kxpopoverbackgroundview.h"
 #include "controls/rwfooterview.h"
 #include "document/vlchangebatch.h"
 #include "document/vldocument.h"
@@ -14,6 +15,7 @@
 #include "undo/dvundomanager.h"
 #include "workspaces/common/attachmentfiles.h"
 #include "workspaces/common/filesleftoutalert.h"
+#include "workspaces/perform/vlattachmentpropscontroller.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
 #include "workspaces/perform/vlinspectorsection.h"
 #include "workspaces/perform/vlperformcontroller.h"
@@ -143,6 +145,8 @@ void VLEntryInspectorController::setupAttachmentMenu()
     m_addAttachmentItem = m_attachmentMenu->addAction(text(u"AddAttachment"_s), this,
                                                       &VLEntryInspectorController::onAddAttachmentClicked);
     m_attachmentMenu->addSeparator();
+    m_propertiesItem = m_attachmentMenu->addAction(text(u"Properties"_s), this,
+                                                   &VLEntryInspectorController::onShowProps);
     m_saveFileItem = m_attachmentMenu->addAction(text(u"SaveFile"_s), this,
                                                  &VLEntryInspectorController::onSaveFile);
     m_openFileItem = m_attachmentMenu->addAction(text(u"OpenFile"_s), this,
@@ -197,6 +201,8 @@ QList<int> VLEntryInspectorController::attachmentTargetRows() const
 
 bool VLEntryInspectorController::validateMenuItem(const QAction& item) const
 {
+    if (&item == m_propertiesItem)
+        return m_entry && attachmentTargetRows().size() == 1;
     if (&item == m_saveFileItem || &item == m_openFileItem || &item == m_deleteAttachmentItem)
         return m_entry && !attachmentTargetRows().isEmpty();
     return true;
@@ -332,6 +338,19 @@ void VLEntryInspectorController::openFileAofAttachmentAtIndexes(const QList<int>
             chosen << attachment;
     }
     attachmentfiles::openAttachments(chosen);
+}
+
+void VLEntryInspectorController::onShowProps()
+{
+    const QList<int> rows = attachmentTargetRows();
+    if (!m_entry || rows.size() != 1)
+        return;
+    const QModelIndex index = m_attachments->index(rows.first(), 0);
+    VLAttachmentPropsController::showForDocument(m_document, m_attachments->attachmentAt(index.row()),
+                                                 m_tableViewAttachments->viewport(),
+                                                 KXPopoverBackgroundView::MinYEdge)
+        ->showBesideRow(*m_tableViewAttachments, index, KXPopoverBackgroundView::MinYEdge);
+    m_tableViewAttachments->setFocus();
 }
 
 void VLEntryInspectorController::onSaveFile()

@@ -18,6 +18,7 @@
 #include "undo/dvundomanager.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
 #include "workspaces/perform/vlentrylinksmodel.h"
+#include "workspaces/perform/vlentrylogviewercontroller.h"
 #include "workspaces/perform/vlinspectorsection.h"
 #include "workspaces/perform/vlperformcontroller.h"
 #include "workspaces/perform/vlresponsiblelistmodel.h"
@@ -35,6 +36,7 @@
 #include <QScrollArea>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -252,6 +254,13 @@ QWidget* VLEntryInspectorController::makeInformationView()
     m_lblLastChangeLogEntries = new QLabel;
     m_lblLastChangeLogEntries->setObjectName(u"lblLastChangeLogEntries"_s);
     m_lblLastChangeLogEntries->setTextFormat(Qt::PlainText);
+    m_btnShowLog = new QToolButton;
+    m_btnShowLog->setObjectName(u"btnShowLog"_s);
+    m_btnShowLog->setText(u"…"_s);
+    m_btnShowLog->setToolTip(text(u"ShowLogButtonTooltip"_s));
+    m_btnShowLog->setAccessibleName(text(u"ShowLogButtonTooltip"_s));
+    connect(m_btnShowLog, &QToolButton::clicked, this,
+            &VLEntryInspectorController::onShowChangeLogClicked);
 
     addRow(u"type"_s, m_pbType);
     addRow(u"state"_s, m_pbState);
@@ -260,7 +269,7 @@ QWidget* VLEntryInspectorController::makeInformationView()
     addRow(u"startDate"_s, m_dpStartDate, m_btnMoveStartDate);
     addRow(u"dueDate"_s, m_dpDueDate, m_btnMoveDueDate);
     addRow(u"Created"_s, m_lblCreatedDate);
-    addRow(u"LastChange"_s, m_lblLastChangeLogEntries);
+    addRow(u"LastChange"_s, m_lblLastChangeLogEntries, m_btnShowLog);
     grid->setColumnStretch(1, 1);
     for (QWidget* value : std::initializer_list<QWidget*>{m_pbType, m_pbState, m_pbPriority,
                                                          m_cbResponsible, m_lblCreatedDate,
@@ -390,7 +399,7 @@ void VLEntryInspectorController::initProps()
     showResponsible();
     for (QWidget* control : std::initializer_list<QWidget*>{
              m_edtTitle, m_edtDescription, m_pbType, m_pbState, m_pbPriority, m_cbResponsible,
-             m_dpStartDate, m_dpDueDate})
+             m_dpStartDate, m_dpDueDate, m_btnShowLog})
         control->setEnabled(hasEntry);
     m_didChangeFlags = 0;
     followFieldHeights();
@@ -845,6 +854,12 @@ void VLEntryInspectorController::onMoveDueDate(int tag)
 {
     if (m_entry)
         changeEntry(movedDate(m_entry->dueDate(), tag), u"dueDate"_s, u"UndoChangeEntryDueDate"_s);
+}
+
+void VLEntryInspectorController::onShowChangeLogClicked()
+{
+    if (m_entry)
+        VLEntryLogViewerController::showLogForEntry(m_document, m_entry);
 }
 
 // Meeting links

@@ -160,6 +160,8 @@ private:
     void onDueDateDidChange();
     void onMoveStartDate(int tag);
     void onMoveDueDate(int tag);
+    // Opens the entry's change-log window.
+    void onShowChangeLogClicked();
     // The meeting links: a check box links or unlinks its meeting; choosing an agenda item
     // links the meeting with it, or gives the link another item or none.
     void onMeetingCheckedChanged(int row, bool checked);
@@ -171,6 +173,7 @@ private:
     void setupAttachmentMenu();
     void numberOfEntryAttachmentsDidChange();
     void onAddAttachmentClicked();
+    void onShowProps();
     void onSaveFile();
     void onOpenFile();
     void onDeleteAttachment();
@@ -217,6 +220,7 @@ private:
     KXButton* m_btnMoveDueDate = nullptr;
     QLabel* m_lblCreatedDate = nullptr;
     QLabel* m_lblLastChangeLogEntries = nullptr;
+    QToolButton* m_btnShowLog = nullptr;
     QTableView* m_tableViewMeetingLinks = nullptr;
     VLEntryLinksModel* m_links = nullptr;
     QTableView* m_tableViewAttachments = nullptr;
@@ -227,6 +231,7 @@ private:
     QToolButton* m_btnOtionsAttachments = nullptr;
     QMenu* m_attachmentMenu = nullptr;
     QAction* m_addAttachmentItem = nullptr;
+    QAction* m_propertiesItem = nullptr;
     QAction* m_saveFileItem = nullptr;
     QAction* m_openFileItem = nullptr;
     QAction* m_deleteAttachmentItem = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/vldocumentwindowcontroller.h"
 #include "controls/kxmenu.h"
+#include "controls/kxpopoverbackgroundview.h"
 #include "controls/rwcoloredcontentview.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfilterfield.h"
@@ -27,6 +28,7 @@
 #include "workspaces/perform/vlentryinspectorcontroller.h"
 #include "workspaces/perform/vlfiltercounter.h"
 #include "workspaces/perform/vlfilterslistmodel.h"
+#include "workspaces/perform/vlmeetingdateviewcontroller.h"
 #include "workspaces/perform/vlmeetingsdraganddrop.h"
 #include "workspaces/perform/vlmeetingsoutlinemodel.h"
 #include "workspaces/perform/vlmeetingsoutlineview.h"
@@ -532,10 +534,8 @@ void VLPerformController::viewDidDisappear()
 {
     document().currentDraggedItems().clear();
     m_displayOptions->close();
-    if (auto* card = SharedPopoverController::sharedController<VLParticipantPropsController>())
-        card->hidePopover();
-    if (auto* agenda = SharedPopoverController::sharedController<VLAgendaItemPropsController>())
-        agenda->hidePopover();
+    SharedPopoverController::hideShared<VLParticipantPropsController>();
+    SharedPopoverController::hideShared<VLAgendaItemPropsController>();
     VLViewController::viewDidDisappear();
     stopObserving();
     m_currentSearchString.clear();
@@ -657,6 +657,11 @@ void VLPerformController::meetingPropsDidChange(const Notification& notification
 {
     reloadMeetings();
     const auto meeting = notification.userInfo.value(u"item"_s).value<std::shared_ptr<VLMeeting>>();
+    // A shown date popover stays beside its meeting's row, wherever the change moved it.
+    auto* datePopover = SharedPopoverController::sharedController<VLMeetingDateViewController>();
+    if (meeting && datePopover && datePopover->popoverVisible() && meetings().contains(meeting))
+        datePopover->showBesideRow(*m_meetingsTable, m_meetingsModel->indexOfMeeting(meeting.get()),
+                                   KXPopoverBackgroundView::MaxXEdge);
     if (meeting && meeting == m_currentMeeting)
         fillTitleStrip();
 }

@@ -201,6 +201,11 @@ public:
     void sendMeetingMinutesForParticipant();
     void onOpenFile();
     void onSaveFile();
+    // The participant card, the agenda item popover and the attachment properties of the
+    // clicked row, else of the first selected row; nothing on a row of another kind.
+    void showParticipantProps();
+    void showAgendaItemProps();
+    void onShowProps();
     // Copies the attachments into the folder under names free there; each failure is shown.
     void saveAttachmentsToFolder(const QList<std::shared_ptr<VLAttachmentItem>>& attachments,
                                  const QString& folder);
@@ -449,6 +454,13 @@ private:
     QList<qsizetype> removeMeetings(const QList<qsizetype>& positions, const QString& undoKey,
                                     void (VLDocument::*act)(const std::shared_ptr<VLMeeting>&));
     QList<std::shared_ptr<VLAttachmentItem>> chosenAttachments() const;
+    // Shows the shared popover of the row's detail beside the row when the detail is of the
+    // data type; the focus stays where it was.
+    void showDetailPopover(const QModelIndex& row, qint32 dataType);
+    // The clicked row, else the first selected row.
+    QModelIndex popoverRow() const;
+    // A participant's card or an agenda item's popover; nothing on other rows.
+    void onMeetingTableDoubleClicked(const QModelIndex& index);
 
     // Entry commands.
     enum class EntryRefresh { List, Rows, Nothing };

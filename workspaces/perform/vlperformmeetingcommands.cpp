@@ -9,6 +9,7 @@
 #include "app/meetingmailhost.h"
 #include "app/vldocumentwindowcontroller.h"
 #include "controls/kxmenu.h"
+#include "controls/kxpopoverbackgroundview.h"
 #include "controls/vlentriestable.h"
 #include "controls/vltoolbaritem.h"
 #include "document/vlchangebatch.h"
@@ -21,12 +22,17 @@
 #include "kit/vlcommon.h"
 #include "model/vlattachmentitem.h"
 #include "model/vlmeeting.h"
+#include "model/vlmeetingagendaitem.h"
 #include "model/vlmeetingparticipant.h"
 #include "model/vlparticipant.h"
+#include "workspaces/perform/vlagendaitempropscontroller.h"
+#include "workspaces/perform/vlattachmentpropscontroller.h"
 #include "workspaces/perform/vlmeetingsoutlinemodel.h"
 #include "workspaces/perform/vlmeetingsoutlineview.h"
+#include "workspaces/perform/vlparticipantpropscontroller.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -158,10 +164,19 @@ void VLPerformController::meetingsMenuNeedsUpdate()
                 *states, sharedText(keys[state]), this,
                 [this, state] { setParticipantState(state); }, {}, state,
                 QIcon(QPixmap::fromImage(kx::imageNamed(images[state]))));
+        kx::addItemWithTitle(menu,
+                             Strings::text(u"VLMeetingParticipantsViewStrings"_s,
+                                           u"ShowParticipant"_s),
+                             this, &VLPerformController::showParticipantProps, {});
         kx::addItemWithTitle(menu, text(u"SendMeetingMinutes"_s), this,
                              &VLPerformController::sendMeetingMinutesForParticipant, {});
+    } else if (detail->dataType == VLMeetingTableDataItem::AgendaItem) {
+        kx::addItemWithTitle(menu, text(u"EditNotes"_s), this,
+                             &VLPerformController::showAgendaItemProps, {});
     } else if (detail->dataType == VLMeetingTableDataItem::Attachment) {
         const QString table = u"VLMeetingAttachmentsViewStrings"_s;
+        kx::addItemWithTitle(menu, Strings::text(table, u"Properties"_s), this,
+                             &VLPerformController::onShowProps, {});
         kx::addItemWithTitle(menu, Strings::text(table, u"SaveFile"_s), this,
                              &VLPerformController::onSaveFile, {});
         kx::addItemWithTitle(menu, Strings::text(table, u"OpenFile"_s), this,
@@ -537,4 +552,64 @@ void VLPerformController::saveAttachmentsToFolder(
         if (!attachment->saveFileToURL(QUrl::fromLocalFile(QDir(folder).filePath(name)), &error))
             kx::presentError(error);
     }
+}
+
+// Detail popovers
+
+void VLPerformController::showParticipantProps()
+{
+    showDetailPopover(popoverRow(), VLMeetingTableDataItem::MeetingParticipant);
+}
+
+void VLPerformController::showAgendaItemProps()
+{
+    showDetailPopover(popoverRow(), VLMeetingTableDataItem::AgendaItem);
+}
+
+void VLPerformController::onShowProps()
+{
+    showDetailPopover(popoverRow(), VLMeetingTableDataItem::Attachment);
+}
+
+QModelIndex VLPerformController::popoverRow() const
+{
+    if (m_clickedMeetingRow.isValid())
+        return m_clickedMeetingRow;
+    return m_meetingsTable->selectedRowsInOrder().value(0);
+}
+
+void VLPerformController::showDetailPopover(const QModelIndex& row, qint32 dataType)
+{
+    const VLMeetingTableDataItem* detail = m_meetingsModel->detailAt(row);
+    if (!detail || detail->dataType != dataType)
+        return;
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    QWidget* viewport = m_meetingsTable->viewport();
+    constexpr unsigned edge = KXPopoverBackgroundView::MaxXEdge;
+    SharedPopoverController* shown = nullptr;
+    if (dataType == VLMeetingTableDataItem::MeetingParticipant) {
+        if (const auto participant = detail->represented<VLMeetingParticipant>())
+            shown = VLParticipantPropsController::showForDocument(document(), participant,
+                                                                  viewport, edge);
+    } else if (dataType == VLMeetingTableDataItem::AgendaItem) {
+        if (const auto agendaItem = detail->represented<VLMeetingAgendaItem>())
+            shown = VLAgendaItemPropsController::showForDocument(document(), agendaItem,
+                                                                 viewport, edge);
+    } else if (dataType == VLMeetingTableDataItem::Attachment) {
+        if (const auto attachment = detail->represented<VLAttachmentItem>())
+            shown = VLAttachmentPropsController::showForDocument(document(), attachment,
+                                                                 viewport, edge);
+    }
+    if (shown)
+        shown->showBesideRow(*m_meetingsTable, row, edge);
+    if (focused)
+        focused->setFocus();
+}
+
+void VLPerformController::onMeetingTableDoubleClicked(const QModelIndex& index)
+{
+    const qint32 kind = m_meetingsModel->kindAt(index);
+    if (kind == VLMeetingTableDataItem::MeetingParticipant ||
+        kind == VLMeetingTableDataItem::AgendaItem)
+        showDetailPopover(index, kind);
 }

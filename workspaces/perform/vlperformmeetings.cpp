@@ -12,11 +12,14 @@
 #include "model/vlmeeting.h"
 #include "model/vlmeetingtype.h"
 #include "model/vlparticipant.h"
+#include "workspaces/perform/vlagendaitempropscontroller.h"
+#include "workspaces/perform/vlattachmentpropscontroller.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlentryinspectorcontroller.h"
 #include "workspaces/perform/vlmeetingsdraganddrop.h"
 #include "workspaces/perform/vlmeetingsoutlinemodel.h"
 #include "workspaces/perform/vlmeetingsoutlineview.h"
+#include "workspaces/perform/vlparticipantpropscontroller.h"
 
 #include <QAbstractButton>
 #include <QCollator>
@@ -82,6 +85,8 @@ void VLPerformController::setupMeetingsOutline()
     m_meetingsTable->setDragDelegate(m_meetingsDragAndDrop.get());
     connect(m_meetingsTable, &QAbstractItemView::clicked, this,
             &VLPerformController::onMeetingTableClicked);
+    connect(m_meetingsTable, &QAbstractItemView::doubleClicked, this,
+            &VLPerformController::onMeetingTableDoubleClicked);
     connect(m_meetingsTable, &VLMeetingsOutlineView::disclosureClicked, this,
             [this](const QModelIndex& index) {
                 if (m_meetingsTable->isExpanded(index))
@@ -375,6 +380,9 @@ bool VLPerformController::shouldExpandMeeting(const QModelIndex& index)
 
 void VLPerformController::meetingsSelectionDidChange()
 {
+    SharedPopoverController::hideShared<VLParticipantPropsController>();
+    SharedPopoverController::hideShared<VLAgendaItemPropsController>();
+    SharedPopoverController::hideShared<VLAttachmentPropsController>();
     const QModelIndexList selected = m_meetingsTable->selectedRowsInOrder();
     if (selected.size() == 1 &&
         m_meetingsModel->kindAt(selected.first()) == vlmeetingsoutline::meetingRow &&
