@@ -12,6 +12,8 @@
 #include "kit/strings.h"
 #include "model/vlattachmentitem.h"
 #include "model/vlmeetingagendaitem.h"
+#include "model/vlmeetingparticipant.h"
+#include "model/vlparticipant.h"
 #include "tests/reports/reportlayouttestsupport.h"
 #include "tests/support/accessibletext.h"
 #include "tests/support/dialoganswerer.h"
@@ -432,7 +434,8 @@ TEST_F(PlanCommandsTest, TheTouchBarAddsDetailsOnlyToACurrentMeeting)
     objective->tap();
     EXPECT_EQ(plan().currentMeeting()->objectives().size(), objectives + 1);
     participant->tap();
-    VLParticipantsPickerViewController* picker = VLParticipantsPickerViewController::sharedController();
+    VLParticipantsPickerViewController* picker =
+        VLParticipantsPickerViewController::sharedController();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->assignmentDelegate(), &plan().participantsController());
     picker->hidePopover();
@@ -443,8 +446,8 @@ TEST_F(PlanCommandsTest, TheTouchBarAddsDetailsOnlyToACurrentMeeting)
 }
 
 // A user's road through the window: a meeting from a template, its start and an agenda item's
-// duration changed, a file attached, the invitation printed and sent; then every step undone,
-// one of them from another workspace, and all redone.
+// duration changed, a file attached, two participants invited, the invitation printed and sent;
+// then every step undone, one of them from another workspace, and all redone.
 TEST_F(PlanCommandsTest, AMeetingFromATemplateIsPlannedInvitedAndUndoneStepByStep)
 {
     Defaults::shared().setValue(u"KXDefaultEmailDelivery"_s, 2);
@@ -470,6 +473,8 @@ TEST_F(PlanCommandsTest, AMeetingFromATemplateIsPlannedInvitedAndUndoneStepBySte
             lines << item->title() + u' ' + time(item->start()) + u' ' + time(item->finish());
         for (const auto& attachment : meeting->attachments())
             lines << attachment->title();
+        for (const auto& participant : meeting->participants())
+            lines << participant->participant()->displayName();
         lines << (meeting->lastInvitation() ? meeting->lastInvitation()->filePath() : QString());
         return lines.join(u'\n').toStdString();
     };
@@ -537,7 +542,43 @@ TEST_F(PlanCommandsTest, AMeetingFromATemplateIsPlannedInvitedAndUndoneStepBySte
     ASSERT_TRUE(QTest::qWaitFor([&] { return meeting->attachments().size() == 1; }, 5000));
     endStep();
 
-    // 5. The invitation made and printed; 6. sent as it is, with no question.
+    // 5. Two participants invited with the picker, which Ctrl+3 opened.
+    window.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(windowWidget()));
+    QTest::keyClick(windowWidget(), Qt::Key_3, Qt::ControlModifier);
+    VLParticipantsPickerViewController* picker =
+        VLParticipantsPickerViewController::sharedController();
+    ASSERT_NE(picker, nullptr);
+    QStringList invited;
+    for (const auto& [uid, person] : window.project().participants()) {
+        if (invited.size() < 2 && !meeting->meetingParticipantWithParticipant(person.get()))
+            invited << person->displayName();
+    }
+    ASSERT_EQ(invited.size(), 2);
+    RWDeleteKeyEnabledTableView& people = picker->participantsList();
+    people.clearSelection();
+    for (const QString& name : std::as_const(invited)) {
+        const int row = int(rowTexts(people).indexOf(name));
+        ASSERT_GE(row, 0) << name.toStdString();
+        people.selectionModel()->select(people.model()->index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    people.setFocus();
+    const qsizetype participantsBefore = meeting->participants().size();
+    picker->onBtnAssignClicked();
+    picker->hidePopover();
+    ASSERT_EQ(meeting->participants().size(), participantsBefore + 2);
+    for (const QString& name : std::as_const(invited)) {
+        const auto joined = std::find_if(
+            meeting->participants().cbegin(), meeting->participants().cend(),
+            [&name](const auto& participant) {
+                return participant->participant()->displayName() == name;
+            });
+        EXPECT_NE(joined, meeting->participants().cend()) << name.toStdString();
+    }
+    endStep();
+
+    // 6. The invitation made and printed; 7. sent as it is, with no question.
     printInto(folder.filePath(u"printed.pdf"_s));
     ASSERT_TRUE(pickMenuItem(plan().meetingsMenu(), {planText(u"PrintMeetingInvitation"_s)}));
     ASSERT_TRUE(acceptPrintDialog());
