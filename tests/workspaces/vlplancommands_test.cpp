@@ -12,15 +12,19 @@
 #include "kit/strings.h"
 #include "model/vlattachmentitem.h"
 #include "model/vlmeetingagendaitem.h"
+#include "model/vlmeetingparticipant.h"
+#include "model/vlparticipant.h"
 #include "tests/reports/reportlayouttestsupport.h"
 #include "tests/support/accessibletext.h"
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/menupicker.h"
 #include "tests/workspaces/plantestsupport.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/initiate/vlparticipantspickerviewcontroller.h"
 #include "workspaces/plan/meetingpropsfields.h"
 #include "workspaces/plan/vlmeetingagendaitempropscontroller.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
+#include "workspaces/plan/vlmeetingparticipantsviewcontroller.h"
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"
 
 #include <QFile>
@@ -249,6 +253,11 @@ TEST_F(PlanCommandsTest, CommandsAreEnabledByTheirTargetRows)
 {
     QMenu& items = *plan().itemsMenu();
     const QString agendaItem = sharedText(u"AddMeetingAgendaItem"_s);
+    const QString participantItem = sharedText(u"AddMeetingParticipant"_s);
+    const QString detailItems[] = {participantItem, sharedText(u"AddMeetingObjective"_s),
+                                   agendaItem, sharedText(u"AddMeetingAttachment"_s)};
+    window.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(windowWidget()));
     VLToolbarItem* send = window.controller().toolbarItemWithidentifier(u"VLSendInvitations"_s);
     ASSERT_NE(send, nullptr);
     struct Case
@@ -269,7 +278,8 @@ TEST_F(PlanCommandsTest, CommandsAreEnabledByTheirTargetRows)
         selectRows(plan().meetingsTable(), c.meetingRows);
         emit items.aboutToShow();
         emit plan().meetingsMenu().aboutToShow();
-        EXPECT_EQ(item(items, agendaItem)->isEnabled(), c.one);
+        for (const QString& detail : detailItems)
+            EXPECT_EQ(item(items, detail)->isEnabled(), c.one) << detail.toStdString();
         EXPECT_EQ(item(items, sharedText(u"AddMeeting"_s))->isEnabled(), true);
         EXPECT_EQ(item(plan().meetingsMenu(), planText(u"SendMeetingInvitation"_s))->isEnabled(),
                   c.one);
@@ -284,6 +294,16 @@ TEST_F(PlanCommandsTest, CommandsAreEnabledByTheirTargetRows)
         item(items, agendaItem)->setEnabled(true);
         item(items, agendaItem)->trigger();
         EXPECT_EQ(agendaItemCount(), before + (c.one ? 1 : 0));
+
+        // Ctrl+3 offers the participants picker for the one meeting.
+        item(items, participantItem)->setEnabled(true);
+        QTest::keyClick(windowWidget(), Qt::Key_3, Qt::ControlModifier);
+        VLParticipantsPickerViewController* picker =
+            VLParticipantsPickerViewController::sharedController();
+        EXPECT_EQ(picker && picker->assignmentDelegate() == &plan().participantsController(),
+                  c.one);
+        if (picker)
+            picker->hidePopover();
     }
 
     // The right-clicked row alone, or the selection when it was inside.
@@ -388,17 +408,37 @@ TEST_F(PlanCommandsTest, TheTouchBarAddsDetailsOnlyToACurrentMeeting)
     auto* group = dynamic_cast<TouchBarGroupItem*>(add->popoverTouchBar().itemForIdentifier(
         u"falkenrod.velmora.planning.addgroupitem"_s));
     ASSERT_NE(group, nullptr);
-    ASSERT_EQ(group->items().size(), 3u);
-    auto* objective = dynamic_cast<TouchBarButtonItem*>(group->items()[0].get());
-    ASSERT_NE(objective, nullptr);
+    const QString names[] = {u"addparticipant"_s, u"addobjective"_s, u"addagenda"_s,
+                             u"addattachment"_s};
+    ASSERT_EQ(group->items().size(), std::size(names));
+    QList<TouchBarButtonItem*> buttons;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        buttons << dynamic_cast<TouchBarButtonItem*>(group->items()[i].get());
+        ASSERT_NE(buttons.last(), nullptr);
+        EXPECT_EQ(buttons.last()->identifier(), u"falkenrod.velmora.planning."_s + names[i]);
+    }
+    TouchBarButtonItem* participant = buttons[0];
+    TouchBarButtonItem* objective = buttons[1];
 
-    plan().templatesTable().selectRow(0);
-    EXPECT_FALSE(objective->isEnabled()) << "a template takes no details from here";
-    plan().meetingsTable().selectRow(0);
-    EXPECT_TRUE(objective->isEnabled());
+    for (const bool meeting : {false, true}) {
+        if (meeting)
+            plan().meetingsTable().selectRow(0);
+        else
+            plan().templatesTable().selectRow(0);
+        for (const TouchBarButtonItem* button : std::as_const(buttons)) {
+            EXPECT_EQ(button->isEnabled(), meeting)
+                << button->identifier().toStdString() << ": a template takes no details";
+        }
+    }
     const qsizetype objectives = plan().currentMeeting()->objectives().size();
     objective->tap();
     EXPECT_EQ(plan().currentMeeting()->objectives().size(), objectives + 1);
+    participant->tap();
+    VLParticipantsPickerViewController* picker =
+        VLParticipantsPickerViewController::sharedController();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->assignmentDelegate(), &plan().participantsController());
+    picker->hidePopover();
 
     const qsizetype count = meetingNames().size();
     add->collapsedRepresentation().tap();
@@ -406,8 +446,8 @@ TEST_F(PlanCommandsTest, TheTouchBarAddsDetailsOnlyToACurrentMeeting)
 }
 
 // A user's road through the window: a meeting from a template, its start and an agenda item's
-// duration changed, a file attached, the invitation printed and sent; then every step undone,
-// one of them from another workspace, and all redone.
+// duration changed, a file attached, two participants invited, the invitation printed and sent;
+// then every step undone, one of them from another workspace, and all redone.
 TEST_F(PlanCommandsTest, AMeetingFromATemplateIsPlannedInvitedAndUndoneStepByStep)
 {
     Defaults::shared().setValue(u"KXDefaultEmailDelivery"_s, 2);
@@ -433,6 +473,8 @@ TEST_F(PlanCommandsTest, AMeetingFromATemplateIsPlannedInvitedAndUndoneStepBySte
             lines << item->title() + u' ' + time(item->start()) + u' ' + time(item->finish());
         for (const auto& attachment : meeting->attachments())
             lines << attachment->title();
+        for (const auto& participant : meeting->participants())
+            lines << participant->participant()->displayName();
         lines << (meeting->lastInvitation() ? meeting->lastInvitation()->filePath() : QString());
         return lines.join(u'\n').toStdString();
     };
@@ -500,7 +542,43 @@ TEST_F(PlanCommandsTest, AMeetingFromATemplateIsPlannedInvitedAndUndoneStepBySte
     ASSERT_TRUE(QTest::qWaitFor([&] { return meeting->attachments().size() == 1; }, 5000));
     endStep();
 
-    // 5. The invitation made and printed; 6. sent as it is, with no question.
+    // 5. Two participants invited with the picker, which Ctrl+3 opened.
+    window.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(windowWidget()));
+    QTest::keyClick(windowWidget(), Qt::Key_3, Qt::ControlModifier);
+    VLParticipantsPickerViewController* picker =
+        VLParticipantsPickerViewController::sharedController();
+    ASSERT_NE(picker, nullptr);
+    QStringList invited;
+    for (const auto& [uid, person] : window.project().participants()) {
+        if (invited.size() < 2 && !meeting->meetingParticipantWithParticipant(person.get()))
+            invited << person->displayName();
+    }
+    ASSERT_EQ(invited.size(), 2);
+    RWDeleteKeyEnabledTableView& people = picker->participantsList();
+    people.clearSelection();
+    for (const QString& name : std::as_const(invited)) {
+        const int row = int(rowTexts(people).indexOf(name));
+        ASSERT_GE(row, 0) << name.toStdString();
+        people.selectionModel()->select(people.model()->index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    people.setFocus();
+    const qsizetype participantsBefore = meeting->participants().size();
+    picker->onBtnAssignClicked();
+    picker->hidePopover();
+    ASSERT_EQ(meeting->participants().size(), participantsBefore + 2);
+    for (const QString& name : std::as_const(invited)) {
+        const auto joined = std::find_if(
+            meeting->participants().cbegin(), meeting->participants().cend(),
+            [&name](const auto& participant) {
+                return participant->participant()->displayName() == name;
+            });
+        EXPECT_NE(joined, meeting->participants().cend()) << name.toStdString();
+    }
+    endStep();
+
+    // 6. The invitation made and printed; 7. sent as it is, with no question.
     printInto(folder.filePath(u"printed.pdf"_s));
     ASSERT_TRUE(pickMenuItem(plan().meetingsMenu(), {planText(u"PrintMeetingInvitation"_s)}));
     ASSERT_TRUE(acceptPrintDialog());

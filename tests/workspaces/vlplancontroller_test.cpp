@@ -14,6 +14,9 @@
 #include "undo/dvundomanager.h"
 #include "workspaces/plan/meetingpropsfields.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
+#include "workspaces/plan/vlmeetingattachmentsviewcontroller.h"
+#include "workspaces/plan/vlmeetingobjectivesviewcontroller.h"
+#include "workspaces/plan/vlmeetingparticipantsviewcontroller.h"
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"
 
 #include <QApplication>
@@ -363,17 +366,51 @@ TEST_F(PlanTest, AnInactivePlanWritesItsLastViewStateIntoTheConfiguration)
     plan().setLastViewState({{VLPlanController::leftContainerWidthKey, 240.7f},
                              {VLPlanController::meetingContainerHeightKey, 300.2},
                              {u"PlanAgendaContentheight"_s, 0.0},
-                             {u"PlanObjectivesContentheight"_s, 80.0}});
+                             {u"PlanObjectivesContentheight"_s, 80.0},
+                             {u"PlanParticipantsContentheight"_s, 120.0}});
     plan().updateDisplayConfigIsActiveView(false);
     EXPECT_EQ(config.leftPanelWidth(), 240);
     EXPECT_EQ(config.meetingsPanelHeight(), 300);
     EXPECT_FALSE(config.agendaExpanded());
     EXPECT_TRUE(config.objectivesExpanded());
+    EXPECT_TRUE(config.participantsExpanded());
     EXPECT_FALSE(config.meetingPropsExpanded()) << "a missing key is a closed section";
 
     plan().updateDisplayConfigIsActiveView(true);
     EXPECT_EQ(config.meetingsPanelHeight(), plan().meetingTableContainerView().height() - 1);
     EXPECT_EQ(config.agendaExpanded(), plan().agendaController().isPanelExpanded());
+
+    // Each section's flag opens or closes its panel and is written back from it.
+    struct Section
+    {
+        const char* name;
+        PlanSection& section;
+        bool (VLViewConfigPlan::*expanded)() const;
+        void (VLViewConfigPlan::*setExpanded)(bool);
+    };
+    const Section sections[] = {
+        {"properties", plan().propsController(), &VLViewConfigPlan::meetingPropsExpanded,
+         &VLViewConfigPlan::setMeetingPropsExpanded},
+        {"participants", plan().participantsController(),
+         &VLViewConfigPlan::participantsExpanded, &VLViewConfigPlan::setParticipantsExpanded},
+        {"objectives", plan().objectivesController(), &VLViewConfigPlan::objectivesExpanded,
+         &VLViewConfigPlan::setObjectivesExpanded},
+        {"agenda", plan().agendaController(), &VLViewConfigPlan::agendaExpanded,
+         &VLViewConfigPlan::setAgendaExpanded},
+        {"attachments", plan().attachmentsController(), &VLViewConfigPlan::attachmentsExpanded,
+         &VLViewConfigPlan::setAttachmentsExpanded},
+    };
+    for (const Section& s : sections) {
+        SCOPED_TRACE(s.name);
+        for (const bool expanded : {false, true}) {
+            (config.*s.setExpanded)(expanded);
+            plan().displayConfigDidChange();
+            EXPECT_EQ(s.section.isPanelExpanded(), expanded);
+            (config.*s.setExpanded)(!expanded);
+            plan().updateDisplayConfigIsActiveView(true);
+            EXPECT_EQ((config.*s.expanded)(), expanded);
+        }
+    }
 }
 
 } // namespace

@@ -467,7 +467,9 @@ QVariantMap PlanTableSection::viewState() const
 void PlanTableSection::setViewState(const QVariantMap& state)
 {
     PlanSection::setViewState(state);
-    if (m_selectionStateKey.isEmpty() || !state.contains(m_selectionStateKey))
+    // An open row editor has already followed the rows to what they hold now (after an undo,
+    // for one); a selection kept from before it opened would close it or move it elsewhere.
+    if (m_selectionStateKey.isEmpty() || !state.contains(m_selectionStateKey) || openEditor())
         return;
     QList<int> rows;
     for (qint64 row : state.value(m_selectionStateKey).value<QList<qint64>>())

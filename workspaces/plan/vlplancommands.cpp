@@ -28,6 +28,7 @@
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
 #include "workspaces/plan/vlmeetingattachmentsviewcontroller.h"
 #include "workspaces/plan/vlmeetingobjectivesviewcontroller.h"
+#include "workspaces/plan/vlmeetingparticipantsviewcontroller.h"
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"
 
 #include <QAbstractButton>
@@ -121,6 +122,7 @@ void VLPlanController::buildMenus()
     addCommand(items, shared(u"AddMeeting"_s), Command::AddNewItem, 1, u"1"_s);
     addCommand(items, shared(u"AddTemplate"_s), Command::AddNewItem, 2, u"2"_s);
     kx::addSeparator(items);
+    addCommand(items, shared(u"AddMeetingParticipant"_s), Command::AddNewDetailItem, 1, u"3"_s);
     addCommand(items, shared(u"AddMeetingObjective"_s), Command::AddNewDetailItem, 2, u"4"_s);
     addCommand(items, shared(u"AddMeetingAgendaItem"_s), Command::AddNewDetailItem, 3, u"5"_s);
     addCommand(items, shared(u"AddMeetingAttachment"_s), Command::AddNewDetailItem, 4, u"6"_s);
@@ -228,7 +230,7 @@ bool VLPlanController::canRunCommand(Command command, int tag) const
     case Command::DeleteTemplate:
         return !templateTargetRows().isEmpty();
     case Command::AddNewDetailItem:
-        return tag >= 2 && tag <= 4 && meetingTargetRows().size() == 1 && m_currentMeeting;
+        return tag >= 1 && tag <= 4 && meetingTargetRows().size() == 1 && m_currentMeeting;
     }
     return false;
 }
@@ -307,7 +309,9 @@ void VLPlanController::runCommand(Command command, int tag)
         removeTemplatesAtRowIndexes(templateTargetRows());
         break;
     case Command::AddNewDetailItem:
-        if (tag == 2)
+        if (tag == 1)
+            m_participantsController->onAddParticipant();
+        else if (tag == 2)
             m_objectivesController->onAddObjective();
         else if (tag == 3)
             m_agendaController->onAddAgendaItem();
@@ -651,6 +655,7 @@ std::unique_ptr<TouchBarItem> VLPlanController::makeTouchBarItem(const QString& 
         int tag;
     };
     static const Detail details[] = {
+        {u"addparticipant"_s, u"NSTouchBarUserTemplate"_s, 1},
         {u"addobjective"_s, u"DB-VLObjective16Template"_s, 2},
         {u"addagenda"_s, u"NSTouchBarTextListTemplate"_s, 3},
         {u"addattachment"_s, u"DB-AttachmentIconTemplate"_s, 4},

@@ -861,6 +861,7 @@ void VLPlanController::displayConfigDidChange()
     m_splitViewController->setLeftPaneWidth(double(config.leftPanelWidth()));
     setListsDividerPosition(double(config.meetingsPanelHeight()));
     m_propsController->setIsPanelExpanded(config.meetingPropsExpanded());
+    m_participantsController->setIsPanelExpanded(config.participantsExpanded());
     m_objectivesController->setIsPanelExpanded(config.objectivesExpanded());
     m_agendaController->setIsPanelExpanded(config.agendaExpanded());
     m_attachmentsController->setIsPanelExpanded(config.attachmentsExpanded());
@@ -871,6 +872,7 @@ void VLPlanController::updateDisplayConfigIsActiveView(bool isActiveView)
     VLViewConfigPlan& config = viewConfig();
     const std::pair<PlanSection*, void (VLViewConfigPlan::*)(bool)> flags[] = {
         {m_propsController, &VLViewConfigPlan::setMeetingPropsExpanded},
+        {m_participantsController, &VLViewConfigPlan::setParticipantsExpanded},
         {m_objectivesController, &VLViewConfigPlan::setObjectivesExpanded},
         {m_agendaController, &VLViewConfigPlan::setAgendaExpanded},
         {m_attachmentsController, &VLViewConfigPlan::setAttachmentsExpanded},

@@ -72,8 +72,8 @@ public:
         DeleteTemplate,
         // By the item's tag: 1 a meeting, 2 a template.
         AddNewItem,
-        // By the item's tag: 2 an objective, 3 an agenda item, 4 an attachment of the current
-        // meeting.
+        // By the item's tag: 1 participants (the picker), 2 an objective, 3 an agenda item, 4
+        // an attachment of the current meeting.
         AddNewDetailItem,
     };
 
