@@ -31,10 +31,12 @@ QIcon magnifierIcon(const QColor& color)
 
 RWFilterField::RWFilterField(QWidget* parent)
     : QLineEdit(parent)
-    , m_magnifier(
-          new QAction(magnifierIcon(palette().color(QPalette::PlaceholderText)), QString(), this))
-    , m_clearButton(
-          new QAction(style()->standardIcon(QStyle::SP_LineEditClearButton), QString(), this))
+    , m_magnifier(new QAction(magnifierIcon(palette().color(QPalette::PlaceholderText)),
+                              Strings::text(u"LocalizeableStrings"_s, u"SearchFieldPlaceholder"_s),
+                              this))
+    , m_clearButton(new QAction(style()->standardIcon(QStyle::SP_LineEditClearButton),
+                                Strings::text(u"LocalizeableStrings"_s, u"ClearSearchField"_s),
+                                this))
     , m_typingTimer(new QTimer(this))
 {
     setFont(kx::smallSystemFont());

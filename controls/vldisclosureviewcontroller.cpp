@@ -40,6 +40,7 @@ void VLDisclosureViewController::loadView(QWidget* content)
     m_disclosureButton->setAutoRaise(true);
     m_disclosureButton->setArrowType(Qt::DownArrow);
     m_disclosureButton->setFocusPolicy(Qt::NoFocus);
+    m_disclosureButton->setAccessibleName(m_title);
     connect(m_disclosureButton, &QToolButton::toggled, m_disclosureButton,
             [button = m_disclosureButton](bool open) {
                 button->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
@@ -84,6 +85,8 @@ void VLDisclosureViewController::setTitle(const QString& title)
     m_title = title;
     if (m_titleTextButton)
         m_titleTextButton->setText(title);
+    if (m_disclosureButton)
+        m_disclosureButton->setAccessibleName(title);
 }
 
 void VLDisclosureViewController::setContentHeight(double height)

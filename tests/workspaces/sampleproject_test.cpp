@@ -10,6 +10,7 @@
 #include "workspaces/initiate/vlprefscontroller.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QMainWindow>
 #include <QRegularExpression>
 
@@ -64,6 +65,26 @@ TEST_F(SampleProjectTest, OpensInTheApplicationsWindowAndSavesBackUnchangedButFo
         EXPECT_TRUE(after[line] == before[line] || isCounterMovedOnByOne(before[line], after[line]))
             << "line " << line + 1 << ": " << before[line].toStdString() << " became "
             << after[line].toStdString();
+    }
+}
+
+// What a screen reader says of each visible button in each workspace: its accessible name,
+// which an image-only button must carry since it has no text to fall back on.
+TEST_F(SampleProjectTest, EveryVisibleButtonOfEachWorkspaceHasAnAccessibleName)
+{
+    for (int index = 0; index < 4; ++index) {
+        window.showWorkspace(index);
+        QStringList nameless;
+        const QList<QAbstractButton*> buttons = window.window().findChildren<QAbstractButton*>();
+        for (QAbstractButton* button : buttons) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+            if (button->isVisible() && accessible &&
+                accessible->text(QAccessible::Name).trimmed().isEmpty())
+                nameless << QString::fromLatin1(button->metaObject()->className()) + u' ' +
+                                button->objectName();
+        }
+        EXPECT_TRUE(nameless.isEmpty())
+            << "workspace " << index << ": " << nameless.join(u", "_s).toStdString();
     }
 }
 
