@@ -10,11 +10,15 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QSemaphore>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -53,6 +57,76 @@ QString unreadableReason(QPdfDocument::Error error)
     default:
         return text(u"PdfFileUnreadable"_s);
     }
+}
+
+// Whether the printer writes a PDF file on whose paper, without margins, every page of the
+// document stands as it is: not turned, scaled or cut.
+bool writesPagesOfTheirOwnPaper(const QPrinter& printer, const QString& path)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty() ||
+        printer.colorMode() != QPrinter::Color)
+        return false;
+    const QSizeF paper = printer.paperRect(QPrinter::Point).size();
+    const QSizeF printable = printer.pageRect(QPrinter::Point).size();
+    const auto same = [](const QSizeF& one, const QSizeF& other) {
+        return std::abs(one.width() - other.width()) < 0.5 &&
+               std::abs(one.height() - other.height()) < 0.5;
+    };
+    QPdfDocument document;
+    if (!same(paper, printable) || document.load(path) != QPdfDocument::Error::None)
+        return false;
+    for (int index = 0; index < document.pageCount(); ++index) {
+        if (!same(document.pagePointSize(index), paper))
+            return false;
+    }
+    return true;
+}
+
+// A PDF string of any text: UTF-16 with its byte order mark, in hex.
+QByteArray pdfTextString(const QString& text)
+{
+    QByteArray utf16("\xFE\xFF");
+    for (const QChar character : text) {
+        utf16.append(char(character.unicode() >> 8));
+        utf16.append(char(character.unicode() & 0xFF));
+    }
+    return '<' + utf16.toHex() + '>';
+}
+
+// The file with an update appended that gives it a document information dictionary naming the
+// title and creator, as a printed file's has; none where the file does not end in a plain
+// cross-reference table and trailer, which the update must point back to.
+std::optional<QByteArray> withPrintedInfo(QByteArray pdf, const QString& title,
+                                          const QString& creator)
+{
+    static const QRegularExpression trailerPattern(
+        uR"(trailer\s*<<(.*?)>>\s*startxref\s*(\d+)\s*%%EOF\s*$)"_s,
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression sizePattern(uR"(/Size\s+(\d+))"_s);
+    static const QRegularExpression rootPattern(uR"(/Root\s+(\d+\s+\d+\s+R))"_s);
+    const qsizetype lastTrailer = pdf.lastIndexOf("trailer");
+    if (lastTrailer < 0)
+        return std::nullopt;
+    const QString tail = QString::fromLatin1(pdf.mid(lastTrailer));
+    const QRegularExpressionMatch trailer = trailerPattern.match(tail);
+    const QRegularExpressionMatch size = sizePattern.match(trailer.captured(1));
+    const QRegularExpressionMatch root = rootPattern.match(trailer.captured(1));
+    if (!trailer.hasMatch() || !size.hasMatch() || !root.hasMatch())
+        return std::nullopt;
+
+    const QByteArray object = size.captured(1).toLatin1();
+    if (!pdf.endsWith('\n'))
+        pdf.append('\n');
+    const QByteArray objectOffset = QByteArray::number(pdf.size()).rightJustified(10, '0');
+    pdf.append(object + " 0 obj\n<< /Title " + pdfTextString(title) + " /Creator " +
+               pdfTextString(creator) + " >>\nendobj\n");
+    const QByteArray tableOffset = QByteArray::number(pdf.size());
+    pdf.append("xref\n" + object + " 1\n" + objectOffset + " 00000 n \ntrailer\n<< /Size " +
+               QByteArray::number(object.toLongLong() + 1) + " /Root " +
+               root.captured(1).toLatin1() + " /Info " + object + " 0 R /Prev " +
+               trailer.captured(2).toLatin1() + " >>\nstartxref\n" + tableOffset +
+               "\n%%EOF\n");
+    return pdf;
 }
 
 void reportNotPrinted(const QString& path, const QString& reason)
@@ -144,6 +218,18 @@ void PdfPrintJob::start()
     const bool ranged = m_printer.printRange() == QPrinter::PageRange && m_printer.fromPage() > 0;
     m_work->first = ranged ? m_printer.fromPage() - 1 : 0;
     m_work->last = ranged ? std::min(m_printer.toPage(), m_pageCount) - 1 : m_pageCount - 1;
+    if (m_work->first == 0 && m_work->last == m_pageCount - 1 &&
+        writesPagesOfTheirOwnPaper(m_printer, m_path)) {
+        QFile source(m_path);
+        const std::optional<QByteArray> printed =
+            source.open(QIODevice::ReadOnly)
+                ? withPrintedInfo(source.readAll(), m_printer.docName(), m_printer.creator())
+                : std::nullopt;
+        if (printed) {
+            writeFileAsPrinted(*printed);
+            return;
+        }
+    }
     if (m_work->first > m_work->last || !m_painter.begin(&m_printer)) {
         m_failure = text(u"PrinterNotStarted"_s);
         finish();
@@ -169,6 +255,17 @@ void PdfPrintJob::start()
     m_thread.reset(QThread::create(&PdfPrintJob::renderPages, std::ref(*m_work), this));
     connect(m_thread.get(), &QThread::finished, this, &PdfPrintJob::finish);
     m_thread->start();
+}
+
+// The printed file would hold the same pages as pictures; the document's own bytes keep their
+// text and drawings. Finishes after start() returned, as a printed job does.
+void PdfPrintJob::writeFileAsPrinted(const QByteArray& printed)
+{
+    QSaveFile target(m_printer.outputFileName());
+    if (!target.open(QIODevice::WriteOnly) || target.write(printed) != printed.size() ||
+        !target.commit())
+        m_failure = text(u"PrinterNotStarted"_s);
+    QMetaObject::invokeMethod(this, &PdfPrintJob::finish, Qt::QueuedConnection);
 }
 
 // On the worker: renders the pages in order, each as soon as there is room for it, and hands

@@ -26,7 +26,9 @@ QPrinter& sharedPrinter();
 // thread, which stays responsive meanwhile: turned when the page's orientation differs from the
 // paper's, scaled down to fit the printable area and centred. A window-modal progress dialog
 // counts the pages; its Cancel stops the job. A failure is shown as a message naming the file;
-// a cancelled job shows nothing.
+// a cancelled job shows nothing. A printer writing a PDF file whose paper every page of the
+// document fills, margins 0, gets the document's own bytes for all its pages instead, which keep
+// their text, under the job's title.
 class PdfPrintJob : public QObject
 {
     Q_OBJECT
@@ -52,6 +54,7 @@ private:
 
     static void renderPages(Work& work, PdfPrintJob* job);
     static RenderedPage renderPage(QPdfDocument& document, int index, const Work& work);
+    void writeFileAsPrinted(const QByteArray& printed);
     void printPage(const RenderedPage& page);
     void stopWork();
     void finish();

@@ -93,14 +93,13 @@ protected:
         return path;
     }
 
-    // Pages of the small paper, each with its number on it.
-    QString writePages(int count)
+    // Pages of the paper, the small one unless told, each with its number on it.
+    QString writePages(int count, QPageSize::PageSizeId paper = QPageSize::A6)
     {
         const QString path = folder.filePath(u"pages.pdf"_s);
         QPdfWriter writer(path);
         writer.setResolution(72);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF()));
+        writer.setPageLayout(QPageLayout(QPageSize(paper), QPageLayout::Portrait, QMarginsF()));
         QPainter painter(&writer);
         for (int page = 0; page < count; ++page) {
             if (page > 0)
@@ -245,6 +244,40 @@ TEST_F(PdfPrintingTest, CancelStopsTheJobBeforeTheEndAndShowsNothing)
     EXPECT_GE(cancelledAt, 1);
     EXPECT_LT(infoField(pdfInfo(printed), u"Pages"_s).toInt(), 8);
     EXPECT_TRUE(presented.isEmpty());
+    EXPECT_FALSE(shell::sharedPrinter().paintingActive()) << "free for the next job";
+}
+
+// Pages filling the paper of a printer that writes a PDF file would come out the same, only as
+// pictures; the file gets the document's own bytes, whose text stays readable.
+TEST_F(PdfPrintingTest, PagesFillingThePaperOfAPdfFileKeepTheirText)
+{
+    const QString source = writePages(2, QPageSize::A4);
+    const QString printed = folder.filePath(u"printed.pdf"_s);
+    printerInto(printed);
+    shell::printPdfFile(&window, source, u"Minutes, 4 März"_s);
+    auto* dialog = window.findChild<QPrintDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->accept();
+    auto* job = window.findChild<shell::PdfPrintJob*>();
+    ASSERT_NE(job, nullptr);
+    QSignalSpy finished(job, &shell::PdfPrintJob::finished);
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_EQ(finished.at(0).at(0).value<shell::PdfPrintJob::Outcome>(),
+              shell::PdfPrintJob::Outcome::Printed);
+    EXPECT_TRUE(presented.isEmpty());
+
+    EXPECT_TRUE(fileContents(printed).startsWith(fileContents(source)));
+    QPdfDocument document;
+    ASSERT_EQ(document.load(printed), QPdfDocument::Error::None);
+    EXPECT_EQ(document.pageCount(), 2);
+    EXPECT_EQ(document.metaData(QPdfDocument::MetaDataField::Title).toString(),
+              u"Minutes, 4 März"_s)
+        << "under the job's title, as a printed file";
+    QProcess pdftotext;
+    pdftotext.start(u"pdftotext"_s, {printed, u"-"_s});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString words = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(words.contains(u"Page 1"_s) && words.contains(u"Page 2"_s)) << words.toStdString();
     EXPECT_FALSE(shell::sharedPrinter().paintingActive()) << "free for the next job";
 }
 

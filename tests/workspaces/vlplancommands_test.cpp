@@ -31,6 +31,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSignalSpy>
@@ -383,8 +384,8 @@ TEST_F(PlanCommandsTest, PrintingMakesTheMissingInvitationAndPrintsIt)
     EXPECT_TRUE(errors.errors().isEmpty());
     ASSERT_TRUE(acceptPrintDialog());
 
-    // The invitation holds the meeting's text; the printer got its pages as pictures under the
-    // invitation's title.
+    // The invitation holds the meeting's text; the printer got its pages, here scaled onto
+    // other paper, as pictures under the invitation's title.
     const auto invitation = meeting->lastInvitation();
     const QString words = pdfText(invitation->filePath()).simplified();
     for (const QString& expected :
@@ -393,6 +394,15 @@ TEST_F(PlanCommandsTest, PrintingMakesTheMissingInvitationAndPrintsIt)
     const auto printedInfo = pdfInfo(printed);
     EXPECT_EQ(printedInfo.value(u"Pages"_s), pdfInfo(invitation->filePath()).value(u"Pages"_s));
     EXPECT_EQ(printedInfo.value(u"Title"_s), invitation->title());
+
+    // On the invitation's own paper the printed file keeps its text.
+    QPdfDocument pages;
+    ASSERT_EQ(pages.load(invitation->filePath()), QPdfDocument::Error::None);
+    shell::sharedPrinter().setPageSize(QPageSize(pages.pagePointSize(0), QPageSize::Point));
+    ASSERT_TRUE(pickMenuItem(plan().meetingsMenu(), {planText(u"PrintMeetingInvitation"_s)}));
+    ASSERT_TRUE(acceptPrintDialog());
+    EXPECT_EQ(pdfText(printed).simplified(), words);
+    EXPECT_EQ(pdfInfo(printed).value(u"Title"_s), invitation->title());
     undo();
     EXPECT_EQ(meeting->lastInvitation(), nullptr);
 }
