@@ -369,4 +369,26 @@ TEST_F(InspectorTest, ReopenedProjectShowsTheSectionsAsSaved)
     EXPECT_EQ(sectionStates(inspector()), (QList<bool>{false, false, false, false, false}));
 }
 
+// A restored or configured width below the inspector pane's minimum would cut its dates and
+// names; the pane keeps to the widths a drag can give it.
+TEST_F(InspectorTest, InspectorPaneKeepsToItsDragLimitsWhenRestored)
+{
+    struct Case
+    {
+        double restored;
+        float shown;
+    };
+    const auto paneWidth = [this] {
+        return perform().viewState().value(VLPerformController::rightContainerWidthKey).toFloat();
+    };
+    for (const Case test : {Case{120, 300}, Case{250, 300}, Case{420, 420}, Case{900, 500}}) {
+        SCOPED_TRACE(test.restored);
+        perform().setViewState({{VLPerformController::rightContainerWidthKey, test.restored}});
+        EXPECT_EQ(paneWidth(), test.shown) << "from a view state";
+        window.project().displayConfig().configPerform().setRightPanelWidth(qint64(test.restored));
+        perform().setViewState({});
+        EXPECT_EQ(paneWidth(), test.shown) << "from the configuration";
+    }
+}
+
 } // namespace
