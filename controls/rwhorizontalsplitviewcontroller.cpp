@@ -31,6 +31,14 @@ constexpr int animationMarks = 10; // progress marks at 0.0, 0.1, ... 1.0
 constexpr double grabMargin = 2;
 constexpr double grabWidth = 5;
 
+// A width given to a side pane stays within the limits a drag keeps to (0: no limit).
+double withinLimits(double width, double minWidth, double maxWidth)
+{
+    if (maxWidth > 0)
+        width = std::min(width, maxWidth);
+    return std::max(width, minWidth);
+}
+
 } // namespace
 
 RWHorizontalSplitViewController::RWHorizontalSplitViewController(QWidget* parent)
@@ -122,7 +130,7 @@ void RWHorizontalSplitViewController::setLeftPaneWidth(double width)
         collapsePane(m_leftPane);
         return;
     }
-    m_geometry.leftDividerPos = width;
+    m_geometry.leftDividerPos = withinLimits(width, m_leftPaneMinWidth, m_leftPaneMaxWidth);
     if (isLeftPaneCollapsed())
         expandPane(m_leftPane);
     else
@@ -140,7 +148,8 @@ void RWHorizontalSplitViewController::setRightPaneWidth(double width)
     const double viewW = viewWidth();
     if (viewW <= 0)
         return;
-    m_geometry.rightDividerPos = viewW - width - 1;
+    m_geometry.rightDividerPos =
+        viewW - withinLimits(width, m_rightPaneMinWidth, m_rightPaneMaxWidth) - 1;
     if (isRightPaneCollapsed())
         expandPane(m_rightPane);
     else

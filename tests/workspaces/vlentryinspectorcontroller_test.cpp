@@ -1,3 +1,9 @@
+#include "app/appdelegate.h"
+#include "app/documentsession.h"
+#include "app/vldocumentwindowcontroller.h"
+#include "document/documentcontroller.h"
+#include "kit/kxerror.h"
+#include "model/vldisplayconfig.h"
 #include "model/vlmeetingentrychangelogentry.h"
 #include "model/vlparticipant.h"
 #include "tests/workspaces/inspectortestsupport.h"
@@ -9,11 +15,29 @@
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The sections' open states, title first.
+QList<bool> sectionStates(const VLEntryInspectorController& inspector)
+{
+    return {inspector.sectionTitleExpanded(), inspector.sectionDescriptionExpanded(),
+            inspector.sectionInformationExpanded(), inspector.sectionLinksExpanded(),
+            inspector.sectionAttachmentsExpanded()};
+}
+
+void setSectionStates(VLEntryInspectorController& inspector, const QList<bool>& states)
+{
+    inspector.setSectionTitleExpanded(states.at(0));
+    inspector.setSectionDescriptionExpanded(states.at(1));
+    inspector.setSectionInformationExpanded(states.at(2));
+    inspector.setSectionLinksExpanded(states.at(3));
+    inspector.setSectionAttachmentsExpanded(states.at(4));
+}
 
 TEST_F(InspectorTest, TypeChangeRenamesOnlyADefaultTitleInTheSameStep)
 {
@@ -278,6 +302,93 @@ TEST_F(InspectorTest, ChangeLogButtonOpensTheShownEntrysLog)
     perform().entriesTable().selectionModel()->clearSelection();
     nextEvent();
     EXPECT_FALSE(button.isEnabled());
+}
+
+TEST_F(InspectorTest, UndoOpensAndClosesTheSectionsAsTheyWereAtOnce)
+{
+    const auto entry = open(u"Print the badges"_s);
+    ASSERT_TRUE(entry);
+    const QList<bool> before{true, false, true, false, true};
+    setSectionStates(inspector(), before);
+    auto& priority = control<QComboBox>(u"pbPriority"_s);
+    const int other = (entry->priority() + 1) % priority.count();
+    priority.setCurrentIndex(other);
+    emit priority.activated(other);
+    nextEvent();
+    ASSERT_EQ(entry->priority(), other);
+    setSectionStates(inspector(), {false, true, false, true, false});
+
+    undoManager().undo();
+    EXPECT_FALSE(inspector().inAnimation());
+    EXPECT_EQ(sectionStates(inspector()), before);
+    const QVariantMap state = perform().viewState();
+    EXPECT_EQ(state.value(u"VLPerformInspectorSectionDescriptionExpanded"_s), QVariant(false));
+    EXPECT_EQ(state.value(u"VLPerformInspectorSectionAttachmentsExpanded"_s), QVariant(true));
+}
+
+// Saved and opened again, the project shows the sections as they were, whether the Perform
+// workspace was shown at the save or appears later.
+TEST_F(InspectorTest, ReopenedProjectShowsTheSectionsAsSaved)
+{
+    struct Case
+    {
+        int shownTab;
+        QList<bool> states;
+    };
+    const Case cases[] = {{1, {false, true, true, false, false}},
+                          {performTab, {true, false, false, true, false}}};
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.shownTab);
+        window.showWorkspace(performTab);
+        setSectionStates(inspector(), test.states);
+        window.showWorkspace(test.shownTab);
+        const QString copy = folder.filePath(u"Copy%1.velmora"_s.arg(test.shownTab));
+        KXError error;
+        ASSERT_TRUE(document().saveCopy(copy, &error)) << error.localizedDescription().toStdString();
+
+        window.delegate().openFiles({copy});
+        const QList<DocumentBase*> documents = window.delegate().session().documents().documents();
+        auto* reopened = qobject_cast<VLDocument*>(documents.back());
+        ASSERT_TRUE(reopened && reopened != &document() && reopened->controller());
+        auto& controller = static_cast<VLDocumentWindowController&>(*reopened->controller());
+        controller.showTabWithIndex(performTab);
+        auto& perform = dynamic_cast<VLPerformController&>(controller.workspace(performTab));
+        EXPECT_EQ(sectionStates(perform.inspectorController()), test.states);
+    }
+
+    // A configuration loaded anew applies its flags to the shown workspace.
+    window.showWorkspace(performTab);
+    VLViewConfigPerform& config = window.project().displayConfig().configPerform();
+    config.setInspectorSectionTitleExpanded(false);
+    config.setInspectorSectionLinksExpanded(false);
+    window.project().displayConfig().setCurrentViewIndex(performTab);
+    window.controller().displayConfigDidChange();
+    EXPECT_FALSE(inspector().inAnimation());
+    EXPECT_EQ(sectionStates(inspector()), (QList<bool>{false, false, false, false, false}));
+}
+
+// A restored or configured width below the inspector pane's minimum would cut its dates and
+// names; the pane keeps to the widths a drag can give it.
+TEST_F(InspectorTest, InspectorPaneKeepsToItsDragLimitsWhenRestored)
+{
+    struct Case
+    {
+        double restored;
+        float shown;
+    };
+    const auto paneWidth = [this] {
+        return perform().viewState().value(VLPerformController::rightContainerWidthKey).toFloat();
+    };
+    for (const Case test : {Case{120, 300}, Case{250, 300}, Case{420, 420}, Case{900, 500}}) {
+        SCOPED_TRACE(test.restored);
+        perform().setViewState({{VLPerformController::rightContainerWidthKey, test.restored}});
+        EXPECT_EQ(paneWidth(), test.shown) << "from a view state";
+        window.project().displayConfig().configPerform().setRightPanelWidth(qint64(test.restored));
+        perform().setViewState({});
+        EXPECT_EQ(paneWidth(), test.shown) << "from the configuration";
+    }
 }
 
 } // namespace

@@ -70,6 +70,33 @@ TEST_F(InspectorLinksTest, RowsShowTheCurrentMeetingsInTheirGroups)
                                    heading(u"NoMeetingsAvailable"_s)}));
 }
 
+// The meeting names take the room they need, up to three fifths of the table, and the agenda
+// pop-ups the rest: at the pane's least width the names get more than half, at its greatest
+// they are whole.
+TEST_F(InspectorLinksTest, MeetingNamesGetTheirWidthBesideTheAgendaPopUps)
+{
+    for (const double paneWidth : {300.0, 500.0}) {
+        SCOPED_TRACE(paneWidth);
+        perform().setViewState({{VLPerformController::rightContainerWidthKey, paneWidth}});
+        listAll();
+        ASSERT_TRUE(open(u"Catering by Northwind"_s));
+        nextEvent();
+        const QTableView& table = linksTable();
+        const int width = table.viewport()->width();
+        const int needed = static_cast<const QAbstractItemView&>(table).sizeHintForColumn(
+            VLEntryLinksModel::Meeting);
+        ASSERT_GT(needed, width / 2) << "the names need more than half the table";
+        const int meetings = table.columnWidth(VLEntryLinksModel::Meeting);
+        const int agenda = table.columnWidth(VLEntryLinksModel::AgendaItem);
+        EXPECT_EQ(meetings + agenda, width);
+        EXPECT_GT(meetings, agenda);
+        EXPECT_GE(agenda, width * 2 / 5);
+        if (needed <= width * 3 / 5) {
+            EXPECT_GE(meetings, needed) << "the names are whole";
+        }
+    }
+}
+
 TEST_F(InspectorLinksTest, AgendaItemOfAnUncheckedMeetingLinksItInOneStep)
 {
     const auto entry = open(u"Parking is scarce"_s);

@@ -39,6 +39,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -92,6 +94,7 @@ constexpr int descriptionMargin = 9;
 constexpr int linkRowHeight = 22;
 constexpr int linksTableMargin = 5;
 constexpr int linksSectionMargin = 8;
+constexpr int linksMeasuredRows = 100;
 
 } // namespace
 
@@ -295,10 +298,15 @@ QWidget* VLEntryInspectorController::makeLinksView()
     m_tableViewMeetingLinks->verticalHeader()->hide();
     m_tableViewMeetingLinks->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_tableViewMeetingLinks->verticalHeader()->setDefaultSectionSize(linkRowHeight);
+    // The agenda pop-ups take what the meeting names leave (fitLinksColumns()).
     m_tableViewMeetingLinks->horizontalHeader()->setSectionResizeMode(VLEntryLinksModel::Meeting,
-                                                                      QHeaderView::Stretch);
+                                                                      QHeaderView::Fixed);
     m_tableViewMeetingLinks->horizontalHeader()->setSectionResizeMode(
         VLEntryLinksModel::AgendaItem, QHeaderView::Stretch);
+    m_tableViewMeetingLinks->viewport()->installEventFilter(this);
+    // The names measured are those of the linked meetings and the first available ones, so
+    // that a project with many meetings shows its entries as fast.
+    m_tableViewMeetingLinks->horizontalHeader()->setResizeContentsPrecision(linksMeasuredRows);
     m_tableViewMeetingLinks->setShowGrid(false);
     m_tableViewMeetingLinks->setSelectionMode(QAbstractItemView::NoSelection);
     m_tableViewMeetingLinks->setEditTriggers(QAbstractItemView::CurrentChanged |
@@ -313,6 +321,7 @@ QWidget* VLEntryInspectorController::makeLinksView()
             if (m_links->rows().at(row).meeting.expired())
                 m_tableViewMeetingLinks->setSpan(row, 0, 1, VLEntryLinksModel::ColumnCount);
         }
+        fitLinksColumns();
     });
     auto* view = new QWidget;
     auto* box = new QVBoxLayout(view);
@@ -419,6 +428,16 @@ void VLEntryInspectorController::sizeLinksTable()
     const int height = m_links->rowCount() * linkRowHeight + linksTableMargin;
     m_tableViewMeetingLinks->setFixedHeight(height);
     m_sectionMeetingLinks->applyContentHeight(height + linksSectionMargin);
+}
+
+void VLEntryInspectorController::fitLinksColumns()
+{
+    // The meeting names get the width they need, up to three fifths of the table.
+    QTableView& table = *m_tableViewMeetingLinks;
+    const int wanted =
+        static_cast<const QAbstractItemView&>(table).sizeHintForColumn(VLEntryLinksModel::Meeting);
+    table.setColumnWidth(VLEntryLinksModel::Meeting,
+                         std::min(wanted, table.viewport()->width() * 3 / 5));
 }
 
 void VLEntryInspectorController::setResponsibleItems(const QString& typed)
@@ -651,6 +670,9 @@ void VLEntryInspectorController::followFieldHeights()
 
 bool VLEntryInspectorController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_tableViewMeetingLinks && watched == m_tableViewMeetingLinks->viewport() &&
+        event->type() == QEvent::Resize)
+        fitLinksColumns();
     if (m_tableViewAttachments && watched == m_tableViewAttachments->viewport()) {
         switch (event->type()) {
         case QEvent::DragEnter:

@@ -168,6 +168,7 @@ private:
     void onAgendaItemChanged(int row, int popUpIndex);
     QWidget* makeLinksView();
     void sizeLinksTable();
+    void fitLinksColumns();
     // The attachments.
     QWidget* makeAttachmentsView();
     void setupAttachmentMenu();

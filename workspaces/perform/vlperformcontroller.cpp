@@ -51,6 +51,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -176,6 +177,56 @@ std::optional<QList<qint64>> indexesValue(const QVariantMap& state, const QStrin
     if (value.typeId() != qMetaTypeId<QList<qint64>>())
         return std::nullopt;
     return value.value<QList<qint64>>();
+}
+
+// The inspector's five sections: the view-state key of each one's open state and its flag in
+// the display configuration.
+struct InspectorSectionState
+{
+    QString key;
+    bool (VLEntryInspectorController::*isExpanded)() const;
+    void (VLEntryInspectorController::*setExpanded)(bool);
+    bool (VLViewConfigPerform::*isConfigExpanded)() const;
+    void (VLViewConfigPerform::*setConfigExpanded)(bool);
+};
+
+const std::array<InspectorSectionState, 5>& inspectorSections()
+{
+    using I = VLEntryInspectorController;
+    using C = VLViewConfigPerform;
+    static const std::array<InspectorSectionState, 5> sections{{
+        {u"VLPerformInspectorSectionTitleExpanded"_s, &I::sectionTitleExpanded,
+         &I::setSectionTitleExpanded, &C::inspectorSectionTitleExpanded,
+         &C::setInspectorSectionTitleExpanded},
+        {u"VLPerformInspectorSectionDescriptionExpanded"_s, &I::sectionDescriptionExpanded,
+         &I::setSectionDescriptionExpanded, &C::inspectorSectionDescriptionExpanded,
+         &C::setInspectorSectionDescriptionExpanded},
+        {u"VLPerformInspectorSectionInformationExpanded"_s, &I::sectionInformationExpanded,
+         &I::setSectionInformationExpanded, &C::inspectorSectionInformationExpanded,
+         &C::setInspectorSectionInformationExpanded},
+        {u"VLPerformInspectorSectionLinksExpanded"_s, &I::sectionLinksExpanded,
+         &I::setSectionLinksExpanded, &C::inspectorSectionLinksExpanded,
+         &C::setInspectorSectionLinksExpanded},
+        {u"VLPerformInspectorSectionAttachmentsExpanded"_s, &I::sectionAttachmentsExpanded,
+         &I::setSectionAttachmentsExpanded, &C::inspectorSectionAttachmentsExpanded,
+         &C::setInspectorSectionAttachmentsExpanded},
+    }};
+    return sections;
+}
+
+std::optional<bool> flagValue(const QVariantMap& state, const QString& key)
+{
+    const QVariant value = state.value(key);
+    if (value.typeId() != QMetaType::Bool)
+        return std::nullopt;
+    return value.toBool();
+}
+
+// Opens or closes the sections at once after the configuration's flags.
+void applySectionFlags(VLEntryInspectorController& inspector, const VLViewConfigPerform& config)
+{
+    for (const InspectorSectionState& section : inspectorSections())
+        (inspector.*section.setExpanded)((config.*section.isConfigExpanded)());
 }
 
 } // namespace
@@ -842,6 +893,7 @@ void VLPerformController::displayConfigDidChange()
     m_splitViewController->setLeftPaneWidth(double(config.leftPanelWidth()));
     m_splitViewController->setRightPaneWidth(double(config.rightPanelWidth()));
     setFiltersDividerPosition(double(config.filterPanelHeight()));
+    applySectionFlags(*m_inspectorController, config);
 }
 
 void VLPerformController::updateDisplayConfigIsActiveView(bool isActiveView)
@@ -851,6 +903,8 @@ void VLPerformController::updateDisplayConfigIsActiveView(bool isActiveView)
         config.setLeftPanelWidth(isLeftSidebarVisible() ? m_leftContainerView->width() : 0);
         config.setRightPanelWidth(isRightSidebarVisible() ? m_rightContainerView->width() : 0);
         config.setFilterPanelHeight(m_filterTableContainerView->height() - 1);
+        for (const InspectorSectionState& section : inspectorSections())
+            (config.*section.setConfigExpanded)((m_inspectorController->*section.isExpanded)());
         return;
     }
     const QVariantMap state = lastViewState();
@@ -860,13 +914,17 @@ void VLPerformController::updateDisplayConfigIsActiveView(bool isActiveView)
         config.setRightPanelWidth(qint64(*width));
     if (const auto height = lengthValue(state, filtersContainerHeightKey))
         config.setFilterPanelHeight(qint64(*height));
+    for (const InspectorSectionState& section : inspectorSections()) {
+        if (const auto expanded = flagValue(state, section.key))
+            (config.*section.setConfigExpanded)(*expanded);
+    }
 }
 
 QVariantMap VLPerformController::viewState() const
 {
     const QList<qsizetype> filterRows = selectedFilterRows();
     const QList<qsizetype> meetingRows = selectedMeetings();
-    return {
+    QVariantMap state{
         {leftContainerWidthKey,
          float(isLeftSidebarVisible() ? m_leftContainerView->width() : 0)},
         {rightContainerWidthKey,
@@ -881,6 +939,9 @@ QVariantMap VLPerformController::viewState() const
         {meetingSelectionKey, QVariant::fromValue(QList<qint64>(meetingRows.cbegin(),
                                                                 meetingRows.cend()))},
     };
+    for (const InspectorSectionState& section : inspectorSections())
+        state.insert(section.key, (m_inspectorController->*section.isExpanded)());
+    return state;
 }
 
 void VLPerformController::setViewState(const QVariantMap& viewState)
@@ -890,6 +951,7 @@ void VLPerformController::setViewState(const QVariantMap& viewState)
         m_splitViewController->setLeftPaneWidth(double(config.leftPanelWidth()));
         m_splitViewController->setRightPaneWidth(double(config.rightPanelWidth()));
         setFiltersDividerPosition(double(config.filterPanelHeight()));
+        applySectionFlags(*m_inspectorController, config);
         reloadData();
         reloadMeetings();
         if (selectFirstFilterWhenNoneSelected())
@@ -902,10 +964,13 @@ void VLPerformController::setViewState(const QVariantMap& viewState)
         m_splitViewController->setRightPaneWidth(*width);
     setFiltersDividerPosition(
         lengthValue(viewState, filtersContainerHeightKey).value_or(defaultFiltersContainerHeight));
+    for (const InspectorSectionState& section : inspectorSections()) {
+        if (const auto expanded = flagValue(viewState, section.key))
+            (m_inspectorController->*section.setExpanded)(*expanded);
+    }
 
     const auto restorePhase = [&viewState](const QString& key, bool& phase) {
-        if (const QVariant value = viewState.value(key); value.typeId() == QMetaType::Bool)
-            phase = value.toBool();
+        phase = flagValue(viewState, key).value_or(phase);
     };
     restorePhase(meetingShowPlannedKey, m_meetingPhases.planned);
     restorePhase(meetingShowInvitedKey, m_meetingPhases.invited);
