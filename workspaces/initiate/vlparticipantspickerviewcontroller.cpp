@@ -11,7 +11,6 @@
 #include "workspaces/initiate/participantlistrules.h"
 #include "workspaces/initiate/tabledataitemlistmodel.h"
 
-#include <QCollator>
 #include <QEvent>
 #include <QHeaderView>
 #include <QMimeData>
@@ -175,38 +174,11 @@ void VLParticipantsPickerViewController::emptyLists()
 
 void VLParticipantsPickerViewController::reloadGroups()
 {
-    QList<std::shared_ptr<VLDistributionGroup>> groups;
-    if (document()) {
-        for (const auto& [uid, group] : document()->project()->distributionGroups())
-            groups << group;
-    }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(groups.begin(), groups.end(), [&collator](const auto& a, const auto& b) {
-        return collator.compare(a->name(), b->name()) < 0;
-    });
-    QList<VLTableDataItem> rows;
-    VLTableDataItem all;
-    all.title = text(u"AllParticipants"_s);
-    all.rowHeight = groupRowHeight;
-    rows << all;
-    VLTableDataItem separator;
-    separator.isSeparator = true;
-    separator.rowHeight = separatorRowHeight;
-    rows << separator;
-    for (const auto& group : std::as_const(groups)) {
-        VLTableDataItem row;
-        row.title = group->name();
-        row.representedObject = group;
-        row.rowHeight = groupRowHeight;
-        rows << row;
-    }
     m_groupSelectionMuted = true;
-    m_groupsModel->setRows(std::move(rows));
-    for (int row = 0; row < m_groupsModel->rowCount(); ++row) {
-        m_tvDistributionGroups->verticalHeader()->resizeSection(
-            row, int(m_groupsModel->rows().at(row).rowHeight));
-    }
+    DistributionGroupRows::setRows(
+        *m_groupsModel, *m_tvDistributionGroups,
+        DistributionGroupRows::rows(document() ? document()->project() : nullptr,
+                                    text(u"AllParticipants"_s)));
     m_tvDistributionGroups->selectRow(0);
     m_currentGroupUID = -1;
     m_groupSelectionMuted = false;

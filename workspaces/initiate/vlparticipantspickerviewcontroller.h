@@ -2,6 +2,7 @@
 
 #include "controls/delegatepointer.h"
 #include "controls/vltabledataitem.h"
+#include "workspaces/initiate/distributiongrouprows.h"
 #include "workspaces/initiate/pickerpopovercontroller.h"
 
 #include <QList>
@@ -44,8 +45,8 @@ public:
     static const QString doneItemIdentifier;
     // The participants pane keeps this width; the popover grows with the groups pane.
     static constexpr int participantsPaneWidth = 183;
-    static constexpr int groupRowHeight = 30;
-    static constexpr int separatorRowHeight = 21;
+    static constexpr int groupRowHeight = DistributionGroupRows::groupRowHeight;
+    static constexpr int separatorRowHeight = DistributionGroupRows::separatorRowHeight;
 
     // The open picker, or null.
     static VLParticipantsPickerViewController* sharedController();
