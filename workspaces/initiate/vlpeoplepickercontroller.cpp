@@ -187,18 +187,11 @@ void VLPeoplePickerController::processSearch(const QString& searchText)
         const VLResource& resource = item->resource();
         if (!all && !resource.sortName().contains(searchText, Qt::CaseInsensitive))
             continue;
-        const QString letter = indexLetter(resource, order);
-        if (letter != previousLetter) {
-            VLTableDataItem header;
-            header.isGroup = true;
-            header.title = letter;
-            rows << header;
-            previousLetter = letter;
-        }
         VLTableDataItem row;
         row.title = resource.displayName();
         row.representedObject = item;
-        rows << row;
+        ParticipantListRules::appendUnderLetter(rows, previousLetter, indexLetter(resource, order),
+                                                std::move(row));
     }
     m_model->setRows(std::move(rows));
 }
