@@ -190,18 +190,23 @@ QList<VLTableDataItem> ParticipantListRules::rowsWithLetters(
         auto known = letters.constFind(character);
         if (known == letters.constEnd())
             known = letters.insert(character, letterOfCharacter(character, locale));
-        const QString& letter = *known;
-        if (letter != previousLetter) {
-            VLTableDataItem header;
-            header.isGroup = true;
-            header.title = letter;
-            rows << header;
-            previousLetter = letter;
-        }
         VLTableDataItem row;
         row.title = participant->displayName().isEmpty() ? noNameTitle : participant->displayName();
         row.representedObject = participant;
-        rows << row;
+        appendUnderLetter(rows, previousLetter, *known, std::move(row));
     }
     return rows;
+}
+
+void ParticipantListRules::appendUnderLetter(QList<VLTableDataItem>& rows, QString& runLetter,
+                                             const QString& letter, VLTableDataItem row)
+{
+    if (letter != runLetter) {
+        VLTableDataItem header;
+        header.isGroup = true;
+        header.title = letter;
+        rows << header;
+        runLetter = letter;
+    }
+    rows << std::move(row);
 }

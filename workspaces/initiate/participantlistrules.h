@@ -60,4 +60,8 @@ public:
     static QList<VLTableDataItem>
     rowsWithLetters(const QList<std::shared_ptr<VLParticipant>>& sortedParticipants,
                     PrimaryName primaryName, const QString& noNameTitle);
+    // Appends the row, after a letter row (isGroup) when its letter is not the one of the run
+    // before; runLetter holds that letter.
+    static void appendUnderLetter(QList<VLTableDataItem>& rows, QString& runLetter,
+                                  const QString& letter, VLTableDataItem row);
 };

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QDialog>
+#include "workspaces/initiate/participantnamessheet.h"
 
 #include <functional>
 
-class QLabel;
 class QPushButton;
 
 // The sheet asking whether chosen candidates whose names participants of the project already
 // have should update those participants: a headline, a message naming them, Import and Cancel.
-class VLDuplicateParticipantsSheetController : public QDialog
+class VLDuplicateParticipantsSheetController : public ParticipantNamesSheet
 {
     Q_OBJECT
 
@@ -26,20 +25,13 @@ public:
     showSheetWithResources(const QString& resourceNames, qsizetype resourceCount, QWidget* window,
                            std::function<void(int response)> completionHandler);
 
-    QLabel& titleLabel() const { return *m_lblTitle; }
-    QLabel& messageLabel() const { return *m_lblMessage; }
     QPushButton& importButton() const { return *m_btnOK; }
     QPushButton& cancelButton() const { return *m_btnCancel; }
-
-    void reject() override;
 
 private:
     VLDuplicateParticipantsSheetController(const QString& resourceNames, qsizetype resourceCount,
                                            QWidget* window);
-    void endSheet(int response);
 
-    QLabel* m_lblTitle;
-    QLabel* m_lblMessage;
     QPushButton* m_btnCancel;
     QPushButton* m_btnOK;
 };

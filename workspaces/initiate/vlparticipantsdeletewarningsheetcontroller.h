@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QDialog>
+#include "workspaces/initiate/participantnamessheet.h"
 
 #include <functional>
 
-class QLabel;
 class QPushButton;
 
 // The sheet telling that some of the participants chosen for deletion are in use and stay:
 // a headline, a message naming them and one button. It decides nothing; the deletion of the
 // others goes on when it ends.
-class VLParticipantsDeleteWarningSheetController : public QDialog
+class VLParticipantsDeleteWarningSheetController : public ParticipantNamesSheet
 {
     Q_OBJECT
 
@@ -20,25 +19,18 @@ public:
 
     // Opens a new sheet window-modal on the window. resourceNames is the names as the caller
     // joined them; a count below 2 takes the singular texts. When the sheet has closed the
-    // handler, when given, gets okResponse, whichever way the sheet was closed, and the sheet
-    // goes.
+    // handler, when given, gets okResponse, whichever way the sheet was closed (Escape and the
+    // window's close button end it as its one button does), and the sheet goes.
     static VLParticipantsDeleteWarningSheetController*
     showSheetWithResources(const QString& resourceNames, int resourceCount, QWidget* window,
                            std::function<void(int response)> completionHandler);
 
-    QLabel& headlineLabel() const { return *m_lblHeadline; }
-    QLabel& messageLabel() const { return *m_lblMessage; }
+    QLabel& headlineLabel() const { return titleLabel(); }
     QPushButton& okButton() const { return *m_btnOk; }
-
-    // Escape and the window's close button end the sheet as its one button does.
-    void reject() override;
 
 private:
     VLParticipantsDeleteWarningSheetController(const QString& resourceNames, int resourceCount,
                                                QWidget* window);
-    void handleBtnOk();
 
-    QLabel* m_lblHeadline;
-    QLabel* m_lblMessage;
     QPushButton* m_btnOk;
 };

@@ -1,26 +1,18 @@
 #pragma once
 
 #include "controls/delegatepointer.h"
-#include "controls/kxpopover.h"
-#include "controls/rwtablekeydelegate.h"
 #include "controls/vltabledataitem.h"
-#include "document/vldocument.h"
+#include "workspaces/initiate/distributiongrouprows.h"
+#include "workspaces/initiate/pickerpopovercontroller.h"
 
 #include <QList>
-#include <QObject>
 #include <QPointer>
 
 #include <memory>
 #include <optional>
 
 class KXSplitView;
-class QLabel;
-class QMimeData;
-class QPushButton;
-class RWDeleteKeyEnabledTableView;
-class RWFilterField;
 class TableDataItemListModel;
-class TouchBar;
 class VLParticipant;
 class VLParticipantsPickerViewController;
 
@@ -43,9 +35,7 @@ public:
 // members, to the delegate and leaves the popover open; only Done or hidePopover() close it.
 // Participant and group rows can be dragged out. One shared picker exists while it is open;
 // it holds its document and delegate without owning them and closes with its document.
-class VLParticipantsPickerViewController : public QObject,
-                                           public KXPopoverDelegate,
-                                           protected RWTableKeyDelegate
+class VLParticipantsPickerViewController : public PickerPopoverController
 {
     Q_OBJECT
 
@@ -55,8 +45,8 @@ public:
     static const QString doneItemIdentifier;
     // The participants pane keeps this width; the popover grows with the groups pane.
     static constexpr int participantsPaneWidth = 183;
-    static constexpr int groupRowHeight = 30;
-    static constexpr int separatorRowHeight = 21;
+    static constexpr int groupRowHeight = DistributionGroupRows::groupRowHeight;
+    static constexpr int separatorRowHeight = DistributionGroupRows::separatorRowHeight;
 
     // The open picker, or null.
     static VLParticipantsPickerViewController* sharedController();
@@ -68,10 +58,6 @@ public:
                                                            VLParticipantsPickerDelegate* delegate,
                                                            const QRect& rect = {});
 
-    ~VLParticipantsPickerViewController() override;
-
-    VLDocument* document() const { return m_document; }
-    void setDocument(VLDocument* document);
     VLParticipantsPickerDelegate* assignmentDelegate() const { return m_assignmentDelegate.get(); }
     void setAssignmentDelegate(VLParticipantsPickerDelegate* delegate);
     bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
@@ -79,12 +65,7 @@ public:
     // The uid of the group whose members are listed; -1 for all participants.
     qint64 currentGroupUID() const { return m_currentGroupUID; }
 
-    KXPopover& popover() const { return *m_popover; }
-    bool popoverVisible() const;
     void showRelativeToView(QWidget* view, unsigned preferredEdge, const QRect& rect = {});
-    // Closes the popover (or, when it is not shown, empties the lists); the shared picker is
-    // dropped either way.
-    void hidePopover();
 
     // The groups list: all participants, a separator, then the project's groups by name;
     // all participants chosen.
@@ -104,30 +85,23 @@ public:
     // The data a drag of the rows carries; the document's dragged items become their
     // participants or groups, in row order, until endDrag(). Null for rows with no record.
     QMimeData* beginDrag(const RWDeleteKeyEnabledTableView& list, const QList<int>& rows);
-    void endDrag();
 
     // The popover's content box follows the groups pane's width.
     void splitViewDidResizeSubviews();
 
-    // The popover's bar: Assign, Done and the place for other items.
-    TouchBar& touchBar();
-
     const QList<VLTableDataItem>& distributionGroupRows() const;
     const QList<VLTableDataItem>& participantRows() const;
-    QLabel& titleLabel() const { return *m_lblTitle; }
-    RWFilterField& searchField() const { return *m_edtSearch; }
     KXSplitView& splitView() const { return *m_splitView; }
     RWDeleteKeyEnabledTableView& distributionGroupsList() const { return *m_tvDistributionGroups; }
     RWDeleteKeyEnabledTableView& participantsList() const { return *m_tvParticipants; }
-    QPushButton& assignButton() const { return *m_btnAssign; }
-    QPushButton& doneButton() const { return *m_btnDone; }
+    QPushButton& assignButton() const { return actionButton(); }
     QWidget& boxView() const { return *m_boxView; }
 
-    bool popoverShouldClose(KXPopover* popover) override;
-    void popoverDidClose(KXPopover* popover) override;
-
 protected:
-    bool performEnter(QAbstractItemView* sender) override;
+    void assignSelection() override;
+    QMimeData* beginListDrag(const RWDeleteKeyEnabledTableView& list,
+                             const QList<int>& rows) override;
+    void emptyLists() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -136,29 +110,18 @@ private:
     void groupSelectionDidChange();
     void onEditSearchChanged();
     void handParticipants(const QList<std::shared_ptr<VLParticipant>>& participants);
-    void emptyLists();
-    void dropShared();
 
     TableDataItemListModel* m_groupsModel;
     TableDataItemListModel* m_participantsModel;
-    QWidget* m_content;
-    QLabel* m_lblTitle;
-    RWFilterField* m_edtSearch;
     KXSplitView* m_splitView;
     RWDeleteKeyEnabledTableView* m_tvDistributionGroups;
     RWDeleteKeyEnabledTableView* m_tvParticipants;
-    QPushButton* m_btnAssign;
-    QPushButton* m_btnDone;
     QWidget* m_boxView;
-    KXPopover* m_popover;
-    std::unique_ptr<TouchBar> m_touchBar;
     bool m_allowsMultipleSelection = true;
-    QPointer<VLDocument> m_document;
     qint64 m_currentGroupUID = -1;
     DelegatePointer<VLParticipantsPickerDelegate> m_assignmentDelegate;
     QPointer<QWidget> m_anchorView;
     QRect m_anchorRect;
     unsigned m_preferredEdge = 0;
-    bool m_hiding = false;
     bool m_groupSelectionMuted = false;
 };

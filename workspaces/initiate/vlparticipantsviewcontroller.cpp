@@ -17,6 +17,7 @@
 #include "model/vldistributiongroup.h"
 #include "model/vlparticipant.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/initiate/distributiongrouprows.h"
 #include "workspaces/initiate/participantlistrules.h"
 #include "workspaces/initiate/tabledataitemlistmodel.h"
 #include "workspaces/initiate/vlparticipantsdeletewarningsheetcontroller.h"
@@ -258,7 +259,8 @@ QWidget* VLParticipantsViewController::buildContent()
                                             QAbstractItemView::EditKeyPressed);
     m_tvDistributionGroups->setAccessibleName(text(u"Groups"_s));
     m_tvDistributionGroups->setKeyDelegate(this);
-    m_tvDistributionGroups->verticalHeader()->setMinimumSectionSize(separatorRowHeight);
+    m_tvDistributionGroups->verticalHeader()->setMinimumSectionSize(
+        DistributionGroupRows::separatorRowHeight);
     m_tvDistributionGroups->setAcceptDrops(true);
     m_tvDistributionGroups->setDragDropMode(QAbstractItemView::DropOnly);
     m_tvDistributionGroups->setDropIndicatorShown(true);
@@ -699,36 +701,10 @@ const QList<VLTableDataItem>& VLParticipantsViewController::distributionGroupRow
 
 void VLParticipantsViewController::reloadGroups()
 {
-    QList<std::shared_ptr<VLDistributionGroup>> groups;
-    for (const auto& [uid, group] : document()->project()->distributionGroups())
-        groups << group;
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(groups.begin(), groups.end(), [&collator](const auto& a, const auto& b) {
-        return collator.compare(a->name(), b->name()) < 0;
-    });
-    QList<VLTableDataItem> rows;
-    VLTableDataItem all;
-    all.title = text(u"AllParticipants"_s);
-    all.rowHeight = groupRowHeight;
-    rows << all;
-    VLTableDataItem separator;
-    separator.isSeparator = true;
-    separator.rowHeight = separatorRowHeight;
-    rows << separator;
-    for (const auto& group : std::as_const(groups)) {
-        VLTableDataItem row;
-        row.title = group->name();
-        row.representedObject = group;
-        row.rowHeight = groupRowHeight;
-        rows << row;
-    }
     m_selectionMuted = true;
-    m_groupsModel->setRows(std::move(rows));
-    for (int row = 0; row < m_groupsModel->rowCount(); ++row) {
-        m_tvDistributionGroups->verticalHeader()->resizeSection(
-            row, int(m_groupsModel->rows().at(row).rowHeight));
-    }
+    DistributionGroupRows::setRows(
+        *m_groupsModel, *m_tvDistributionGroups,
+        DistributionGroupRows::rows(document()->project(), text(u"AllParticipants"_s)));
     int selected = m_currentGroupUID < 0 ? 0 : rowIndexForGroupWithUid(m_currentGroupUID);
     // The shown group went (an undo or redo took it): all participants show.
     const bool groupGone = selected < 0;
@@ -814,17 +790,9 @@ void VLParticipantsViewController::addNewGroup(const Participants& participants)
 
     // Last, not in sorted place, until it is renamed or the table is built again.
     QList<VLTableDataItem> rows = m_groupsModel->rows();
-    VLTableDataItem row;
-    row.title = group->name();
-    row.representedObject = group;
-    row.rowHeight = groupRowHeight;
-    rows << row;
+    rows << DistributionGroupRows::groupRow(group);
     m_selectionMuted = true;
-    m_groupsModel->setRows(std::move(rows));
-    for (int index = 0; index < m_groupsModel->rowCount(); ++index) {
-        m_tvDistributionGroups->verticalHeader()->resizeSection(
-            index, int(m_groupsModel->rows().at(index).rowHeight));
-    }
+    DistributionGroupRows::setRows(*m_groupsModel, *m_tvDistributionGroups, std::move(rows));
     m_selectionMuted = false;
     const int last = m_groupsModel->rowCount() - 1;
     selectGroupRow(last);
@@ -851,11 +819,7 @@ void VLParticipantsViewController::renameGroupAtRow(int row, const QString& name
         return a.title.compare(b.title, Qt::CaseInsensitive) < 0;
     });
     m_selectionMuted = true;
-    m_groupsModel->setRows(std::move(rows));
-    for (int index = 0; index < m_groupsModel->rowCount(); ++index) {
-        m_tvDistributionGroups->verticalHeader()->resizeSection(
-            index, int(m_groupsModel->rows().at(index).rowHeight));
-    }
+    DistributionGroupRows::setRows(*m_groupsModel, *m_tvDistributionGroups, std::move(rows));
     const qint64 uid = qint64(group->uid());
     selectGroupRow(rowIndexForGroupWithUid(uid));
     m_selectionMuted = false;

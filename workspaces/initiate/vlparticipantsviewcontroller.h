@@ -38,8 +38,6 @@ class VLParticipantsViewController : public VLDisclosureViewController, protecte
 public:
     static const QString stringsTable;
     static constexpr int participantRowHeight = 22;
-    static constexpr int groupRowHeight = 30;
-    static constexpr int separatorRowHeight = 21;
     // The dragged participants stay readable this long after a drag ends.
     static constexpr int draggedItemsClearDelay = 400; // ms
 

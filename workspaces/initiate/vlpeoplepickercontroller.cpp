@@ -2,13 +2,10 @@
 
 #include "app/vldocumentwindowcontroller.h"
 #include "controls/kxpopoverbackgroundview.h"
-#include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfilterfield.h"
 #include "controls/rwsimpletablerowview.h"
-#include "controls/touchbar.h"
 #include "document/vlproject.h"
 #include "kit/kxstring.h"
-#include "kit/strings.h"
 #include "workspaces/initiate/participantimport.h"
 #include "workspaces/initiate/participantlistrules.h"
 #include "workspaces/initiate/tabledataitemlistmodel.h"
@@ -16,13 +13,8 @@
 #include "workspaces/initiate/vlresourceitem.h"
 
 #include <QCollator>
-#include <QDrag>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QMimeData>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <vector>
@@ -42,25 +34,10 @@ constexpr int peopleRowHeight = 20;
 constexpr int listWidth = 260;
 constexpr int listHeight = 300;
 
-QPointer<VLPeoplePickerController>& sharedInstance()
+QPointer<PickerPopoverController>& sharedInstance()
 {
-    static QPointer<VLPeoplePickerController> controller;
+    static QPointer<PickerPopoverController> controller;
     return controller;
-}
-
-QString text(const QString& key)
-{
-    return Strings::text(VLPeoplePickerController::stringsTable, key);
-}
-
-QList<int> ascendingRows(const QModelIndexList& indexes)
-{
-    QList<int> rows;
-    for (const QModelIndex& index : indexes)
-        rows << index.row();
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
 }
 
 bool sortsByLastName(const ParticipantListRules::Order& order)
@@ -99,56 +76,17 @@ void sortPeople(QList<std::shared_ptr<VLResourceItem>>& people,
         people << std::move(item);
 }
 
-// The list of the picker: the rows it drags are the picker's to write.
-class PeopleListView : public RWDeleteKeyEnabledTableView
-{
-public:
-    explicit PeopleListView(VLPeoplePickerController& picker)
-        : m_picker(&picker)
-    {
-        horizontalHeader()->hide();
-        horizontalHeader()->setStretchLastSection(true);
-        verticalHeader()->hide();
-        verticalHeader()->setDefaultSectionSize(peopleRowHeight);
-        setShowGrid(false);
-        setSelectionBehavior(QAbstractItemView::SelectRows);
-        setSelectionMode(QAbstractItemView::ExtendedSelection);
-        setEditTriggers(QAbstractItemView::NoEditTriggers);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setDragEnabled(true);
-        setDragDropMode(QAbstractItemView::DragOnly);
-    }
-
-protected:
-    void startDrag(Qt::DropActions) override
-    {
-        QMimeData* data =
-            m_picker ? m_picker->beginDrag(ascendingRows(selectionModel()->selectedRows()))
-                     : nullptr;
-        if (!data)
-            return;
-        auto* drag = new QDrag(this);
-        drag->setMimeData(data);
-        drag->exec(Qt::CopyAction);
-        if (m_picker)
-            m_picker->endDrag();
-    }
-
-private:
-    QPointer<VLPeoplePickerController> m_picker;
-};
-
 } // namespace
 
 VLPeoplePickerController* VLPeoplePickerController::sharedController()
 {
-    return sharedInstance();
+    return static_cast<VLPeoplePickerController*>(sharedInstance().data());
 }
 
 void VLPeoplePickerController::showForDocument(VLDocument& document,
                                                const QList<VLResource>& people, QWidget* view)
 {
-    QPointer<VLPeoplePickerController>& picker = sharedInstance();
+    VLPeoplePickerController* picker = sharedController();
     if (picker) {
         picker->setDocument(&document);
         picker->setPeoples(people);
@@ -170,37 +108,22 @@ QList<VLResource> VLPeoplePickerController::draggedResources(VLDocument& documen
 
 VLPeoplePickerController::VLPeoplePickerController(VLDocument& document,
                                                    const QList<VLResource>& people)
-    : m_model(new TableDataItemListModel(this))
-    , m_content(new QWidget)
-    , m_lblPopoverTitle(new QLabel(text(u"Title"_s)))
-    , m_edtSearch(new RWFilterField)
-    , m_peopleList(new PeopleListView(*this))
-    , m_btnImport(new QPushButton(text(u"Import"_s)))
-    , m_btnDone(new QPushButton(text(u"Done"_s)))
-    , m_popover(new KXPopover(m_content, this))
+    : PickerPopoverController(sharedInstance(),
+                              {stringsTable, u"Import"_s, assignItemIdentifier,
+                               doneItemIdentifier},
+                              document)
+    , m_model(new TableDataItemListModel(this))
+    , m_peopleList(new ListView(*this))
 {
     buildView();
-    setDocument(&document);
-    m_popover->setBehavior(KXPopover::ApplicationDefined);
-    m_popover->setCanBecomeKey(true);
-    m_popover->setDelegate(this);
     setPeoples(people);
-}
-
-VLPeoplePickerController::~VLPeoplePickerController()
-{
-    dropShared();
-    delete m_popover;
 }
 
 void VLPeoplePickerController::buildView()
 {
-    QFont titleFont = m_lblPopoverTitle->font();
-    titleFont.setBold(true);
-    m_lblPopoverTitle->setFont(titleFont);
-    m_edtSearch->setObjectName(u"edtSearch"_s);
-    m_edtSearch->setPlaceholderText(text(u"Search"_s));
-    m_edtSearch->setAccessibleName(text(u"Search"_s));
+    m_peopleList->verticalHeader()->setDefaultSectionSize(peopleRowHeight);
+    m_peopleList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_peopleList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_peopleList->setObjectName(u"peopleList"_s);
     m_peopleList->setModel(m_model);
     m_peopleList->setItemDelegate(new RWSimpleTableRowView(m_peopleList));
@@ -208,36 +131,12 @@ void VLPeoplePickerController::buildView()
     m_peopleList->setAccessibleName(text(u"Title"_s));
     m_peopleList->setKeyDelegate(this);
     m_peopleList->setFixedSize(listWidth, listHeight);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_btnImport);
-    buttons->addWidget(m_btnDone);
-    m_btnDone->setDefault(true);
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(12, 10, 12, 10);
-    column->addWidget(m_lblPopoverTitle);
-    column->addWidget(m_edtSearch);
-    column->addWidget(m_peopleList);
-    column->addLayout(buttons);
-    m_content->setWindowTitle(text(u"Title"_s));
+    setListsView(m_peopleList);
 
     connect(m_peopleList, &QAbstractItemView::doubleClicked, this,
             &VLPeoplePickerController::onListDblClicked);
-    connect(m_edtSearch, &RWFilterField::filterAction, this,
-            [this] { processSearch(m_edtSearch->text()); });
-    connect(m_btnImport, &QPushButton::clicked, this, &VLPeoplePickerController::onListDblClicked);
-    connect(m_btnDone, &QPushButton::clicked, this, &VLPeoplePickerController::hidePopover);
-}
-
-void VLPeoplePickerController::setDocument(VLDocument* document)
-{
-    if (m_document)
-        disconnect(m_document, nullptr, this, nullptr);
-    m_document = document;
-    // The picker never outlives the document it imports into.
-    if (document)
-        connect(document, &QObject::destroyed, this, &VLPeoplePickerController::hidePopover);
+    connect(&searchField(), &RWFilterField::filterAction, this,
+            [this] { processSearch(searchField().text()); });
 }
 
 void VLPeoplePickerController::setPeoples(const QList<VLResource>& people)
@@ -247,7 +146,7 @@ void VLPeoplePickerController::setPeoples(const QList<VLResource>& people)
     for (const VLResource& resource : people)
         m_people << std::make_shared<VLResourceItem>(resource);
     sortPeople(m_people, ParticipantListRules::currentTwoKeyOrder());
-    processSearch(m_edtSearch->text());
+    processSearch(searchField().text());
 }
 
 QList<VLResource> VLPeoplePickerController::people() const
@@ -263,54 +162,19 @@ const QList<VLTableDataItem>& VLPeoplePickerController::rows() const
     return m_model->rows();
 }
 
-bool VLPeoplePickerController::popoverVisible() const
-{
-    return m_popover->isShown();
-}
-
 void VLPeoplePickerController::showRelativeToView(QWidget* view)
 {
     if (!view)
         return;
-    m_content->adjustSize();
-    m_popover->showRelativeToRectOfViewPreferredEdge({}, view, KXPopoverBackgroundView::MaxXEdge);
+    content().adjustSize();
+    popover().showRelativeToRectOfViewPreferredEdge({}, view, KXPopoverBackgroundView::MaxXEdge);
     m_peopleList->setFocus(Qt::OtherFocusReason);
-}
-
-void VLPeoplePickerController::hidePopover()
-{
-    dropShared();
-    if (popoverVisible()) {
-        m_hiding = true;
-        m_popover->close();
-        return;
-    }
-    emptyLists();
-    deleteLater();
-}
-
-bool VLPeoplePickerController::popoverShouldClose(KXPopover*)
-{
-    return m_hiding;
-}
-
-void VLPeoplePickerController::popoverDidClose(KXPopover*)
-{
-    emptyLists();
-    dropShared();
-    deleteLater();
 }
 
 void VLPeoplePickerController::emptyLists()
 {
     m_model->setRows({});
     m_people.clear();
-}
-
-void VLPeoplePickerController::dropShared()
-{
-    if (sharedInstance() == this)
-        sharedInstance() = nullptr;
 }
 
 void VLPeoplePickerController::processSearch(const QString& searchText)
@@ -323,18 +187,11 @@ void VLPeoplePickerController::processSearch(const QString& searchText)
         const VLResource& resource = item->resource();
         if (!all && !resource.sortName().contains(searchText, Qt::CaseInsensitive))
             continue;
-        const QString letter = indexLetter(resource, order);
-        if (letter != previousLetter) {
-            VLTableDataItem header;
-            header.isGroup = true;
-            header.title = letter;
-            rows << header;
-            previousLetter = letter;
-        }
         VLTableDataItem row;
         row.title = resource.displayName();
         row.representedObject = item;
-        rows << row;
+        ParticipantListRules::appendUnderLetter(rows, previousLetter, indexLetter(resource, order),
+                                                std::move(row));
     }
     m_model->setRows(std::move(rows));
 }
@@ -352,14 +209,14 @@ QList<VLResource> VLPeoplePickerController::resourcesAtRows(const QList<int>& ro
 
 void VLPeoplePickerController::onListDblClicked()
 {
-    importResources(resourcesAtRows(ascendingRows(m_peopleList->selectionModel()->selectedRows())));
+    importResources(resourcesAtRows(selectedRows(*m_peopleList)));
 }
 
 bool VLPeoplePickerController::performDragImport()
 {
-    if (!m_document)
+    if (!document())
         return false;
-    const QList<VLResource> candidates = draggedResources(*m_document);
+    const QList<VLResource> candidates = draggedResources(*document());
     if (candidates.isEmpty())
         return false;
     importResources(candidates);
@@ -368,15 +225,15 @@ bool VLPeoplePickerController::performDragImport()
 
 void VLPeoplePickerController::importResources(const QList<VLResource>& candidates)
 {
-    if (candidates.isEmpty() || !m_document)
+    if (candidates.isEmpty() || !this->document())
         return;
     ParticipantImportChoice choice =
-        ParticipantImport::checkDuplicates(*m_document->project(), candidates);
+        ParticipantImport::checkDuplicates(*this->document()->project(), candidates);
     if (choice.pairs.isEmpty()) {
-        ParticipantImport().run(*m_document, choice);
+        ParticipantImport().run(*this->document(), choice);
         return;
     }
-    const QPointer<VLDocument> document = m_document;
+    const QPointer<VLDocument> document = this->document();
     const QString names = choice.duplicateNames;
     const qsizetype count = choice.pairs.size();
     VLDuplicateParticipantsSheetController::showSheetWithResources(
@@ -387,22 +244,27 @@ void VLPeoplePickerController::importResources(const QList<VLResource>& candidat
         });
 }
 
-bool VLPeoplePickerController::performEnter(QAbstractItemView*)
+void VLPeoplePickerController::assignSelection()
 {
     onListDblClicked();
-    return true;
+}
+
+QMimeData* VLPeoplePickerController::beginListDrag(const RWDeleteKeyEnabledTableView&,
+                                                   const QList<int>& rows)
+{
+    return beginDrag(rows);
 }
 
 QMimeData* VLPeoplePickerController::beginDrag(const QList<int>& rows)
 {
-    if (!m_document)
+    if (!document())
         return nullptr;
     QList<std::shared_ptr<VLDataObject>> records;
     QStringList lines;
     for (int row : rows) {
         const VLTableDataItem item = m_model->rows().value(row);
         if (auto resource = item.represented<VLResourceItem>(); resource && !item.isGroup) {
-            lines << m_document->project()->guid() + u'|' + resource->resource().displayName();
+            lines << document()->project()->guid() + u'|' + resource->resource().displayName();
             records << std::move(resource);
         }
     }
@@ -410,33 +272,6 @@ QMimeData* VLPeoplePickerController::beginDrag(const QList<int>& rows)
         return nullptr;
     auto* data = new QMimeData;
     data->setData(pasteboardType, lines.join(u'\n').toUtf8());
-    m_document->currentDraggedItems() = records;
+    document()->currentDraggedItems() = records;
     return data;
-}
-
-void VLPeoplePickerController::endDrag()
-{
-    if (m_document)
-        m_document->currentDraggedItems().clear();
-}
-
-TouchBar& VLPeoplePickerController::touchBar()
-{
-    if (!m_touchBar) {
-        m_touchBar = std::make_unique<TouchBar>(
-            QStringList{assignItemIdentifier, doneItemIdentifier,
-                        TouchBar::otherItemsProxyItemIdentifier},
-            [this](const QString& identifier) -> std::unique_ptr<TouchBarItem> {
-                if (identifier == assignItemIdentifier) {
-                    return std::make_unique<TouchBarButtonItem>(identifier, text(u"Import"_s),
-                                                                [this] { onListDblClicked(); });
-                }
-                if (identifier == doneItemIdentifier) {
-                    return std::make_unique<TouchBarButtonItem>(identifier, text(u"Done"_s),
-                                                                [this] { hidePopover(); });
-                }
-                return nullptr;
-            });
-    }
-    return *m_touchBar;
 }

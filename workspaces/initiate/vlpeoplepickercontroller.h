@@ -1,24 +1,14 @@
 #pragma once
 
-#include "controls/kxpopover.h"
-#include "controls/rwtablekeydelegate.h"
 #include "controls/vltabledataitem.h"
-#include "document/vldocument.h"
 #include "document/vlresource.h"
+#include "workspaces/initiate/pickerpopovercontroller.h"
 
 #include <QList>
-#include <QObject>
-#include <QPointer>
 
 #include <memory>
 
-class QLabel;
-class QMimeData;
-class QPushButton;
-class RWDeleteKeyEnabledTableView;
-class RWFilterField;
 class TableDataItemListModel;
-class TouchBar;
 class VLResourceItem;
 
 // The popover in which the user chooses which import candidates become participants: the
@@ -28,9 +18,7 @@ class VLResourceItem;
 // those participants should be updated, and imports in one undo step; the popover stays open.
 // One shared picker exists while it is open; it holds its document without owning it and
 // closes with it.
-class VLPeoplePickerController : public QObject,
-                                 public KXPopoverDelegate,
-                                 protected RWTableKeyDelegate
+class VLPeoplePickerController : public PickerPopoverController
 {
     Q_OBJECT
 
@@ -51,20 +39,11 @@ public:
     // passed over.
     static QList<VLResource> draggedResources(VLDocument& document);
 
-    ~VLPeoplePickerController() override;
-
-    VLDocument* document() const { return m_document; }
-    void setDocument(VLDocument* document);
     // Takes the candidates, sorted in the user's order, and repeats the current search.
     void setPeoples(const QList<VLResource>& people);
     QList<VLResource> people() const;
 
-    KXPopover& popover() const { return *m_popover; }
-    bool popoverVisible() const;
     void showRelativeToView(QWidget* view);
-    // Closes the popover (or, when it is not shown, empties the list); the shared picker is
-    // dropped either way.
-    void hidePopover();
 
     // The rows of the candidates whose sort name contains the text, in any case; all of them
     // for a blank text. A letter row heads each run of one index letter.
@@ -80,41 +59,23 @@ public:
     // The data a drag of the rows carries; the document's dragged items become their
     // candidates, in row order, until endDrag(). Null for rows without a candidate.
     QMimeData* beginDrag(const QList<int>& rows);
-    void endDrag();
-
-    // The popover's bar: Import, Done and the place for other items.
-    TouchBar& touchBar();
 
     const QList<VLTableDataItem>& rows() const;
-    QLabel& titleLabel() const { return *m_lblPopoverTitle; }
-    RWFilterField& searchField() const { return *m_edtSearch; }
     RWDeleteKeyEnabledTableView& peopleList() const { return *m_peopleList; }
-    QPushButton& importButton() const { return *m_btnImport; }
-    QPushButton& doneButton() const { return *m_btnDone; }
-
-    bool popoverShouldClose(KXPopover* popover) override;
-    void popoverDidClose(KXPopover* popover) override;
+    QPushButton& importButton() const { return actionButton(); }
 
 protected:
-    bool performEnter(QAbstractItemView* sender) override;
+    void assignSelection() override;
+    QMimeData* beginListDrag(const RWDeleteKeyEnabledTableView& list,
+                             const QList<int>& rows) override;
+    void emptyLists() override;
 
 private:
     VLPeoplePickerController(VLDocument& document, const QList<VLResource>& people);
     void buildView();
-    void emptyLists();
-    void dropShared();
     QList<VLResource> resourcesAtRows(const QList<int>& rows) const;
 
     TableDataItemListModel* m_model;
-    QWidget* m_content;
-    QLabel* m_lblPopoverTitle;
-    RWFilterField* m_edtSearch;
     RWDeleteKeyEnabledTableView* m_peopleList;
-    QPushButton* m_btnImport;
-    QPushButton* m_btnDone;
-    KXPopover* m_popover;
-    std::unique_ptr<TouchBar> m_touchBar;
     QList<std::shared_ptr<VLResourceItem>> m_people;
-    QPointer<VLDocument> m_document;
-    bool m_hiding = false;
 };
