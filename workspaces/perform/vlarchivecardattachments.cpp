@@ -98,7 +98,7 @@ VLArchiveMeetingAttachments::VLArchiveMeetingAttachments(std::shared_ptr<VLMeeti
 {
     m_tiles->setObjectName(u"cvDocuments"_s);
     m_tiles->setAccessibleName(text(u"Documents"_s));
-    m_tiles->setTileSize(QSize(96, 66));
+    m_tiles->setTileSize(QSize(96, 78));
     m_tiles->setFrameShape(QFrame::NoFrame);
     m_tiles->setFlow(QListView::LeftToRight);
     m_tiles->setWrapping(false);

@@ -27,10 +27,9 @@ constexpr int meetingValueX = 130;
 constexpr int meetingRowHeight = 17;
 constexpr int meetingValueRows = 5;
 constexpr int meetingLocationGap = 2;
-constexpr int meetingTilesHeight = 66;
-constexpr int meetingEntriesHeight = 14;
+constexpr int meetingTilesHeight = 80;
 static_assert(meetingTop + meetingNameGap + meetingValueRows * meetingRowHeight +
-                  meetingLocationGap + meetingTilesHeight + meetingEntriesHeight ==
+                  meetingLocationGap + meetingTilesHeight ==
               VLArchiveCardMetrics::meetingFixedHeight);
 // An entry card: the number and title, the row of responsible, dates and attachments, the
 // excluded participants and the notes.
@@ -200,12 +199,12 @@ void VLArchiveCardsDelegate::paintMeeting(QPainter& painter, const QRect& rect,
     // The attachment tiles stand beside their caption.
     drawCaption(painter, font, QRect(left, y, valueX - left, meetingRowHeight),
                 text(u"Documents"_s), palette);
-    y += meetingTilesHeight;
+    // The entries' caption closes the card, below the documents' caption.
     QFont bold = font;
     bold.setBold(true);
     painter.setFont(bold);
     painter.setPen(palette.color(QPalette::Text));
-    painter.drawText(QRect(left, y, width, meetingEntriesHeight),
+    painter.drawText(QRect(left, y, valueX - left, meetingTilesHeight),
                      Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, text(u"Entries"_s));
 }
 
