@@ -19,6 +19,7 @@
 #include "workspaces/perform/vlpredicateeditor.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListView>
@@ -233,6 +234,23 @@ TEST_F(ArchiveTest, TheTypeFilterFallsBackToAllTypesOnAppearing)
     EXPECT_EQ(meetingRows().size(), 2);
 }
 
+TEST_F(ArchiveTest, ATypeItemKeepsNamingItsTypeAfterTheTypesMove)
+{
+    const quint64 briefingType =
+        quint64(meeting(SampleProject::secondArchivedMeeting)->meetingTypeUid());
+    QAction* briefingItem = nullptr;
+    for (QAction* item : archive().meetingTypeMenu().actions()) {
+        if (item->data().isValid() && item->data().toULongLong() == briefingType)
+            briefingItem = item;
+    }
+    ASSERT_NE(briefingItem, nullptr);
+    // The menu stays as built while the types are reordered under it.
+    document().moveMeetingTypeAtIndexToIndex(0, window.project().meetingTypes().size() - 1);
+    briefingItem->trigger();
+    EXPECT_EQ(archive().currentMeetingTypeUid(), briefingType);
+    EXPECT_EQ(meetingRows(), QStringList{SampleProject::secondArchivedMeeting});
+}
+
 TEST_F(ArchiveTest, DeletingSelectsTheRowBeforeTheFirstDeleted)
 {
     struct Case
@@ -427,4 +445,17 @@ TEST_F(ArchiveCardsTest, SavingSeveralIntoAFolderKeepsEveryCopyInsideUnderItsOwn
     EXPECT_EQ(QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{u"chosen"_s});
     EXPECT_TRUE(errors.errors().isEmpty());
+}
+
+TEST_F(ArchiveCardsTest, AMissingFileIsReportedAndTheOthersAreStillSaved)
+{
+    QList<std::shared_ptr<VLAttachmentItem>> attachments =
+        meeting(SampleProject::secondArchivedMeeting)->attachments();
+    ASSERT_GE(attachments.size(), 2);
+    ASSERT_TRUE(QFile::remove(attachments.first()->filePath()));
+    QTemporaryDir folder;
+    const QStringList written =
+        attachmentfiles::saveAttachmentsToFolder(attachments, folder.path());
+    EXPECT_EQ(written.size(), attachments.size() - 1);
+    EXPECT_EQ(errors.errors().size(), 1);
 }
