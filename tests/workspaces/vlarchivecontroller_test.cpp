@@ -25,6 +25,7 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -414,6 +415,13 @@ TEST_F(ArchiveCardsTest, SavingOneProposesTheTileTitleOrTheTokensStoredName)
     ASSERT_EQ(token.size(), 1);
     withFile->onSaveFile();
     EXPECT_EQ(proposedName(), token.first()->fileName());
+
+    // A drag hands out the copy it made, under the title it promises.
+    const std::unique_ptr<QMimeData> dragged = field.promisedFilesMimeData();
+    ASSERT_NE(dragged, nullptr);
+    ASSERT_EQ(dragged->urls().size(), 1);
+    EXPECT_EQ(QFileInfo(dragged->urls().first().toLocalFile()).fileName(), token.first()->title());
+    EXPECT_TRUE(QFileInfo::exists(dragged->urls().first().toLocalFile()));
 }
 
 TEST_F(ArchiveCardsTest, SavingSeveralIntoAFolderKeepsEveryCopyInsideUnderItsOwnName)
