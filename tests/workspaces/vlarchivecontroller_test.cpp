@@ -1,0 +1,469 @@
+#include "controls/rwdeletekeyenabledtableview.h"
+#include "controls/rwfilterfield.h"
+#include "controls/rwtokenfield.h"
+#include "document/vldocument.h"
+#include "document/vlproject.h"
+#include "kit/strings.h"
+#include "model/vlattachmentitem.h"
+#include "model/vlmeeting.h"
+#include "model/vlmeetingentry.h"
+#include "tests/support/accessibletext.h"
+#include "tests/support/dialoganswerer.h"
+#include "tests/support/sampleproject.h"
+#include "tests/support/workspacetest.h"
+#include "undo/dvundomanager.h"
+#include "workspaces/common/attachmentfiles.h"
+#include "workspaces/perform/vlarchivecardattachments.h"
+#include "workspaces/perform/vlarchivecontroller.h"
+#include "workspaces/perform/vlarchiveentriesmodel.h"
+#include "workspaces/perform/vlpredicateeditor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListView>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString archiveText(const QString& key)
+{
+    return Strings::text(u"VLArchiveViewStrings"_s, key);
+}
+
+} // namespace
+
+// The Archive workspace shown on the sample, whose archived meetings are the steering
+// committee (three entries) and the supplier briefing (two entries), in that order.
+class ArchiveTest : public WorkspaceTest
+{
+protected:
+    static constexpr int archiveTab = 3;
+
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        window.showWorkspace(archiveTab);
+    }
+
+    VLArchiveController& archive() const { return window.workspace<VLArchiveController>(); }
+    VLDocument& document() const { return window.document(); }
+
+    std::shared_ptr<VLMeeting> meeting(const QString& name) const
+    {
+        for (const auto& [uid, shown] : window.project().meetings()) {
+            if (shown->name() == name)
+                return shown;
+        }
+        return nullptr;
+    }
+    QStringList meetingRows() const { return rowTexts(archive().meetingsTable()); }
+    QStringList entryRows() const { return rowTexts(archive().entriesList()); }
+    // The names of the meetings whose cards head the entry rows, in order.
+    QStringList groupRows() const
+    {
+        QStringList names;
+        for (const VLArchiveEntryItem& item : archive().entriesModel().rows()) {
+            if (item.isGroup)
+                names << item.meeting->name();
+        }
+        return names;
+    }
+    void selectRows(const QList<int>& rows) const
+    {
+        QItemSelection selection;
+        QAbstractItemModel& model = *archive().meetingsTable().model();
+        for (const int row : rows)
+            selection.select(model.index(row, 0), model.index(row, 0));
+        archive().meetingsTable().selectionModel()->select(
+            selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    QList<int> selectedRows() const
+    {
+        QList<int> rows;
+        for (const QModelIndex& index : archive().meetingsTable().selectionModel()->selectedRows())
+            rows << index.row();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    // Archives the sample's three active meetings too: five archived meetings by start.
+    void archiveAllMeetings() const
+    {
+        for (const QString& name : {SampleProject::minutedMeeting, SampleProject::invitedMeeting,
+                                    SampleProject::plannedMeeting})
+            document().meetingMakeArchive(meeting(name));
+        document().undoManager().removeAllActions();
+    }
+};
+
+TEST_F(ArchiveTest, ListsTheArchivedMeetingsByStart)
+{
+    EXPECT_EQ(meetingRows(), (QStringList{SampleProject::firstArchivedMeeting,
+                                          SampleProject::secondArchivedMeeting}));
+    // Nothing chosen yet.
+    EXPECT_EQ(archive().statusText(), archiveText(u"NoSelection"_s));
+}
+
+TEST_F(ArchiveTest, ShowsTheChosenMeetingsCardAboveItsEntries)
+{
+    selectRows({0});
+    ASSERT_EQ(archive().currentMeeting(), meeting(SampleProject::firstArchivedMeeting));
+    EXPECT_TRUE(archive().statusText().isEmpty());
+    EXPECT_EQ(groupRows(), QStringList{SampleProject::firstArchivedMeeting});
+    ASSERT_EQ(entryRows().size(), 4);
+    EXPECT_TRUE(archive().entriesModel().isGroupRow(0));
+    // The archived copies, numbered from 1.
+    const auto& entries = archive().currentMeeting()->entries();
+    for (qsizetype row = 1; row < 4; ++row)
+        EXPECT_EQ(entryRows()[row],
+                  QString::number(entries[row - 1]->uid() + 1) + u' ' + entries[row - 1]->title());
+}
+
+TEST_F(ArchiveTest, StatusTellsWhyNoEntriesShow)
+{
+    // Two meetings chosen.
+    selectRows({0, 1});
+    EXPECT_EQ(archive().currentMeeting(), nullptr);
+    EXPECT_EQ(archive().statusText(),
+              Strings::text(u"VLPerformViewStrings"_s, u"MultipleSelection"_s));
+
+    // A name filter that hides the current meeting while another stays listed.
+    selectRows({0});
+    ASSERT_NE(archive().currentMeeting(), nullptr);
+    archive().meetingsFilterField().setText(u"briefing"_s);
+    EXPECT_EQ(meetingRows(), QStringList{SampleProject::secondArchivedMeeting});
+    EXPECT_EQ(archive().currentMeeting(), nullptr);
+    EXPECT_EQ(archive().statusText(), archiveText(u"NoSelection"_s));
+
+    // No archived meeting left.
+    archive().meetingsFilterField().clear();
+    archive().deleteMeetingsAtIndexes({0, 1});
+    EXPECT_TRUE(meetingRows().isEmpty());
+    EXPECT_EQ(archive().statusText(), archiveText(u"NoEntries"_s));
+}
+
+TEST_F(ArchiveTest, AMeetingWithoutEntriesKeepsItsCard)
+{
+    // The planned meeting has no entries; archiving it lists it at once.
+    document().meetingMakeArchive(meeting(SampleProject::plannedMeeting));
+    ASSERT_TRUE(meetingRows().contains(SampleProject::plannedMeeting));
+    selectRows({int(meetingRows().indexOf(SampleProject::plannedMeeting))});
+    EXPECT_EQ(entryRows(), QStringList{SampleProject::plannedMeeting});
+    EXPECT_TRUE(archive().entriesModel().isGroupRow(0));
+}
+
+TEST_F(ArchiveTest, SearchingAllMeetingsGroupsEachRunUnderItsMeeting)
+{
+    selectRows({0});
+    // Both meetings' names hold the text, so every archived entry matches.
+    archive().searchFor(u"ing"_s);
+    EXPECT_TRUE(archive().isPredicateEditorShown());
+    EXPECT_EQ(groupRows(), QStringList{SampleProject::firstArchivedMeeting});
+    EXPECT_EQ(entryRows().size(), 4);
+
+    archive().allMeetingsButton().click();
+    EXPECT_FALSE(archive().currentMeetingButton().isChecked());
+    EXPECT_EQ(groupRows(), (QStringList{SampleProject::firstArchivedMeeting,
+                                        SampleProject::secondArchivedMeeting}));
+    ASSERT_EQ(entryRows().size(), 7);
+    EXPECT_TRUE(archive().entriesModel().isGroupRow(4));
+    for (int row : {1, 2, 3, 5, 6})
+        EXPECT_FALSE(archive().entriesModel().isGroupRow(row)) << row;
+
+    // A text in no entry: the current meeting's card alone, no error.
+    archive().searchFor(u"zzz"_s);
+    EXPECT_EQ(entryRows(), QStringList{SampleProject::firstArchivedMeeting});
+    selectRows({});
+    EXPECT_EQ(archive().statusText(), archiveText(u"NoEntries"_s));
+    EXPECT_TRUE(errors.errors().isEmpty());
+}
+
+TEST_F(ArchiveTest, TheEditorsPredicateLastsUntilANewSearch)
+{
+    selectRows({0});
+    archive().searchFor(u"a"_s);
+    archive().onAddPredicatesClicked();
+    ASSERT_TRUE(archive().currentEntryFilterPredicate().has_value());
+    // An editor row that matches nothing leaves the card alone.
+    const auto nothing = VLPredicate::fromFormat(u"title beginswith[cd] 'zzz'"_s);
+    archive().predicateEditor().setObjectValue(*nothing);
+    emit archive().predicateEditor().predicateEdited();
+    EXPECT_EQ(entryRows(), QStringList{SampleProject::firstArchivedMeeting});
+
+    // Clearing the search hides the editor and keeps its predicate.
+    archive().searchFor(QString());
+    EXPECT_FALSE(archive().isPredicateEditorShown());
+    EXPECT_TRUE(archive().currentEntryFilterPredicate().has_value());
+    EXPECT_EQ(entryRows(), QStringList{SampleProject::firstArchivedMeeting});
+
+    // A new search starts without it.
+    archive().searchFor(u"Budget"_s);
+    EXPECT_FALSE(archive().currentEntryFilterPredicate().has_value());
+    EXPECT_EQ(entryRows().size(), 2);
+
+    // So does another meeting.
+    archive().onAddPredicatesClicked();
+    selectRows({1});
+    EXPECT_FALSE(archive().currentEntryFilterPredicate().has_value());
+}
+
+TEST_F(ArchiveTest, TheTypeFilterFallsBackToAllTypesOnAppearing)
+{
+    const std::shared_ptr<VLMeeting> steering = meeting(SampleProject::firstArchivedMeeting);
+    QAction* steeringType = nullptr;
+    for (QAction* item : archive().meetingTypeMenu().actions()) {
+        if (item->data().isValid() &&
+            item->data().toULongLong() == quint64(steering->meetingTypeUid()))
+            steeringType = item;
+    }
+    ASSERT_NE(steeringType, nullptr);
+    steeringType->trigger();
+    EXPECT_EQ(meetingRows(), QStringList{SampleProject::firstArchivedMeeting});
+    EXPECT_TRUE(steeringType->isChecked());
+
+    window.showWorkspace(2);
+    window.showWorkspace(archiveTab);
+    EXPECT_EQ(archive().currentMeetingTypeUid(), VLArchiveController::allMeetingTypes);
+    EXPECT_EQ(meetingRows().size(), 2);
+}
+
+TEST_F(ArchiveTest, ATypeItemKeepsNamingItsTypeAfterTheTypesMove)
+{
+    const quint64 briefingType =
+        quint64(meeting(SampleProject::secondArchivedMeeting)->meetingTypeUid());
+    QAction* briefingItem = nullptr;
+    for (QAction* item : archive().meetingTypeMenu().actions()) {
+        if (item->data().isValid() && item->data().toULongLong() == briefingType)
+            briefingItem = item;
+    }
+    ASSERT_NE(briefingItem, nullptr);
+    // The menu stays as built while the types are reordered under it.
+    document().moveMeetingTypeAtIndexToIndex(0, window.project().meetingTypes().size() - 1);
+    briefingItem->trigger();
+    EXPECT_EQ(archive().currentMeetingTypeUid(), briefingType);
+    EXPECT_EQ(meetingRows(), QStringList{SampleProject::secondArchivedMeeting});
+}
+
+TEST_F(ArchiveTest, DeletingSelectsTheRowBeforeTheFirstDeleted)
+{
+    struct Case
+    {
+        QList<qsizetype> deleted;
+        QList<int> selectedAfter;
+    };
+    const Case cases[] = {{{3}, {2}}, {{0}, {0}}, {{0, 1, 2, 3, 4}, {}}};
+    archiveAllMeetings();
+    for (const Case& test : cases) {
+        const QStringList before = meetingRows();
+        ASSERT_EQ(before.size(), 5);
+        selectRows({int(test.deleted.first())});
+        archive().deleteMeetingsAtIndexes(test.deleted);
+        EXPECT_EQ(meetingRows().size(), 5 - test.deleted.size());
+        EXPECT_EQ(selectedRows(), test.selectedAfter) << test.deleted.first();
+        if (!test.selectedAfter.isEmpty())
+            EXPECT_EQ(archive().currentMeeting()->name(),
+                      meetingRows()[test.selectedAfter.first()]);
+        else
+            EXPECT_EQ(archive().currentMeeting(), nullptr);
+        // One undo brings back every meeting deleted together.
+        ASSERT_TRUE(document().undoManager().canUndo());
+        EXPECT_EQ(document().undoManager().undoActionName(), archiveText(u"UndoMeetingDeletion"_s));
+        document().undoManager().undo();
+        EXPECT_EQ(meetingRows(), before);
+    }
+}
+
+TEST_F(ArchiveTest, TheDeleteKeyAndMenuActOnTheChosenMeetings)
+{
+    EXPECT_FALSE(archive().validateMenuItem(archive().deleteMeetingItem()));
+    selectRows({1});
+    EXPECT_TRUE(archive().validateMenuItem(archive().deleteMeetingItem()));
+    archive().meetingsTable().setFocus();
+    QTest::keyClick(&archive().meetingsTable(), Qt::Key_Delete);
+    EXPECT_EQ(meetingRows(), QStringList{SampleProject::firstArchivedMeeting});
+    EXPECT_EQ(meeting(SampleProject::secondArchivedMeeting), nullptr);
+}
+
+TEST_F(ArchiveTest, RowHeightsFollowTheWrappedTexts)
+{
+    const VLArchiveCardMetrics& metrics = archive().cardMetrics();
+    // One line of the text as drawn; an empty text keeps the height of a line.
+    const auto oneLine = [](const QFont& font, const QString& text) {
+        return QFontMetrics(font)
+            .boundingRect(QRect(0, 0, 1000, 1000), Qt::TextWordWrap, text)
+            .height();
+    };
+    const int line = QFontMetrics(metrics.textFont()).height();
+    VLMeeting card;
+    card.setName(u"Board"_s);
+    card.setLocation(u"Hall"_s);
+    VLMeetingEntry entry;
+    entry.setTitle(u"Short"_s);
+    struct Case
+    {
+        const char* name;
+        int height;
+        int expected;
+    };
+    const Case cases[] = {
+        {"meeting of one-line texts", metrics.meetingHeight(card, 400, 300),
+         oneLine(metrics.nameFont(), card.name()) + 173 +
+             oneLine(metrics.textFont(), card.location())},
+        {"entry with placeholders", metrics.entryHeight(entry, 400, false),
+         oneLine(metrics.textFont(), entry.title()) + 25 + 2 * line},
+        {"entry before a meeting", metrics.entryHeight(entry, 400, true),
+         oneLine(metrics.textFont(), entry.title()) + 35 + 2 * line},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(test.height, test.expected) << test.name;
+    // A title that wraps takes another line.
+    entry.setTitle(u"A title long enough to wrap at this narrow width"_s);
+    EXPECT_GE(metrics.entryHeight(entry, 60, false), 25 + 4 * line);
+}
+
+TEST_F(ArchiveTest, ViewStateRoundTripsAndIgnoresWhatDoesNotFit)
+{
+    selectRows({1});
+    const QVariantMap state = archive().viewState();
+    EXPECT_EQ(state.value(VLArchiveController::meetingSelectionKey).value<QList<qint64>>(),
+              QList<qint64>{1});
+    EXPECT_EQ(state.value(VLArchiveController::leftContainerWidthKey).typeId(), QMetaType::Float);
+    selectRows({0});
+    archive().setViewState(state);
+    EXPECT_EQ(selectedRows(), QList<int>{1});
+    EXPECT_EQ(archive().currentMeeting(), meeting(SampleProject::secondArchivedMeeting));
+
+    const QVariantMap unfit[] = {
+        {{VLArchiveController::meetingSelectionKey, QVariant::fromValue(QList<qint64>{0, 2})}},
+        {{VLArchiveController::meetingSelectionKey, u"0"_s}},
+        {{VLArchiveController::leftContainerWidthKey, u"wide"_s}},
+    };
+    for (const QVariantMap& bad : unfit) {
+        archive().setViewState(bad);
+        EXPECT_EQ(selectedRows(), QList<int>{1});
+    }
+}
+
+// The cards' attachments.
+class ArchiveCardsTest : public ArchiveTest
+{
+protected:
+    template <class Attachments> Attachments* cardAttachments(int row) const
+    {
+        return qobject_cast<Attachments*>(archive().cardAttachments(row));
+    }
+    // The file name the save dialog proposes, answered with Cancel.
+    QString proposedName() const
+    {
+        auto* dialog = waitForDialog<QFileDialog>(&window.window());
+        if (!dialog)
+            return {};
+        const QStringList files = dialog->selectedFiles();
+        dialog->reject();
+        return files.isEmpty() ? QString() : QFileInfo(files.first()).fileName();
+    }
+};
+
+TEST_F(ArchiveCardsTest, CardsOnScreenShowTheirAttachments)
+{
+    selectRows({1});
+    auto* tiles = cardAttachments<VLArchiveMeetingAttachments>(0);
+    ASSERT_NE(tiles, nullptr);
+    const auto& attachments = meeting(SampleProject::secondArchivedMeeting)->attachments();
+    ASSERT_FALSE(attachments.isEmpty());
+    EXPECT_EQ(tiles->tiles().model()->rowCount(), attachments.size());
+    // An entry without attachments shows the placeholder.
+    auto* tokens = cardAttachments<VLArchiveEntryAttachments>(1);
+    ASSERT_NE(tokens, nullptr);
+    EXPECT_TRUE(tokens->tokens().items().isEmpty());
+    EXPECT_EQ(tokens->tokens().placeholderString(), archiveText(u"NoAttachments"_s));
+}
+
+TEST_F(ArchiveCardsTest, SavingOneProposesTheTileTitleOrTheTokensStoredName)
+{
+    selectRows({1});
+    auto* tiles = cardAttachments<VLArchiveMeetingAttachments>(0);
+    ASSERT_NE(tiles, nullptr);
+    tiles->tiles().setCurrentIndex(tiles->tiles().model()->index(0, 0));
+    const auto tile = tiles->tiles().selectedAttachments();
+    ASSERT_EQ(tile.size(), 1);
+    tiles->saveFile();
+    EXPECT_EQ(proposedName(), tile.first()->title());
+
+    // The minuted meeting's archived copies keep their attachments.
+    document().meetingMakeArchive(meeting(SampleProject::minutedMeeting));
+    selectRows({int(meetingRows().indexOf(SampleProject::minutedMeeting))});
+    VLArchiveEntryAttachments* withFile = nullptr;
+    for (int row = 1; row < archive().entriesModel().rowCount() && !withFile; ++row) {
+        auto* tokens = cardAttachments<VLArchiveEntryAttachments>(row);
+        if (tokens && !tokens->tokens().items().isEmpty())
+            withFile = tokens;
+    }
+    ASSERT_NE(withFile, nullptr);
+    RWTokenField& field = withFile->tokens();
+    QTest::mouseClick(&field, Qt::LeftButton, {},
+                      field.items().first().itemRect().center().toPoint());
+    const auto token = withFile->selectedAttachments();
+    ASSERT_EQ(token.size(), 1);
+    withFile->onSaveFile();
+    EXPECT_EQ(proposedName(), token.first()->fileName());
+
+    // A drag hands out the copy it made, under the title it promises.
+    const std::unique_ptr<QMimeData> dragged = field.promisedFilesMimeData();
+    ASSERT_NE(dragged, nullptr);
+    ASSERT_EQ(dragged->urls().size(), 1);
+    EXPECT_EQ(QFileInfo(dragged->urls().first().toLocalFile()).fileName(), token.first()->title());
+    EXPECT_TRUE(QFileInfo::exists(dragged->urls().first().toLocalFile()));
+}
+
+TEST_F(ArchiveCardsTest, SavingSeveralIntoAFolderKeepsEveryCopyInsideUnderItsOwnName)
+{
+    QList<std::shared_ptr<VLAttachmentItem>> attachments;
+    for (const QString& name :
+         {SampleProject::firstArchivedMeeting, SampleProject::secondArchivedMeeting})
+        attachments << meeting(name)->attachments();
+    ASSERT_GE(attachments.size(), 3);
+    attachments.resize(3);
+    const QString titles[] = {u"../a/b"_s, u"same"_s, u"same"_s};
+    for (int index = 0; index < 3; ++index)
+        attachments[index]->setTitle(titles[index]);
+
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(u"chosen"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList written = attachmentfiles::saveAttachmentsToFolder(attachments, folder);
+    EXPECT_EQ(written.size(), 3);
+    // A title cleaned to a name with a leading dot makes a hidden file.
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(names.size(), 3) << names.join(u", "_s).toStdString();
+    EXPECT_TRUE(names.contains(u"same"_s));
+    EXPECT_TRUE(names.contains(u"same 2"_s));
+    for (const QString& path : written)
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath())
+            << path.toStdString();
+    // Nothing went beside the folder.
+    EXPECT_EQ(QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{u"chosen"_s});
+    EXPECT_TRUE(errors.errors().isEmpty());
+}
+
+TEST_F(ArchiveCardsTest, AMissingFileIsReportedAndTheOthersAreStillSaved)
+{
+    QList<std::shared_ptr<VLAttachmentItem>> attachments =
+        meeting(SampleProject::secondArchivedMeeting)->attachments();
+    ASSERT_GE(attachments.size(), 2);
+    ASSERT_TRUE(QFile::remove(attachments.first()->filePath()));
+    QTemporaryDir folder;
+    const QStringList written =
+        attachmentfiles::saveAttachmentsToFolder(attachments, folder.path());
+    EXPECT_EQ(written.size(), attachments.size() - 1);
+    EXPECT_EQ(errors.errors().size(), 1);
+}

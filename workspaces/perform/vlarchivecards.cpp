@@ -1,0 +1,264 @@
+#include "workspaces/perform/vlarchivecards.h"
+
+#include "document/vldocument.h"
+#include "kit/strings.h"
+#include "model/vlmeeting.h"
+#include "model/vlmeetingentry.h"
+#include "model/vlmeetingtype.h"
+#include "model/vlparticipant.h"
+#include "workspaces/perform/vlarchiveentriesmodel.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <limits>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A meeting card: its name, five rows of values, the location, the documents' tiles and the
+// entries' caption, which with their gaps take the fixed 173 points.
+constexpr int meetingMargin = 15;
+constexpr int meetingTop = 4;
+constexpr int meetingNameGap = 2;
+constexpr int meetingValueX = 130;
+constexpr int meetingRowHeight = 17;
+constexpr int meetingValueRows = 5;
+constexpr int meetingLocationGap = 2;
+constexpr int meetingTilesHeight = 80;
+static_assert(meetingTop + meetingNameGap + meetingValueRows * meetingRowHeight +
+                  meetingLocationGap + meetingTilesHeight ==
+              VLArchiveCardMetrics::meetingFixedHeight);
+// An entry card: the number and title, the row of responsible, dates and attachments, the
+// excluded participants and the notes.
+constexpr int entryMargin = 10;
+constexpr int entryTop = 4;
+constexpr int entryTextX = 78;
+constexpr int entryRowParts = 4;
+
+QString text(const QString& key)
+{
+    return Strings::text(u"VLArchiveViewStrings"_s, key);
+}
+
+// A text, or its placeholder in the placeholder colour when it is empty. Returns the height.
+int drawWrapped(QPainter& painter, const QFont& font, const QRect& rect, const QString& value,
+                const QString& placeholder, const QPalette& palette)
+{
+    const bool empty = value.trimmed().isEmpty();
+    painter.setFont(font);
+    painter.setPen(palette.color(empty ? QPalette::PlaceholderText : QPalette::Text));
+    QRect bounds;
+    painter.drawText(rect, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                     empty ? placeholder : value, &bounds);
+    // An empty text keeps its line, as the metrics count it.
+    return std::max(bounds.height(), QFontMetrics(font).height());
+}
+
+void drawCaption(QPainter& painter, const QFont& font, const QRect& rect, const QString& caption,
+                 const QPalette& palette)
+{
+    painter.setFont(font);
+    painter.setPen(palette.color(QPalette::PlaceholderText));
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption);
+}
+
+} // namespace
+
+// Metrics
+
+VLArchiveCardMetrics::VLArchiveCardMetrics(const QFont& font)
+    : m_nameFont(font)
+    , m_textFont(font)
+{
+    m_nameFont.setBold(true);
+    m_nameFont.setPointSizeF(font.pointSizeF() + 2);
+}
+
+int VLArchiveCardMetrics::textHeight(const QFont& font, const QString& text, int width) const
+{
+    const QFontMetrics metrics(font);
+    if (text.trimmed().isEmpty())
+        return metrics.height();
+    const QRect bounds =
+        metrics.boundingRect(QRect(0, 0, std::max(width, 1), std::numeric_limits<int>::max() / 2),
+                             Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+    return std::max(bounds.height(), metrics.height());
+}
+
+int VLArchiveCardMetrics::meetingHeight(const VLMeeting& meeting, int nameWidth,
+                                        int locationWidth) const
+{
+    return textHeight(m_nameFont, meeting.name(), nameWidth) + meetingFixedHeight +
+           textHeight(m_textFont, meeting.location(), locationWidth);
+}
+
+int VLArchiveCardMetrics::entryHeight(const VLMeetingEntry& entry, int textWidth,
+                                      bool beforeGroup) const
+{
+    return textHeight(m_textFont, entry.title(), textWidth) + entryFixedHeight +
+           textHeight(m_textFont, entry.excludedParticipantsString(), textWidth) +
+           textHeight(m_textFont, entry.notes(), textWidth) + (beforeGroup ? entryGroupGap : 0);
+}
+
+QRect VLArchiveCardMetrics::meetingTilesRect(const VLMeeting& meeting, int cardWidth) const
+{
+    const int top = meetingTop +
+                    textHeight(m_nameFont, meeting.name(), meetingNameWidth(cardWidth)) +
+                    meetingNameGap + meetingValueRows * meetingRowHeight +
+                    textHeight(m_textFont, meeting.location(), meetingLocationWidth(cardWidth)) +
+                    meetingLocationGap;
+    return {meetingValueX, top, std::max(cardWidth - meetingValueX - meetingMargin, 0),
+            meetingTilesHeight};
+}
+
+QRect VLArchiveCardMetrics::entryTokensRect(const VLMeetingEntry& entry, int cardWidth) const
+{
+    const int width = entryTextWidth(cardWidth);
+    const int partWidth = width / entryRowParts;
+    return {entryTextX + (entryRowParts - 1) * partWidth,
+            entryTop + textHeight(m_textFont, entry.title(), width) + 2, partWidth,
+            entryFixedHeight - entryTop - 2};
+}
+
+// Painting
+
+VLArchiveCardsDelegate::VLArchiveCardsDelegate(VLDocument& document,
+                                               const VLArchiveEntriesModel& model,
+                                               const VLArchiveCardMetrics& metrics, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_document(document)
+    , m_model(model)
+    , m_metrics(metrics)
+{}
+
+QSize VLArchiveCardsDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                       const QModelIndex& index) const
+{
+    Q_UNUSED(option)
+    const QSize size = index.data(Qt::SizeHintRole).toSize();
+    return {size.width(), std::max(size.height(), 1)};
+}
+
+void VLArchiveCardsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    const VLArchiveEntryItem* item = m_model.itemAt(index.row());
+    if (!item)
+        return;
+    painter->save();
+    // Opaque on the control background; selected rows look like the others.
+    painter->fillRect(option.rect, option.palette.color(QPalette::Base));
+    painter->setClipRect(option.rect);
+    if (item->isGroup && item->meeting)
+        paintMeeting(*painter, option.rect, option.palette, *item->meeting);
+    else if (item->entry)
+        paintEntry(*painter, option.rect, option.palette, *item->entry);
+    painter->restore();
+}
+
+void VLArchiveCardsDelegate::paintMeeting(QPainter& painter, const QRect& rect,
+                                          const QPalette& palette, const VLMeeting& meeting) const
+{
+    const QFont& font = m_metrics.textFont();
+    const int width = rect.width();
+    const int left = rect.left() + meetingMargin;
+    int y = rect.top() + meetingTop;
+    y += drawWrapped(painter, m_metrics.nameFont(),
+                     QRect(left, y, VLArchiveCardMetrics::meetingNameWidth(width), rect.height()),
+                     meeting.name(), {}, palette) +
+         meetingNameGap;
+    const DocumentDateFormatter& dates = m_document.longDateFormatter();
+    const QString appointment = u"%1 - %2 "_s.arg(dates.stringFromDate(meeting.start()),
+                                                  dates.stringFromDate(meeting.finish()));
+    const std::pair<QString, QString> rows[] = {
+        {text(u"Date"_s), appointment},
+        {text(u"Duration"_s), meeting.durationString()},
+        {text(u"Invited"_s), dates.stringFromDate(meeting.invitationDate())},
+        {text(u"Archived"_s), dates.stringFromDate(meeting.archivationDate())},
+        {text(u"Type"_s), meeting.meetingType() ? meeting.meetingType()->name() : QString()},
+    };
+    const int valueX = rect.left() + meetingValueX;
+    for (const auto& [caption, value] : rows) {
+        drawCaption(painter, font, QRect(left, y, valueX - left, meetingRowHeight), caption,
+                    palette);
+        painter.setPen(palette.color(QPalette::Text));
+        painter.drawText(QRect(valueX, y, rect.right() - valueX, meetingRowHeight),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, value);
+        y += meetingRowHeight;
+    }
+    drawCaption(painter, font, QRect(left, y, valueX - left, meetingRowHeight), text(u"Location"_s),
+                palette);
+    y += drawWrapped(
+             painter, font,
+             QRect(valueX, y, VLArchiveCardMetrics::meetingLocationWidth(width), rect.height()),
+             meeting.location(), {}, palette) +
+         meetingLocationGap;
+    // The attachment tiles stand beside their caption.
+    drawCaption(painter, font, QRect(left, y, valueX - left, meetingRowHeight),
+                text(u"Documents"_s), palette);
+    // The entries' caption closes the card, below the documents' caption.
+    QFont bold = font;
+    bold.setBold(true);
+    painter.setFont(bold);
+    painter.setPen(palette.color(QPalette::Text));
+    painter.drawText(QRect(left, y, valueX - left, meetingTilesHeight),
+                     Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, text(u"Entries"_s));
+}
+
+void VLArchiveCardsDelegate::paintEntry(QPainter& painter, const QRect& rect,
+                                        const QPalette& palette, const VLMeetingEntry& entry) const
+{
+    const QFont& font = m_metrics.textFont();
+    const int textWidth = VLArchiveCardMetrics::entryTextWidth(rect.width());
+    const int left = rect.left() + entryMargin;
+    const int textX = rect.left() + entryTextX;
+    int y = rect.top() + entryTop;
+    painter.drawImage(QRect(left, y, 16, 16), entry.typeImage());
+    painter.drawImage(QRect(left + 20, y, 16, 16), entry.stateImage());
+    QFont bold = font;
+    bold.setBold(true);
+    painter.setFont(bold);
+    painter.setPen(palette.color(QPalette::Text));
+    // Entries are numbered from 1.
+    painter.drawText(QRect(left + 40, y, textX - left - 40, meetingRowHeight),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     QString::number(entry.uid() + 1));
+    y += drawWrapped(painter, font, QRect(textX, y, textWidth, rect.height()), entry.title(), {},
+                     palette);
+
+    // Responsible, due date and start date share one row with the attachments.
+    const DocumentDateFormatter& dates = m_document.longDateFormatter();
+    const auto dated = [&dates](const QString& captionKey, const QDateTime& date,
+                                const QString& placeholderKey) {
+        return date.isValid() ? text(captionKey) + u": "_s + dates.stringFromDate(date)
+                              : text(placeholderKey);
+    };
+    const std::shared_ptr<VLParticipant>& responsible = entry.responsible();
+    const std::pair<QString, bool> parts[] = {
+        {responsible ? responsible->displayNameWithCompany() : text(u"NoResponsibleAssigned"_s),
+         !responsible},
+        {dated(u"DueDate"_s, entry.dueDate(), u"NoDueDate"_s), !entry.dueDate().isValid()},
+        {dated(u"StartDate"_s, entry.startDate(), u"NoStartDate"_s), !entry.startDate().isValid()},
+    };
+    const int partWidth = textWidth / entryRowParts;
+    int x = textX;
+    painter.setFont(font);
+    for (const auto& [value, placeholder] : parts) {
+        painter.setPen(palette.color(placeholder ? QPalette::PlaceholderText : QPalette::Text));
+        painter.drawText(QRect(x, y + 4, partWidth - 6, meetingRowHeight),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                         painter.fontMetrics().elidedText(value, Qt::ElideRight, partWidth - 6));
+        x += partWidth;
+    }
+    y += VLArchiveCardMetrics::entryFixedHeight - entryTop;
+    y +=
+        drawWrapped(painter, font, QRect(textX, y, textWidth, rect.height()),
+                    entry.excludedParticipantsString(), text(u"NoParticipantsExcluded"_s), palette);
+    drawCaption(painter, font, QRect(left, y, textX - left, meetingRowHeight), text(u"Notes"_s),
+                palette);
+    drawWrapped(painter, font, QRect(textX, y, textWidth, rect.height()), entry.notes(),
+                text(u"NoNotes"_s), palette);
+}
