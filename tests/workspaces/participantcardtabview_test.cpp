@@ -30,6 +30,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -355,6 +356,15 @@ TEST_F(InitiateCardTest, SendMyCardLeavesTheCardInASessionFolderUntilTheMailFail
     EXPECT_TRUE(QFile::exists(cardPath));
     window.project().doCleanup();
     EXPECT_FALSE(QFile::exists(cardPath)) << "gone with the document's session folders";
+}
+
+TEST_F(InitiateCardTest, AWiderWindowWidensTheParticipantsListToo)
+{
+    QWidget& list = page().participantsTable();
+    const int before = list.width();
+    window.window().resize(window.window().width() + 400, window.window().height());
+    EXPECT_TRUE(QTest::qWaitFor([&list, before] { return list.width() > before + 50; }, 5000))
+        << before << " -> " << list.width();
 }
 
 TEST_F(InitiateCardTest, ARenameInTheFormIsOneStepAndMovesTheRowToItsLetter)

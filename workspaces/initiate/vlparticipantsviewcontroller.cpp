@@ -61,6 +61,7 @@ const QString vCardMimeType = u"text/vcard"_s;
 constexpr int pageHeight = 340;
 constexpr int groupsPaneWidth = 170;
 constexpr int participantsPaneWidth = 230;
+constexpr int cardPaneWidth = 600;
 
 QString text(const QString& key)
 {
@@ -296,8 +297,11 @@ QWidget* VLParticipantsViewController::buildContent()
     split->addWidget(m_tvParticipants);
     split->addWidget(card);
     split->setChildrenCollapsible(false);
-    split->setStretchFactor(2, 1);
-    split->setSizes({groupsPaneWidth, participantsPaneWidth, 300});
+    // A wider page widens the list as well as the card, the card three times as much; the
+    // first sizes share the room in the proportion of the list to the card.
+    split->setStretchFactor(1, 1);
+    split->setStretchFactor(2, 3);
+    split->setSizes({groupsPaneWidth, participantsPaneWidth, cardPaneWidth});
 
     const auto footerButton = [content](const QString& name, const QString& title,
                                         const QString& tooltipKey) {
