@@ -7,24 +7,22 @@
 
 #include <memory>
 
+#include "workspaces/common/participantcardview.h"
+
 class MeetingLocationField;
-class ParticipantContactMenus;
 class QComboBox;
-class QLabel;
 class VLMeetingParticipant;
 
-// The body of a meeting participant's card: the person's picture (or initials), name, company
-// and department, phone, e-mail and address, each of the last three with its contact menu,
-// then the presence in the meeting and the meeting notes, which grow with their lines (Return
-// breaks the line). The card only shows; it tells of the user's choices and edits, and the
-// card that holds it stores them.
+// The card of a meeting participant: the participant card's body, then the presence in the
+// meeting and the meeting notes, which grow with their lines (Return breaks the line). The
+// card only shows; it tells of the user's choices and edits, and the card that holds it
+// stores them.
 class MeetingParticipantCardView : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int minimumAddressHeight = 17;
-    static constexpr int pictureSize = 64;
+    static constexpr int minimumAddressHeight = ParticipantCardView::minimumAddressHeight;
 
     // The presence states a participant can be given, in their order, with title and image.
     struct PresenceChoice
@@ -41,15 +39,15 @@ public:
     // Fills the card; null empties it and disables the presence and the notes.
     void setParticipant(const std::shared_ptr<VLMeetingParticipant>& participant);
 
-    QLabel& pictureView() const { return *m_ivParticipant; }
-    QLabel& nameLabel() const { return *m_lblName; }
-    QLabel& companyLabel() const { return *m_lblCompanyAndDepartment; }
-    QLabel& phoneLabel() const { return *m_lblPhoneData; }
-    QLabel& emailLabel() const { return *m_lblEmailData; }
-    QLabel& addressLabel() const { return *m_lblAddressData; }
+    QLabel& pictureView() const { return m_card->pictureView(); }
+    QLabel& nameLabel() const { return m_card->nameLabel(); }
+    QLabel& companyLabel() const { return m_card->companyLabel(); }
+    QLabel& phoneLabel() const { return m_card->phoneLabel(); }
+    QLabel& emailLabel() const { return m_card->emailLabel(); }
+    QLabel& addressLabel() const { return m_card->addressLabel(); }
     QComboBox& statePopUp() const { return *m_pbState; }
     MeetingLocationField& notesField() const { return *m_edtNotes; }
-    ParticipantContactMenus& contactMenus() const { return *m_contactMenus; }
+    ParticipantContactMenus& contactMenus() const { return m_card->contactMenus(); }
 
 signals:
     // The presence the user chose in the pop-up.
@@ -59,15 +57,7 @@ signals:
     void notesEditingFinished();
 
 private:
-    QWidget* addContactRow(const QString& labelKey, QLabel* data);
-
-    ParticipantContactMenus* m_contactMenus;
-    QLabel* m_ivParticipant;
-    QLabel* m_lblName;
-    QLabel* m_lblCompanyAndDepartment;
-    QLabel* m_lblPhoneData;
-    QLabel* m_lblEmailData;
-    QLabel* m_lblAddressData;
+    ParticipantCardView* m_card;
     QComboBox* m_pbState;
     MeetingLocationField* m_edtNotes;
 };

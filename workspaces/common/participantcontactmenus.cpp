@@ -5,6 +5,8 @@
 #include "controls/kithooks.h"
 #include "controls/kxmenu.h"
 #include "controls/vlbignumberviewcontroller.h"
+#include "document/sessionfolder.h"
+#include "document/vlproject.h"
 #include "kit/defaults.h"
 #include "kit/errorpresenter.h"
 #include "kit/kxerror.h"
@@ -12,10 +14,9 @@
 #include "kit/strings.h"
 #include "kit/vlcommon.h"
 #include "model/vlparticipant.h"
-#include "model/vlprojectservices.h"
 
 #include <QClipboard>
-#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QSaveFile>
@@ -168,24 +169,31 @@ void ParticipantContactMenus::onEmailAction(int tag)
         sendAuthorsCard();
 }
 
-// The author's vCard as "<name>.vcard" in a private folder of its own, attached to a new mail
-// in the desktop's mail program. The mail program reads it later, so it stays there until the
-// private temporary files go.
+// The author's vCard as "<name>.vcard" in a new session folder of the project, attached to a
+// new mail in the desktop's mail program. The mail program reads the file after xdg-email has
+// returned, so it stays until the project lets its session folders go; a mail that cannot be
+// started takes its file away at once.
 void ParticipantContactMenus::sendAuthorsCard()
 {
-    const std::shared_ptr<VLParticipant> author =
-        m_participant->project() ? m_participant->project()->author() : nullptr;
+    auto* project = dynamic_cast<VLProject*>(m_participant->project());
+    const std::shared_ptr<VLParticipant> author = project ? project->author() : nullptr;
     if (!author)
         return;
-    const QString folder = kx::pathForTemporaryFile(u"card"_s, {});
-    if (folder.isEmpty() || !QDir().mkpath(folder))
+    KXError error;
+    const std::shared_ptr<const SessionFolder> folder = project->createNewSessionDir(&error);
+    if (!folder) {
+        kx::presentError(error);
         return;
-    QSaveFile card(folder + u'/' + kx::makeValidFilename(author->displayName() + u".vcard"_s));
+    }
+    QSaveFile card(folder->path() + u'/' +
+                   kx::makeValidFilename(author->displayName() + u".vcard"_s));
     if (!card.open(QIODevice::WriteOnly) ||
         card.write(author->vCardRepresentation().toUtf8()) < 0 || !card.commit())
         return;
     composeWithSystemMail(
-        {}, {}, {m_participant->email()}, {card.fileName()}, [](const QString& reason) {
+        {}, {}, {m_participant->email()}, {card.fileName()},
+        [path = card.fileName()](const QString& reason) {
+            QFile::remove(path);
             kx::presentError(
                 KXError(VLMeetingMail::errorDomain, VLMeetingMail::ComposerFailed,
                         {{KXError::localizedDescriptionKey,

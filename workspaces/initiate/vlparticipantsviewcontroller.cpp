@@ -18,13 +18,13 @@
 #include "model/vlparticipant.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/initiate/distributiongrouprows.h"
+#include "workspaces/initiate/participantauthorfield.h"
 #include "workspaces/initiate/participantlistrules.h"
 #include "workspaces/initiate/tabledataitemlistmodel.h"
 #include "workspaces/initiate/vlparticipantsdeletewarningsheetcontroller.h"
 #include "workspaces/initiate/vlparticipantsimportcontroller.h"
 #include "workspaces/initiate/vlpeoplepickercontroller.h"
 
-#include <QCollator>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QHBoxLayout>
@@ -36,7 +36,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -62,6 +61,7 @@ const QString vCardMimeType = u"text/vcard"_s;
 constexpr int pageHeight = 340;
 constexpr int groupsPaneWidth = 170;
 constexpr int participantsPaneWidth = 230;
+constexpr int cardPaneWidth = 600;
 
 QString text(const QString& key)
 {
@@ -283,25 +283,26 @@ QWidget* VLParticipantsViewController::buildContent()
     connect(m_tvParticipants->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &Self::participantSelectionDidChange);
 
-    // The card's tabs; the message tab comes first.
-    m_cardTabView = new QStackedWidget;
-    m_cardTabView->setObjectName(u"cardTabView"_s);
-    m_lblMessage = new QLabel;
-    m_lblMessage->setObjectName(u"lblMessage"_s);
-    m_lblMessage->setTextFormat(Qt::PlainText);
-    m_lblMessage->setAlignment(Qt::AlignCenter);
-    m_lblMessage->setWordWrap(true);
-    m_lblMessage->setEnabled(false);
-    m_cardTabView->addWidget(m_lblMessage);
+    // The card's tabs under the project author mark.
+    m_cardTabView = new ParticipantCardTabView(*document());
+    m_authorField = new ParticipantAuthorField(*document());
+    auto* card = new QWidget;
+    auto* cardColumn = new QVBoxLayout(card);
+    cardColumn->setContentsMargins(4, 0, 0, 0);
+    cardColumn->addWidget(m_authorField);
+    cardColumn->addWidget(m_cardTabView, 1);
 
     auto* split = new KXSplitView(Qt::Horizontal);
     split->setObjectName(u"splitView"_s);
     split->addWidget(m_tvDistributionGroups);
     split->addWidget(m_tvParticipants);
-    split->addWidget(m_cardTabView);
+    split->addWidget(card);
     split->setChildrenCollapsible(false);
-    split->setStretchFactor(2, 1);
-    split->setSizes({groupsPaneWidth, participantsPaneWidth, 300});
+    // A wider page widens the list as well as the card, the card three times as much; the
+    // first sizes share the room in the proportion of the list to the card.
+    split->setStretchFactor(1, 1);
+    split->setStretchFactor(2, 3);
+    split->setSizes({groupsPaneWidth, participantsPaneWidth, cardPaneWidth});
 
     const auto footerButton = [content](const QString& name, const QString& title,
                                         const QString& tooltipKey) {
@@ -346,7 +347,8 @@ void VLParticipantsViewController::buildMenus()
         makeMenu({NewParticipant, ImportFromContacts, separator, NewGroup, NewGroupFromSelection});
     m_groupsMenu = makeMenu({NewGroup, NewGroupFromSelection, separator, DeleteGroup});
     m_participantsMenu = makeMenu({NewParticipant, ImportFromContacts, separator,
-                                   NewGroupFromSelection, separator, DeleteParticipant});
+                                   NewGroupFromSelection, SetAsAuthor, separator,
+                                   DeleteParticipant});
     m_optionsMenu = makeMenu({NewParticipant, NewGroup, NewGroupFromSelection, separator,
                               ImportFromContacts, separator, DeleteParticipant, DeleteGroup});
     m_btnAdd->setPopupMenu(m_addMenu);
@@ -368,7 +370,8 @@ QMenu* VLParticipantsViewController::makeMenu(const QList<int>& items)
         {NewGroup, u"NewGroup"_s},
         {NewGroupFromSelection, u"NewGroupFromSelection"_s},
         {DeleteGroup, u"DeleteGroup"_s},
-        {DeleteParticipant, u"DeleteParticipant"_s}};
+        {DeleteParticipant, u"DeleteParticipant"_s},
+        {SetAsAuthor, u"SetAsAuthor"_s}};
     auto* menu = new QMenu(view());
     for (const int item : items) {
         if (!titleKeys.contains(item)) {
@@ -437,6 +440,8 @@ bool VLParticipantsViewController::validateCommand(Command command) const
         return chosenGroupRow().has_value();
     case DeleteParticipant:
         return !participantsAtIndexes(chosenRows(*m_tvParticipants).mid(0, 1)).isEmpty();
+    case SetAsAuthor:
+        return chosenRows(*m_tvParticipants).size() == 1;
     }
     return false;
 }
@@ -479,6 +484,9 @@ void VLParticipantsViewController::runCommand(Command command)
         break;
     case ImportFromVCardFile:
         VLParticipantsImportController::importFromVCardFile(*document(), m_tvParticipants);
+        break;
+    case SetAsAuthor:
+        onSetParticipantAsAuthor();
         break;
     }
 }
@@ -556,6 +564,8 @@ void VLParticipantsViewController::viewDidAppear()
     observeDocument(u"VLParticipantPropsDidChanged"_s, [this](const Notification& notification) {
         participantPropsDidChange(notification);
     });
+    observeDocument(u"VLProjectPropsDidChanged"_s,
+                    [this](const Notification&) { m_authorField->reload(); });
     disconnect(m_defaultsObservation);
     m_defaultsObservation =
         connect(&Defaults::shared(), &Defaults::valueChanged, this, &Self::defaultsDidChange);
@@ -605,10 +615,14 @@ void VLParticipantsViewController::groupPropsDidChange(const Notification& notif
         reloadParticipants(m_edtSearch->text());
 }
 
-void VLParticipantsViewController::participantPropsDidChange(const Notification&)
+void VLParticipantsViewController::participantPropsDidChange(const Notification& notification)
 {
-    if (!m_ignoreReload)
-        reloadParticipants(m_edtSearch->text());
+    if (m_ignoreReload)
+        return;
+    reloadParticipants(m_edtSearch->text());
+    m_cardTabView->participantDidChange(
+        notification.userInfo.value(u"item"_s).value<std::shared_ptr<VLParticipant>>());
+    m_authorField->reload();
 }
 
 void VLParticipantsViewController::defaultsDidChange(const QString& key)
@@ -625,6 +639,7 @@ void VLParticipantsViewController::reloadData()
         return;
     reloadGroups();
     reloadParticipants();
+    m_authorField->reload();
 }
 
 // View state
@@ -974,7 +989,7 @@ void VLParticipantsViewController::participantSelectionDidChange()
         setMessage(u"NoSelection"_s);
     } else {
         setCurrentParticipant(nullptr);
-        setMessage(u"MultipleSelection"_s);
+        m_cardTabView->initMultipleSelection();
         m_btnDelete->setEnabled(true);
     }
 }
@@ -984,14 +999,13 @@ void VLParticipantsViewController::setCurrentParticipant(std::shared_ptr<VLParti
     if (participant == m_currentParticipant)
         return;
     m_currentParticipant = std::move(participant);
-    // The card shows the participant; until then the message tab stays empty for one.
-    setMessage(m_currentParticipant ? QString() : u"NoSelection"_s);
+    m_cardTabView->setParticipant(m_currentParticipant);
+    m_cardTabView->initProps();
 }
 
 void VLParticipantsViewController::setMessage(const QString& key)
 {
-    m_lblMessage->setText(key.isEmpty() ? QString() : text(key));
-    m_cardTabView->setCurrentWidget(m_lblMessage);
+    m_cardTabView->showMessage(text(key));
 }
 
 Participants VLParticipantsViewController::participantsAtIndexes(const QList<int>& rows) const
@@ -1048,11 +1062,17 @@ void VLParticipantsViewController::addNewParticipant()
     setCurrentParticipant(participant);
     reloadParticipants();
     m_tvParticipants->setFocus(Qt::OtherFocusReason);
+    m_cardTabView->initEditProps();
 }
 
 void VLParticipantsViewController::onDeleteParticipant()
 {
     deleteParticipantRows(chosenRows(*m_tvParticipants));
+}
+
+void VLParticipantsViewController::onSetParticipantAsAuthor()
+{
+    m_authorField->setAuthor(participantsAtIndexes(chosenRows(*m_tvParticipants)).value(0));
 }
 
 void VLParticipantsViewController::onBtnDeleteClicked()

@@ -4,6 +4,7 @@
 #include "controls/vldisclosureviewcontroller.h"
 #include "controls/vltabledataitem.h"
 #include "kit/notificationcenter.h"
+#include "workspaces/initiate/participantcardtabview.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -13,11 +14,11 @@
 #include <vector>
 
 class KXButton;
+class ParticipantAuthorField;
 class QAction;
 class QLabel;
 class QMenu;
 class QMimeData;
-class QStackedWidget;
 class QTimer;
 class RWDeleteKeyEnabledTableView;
 class RWFilterField;
@@ -53,6 +54,7 @@ public:
         DeleteParticipant,
         ChooseContactsFolder,
         ImportFromVCardFile,
+        SetAsAuthor,
     };
 
     VLParticipantsViewController(VLDocument& document, QObject* parent = nullptr);
@@ -110,6 +112,8 @@ public:
     void onDeleteGroup();
     void onDeleteParticipant();
     void onBtnDeleteClicked();
+    // Makes the participant of the clicked row, else of the first selected one, the author.
+    void onSetParticipantAsAuthor();
     bool validateCommand(Command command) const;
 
     // Dragging participant rows out: the data written, and the document's dragged items set
@@ -134,8 +138,9 @@ public:
     KXButton& deleteButton() const { return *m_btnDelete; }
     KXButton& optionsButton() const { return *m_btnOptions; }
     // The card's tabs; the first shows a message.
-    QStackedWidget& cardTabView() const { return *m_cardTabView; }
-    QLabel& messageLabel() const { return *m_lblMessage; }
+    ParticipantCardTabView& cardTabView() const { return *m_cardTabView; }
+    QLabel& messageLabel() const { return m_cardTabView->messageLabel(); }
+    ParticipantAuthorField& authorField() const { return *m_authorField; }
     QMenu& addMenu() const { return *m_addMenu; }
     QMenu& groupsMenu() const { return *m_groupsMenu; }
     QMenu& participantsMenu() const { return *m_participantsMenu; }
@@ -181,8 +186,8 @@ private:
     KXButton* m_btnAdd = nullptr;
     KXButton* m_btnDelete = nullptr;
     KXButton* m_btnOptions = nullptr;
-    QStackedWidget* m_cardTabView = nullptr;
-    QLabel* m_lblMessage = nullptr;
+    ParticipantCardTabView* m_cardTabView = nullptr;
+    ParticipantAuthorField* m_authorField = nullptr;
     QMenu* m_addMenu = nullptr;
     QMenu* m_groupsMenu = nullptr;
     QMenu* m_participantsMenu = nullptr;

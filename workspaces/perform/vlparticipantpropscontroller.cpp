@@ -2,20 +2,15 @@
 
 #include "document/vldocument.h"
 #include "kit/strings.h"
-#include "kit/vlcommon.h"
 #include "model/vlmeetingparticipant.h"
 #include "model/vlparticipant.h"
 #include "undo/dvundomanager.h"
-#include "workspaces/common/participantcontactmenus.h"
 #include "workspaces/plan/meetinglocationfield.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPixmap>
-
-#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,8 +18,6 @@ const QString VLParticipantPropsController::doneItemIdentifier =
     u"falkenrod.velmora.participantprops.done"_s;
 
 namespace {
-
-constexpr int pictureSize = 64;
 
 QString participantsText(const QString& key)
 {
@@ -59,13 +52,7 @@ VLParticipantPropsController* VLParticipantPropsController::showForDocument(
 
 VLParticipantPropsController::VLParticipantPropsController()
     : SharedPopoverController(doneItemIdentifier, participantsText(u"Done"_s))
-    , m_contactMenus(new ParticipantContactMenus(this))
-    , m_ivParticipant(new QLabel)
-    , m_lblName(plainLabel(u"lblName"_s))
-    , m_lblCompanyAndDepartment(plainLabel(u"lblCompanyAndDepartment"_s))
-    , m_lblPhoneData(plainLabel(u"lblPhoneData"_s))
-    , m_lblEmailData(plainLabel(u"lblEmailData"_s))
-    , m_lblAddressData(plainLabel(u"lblAddressData"_s))
+    , m_card(new ParticipantCardView)
     , m_pbState(new QComboBox)
     , m_edtNotes(new MeetingLocationField(true))
 {
@@ -73,60 +60,8 @@ VLParticipantPropsController::VLParticipantPropsController()
     fields->setFixedWidth(320);
     auto* grid = new QGridLayout(fields);
     grid->setContentsMargins(0, 0, 0, 0);
-    m_ivParticipant->setObjectName(u"ivParticipant"_s);
-    m_ivParticipant->setFixedSize(pictureSize, pictureSize);
-    m_ivParticipant->setAlignment(Qt::AlignCenter);
-    QFont bold = m_lblName->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    m_lblName->setFont(bold);
-    m_lblName->setWordWrap(true);
-    m_lblCompanyAndDepartment->setWordWrap(true);
-    auto* names = new QWidget;
-    auto* nameColumn = new QVBoxLayout(names);
-    nameColumn->setContentsMargins(0, 0, 0, 0);
-    nameColumn->addWidget(m_lblName);
-    nameColumn->addWidget(m_lblCompanyAndDepartment);
-    nameColumn->addStretch();
-    grid->addWidget(m_ivParticipant, 0, 0);
-    grid->addWidget(names, 0, 1);
-
-    // Each contact row is one widget, so its menu opens on a secondary click anywhere in it.
-    const struct
-    {
-        QString name;
-        QString titleKey;
-        QLabel* value;
-        QMenu* menu;
-    } rows[] = {
-        {u"phoneRow"_s, u"LabelPhone"_s, m_lblPhoneData, &m_contactMenus->phoneMenu()},
-        {u"emailRow"_s, u"LabelEmail"_s, m_lblEmailData, &m_contactMenus->emailMenu()},
-        {u"addressRow"_s, u"LabelAddress"_s, m_lblAddressData, &m_contactMenus->addressMenu()},
-    };
-    // The row labels line up with the picture, or with the widest label when that is wider.
-    int labelWidth = pictureSize;
-    for (const auto& row : rows)
-        labelWidth =
-            std::max(labelWidth, QLabel(participantsText(row.titleKey)).sizeHint().width());
+    grid->addWidget(m_card, 0, 0, 1, 2);
     int line = 1;
-    for (const auto& [name, titleKey, value, menu] : rows) {
-        auto* row = new QWidget;
-        row->setObjectName(name);
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        QLabel* label = plainLabel(QString(), participantsText(titleKey));
-        label->setMinimumWidth(labelWidth);
-        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        value->setAccessibleName(label->text());
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        value->setContextMenuPolicy(Qt::NoContextMenu);
-        value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        rowLayout->addWidget(label, 0, Qt::AlignTop);
-        rowLayout->addWidget(value, 1);
-        ParticipantContactMenus::attach(*menu, *row);
-        grid->addWidget(row, line++, 0, 1, 2);
-    }
-    m_lblAddressData->setWordWrap(true);
 
     m_pbState->setObjectName(u"pbState"_s);
     const QString stateKeys[] = {u"ParticipantStatePresence"_s, u"ParticipantStateAbsentExcused"_s,
@@ -138,6 +73,7 @@ VLParticipantPropsController::VLParticipantPropsController()
     m_pbState->setAccessibleName(stateLabel->text());
     grid->addWidget(stateLabel, line, 0);
     grid->addWidget(m_pbState, line++, 1);
+    stateLabel->setMinimumWidth(m_card->labelWidth());
     QLabel* notesLabel = plainLabel(u"lblNotes"_s, performText(u"LabelNotes"_s));
     notesLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     m_edtNotes->setObjectName(u"edtNotes"_s);
@@ -158,6 +94,26 @@ VLParticipantPropsController::VLParticipantPropsController()
 
 VLParticipantPropsController::~VLParticipantPropsController() = default;
 
+QLabel& VLParticipantPropsController::pictureView() const
+{
+    return m_card->pictureView();
+}
+
+QLabel& VLParticipantPropsController::nameLabel() const
+{
+    return m_card->nameLabel();
+}
+
+QLabel& VLParticipantPropsController::addressLabel() const
+{
+    return m_card->addressLabel();
+}
+
+ParticipantContactMenus& VLParticipantPropsController::contactMenus() const
+{
+    return m_card->contactMenus();
+}
+
 void VLParticipantPropsController::setParticipant(
     const std::shared_ptr<VLMeetingParticipant>& participant)
 {
@@ -165,25 +121,9 @@ void VLParticipantPropsController::setParticipant(
         onNotesDidChange();
     m_participant = participant;
     const auto person = participant ? participant->participant() : nullptr;
-    m_contactMenus->setParticipant(person);
+    m_card->setParticipant(person);
     if (!person)
         return;
-    const QImage picture =
-        person->image().isNull()
-            ? kx::makeDefaultImage(person->firstName(), person->lastName(), person->company())
-            : person->image();
-    m_ivParticipant->setPixmap(QPixmap::fromImage(
-        picture.scaled(pictureSize, pictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    m_lblName->setText(person->displayName());
-    m_lblCompanyAndDepartment->setText(person->displayCompany());
-    m_lblPhoneData->setText(person->phone());
-    m_lblEmailData->setText(person->email());
-    m_lblAddressData->setText(person->displayAddress());
-    const int width = m_lblAddressData->width() > 0 ? m_lblAddressData->width()
-                                                    : m_lblAddressData->sizeHint().width();
-    m_lblAddressData->setFixedHeight(
-        std::max(minimumAddressHeight,
-                 person->displayAddress().isEmpty() ? 0 : m_lblAddressData->heightForWidth(width)));
     m_pbState->setCurrentIndex(m_pbState->findData(participant->state()));
     m_edtNotes->setObjectValue(participant->notes());
     m_notesEdited = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workspaces/common/participantcardview.h"
 #include "workspaces/perform/sharedpopovercontroller.h"
 
 #include <memory>
@@ -20,7 +21,7 @@ class VLParticipantPropsController : public SharedPopoverController
 public:
     static const QString doneItemIdentifier;
     // The address row is never lower than one line of this height.
-    static constexpr int minimumAddressHeight = 17;
+    static constexpr int minimumAddressHeight = ParticipantCardView::minimumAddressHeight;
 
     // Shows the shared card, made when none shows, for the participant beside the view.
     static VLParticipantPropsController*
@@ -34,12 +35,12 @@ public:
     // Fills the card from the meeting participant and the person behind it.
     void setParticipant(const std::shared_ptr<VLMeetingParticipant>& participant);
 
-    QLabel& pictureView() const { return *m_ivParticipant; }
-    QLabel& nameLabel() const { return *m_lblName; }
-    QLabel& addressLabel() const { return *m_lblAddressData; }
+    QLabel& pictureView() const;
+    QLabel& nameLabel() const;
+    QLabel& addressLabel() const;
     QComboBox& stateButton() const { return *m_pbState; }
     MeetingLocationField& notesField() const { return *m_edtNotes; }
-    ParticipantContactMenus& contactMenus() const { return *m_contactMenus; }
+    ParticipantContactMenus& contactMenus() const;
 
     void onStateDidChange();
     // The notes field's commit.
@@ -49,13 +50,7 @@ private:
     void change(const QVariant& value, const QString& key, const QString& undoNameKey);
 
     std::weak_ptr<VLMeetingParticipant> m_participant;
-    ParticipantContactMenus* m_contactMenus;
-    QLabel* m_ivParticipant;
-    QLabel* m_lblName;
-    QLabel* m_lblCompanyAndDepartment;
-    QLabel* m_lblPhoneData;
-    QLabel* m_lblEmailData;
-    QLabel* m_lblAddressData;
+    ParticipantCardView* m_card;
     QComboBox* m_pbState;
     MeetingLocationField* m_edtNotes;
     bool m_notesEdited = false;

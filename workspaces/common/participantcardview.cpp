@@ -1,0 +1,141 @@
+#include "workspaces/common/participantcardview.h"
+
+#include "kit/strings.h"
+#include "kit/vlcommon.h"
+#include "model/vlparticipant.h"
+#include "workspaces/common/participantcontactmenus.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString text(const QString& key)
+{
+    return Strings::text(u"VLParticipantsViewStrings"_s, key);
+}
+
+// Names and addresses come from the user's records: shown as plain text.
+QLabel* plainLabel(const QString& objectName, const QString& title = {})
+{
+    auto* label = new QLabel(title);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+ParticipantCardView::ParticipantCardView(QWidget* parent)
+    : QWidget(parent)
+    , m_contactMenus(new ParticipantContactMenus(this))
+    , m_ivParticipant(new QLabel)
+    , m_lblName(plainLabel(u"lblName"_s))
+    , m_lblCompanyAndDepartment(plainLabel(u"lblCompanyAndDepartment"_s))
+    , m_lblPhoneData(plainLabel(u"lblPhoneData"_s))
+    , m_lblEmailData(plainLabel(u"lblEmailData"_s))
+    , m_lblAddressData(plainLabel(u"lblAddressData"_s))
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    m_ivParticipant->setObjectName(u"ivParticipant"_s);
+    m_ivParticipant->setFixedSize(pictureSize, pictureSize);
+    m_ivParticipant->setAlignment(Qt::AlignCenter);
+    QFont bold = m_lblName->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    m_lblName->setFont(bold);
+    m_lblName->setWordWrap(true);
+    m_lblCompanyAndDepartment->setWordWrap(true);
+    auto* names = new QVBoxLayout;
+    names->setContentsMargins(0, 0, 0, 0);
+    names->addWidget(m_lblName);
+    names->addWidget(m_lblCompanyAndDepartment);
+    names->addStretch();
+    grid->addWidget(m_ivParticipant, 0, 0);
+    grid->addLayout(names, 0, 1);
+
+    // Each contact row is one widget, so its menu opens on a secondary click anywhere in it.
+    const struct
+    {
+        QString name;
+        QString titleKey;
+        QLabel* value;
+        QMenu* menu;
+    } rows[] = {
+        {u"phoneRow"_s, u"LabelPhone"_s, m_lblPhoneData, &m_contactMenus->phoneMenu()},
+        {u"emailRow"_s, u"LabelEmail"_s, m_lblEmailData, &m_contactMenus->emailMenu()},
+        {u"addressRow"_s, u"LabelAddress"_s, m_lblAddressData, &m_contactMenus->addressMenu()},
+    };
+    // The row labels line up with the picture, or with the widest label when that is wider.
+    for (const auto& row : rows)
+        m_labelWidth = std::max(m_labelWidth, QLabel(text(row.titleKey)).sizeHint().width());
+    int line = 1;
+    for (const auto& [name, titleKey, value, menu] : rows) {
+        auto* row = new QWidget;
+        row->setObjectName(name);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        QLabel* label = plainLabel(QString(), text(titleKey));
+        label->setFixedWidth(m_labelWidth);
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        value->setAccessibleName(label->text());
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setContextMenuPolicy(Qt::NoContextMenu);
+        value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        value->setWordWrap(true);
+        rowLayout->addWidget(label, 0, Qt::AlignTop);
+        rowLayout->addWidget(value, 1);
+        ParticipantContactMenus::attach(*menu, *row);
+        grid->addWidget(row, line++, 0, 1, 2);
+    }
+    grid->setColumnStretch(1, 1);
+    setParticipant(nullptr);
+}
+
+ParticipantCardView::~ParticipantCardView() = default;
+
+void ParticipantCardView::setParticipant(const std::shared_ptr<VLParticipant>& participant)
+{
+    m_contactMenus->setParticipant(participant);
+    QPixmap picture;
+    if (participant) {
+        const QImage image = participant->image().isNull()
+                                 ? kx::makeDefaultImage(participant->firstName(),
+                                                        participant->lastName(),
+                                                        participant->company())
+                                 : participant->image();
+        picture = QPixmap::fromImage(
+            image.scaled(pictureSize, pictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    m_ivParticipant->setPixmap(picture);
+    m_lblName->setText(participant ? participant->displayName() : QString());
+    m_lblCompanyAndDepartment->setText(participant ? participant->displayCompany() : QString());
+    m_lblPhoneData->setText(participant ? participant->phone() : QString());
+    m_lblEmailData->setText(participant ? participant->email() : QString());
+    m_lblAddressData->setText(participant ? participant->displayAddress() : QString());
+    fitAddressHeight();
+}
+
+void ParticipantCardView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitAddressHeight();
+}
+
+// The height the address's lines need at the value's present width, at least one line.
+void ParticipantCardView::fitAddressHeight()
+{
+    const int width = m_lblAddressData->width() > 0 ? m_lblAddressData->width()
+                                                    : m_lblAddressData->sizeHint().width();
+    const int needed =
+        m_lblAddressData->text().isEmpty() ? 0 : m_lblAddressData->heightForWidth(width);
+    m_lblAddressData->setFixedHeight(std::max(minimumAddressHeight, needed));
+}
