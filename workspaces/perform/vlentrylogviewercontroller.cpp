@@ -1,5 +1,6 @@
 #include "workspaces/perform/vlentrylogviewercontroller.h"
 
+#include "controls/plaintext.h"
 #include "controls/rwfilterfield.h"
 #include "controls/rwfooterview.h"
 #include "document/vldocument.h"
@@ -57,13 +58,7 @@ QToolButton* footerButton(const QString& objectName, const QString& iconName,
     return button;
 }
 
-QLabel* plainLabel(const QString& objectName)
-{
-    auto* label = new QLabel;
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
+using plaintext::plainLabel;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "app/vldocumentwindowcontroller.h"
 #include "controls/kxmenu.h"
 #include "controls/kxpopoverbackgroundview.h"
+#include "controls/plaintext.h"
 #include "controls/rwcoloredcontentview.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfilterfield.h"
@@ -76,13 +77,7 @@ QString text(const QString& key)
     return Strings::text(performStrings, key);
 }
 
-QLabel* plainLabel(const QString& objectName, const QString& text = {})
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
+using plaintext::plainLabel;
 
 QLabel* headerLabel(const QString& objectName, const QString& titleKey)
 {
