@@ -16,7 +16,6 @@
 #include "workspaces/initiate/meetingtypestablemodel.h"
 #include "workspaces/plan/planrowdrag.h"
 
-#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -405,23 +404,12 @@ bool VLMeetingTypesViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_table->viewport())
         return VLDisclosureViewController::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const bool taken =
-            event->type() == QEvent::Drop
-                ? dropRows(*drop->mimeData(), drop->position().toPoint(), drop->source())
-                : acceptsDrop(*drop->mimeData(), drop->position().toPoint(), drop->source());
-        if (taken) {
-            drop->setDropAction(Qt::MoveAction);
-            drop->accept();
-        } else {
-            drop->ignore();
-        }
+    using Self = VLMeetingTypesViewController;
+    if (PlanRowDrag::handleDropEvent(*event, std::bind_front(&Self::acceptsDrop, this),
+                                     std::bind_front(&Self::dropRows, this))) {
         return true;
     }
+    switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         // A right-click opens the context menu for its row without selecting it.

@@ -20,7 +20,6 @@
 #include "workspaces/plan/planrowdrag.h"
 #include "workspaces/plan/vlmeetingagendaitempropscontroller.h"
 
-#include <QDropEvent>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -515,32 +514,11 @@ void VLMeetingAgendaViewController::rowDoubleClicked(const QModelIndex& index)
 
 bool VLMeetingAgendaViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != tableView().viewport())
-        return PlanTableSection::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        if (acceptsDrop(*drop->mimeData(), drop->position().toPoint(), drop->source())) {
-            drop->setDropAction(Qt::MoveAction);
-            drop->accept();
-        } else {
-            drop->ignore();
-        }
+    using Self = VLMeetingAgendaViewController;
+    if (watched == tableView().viewport() &&
+        PlanRowDrag::handleDropEvent(*event, std::bind_front(&Self::acceptsDrop, this),
+                                     std::bind_front(&Self::dropRows, this))) {
         return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        if (dropRows(*drop->mimeData(), drop->position().toPoint(), drop->source())) {
-            drop->setDropAction(Qt::MoveAction);
-            drop->accept();
-        } else {
-            drop->ignore();
-        }
-        return true;
-    }
-    default:
-        break;
     }
     return PlanTableSection::eventFilter(watched, event);
 }

@@ -15,7 +15,6 @@
 #include "workspaces/plan/vlmeetingobjectivepropscontroller.h"
 
 #include <QComboBox>
-#include <QDropEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -371,23 +370,12 @@ bool VLMeetingObjectivesViewController::eventFilter(QObject* watched, QEvent* ev
 {
     if (watched != tableView().viewport())
         return PlanTableSection::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const bool taken =
-            event->type() == QEvent::Drop
-                ? dropRows(*drop->mimeData(), drop->position().toPoint(), drop->source())
-                : acceptsDrop(*drop->mimeData(), drop->position().toPoint(), drop->source());
-        if (taken) {
-            drop->setDropAction(Qt::MoveAction);
-            drop->accept();
-        } else {
-            drop->ignore();
-        }
+    using Self = VLMeetingObjectivesViewController;
+    if (PlanRowDrag::handleDropEvent(*event, std::bind_front(&Self::acceptsDrop, this),
+                                     std::bind_front(&Self::dropRows, this))) {
         return true;
     }
+    switch (event->type()) {
     case QEvent::MouseButtonPress: {
         // A click on a row's type opens its pop-up at once.
         const auto* click = static_cast<QMouseEvent*>(event);
