@@ -13,6 +13,7 @@
 #include "model/vlmeetingtype.h"
 #include "reports/reporttiles.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/common/tablerows.h"
 #include "workspaces/initiate/meetingtypestablemodel.h"
 #include "workspaces/plan/planrowdrag.h"
 
@@ -190,10 +191,7 @@ void VLMeetingTypesViewController::updateRemoveButton()
 QVariantMap VLMeetingTypesViewController::viewState() const
 {
     QVariantMap state = VLDisclosureViewController::viewState();
-    QList<qint64> rows;
-    for (int row : selectedRows())
-        rows << row;
-    state.insert(selectionStateKey, QVariant::fromValue(rows));
+    state.insert(selectionStateKey, tablerows::stateValue(selectedRows()));
     return state;
 }
 
@@ -202,9 +200,7 @@ void VLMeetingTypesViewController::setViewState(const QVariantMap& state)
     VLDisclosureViewController::setViewState(state);
     if (!state.contains(selectionStateKey))
         return;
-    QList<int> rows;
-    for (qint64 row : state.value(selectionStateKey).value<QList<qint64>>())
-        rows << int(row);
+    const QList<int> rows = tablerows::rowsFromStateValue(state.value(selectionStateKey));
     if (rows != selectedRows())
         selectRows(rows);
 }
@@ -234,11 +230,7 @@ void VLMeetingTypesViewController::viewDidDisappear()
 
 QList<int> VLMeetingTypesViewController::selectedRows() const
 {
-    QList<int> rows;
-    for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
-        rows << index.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return tablerows::selectedRows(*m_table);
 }
 
 QList<int> VLMeetingTypesViewController::targetRows() const
@@ -251,24 +243,12 @@ QList<int> VLMeetingTypesViewController::targetRows() const
 
 void VLMeetingTypesViewController::selectRows(const QList<int>& rows)
 {
-    QItemSelection selection;
-    for (int row : rows) {
-        if (row >= 0 && row < m_model->rowCount())
-            selection.select(m_model->index(row, 0), m_model->index(row, 0));
-    }
-    QItemSelectionModel* selectionModel = m_table->selectionModel();
-    selectionModel->select(selection,
-                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (!selection.isEmpty())
-        selectionModel->setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
+    tablerows::selectRows(*m_table, rows);
 }
 
 void VLMeetingTypesViewController::focusTable()
 {
-    if (auto* window = qobject_cast<VLWindow*>(m_table->window()))
-        window->makeFirstResponder(m_table);
-    else
-        m_table->setFocus(Qt::OtherFocusReason);
+    tablerows::focusTable(*m_table);
 }
 
 void VLMeetingTypesViewController::onButtonAddClicked()

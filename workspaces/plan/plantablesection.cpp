@@ -8,6 +8,7 @@
 #include "document/vldocument.h"
 #include "kit/kxexception.h"
 #include "kit/textmeasuring.h"
+#include "workspaces/common/tablerows.h"
 #include "workspaces/plan/planroweditorpopover.h"
 
 #include <QHBoxLayout>
@@ -140,29 +141,12 @@ PlanTableSection::rowsToSelectAfterReload(const QList<int>& remembered,
 
 QList<int> PlanTableSection::selectedRows() const
 {
-    QList<int> rows;
-    if (!m_table)
-        return rows;
-    const QModelIndexList selected = m_table->selectionModel()->selectedRows();
-    for (const QModelIndex& index : selected)
-        rows << index.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return m_table ? tablerows::selectedRows(*m_table) : QList<int>();
 }
 
 void PlanTableSection::selectRows(const QList<int>& rows)
 {
-    const QAbstractItemModel* model = m_table->model();
-    QItemSelection selection;
-    for (int row : rows) {
-        if (row >= 0 && row < model->rowCount())
-            selection.select(model->index(row, 0), model->index(row, 0));
-    }
-    QItemSelectionModel* selectionModel = m_table->selectionModel();
-    selectionModel->select(selection,
-                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (!selection.isEmpty())
-        selectionModel->setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
+    tablerows::selectRows(*m_table, rows);
 }
 
 QList<int> PlanTableSection::targetRows() const
@@ -446,21 +430,14 @@ void PlanTableSection::updateButtons()
 
 void PlanTableSection::focusTable()
 {
-    if (auto* window = qobject_cast<VLWindow*>(m_table->window()))
-        window->makeFirstResponder(m_table);
-    else
-        m_table->setFocus(Qt::OtherFocusReason);
+    tablerows::focusTable(*m_table);
 }
 
 QVariantMap PlanTableSection::viewState() const
 {
     QVariantMap state = PlanSection::viewState();
-    if (!m_selectionStateKey.isEmpty()) {
-        QList<qint64> rows;
-        for (int row : selectedRows())
-            rows << row;
-        state.insert(m_selectionStateKey, QVariant::fromValue(rows));
-    }
+    if (!m_selectionStateKey.isEmpty())
+        state.insert(m_selectionStateKey, tablerows::stateValue(selectedRows()));
     return state;
 }
 
@@ -471,9 +448,7 @@ void PlanTableSection::setViewState(const QVariantMap& state)
     // for one); a selection kept from before it opened would close it or move it elsewhere.
     if (m_selectionStateKey.isEmpty() || !state.contains(m_selectionStateKey) || openEditor())
         return;
-    QList<int> rows;
-    for (qint64 row : state.value(m_selectionStateKey).value<QList<qint64>>())
-        rows << int(row);
+    const QList<int> rows = tablerows::rowsFromStateValue(state.value(m_selectionStateKey));
     if (rows != selectedRows())
         selectRows(rows);
 }
