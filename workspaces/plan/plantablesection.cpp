@@ -7,6 +7,7 @@
 #include "controls/vlwindow.h"
 #include "document/vldocument.h"
 #include "kit/kxexception.h"
+#include "kit/strings.h"
 #include "kit/textmeasuring.h"
 #include "workspaces/common/tablerows.h"
 #include "workspaces/plan/planroweditorpopover.h"
@@ -19,6 +20,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -207,6 +210,15 @@ QString PlanTableSection::measuringText(int) const
     return {};
 }
 
+void PlanTableSection::setMeasuredColumn(int column)
+{
+    m_measuredColumn = column;
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int resized) {
+        if (resized == m_measuredColumn && currentMeeting())
+            measureRows();
+    });
+}
+
 void PlanTableSection::measureRow(int row)
 {
     const QString text = measuringText(row);
@@ -389,7 +401,8 @@ void PlanTableSection::hideEditor()
         editor->hidePopover();
 }
 
-QToolButton* PlanTableSection::addFooterButton(const QString& title, const QString& tooltip)
+QToolButton* PlanTableSection::addFooterButton(const QString& title, const QString& tooltip,
+                                               QMenu* menu)
 {
     auto* buttons = qobject_cast<QHBoxLayout*>(m_footer->layout());
     if (!buttons) {
@@ -404,6 +417,10 @@ QToolButton* PlanTableSection::addFooterButton(const QString& title, const QStri
     button->setAccessibleName(tooltip);
     button->setAutoRaise(true);
     button->setFixedSize(24, 22);
+    if (menu) {
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+    }
     buttons->insertWidget(buttons->count() - 1, button);
     return button;
 }
@@ -412,6 +429,40 @@ void PlanTableSection::setFooterButtons(const FooterButtons& buttons)
 {
     m_buttons = buttons;
     updateButtons();
+}
+
+const PlanTableSection::FooterButtons&
+PlanTableSection::addStandardFooterButtons(const QString& stringsTable, MoveButtons moves)
+{
+    FooterButtons buttons;
+    buttons.add = addFooterButton(u"+"_s, Strings::text(stringsTable, u"AddButtonTooltip"_s));
+    buttons.remove =
+        addFooterButton(u"\u2212"_s, Strings::text(stringsTable, u"DeleteButtonTooltip"_s));
+    if (moves == MoveButtons::Yes) {
+        const QString planStrings = u"VLPlanViewStrings"_s;
+        buttons.up = addFooterButton(u"\u25B2"_s, Strings::text(planStrings, u"MoveUp"_s));
+        buttons.down = addFooterButton(u"\u25BC"_s, Strings::text(planStrings, u"MoveDown"_s));
+    }
+    connect(buttons.remove, &QToolButton::clicked, this, &PlanTableSection::onDeleteRows);
+    setFooterButtons(buttons);
+    return m_buttons;
+}
+
+void PlanTableSection::validateItemsWhenShown(QMenu& menu)
+{
+    connect(&menu, &QMenu::aboutToShow, this, [this, &menu] {
+        for (QAction* item : menu.actions()) {
+            if (!item->isSeparator())
+                item->setEnabled(validateMenuItem(*item));
+        }
+    });
+}
+
+void PlanTableSection::editorFollowsChangedRow(int row)
+{
+    const QList<int> selected = selectedRows();
+    if (openEditor() && !selected.isEmpty() && selected.first() == row)
+        showEditorForRow(row);
 }
 
 void PlanTableSection::updateButtons()

@@ -100,10 +100,6 @@ void VLMeetingAgendaViewController::buildView()
         if (column == AgendaTableModel::Responsible)
             toggleResponsibleColumn();
     });
-    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
-        if (column == AgendaTableModel::Title && currentMeeting())
-            measureRows();
-    });
 
     m_columnAnimation.setDuration(responsibleAnimationMs);
     m_columnAnimation.setEasingCurve(QEasingCurve::InQuad);
@@ -115,23 +111,14 @@ void VLMeetingAgendaViewController::buildView()
     m_contextMenu = buildMenu(true);
     m_optionsMenu = buildMenu(false);
 
-    m_btnAdd = addFooterButton(u"+"_s, text(u"AddButtonTooltip"_s));
-    m_btnDelete = addFooterButton(u"\u2212"_s, text(u"DeleteButtonTooltip"_s));
-    m_btnUp = addFooterButton(u"\u25B2"_s, planText(u"MoveUp"_s));
-    m_btnDown = addFooterButton(u"\u25BC"_s, planText(u"MoveDown"_s));
-    m_btnOptions = addFooterButton(u"\u2026"_s, text(u"OptionsButtonTooltip"_s));
-    m_btnOptions->setMenu(m_optionsMenu);
-    m_btnOptions->setPopupMode(QToolButton::InstantPopup);
-    connect(m_btnAdd, &QToolButton::clicked, this, &VLMeetingAgendaViewController::onAddAgendaItem);
-    connect(m_btnDelete, &QToolButton::clicked, this,
-            &VLMeetingAgendaViewController::onDeleteRows);
-    connect(m_btnUp, &QToolButton::clicked, this, &VLMeetingAgendaViewController::onMoveItemUp);
-    connect(m_btnDown, &QToolButton::clicked, this,
-            &VLMeetingAgendaViewController::onMoveItemDown);
-    connect(m_agendaNotes, &MeetingLocationField::editingFinished, this,
-            &VLMeetingAgendaViewController::agendaNotesDidEnd);
+    using Self = VLMeetingAgendaViewController;
+    const FooterButtons& buttons = addStandardFooterButtons(stringsTable, MoveButtons::Yes);
+    addFooterButton(u"\u2026"_s, text(u"OptionsButtonTooltip"_s), m_optionsMenu);
+    connect(buttons.add, &QToolButton::clicked, this, &Self::onAddAgendaItem);
+    connect(buttons.up, &QToolButton::clicked, this, &Self::onMoveItemUp);
+    connect(buttons.down, &QToolButton::clicked, this, &Self::onMoveItemDown);
+    connect(m_agendaNotes, &MeetingLocationField::editingFinished, this, &Self::agendaNotesDidEnd);
     connect(m_agendaNotes, &QPlainTextEdit::textChanged, this, [this] { updatePanelHeight(); });
-    setFooterButtons({m_btnAdd, m_btnDelete, m_btnUp, m_btnDown});
     setMeasuredColumn(AgendaTableModel::Title);
 }
 
@@ -159,16 +146,8 @@ QMenu* VLMeetingAgendaViewController::buildMenu(bool withEdit)
     kx::addSeparator(*menu);
     kx::addItemWithTitle(*menu, text(u"DeleteAgendaItem"_s), this, &Self::onDeleteRows, {},
                          DeleteAgendaItem);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { validateMenu(*menu); });
+    validateItemsWhenShown(*menu);
     return menu;
-}
-
-void VLMeetingAgendaViewController::validateMenu(QMenu& menu) const
-{
-    for (QAction* item : menu.actions()) {
-        if (!item->isSeparator())
-            item->setEnabled(validateMenuItem(*item));
-    }
 }
 
 bool VLMeetingAgendaViewController::validateMenuItem(const QAction& item) const
