@@ -4,6 +4,8 @@
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <QMenu>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -45,6 +47,27 @@ QList<int> rowsFromStateValue(const QVariant& value)
     for (qint64 row : value.value<QList<qint64>>())
         rows << int(row);
     return rows;
+}
+
+QList<int> targetRows(const QList<int>& selected, std::optional<int> clickedRow)
+{
+    if (clickedRow && !selected.contains(*clickedRow))
+        return {*clickedRow};
+    return selected;
+}
+
+void popUpRowMenu(QMenu& menu, QAbstractItemView& table, const QPoint& position,
+                  std::optional<int>& clickedRow, QObject* context)
+{
+    const QModelIndex clicked = table.indexAt(position);
+    clickedRow = clicked.isValid() ? std::optional<int>(clicked.row()) : std::nullopt;
+    QObject::connect(
+        &menu, &QMenu::aboutToHide, context,
+        [context, &clickedRow] {
+            QTimer::singleShot(0, context, [&clickedRow] { clickedRow.reset(); });
+        },
+        Qt::SingleShotConnection);
+    menu.popup(table.viewport()->mapToGlobal(position));
 }
 
 void focusTable(QAbstractItemView& table)

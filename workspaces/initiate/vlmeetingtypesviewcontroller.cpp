@@ -25,7 +25,6 @@
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -235,10 +234,7 @@ QList<int> VLMeetingTypesViewController::selectedRows() const
 
 QList<int> VLMeetingTypesViewController::targetRows() const
 {
-    const QList<int> selected = selectedRows();
-    if (m_clickedRow && !selected.contains(*m_clickedRow))
-        return {*m_clickedRow};
-    return selected;
+    return tablerows::targetRows(selectedRows(), m_clickedRow);
 }
 
 void VLMeetingTypesViewController::selectRows(const QList<int>& rows)
@@ -449,14 +445,7 @@ void VLMeetingTypesViewController::tableFrameDidChange()
 
 void VLMeetingTypesViewController::showContextMenu(const QPoint& position)
 {
-    const QModelIndex clicked = m_table->indexAt(position);
-    m_clickedRow = clicked.isValid() ? std::optional<int>(clicked.row()) : std::nullopt;
-    // The chosen item runs right after the menu hid.
-    connect(
-        m_contextMenu, &QMenu::aboutToHide, this,
-        [this] { QTimer::singleShot(0, this, [this] { m_clickedRow.reset(); }); },
-        Qt::SingleShotConnection);
-    m_contextMenu->popup(m_table->viewport()->mapToGlobal(position));
+    tablerows::popUpRowMenu(*m_contextMenu, *m_table, position, m_clickedRow, this);
 }
 
 void VLMeetingTypesViewController::setUndoActionName(const QString& key)

@@ -154,10 +154,7 @@ void PlanTableSection::selectRows(const QList<int>& rows)
 
 QList<int> PlanTableSection::targetRows() const
 {
-    const QList<int> selected = selectedRows();
-    if (m_clickedRow && !selected.contains(*m_clickedRow))
-        return {*m_clickedRow};
-    return selected;
+    return tablerows::targetRows(selectedRows(), m_clickedRow);
 }
 
 void PlanTableSection::showEditorForRow(int row)
@@ -366,17 +363,8 @@ void PlanTableSection::firstResponderDidChange(const Notification& notification)
 
 void PlanTableSection::showContextMenu(const QPoint& position)
 {
-    QMenu* menu = tableContextMenu();
-    if (!menu)
-        return;
-    const QModelIndex clicked = m_table->indexAt(position);
-    m_clickedRow = clicked.isValid() ? std::optional<int>(clicked.row()) : std::nullopt;
-    // The chosen item runs right after the menu hid.
-    connect(
-        menu, &QMenu::aboutToHide, this,
-        [this] { QTimer::singleShot(0, this, [this] { m_clickedRow.reset(); }); },
-        Qt::SingleShotConnection);
-    menu->popup(m_table->viewport()->mapToGlobal(position));
+    if (QMenu* menu = tableContextMenu())
+        tablerows::popUpRowMenu(*menu, *m_table, position, m_clickedRow, this);
 }
 
 void PlanTableSection::updatePanelHeight()
