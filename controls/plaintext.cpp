@@ -1,5 +1,6 @@
 #include "controls/plaintext.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QString>
 
@@ -21,6 +22,14 @@ void setMessageTexts(QMessageBox& box, const QString& text, const QString& infor
     box.setText(text);
     // The text format does not reach the informative text, which guesses for itself.
     box.setInformativeText(asRichText(informativeText));
+}
+
+QLabel* plainLabel(const QString& objectName, const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    return label;
 }
 
 } // namespace plaintext

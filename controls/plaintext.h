@@ -1,5 +1,6 @@
 #pragma once
 
+class QLabel;
 class QMessageBox;
 class QString;
 
@@ -14,5 +15,8 @@ QString asRichText(const QString& text);
 
 // Sets the message box's text and informative text so that both show as written.
 void setMessageTexts(QMessageBox& box, const QString& text, const QString& informativeText = {});
+
+// A new label, named by the object name, that shows its text as written.
+QLabel* plainLabel(const QString& objectName, const QString& text = {});
 
 } // namespace plaintext

@@ -13,10 +13,10 @@
 #include "model/vlmeetingtype.h"
 #include "reports/reporttiles.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/common/tablerows.h"
 #include "workspaces/initiate/meetingtypestablemodel.h"
 #include "workspaces/plan/planrowdrag.h"
 
-#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -25,7 +25,6 @@
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -191,10 +190,7 @@ void VLMeetingTypesViewController::updateRemoveButton()
 QVariantMap VLMeetingTypesViewController::viewState() const
 {
     QVariantMap state = VLDisclosureViewController::viewState();
-    QList<qint64> rows;
-    for (int row : selectedRows())
-        rows << row;
-    state.insert(selectionStateKey, QVariant::fromValue(rows));
+    state.insert(selectionStateKey, tablerows::stateValue(selectedRows()));
     return state;
 }
 
@@ -203,9 +199,7 @@ void VLMeetingTypesViewController::setViewState(const QVariantMap& state)
     VLDisclosureViewController::setViewState(state);
     if (!state.contains(selectionStateKey))
         return;
-    QList<int> rows;
-    for (qint64 row : state.value(selectionStateKey).value<QList<qint64>>())
-        rows << int(row);
+    const QList<int> rows = tablerows::rowsFromStateValue(state.value(selectionStateKey));
     if (rows != selectedRows())
         selectRows(rows);
 }
@@ -235,41 +229,22 @@ void VLMeetingTypesViewController::viewDidDisappear()
 
 QList<int> VLMeetingTypesViewController::selectedRows() const
 {
-    QList<int> rows;
-    for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
-        rows << index.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return tablerows::selectedRows(*m_table);
 }
 
 QList<int> VLMeetingTypesViewController::targetRows() const
 {
-    const QList<int> selected = selectedRows();
-    if (m_clickedRow && !selected.contains(*m_clickedRow))
-        return {*m_clickedRow};
-    return selected;
+    return tablerows::targetRows(selectedRows(), m_clickedRow);
 }
 
 void VLMeetingTypesViewController::selectRows(const QList<int>& rows)
 {
-    QItemSelection selection;
-    for (int row : rows) {
-        if (row >= 0 && row < m_model->rowCount())
-            selection.select(m_model->index(row, 0), m_model->index(row, 0));
-    }
-    QItemSelectionModel* selectionModel = m_table->selectionModel();
-    selectionModel->select(selection,
-                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (!selection.isEmpty())
-        selectionModel->setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
+    tablerows::selectRows(*m_table, rows);
 }
 
 void VLMeetingTypesViewController::focusTable()
 {
-    if (auto* window = qobject_cast<VLWindow*>(m_table->window()))
-        window->makeFirstResponder(m_table);
-    else
-        m_table->setFocus(Qt::OtherFocusReason);
+    tablerows::focusTable(*m_table);
 }
 
 void VLMeetingTypesViewController::onButtonAddClicked()
@@ -405,23 +380,12 @@ bool VLMeetingTypesViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_table->viewport())
         return VLDisclosureViewController::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const bool taken =
-            event->type() == QEvent::Drop
-                ? dropRows(*drop->mimeData(), drop->position().toPoint(), drop->source())
-                : acceptsDrop(*drop->mimeData(), drop->position().toPoint(), drop->source());
-        if (taken) {
-            drop->setDropAction(Qt::MoveAction);
-            drop->accept();
-        } else {
-            drop->ignore();
-        }
+    using Self = VLMeetingTypesViewController;
+    if (PlanRowDrag::handleDropEvent(*event, std::bind_front(&Self::acceptsDrop, this),
+                                     std::bind_front(&Self::dropRows, this))) {
         return true;
     }
+    switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         // A right-click opens the context menu for its row without selecting it.
@@ -481,14 +445,7 @@ void VLMeetingTypesViewController::tableFrameDidChange()
 
 void VLMeetingTypesViewController::showContextMenu(const QPoint& position)
 {
-    const QModelIndex clicked = m_table->indexAt(position);
-    m_clickedRow = clicked.isValid() ? std::optional<int>(clicked.row()) : std::nullopt;
-    // The chosen item runs right after the menu hid.
-    connect(
-        m_contextMenu, &QMenu::aboutToHide, this,
-        [this] { QTimer::singleShot(0, this, [this] { m_clickedRow.reset(); }); },
-        Qt::SingleShotConnection);
-    m_contextMenu->popup(m_table->viewport()->mapToGlobal(position));
+    tablerows::popUpRowMenu(*m_contextMenu, *m_table, position, m_clickedRow, this);
 }
 
 void VLMeetingTypesViewController::setUndoActionName(const QString& key)

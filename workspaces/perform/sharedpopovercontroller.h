@@ -43,6 +43,20 @@ public:
         return made;
     }
 
+    // The shown popover of the kind (made when there is none) for the document's record,
+    // handed to it with setRecord, beside the view.
+    template <class Kind, class Record>
+    static Kind* showForRecord(VLDocument& document, const std::shared_ptr<Record>& record,
+                               void (Kind::*setRecord)(const std::shared_ptr<Record>&),
+                               QWidget* view, unsigned preferredEdge)
+    {
+        Kind* shared = create<Kind>();
+        shared->setDocument(&document);
+        (shared->*setRecord)(record);
+        shared->showRelativeToView(view, preferredEdge);
+        return shared;
+    }
+
     // Closes the shown popover of the kind, when there is one.
     template <class Kind> static void hideShared()
     {

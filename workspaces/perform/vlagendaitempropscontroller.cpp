@@ -1,5 +1,6 @@
 #include "workspaces/perform/vlagendaitempropscontroller.h"
 
+#include "controls/plaintext.h"
 #include "document/vldocument.h"
 #include "kit/strings.h"
 #include "model/vlmeetingagendaitem.h"
@@ -24,13 +25,7 @@ QString text(const QString& key)
     return Strings::text(u"VLMeetingAgendaViewStrings"_s, key);
 }
 
-QLabel* plainLabel(const QString& objectName)
-{
-    auto* label = new QLabel;
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
+using plaintext::plainLabel;
 
 // A label shows its placeholder dimmed while it has no text.
 void setTextOrPlaceholder(QLabel& label, const QString& value, const QString& placeholder)
@@ -46,11 +41,8 @@ VLAgendaItemPropsController::showForDocument(VLDocument& document,
                                              const std::shared_ptr<VLMeetingAgendaItem>& agendaItem,
                                              QWidget* view, unsigned preferredEdge)
 {
-    auto* shared = create<VLAgendaItemPropsController>();
-    shared->setDocument(&document);
-    shared->setAgendaItem(agendaItem);
-    shared->showRelativeToView(view, preferredEdge);
-    return shared;
+    return showForRecord(document, agendaItem, &VLAgendaItemPropsController::setAgendaItem, view,
+                         preferredEdge);
 }
 
 VLAgendaItemPropsController::VLAgendaItemPropsController()

@@ -1,5 +1,6 @@
 #include "workspaces/perform/vlattachmentpropscontroller.h"
 
+#include "controls/plaintext.h"
 #include "document/vldocument.h"
 #include "kit/strings.h"
 #include "model/vlattachmentitem.h"
@@ -26,13 +27,7 @@ QString text(const QString& key)
     return Strings::text(attachmentStrings, key);
 }
 
-QLabel* plainLabel(const QString& objectName, const QString& title = {})
-{
-    auto* label = new QLabel(title);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
+using plaintext::plainLabel;
 
 } // namespace
 
@@ -40,11 +35,8 @@ VLAttachmentPropsController* VLAttachmentPropsController::showForDocument(
     VLDocument& document, const std::shared_ptr<VLAttachmentItem>& attachmentItem, QWidget* view,
     unsigned preferredEdge)
 {
-    auto* shared = create<VLAttachmentPropsController>();
-    shared->setDocument(&document);
-    shared->setAttachmentItem(attachmentItem);
-    shared->showRelativeToView(view, preferredEdge);
-    return shared;
+    return showForRecord(document, attachmentItem, &VLAttachmentPropsController::setAttachmentItem,
+                         view, preferredEdge);
 }
 
 VLAttachmentPropsController::VLAttachmentPropsController()

@@ -1,5 +1,6 @@
 #include "workspaces/perform/vlentrylogviewercontroller.h"
 
+#include "controls/plaintext.h"
 #include "controls/rwfilterfield.h"
 #include "controls/rwfooterview.h"
 #include "document/vldocument.h"
@@ -11,6 +12,7 @@
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentrychangelogentry.h"
 #include "model/vlpredicate.h"
+#include "workspaces/common/footerbutton.h"
 #include "workspaces/perform/vlentrychangelog.h"
 #include "workspaces/perform/vlentrylogtablemodel.h"
 
@@ -33,6 +35,12 @@ QString text(const QString& key)
     return Strings::text(u"VLPerformViewStrings"_s, key);
 }
 
+// A footer button's tooltip: the title of its menu item, without the ellipsis.
+QString menuTitleTooltip(const QString& key)
+{
+    return text(key).remove(u"..."_s);
+}
+
 // Keyed by the entry object, never by its uid alone.
 QHash<const VLMeetingEntry*, QPointer<VLEntryLogViewerController>>& openWindows()
 {
@@ -40,30 +48,7 @@ QHash<const VLMeetingEntry*, QPointer<VLEntryLogViewerController>>& openWindows(
     return windows;
 }
 
-QToolButton* footerButton(const QString& objectName, const QString& iconName,
-                          const QString& fallbackText, const QString& tooltipKey)
-{
-    auto* button = new QToolButton;
-    button->setObjectName(objectName);
-    button->setAutoRaise(true);
-    const QIcon icon = QIcon::fromTheme(iconName);
-    if (icon.isNull())
-        button->setText(fallbackText);
-    else
-        button->setIcon(icon);
-    const QString tooltip = text(tooltipKey).remove(u"..."_s);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    return button;
-}
-
-QLabel* plainLabel(const QString& objectName)
-{
-    auto* label = new QLabel;
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
+using plaintext::plainLabel;
 
 } // namespace
 
@@ -102,10 +87,10 @@ VLEntryLogViewerController::VLEntryLogViewerController(VLDocument& document,
     , m_filterField(new RWFilterField)
     , m_tableView(new QTableView)
     , m_footerView(new RWFooterView)
-    , m_btnSavelog(
-          footerButton(u"btnSavelog"_s, u"document-save-symbolic"_s, u"\u2193"_s, u"LVSaveLog"_s))
-    , m_btnClearLog(
-          footerButton(u"btnClearLog"_s, u"edit-clear-symbolic"_s, u"\u2715"_s, u"LVClearLog"_s))
+    , m_btnSavelog(makeFooterButton(u"btnSavelog"_s, u"document-save-symbolic"_s, u"\u2193"_s,
+                                    menuTitleTooltip(u"LVSaveLog"_s)))
+    , m_btnClearLog(makeFooterButton(u"btnClearLog"_s, u"edit-clear-symbolic"_s, u"\u2715"_s,
+                                     menuTitleTooltip(u"LVClearLog"_s)))
 {
     setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -29,11 +29,8 @@ VLMeetingDateViewController::showForDocument(VLDocument& document,
                                              const std::shared_ptr<VLMeeting>& meeting,
                                              QWidget* view, unsigned preferredEdge)
 {
-    auto* shared = create<VLMeetingDateViewController>();
-    shared->setDocument(&document);
-    shared->setMeeting(meeting);
-    shared->showRelativeToView(view, preferredEdge);
-    return shared;
+    return showForRecord(document, meeting, &VLMeetingDateViewController::setMeeting, view,
+                         preferredEdge);
 }
 
 VLMeetingDateViewController::VLMeetingDateViewController()

@@ -1,5 +1,6 @@
 #include "workspaces/perform/vlparticipantpropscontroller.h"
 
+#include "controls/plaintext.h"
 #include "document/vldocument.h"
 #include "kit/strings.h"
 #include "model/vlmeetingparticipant.h"
@@ -29,13 +30,7 @@ QString performText(const QString& key)
     return Strings::text(u"VLPerformViewStrings"_s, key);
 }
 
-QLabel* plainLabel(const QString& objectName, const QString& title = {})
-{
-    auto* label = new QLabel(title);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
+using plaintext::plainLabel;
 
 } // namespace
 
@@ -43,11 +38,8 @@ VLParticipantPropsController* VLParticipantPropsController::showForDocument(
     VLDocument& document, const std::shared_ptr<VLMeetingParticipant>& participant, QWidget* view,
     unsigned preferredEdge)
 {
-    auto* shared = create<VLParticipantPropsController>();
-    shared->setDocument(&document);
-    shared->setParticipant(participant);
-    shared->showRelativeToView(view, preferredEdge);
-    return shared;
+    return showForRecord(document, participant, &VLParticipantPropsController::setParticipant, view,
+                         preferredEdge);
 }
 
 VLParticipantPropsController::VLParticipantPropsController()

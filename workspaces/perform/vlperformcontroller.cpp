@@ -3,6 +3,7 @@
 #include "app/vldocumentwindowcontroller.h"
 #include "controls/kxmenu.h"
 #include "controls/kxpopoverbackgroundview.h"
+#include "controls/plaintext.h"
 #include "controls/rwcoloredcontentview.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfilterfield.h"
@@ -21,6 +22,8 @@
 #include "model/vlmeetingagendaitem.h"
 #include "model/vlmeetingentryfilter.h"
 #include "model/vlmeetingparticipant.h"
+#include "workspaces/common/footerbutton.h"
+#include "workspaces/common/viewstatevalues.h"
 #include "workspaces/perform/vlagendaitempropscontroller.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
@@ -52,7 +55,6 @@
 #include <QVBoxLayout>
 
 #include <array>
-#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -69,21 +71,13 @@ const QString performStrings = u"VLPerformViewStrings"_s;
 const QString participantsSortOrderKey = u"KXDefaultParticipantsSortOrder"_s;
 constexpr int leftPaneWidth = 250;
 constexpr int rightPaneWidth = 300;
-// No pane or list of this workspace comes near this many points.
-constexpr double largestLength = 1e6;
 
 QString text(const QString& key)
 {
     return Strings::text(performStrings, key);
 }
 
-QLabel* plainLabel(const QString& objectName, const QString& text = {})
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
+using plaintext::plainLabel;
 
 QLabel* headerLabel(const QString& objectName, const QString& titleKey)
 {
@@ -93,25 +87,6 @@ QLabel* headerLabel(const QString& objectName, const QString& titleKey)
     label->setFont(font);
     label->setContentsMargins(10, 6, 10, 4);
     return label;
-}
-
-// An image-only button of a footer bar; screen readers read its tooltip.
-QToolButton* footerButton(const QString& objectName, const QString& iconName,
-                          const QString& fallbackText, const QString& tooltipKey = {})
-{
-    auto* button = new QToolButton;
-    button->setObjectName(objectName);
-    button->setAutoRaise(true);
-    const QIcon icon = QIcon::fromTheme(iconName);
-    if (icon.isNull())
-        button->setText(fallbackText);
-    else
-        button->setIcon(icon);
-    if (!tooltipKey.isEmpty()) {
-        button->setToolTip(text(tooltipKey));
-        button->setAccessibleName(text(tooltipKey));
-    }
-    return button;
 }
 
 RWFooterView* footerBar(const QString& objectName, const QList<QWidget*>& leading,
@@ -150,34 +125,9 @@ void footerFollowsScrolling(QAbstractItemView& list, RWFooterView& footer)
                      [&footer](int, int maximum) { footer.setDrawsFooter(maximum > 0); });
 }
 
-// A length of a view state: a finite number from 0 on, else nothing.
-std::optional<double> lengthValue(const QVariantMap& state, const QString& key)
-{
-    const QVariant value = state.value(key);
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        break;
-    default:
-        return std::nullopt;
-    }
-    const double length = value.toDouble();
-    if (!std::isfinite(length) || length < 0 || length > largestLength)
-        return std::nullopt;
-    return length;
-}
-
-std::optional<QList<qint64>> indexesValue(const QVariantMap& state, const QString& key)
-{
-    const QVariant value = state.value(key);
-    if (value.typeId() != qMetaTypeId<QList<qint64>>())
-        return std::nullopt;
-    return value.value<QList<qint64>>();
-}
+using viewstate::boolValue;
+using viewstate::indexesValue;
+using viewstate::lengthValue;
 
 // The inspector's five sections: the view-state key of each one's open state and its flag in
 // the display configuration.
@@ -212,14 +162,6 @@ const std::array<InspectorSectionState, 5>& inspectorSections()
          &C::setInspectorSectionAttachmentsExpanded},
     }};
     return sections;
-}
-
-std::optional<bool> flagValue(const QVariantMap& state, const QString& key)
-{
-    const QVariant value = state.value(key);
-    if (value.typeId() != QMetaType::Bool)
-        return std::nullopt;
-    return value.toBool();
 }
 
 // Opens or closes the sections at once after the configuration's flags.
@@ -330,16 +272,16 @@ QWidget* VLPerformController::makeFiltersList()
     m_filtersTable->viewport()->installEventFilter(this);
     connect(m_filtersTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &VLPerformController::updateFilterButtons);
-    m_btnDeleteFilter = footerButton(u"btnDeleteFilter"_s, u"list-remove-symbolic"_s, u"−"_s,
-                                     u"FilterDeleteButtonTooltip"_s);
+    m_btnDeleteFilter = makeFooterButton(u"btnDeleteFilter"_s, u"list-remove-symbolic"_s, u"−"_s,
+                                         text(u"FilterDeleteButtonTooltip"_s));
     m_btnDeleteFilter->setEnabled(false);
     connect(m_btnDeleteFilter, &QAbstractButton::clicked, this,
             [this] { deleteFiltersAtIndexes(selectedFilterRows()); });
-    QAbstractButton* addButton = footerButton(u"btnAddFilter"_s, u"list-add-symbolic"_s, u"+"_s,
-                                              u"FilterAddButtonTooltip"_s);
+    QAbstractButton* addButton = makeFooterButton(u"btnAddFilter"_s, u"list-add-symbolic"_s, u"+"_s,
+                                                  text(u"FilterAddButtonTooltip"_s));
     connect(addButton, &QAbstractButton::clicked, this, &VLPerformController::addFilter);
-    QToolButton* optionsButton = footerButton(u"btnFilterOptions"_s, u"view-more-symbolic"_s,
-                                              u"…"_s, u"FilterOptionsButtonTooltip"_s);
+    QToolButton* optionsButton = makeFooterButton(u"btnFilterOptions"_s, u"view-more-symbolic"_s,
+                                                  u"…"_s, text(u"FilterOptionsButtonTooltip"_s));
     setupFilterMenu();
     optionsButton->setMenu(m_filterMenu);
     optionsButton->setPopupMode(QToolButton::InstantPopup);
@@ -374,21 +316,21 @@ QWidget* VLPerformController::makeMeetingsList()
 
     setupMeetingsOutline();
     headerButton->setMenu(m_meetingsHeaderMenu);
-    m_btnCloseMeeting = footerButton(u"btnCloseMeeting"_s, u"document-save-symbolic"_s, u"✓"_s,
-                                     u"CloseMeeting"_s);
+    m_btnCloseMeeting = makeFooterButton(u"btnCloseMeeting"_s, u"document-save-symbolic"_s, u"✓"_s,
+                                         text(u"CloseMeeting"_s));
     m_btnCloseMeeting->setEnabled(false);
     connect(m_btnCloseMeeting, &QAbstractButton::clicked, this,
             &VLPerformController::archiveMeeting);
-    QAbstractButton* sendButton = footerButton(u"btnSendMeetingMinutes"_s, u"mail-send-symbolic"_s,
-                                               u"✉"_s, u"SendMeetingMinutes"_s);
+    QAbstractButton* sendButton = makeFooterButton(
+        u"btnSendMeetingMinutes"_s, u"mail-send-symbolic"_s, u"✉"_s, text(u"SendMeetingMinutes"_s));
     connect(sendButton, &QAbstractButton::clicked, this, &VLPerformController::sendMeetingMinutes);
     QAbstractButton* printButton =
-        footerButton(u"btnPrintMeetingMinutes"_s, u"document-print-symbolic"_s, u"⎙"_s,
-                     u"PrintMeetingMinutes"_s);
+        makeFooterButton(u"btnPrintMeetingMinutes"_s, u"document-print-symbolic"_s, u"⎙"_s,
+                         text(u"PrintMeetingMinutes"_s));
     connect(printButton, &QAbstractButton::clicked, this,
             &VLPerformController::printMeetingMinutes);
-    QToolButton* optionsButton = footerButton(u"btnMeetingOptions"_s, u"view-more-symbolic"_s,
-                                              u"…"_s, u"MeetingOptionsButtonTooltip"_s);
+    QToolButton* optionsButton = makeFooterButton(u"btnMeetingOptions"_s, u"view-more-symbolic"_s,
+                                                  u"…"_s, text(u"MeetingOptionsButtonTooltip"_s));
     optionsButton->setMenu(m_meetingOptionsMenu.get());
     optionsButton->setPopupMode(QToolButton::InstantPopup);
     m_meetingsFooterView = footerBar(u"meetingsFooterView"_s,
@@ -499,19 +441,19 @@ QWidget* VLPerformController::makeEntriesList()
     m_toToTable->viewport()->setAcceptDrops(true);
     m_toToTable->setDragDropMode(QAbstractItemView::DragDrop);
 
-    m_btnDeleteEntry = footerButton(u"btnDeleteEntry"_s, u"list-remove-symbolic"_s, u"−"_s,
-                                    u"EntryDeleteButtonTooltip"_s);
+    m_btnDeleteEntry = makeFooterButton(u"btnDeleteEntry"_s, u"list-remove-symbolic"_s, u"−"_s,
+                                        text(u"EntryDeleteButtonTooltip"_s));
     m_btnDeleteEntry->setEnabled(false);
-    auto* refresh = footerButton(u"btnRefreshEntries"_s, u"view-refresh-symbolic"_s, u"↻"_s,
-                                 u"RefreshEntries"_s);
+    auto* refresh = makeFooterButton(u"btnRefreshEntries"_s, u"view-refresh-symbolic"_s, u"↻"_s,
+                                     text(u"RefreshEntries"_s));
     connect(refresh, &QAbstractButton::clicked, this, &VLPerformController::reloadEntries);
-    m_contentFooterView = footerBar(
-        u"contentFooterView"_s,
-        {footerButton(u"btnAddEntry"_s, u"list-add-symbolic"_s, u"+"_s,
-                      u"EntryAddButtonTooltip"_s),
-         m_btnDeleteEntry, refresh},
-        {footerButton(u"btnEntryOptions"_s, u"view-more-symbolic"_s, u"…"_s,
-                      u"EntryOptionsButtonTooltip"_s)});
+    m_contentFooterView =
+        footerBar(u"contentFooterView"_s,
+                  {makeFooterButton(u"btnAddEntry"_s, u"list-add-symbolic"_s, u"+"_s,
+                                    text(u"EntryAddButtonTooltip"_s)),
+                   m_btnDeleteEntry, refresh},
+                  {makeFooterButton(u"btnEntryOptions"_s, u"view-more-symbolic"_s, u"…"_s,
+                                    text(u"EntryOptionsButtonTooltip"_s))});
     footerFollowsScrolling(*m_toToTable, *m_contentFooterView);
     m_entriesContainerView =
         container(u"entriesContainerView"_s, {m_toToTable, m_contentFooterView});
@@ -915,7 +857,7 @@ void VLPerformController::updateDisplayConfigIsActiveView(bool isActiveView)
     if (const auto height = lengthValue(state, filtersContainerHeightKey))
         config.setFilterPanelHeight(qint64(*height));
     for (const InspectorSectionState& section : inspectorSections()) {
-        if (const auto expanded = flagValue(state, section.key))
+        if (const auto expanded = boolValue(state, section.key))
             (config.*section.setConfigExpanded)(*expanded);
     }
 }
@@ -965,12 +907,12 @@ void VLPerformController::setViewState(const QVariantMap& viewState)
     setFiltersDividerPosition(
         lengthValue(viewState, filtersContainerHeightKey).value_or(defaultFiltersContainerHeight));
     for (const InspectorSectionState& section : inspectorSections()) {
-        if (const auto expanded = flagValue(viewState, section.key))
+        if (const auto expanded = boolValue(viewState, section.key))
             (m_inspectorController->*section.setExpanded)(*expanded);
     }
 
     const auto restorePhase = [&viewState](const QString& key, bool& phase) {
-        phase = flagValue(viewState, key).value_or(phase);
+        phase = boolValue(viewState, key).value_or(phase);
     };
     restorePhase(meetingShowPlannedKey, m_meetingPhases.planned);
     restorePhase(meetingShowInvitedKey, m_meetingPhases.invited);

@@ -1,5 +1,6 @@
 #include "workspaces/plan/planrowdrag.h"
 
+#include <QDropEvent>
 #include <QMimeData>
 #include <QTableView>
 
@@ -57,6 +58,23 @@ std::optional<int> dropRowAt(const QTableView& table, const QPoint& position)
     if (position.y() > rect.bottom() - dropEdgeMargin)
         return row + 1;
     return std::nullopt;
+}
+
+bool handleDropEvent(QEvent& event, const DropHandler& accepts, const DropHandler& drop)
+{
+    if (event.type() != QEvent::DragEnter && event.type() != QEvent::DragMove &&
+        event.type() != QEvent::Drop) {
+        return false;
+    }
+    auto& dropEvent = static_cast<QDropEvent&>(event);
+    const DropHandler& handler = event.type() == QEvent::Drop ? drop : accepts;
+    if (handler(*dropEvent.mimeData(), dropEvent.position().toPoint(), dropEvent.source())) {
+        dropEvent.setDropAction(Qt::MoveAction);
+        dropEvent.accept();
+    } else {
+        dropEvent.ignore();
+    }
+    return true;
 }
 
 } // namespace PlanRowDrag

@@ -4,9 +4,12 @@
 #include <QModelIndexList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+class QEvent;
 class QMimeData;
+class QObject;
 class QPoint;
 class QTableView;
 
@@ -22,5 +25,13 @@ QList<int> rowsFromMimeData(const QMimeData& data, const QString& type, int coun
 // The row before which a drop at the position in the table's viewport lands: the nearer gap
 // close to a row's edge, after the last row below the rows; none on a row's middle.
 std::optional<int> dropRowAt(const QTableView& table, const QPoint& position);
+
+// Whether dragged data at the position in the viewport, from the source, is taken; a drop
+// handler moves the rows as well.
+using DropHandler =
+    std::function<bool(const QMimeData& data, const QPoint& position, const QObject* source)>;
+// Answers a drag entering or moving over the viewport with accepts and a drop with drop: taken,
+// the event is accepted as a move, else ignored. False for any other event, which it leaves.
+bool handleDropEvent(QEvent& event, const DropHandler& accepts, const DropHandler& drop);
 
 } // namespace PlanRowDrag

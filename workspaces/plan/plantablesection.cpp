@@ -7,7 +7,9 @@
 #include "controls/vlwindow.h"
 #include "document/vldocument.h"
 #include "kit/kxexception.h"
+#include "kit/strings.h"
 #include "kit/textmeasuring.h"
+#include "workspaces/common/tablerows.h"
 #include "workspaces/plan/planroweditorpopover.h"
 
 #include <QHBoxLayout>
@@ -18,6 +20,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -140,37 +144,17 @@ PlanTableSection::rowsToSelectAfterReload(const QList<int>& remembered,
 
 QList<int> PlanTableSection::selectedRows() const
 {
-    QList<int> rows;
-    if (!m_table)
-        return rows;
-    const QModelIndexList selected = m_table->selectionModel()->selectedRows();
-    for (const QModelIndex& index : selected)
-        rows << index.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return m_table ? tablerows::selectedRows(*m_table) : QList<int>();
 }
 
 void PlanTableSection::selectRows(const QList<int>& rows)
 {
-    const QAbstractItemModel* model = m_table->model();
-    QItemSelection selection;
-    for (int row : rows) {
-        if (row >= 0 && row < model->rowCount())
-            selection.select(model->index(row, 0), model->index(row, 0));
-    }
-    QItemSelectionModel* selectionModel = m_table->selectionModel();
-    selectionModel->select(selection,
-                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (!selection.isEmpty())
-        selectionModel->setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
+    tablerows::selectRows(*m_table, rows);
 }
 
 QList<int> PlanTableSection::targetRows() const
 {
-    const QList<int> selected = selectedRows();
-    if (m_clickedRow && !selected.contains(*m_clickedRow))
-        return {*m_clickedRow};
-    return selected;
+    return tablerows::targetRows(selectedRows(), m_clickedRow);
 }
 
 void PlanTableSection::showEditorForRow(int row)
@@ -221,6 +205,15 @@ void PlanTableSection::viewDidDisappear()
 QString PlanTableSection::measuringText(int) const
 {
     return {};
+}
+
+void PlanTableSection::setMeasuredColumn(int column)
+{
+    m_measuredColumn = column;
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int resized) {
+        if (resized == m_measuredColumn && currentMeeting())
+            measureRows();
+    });
 }
 
 void PlanTableSection::measureRow(int row)
@@ -370,17 +363,8 @@ void PlanTableSection::firstResponderDidChange(const Notification& notification)
 
 void PlanTableSection::showContextMenu(const QPoint& position)
 {
-    QMenu* menu = tableContextMenu();
-    if (!menu)
-        return;
-    const QModelIndex clicked = m_table->indexAt(position);
-    m_clickedRow = clicked.isValid() ? std::optional<int>(clicked.row()) : std::nullopt;
-    // The chosen item runs right after the menu hid.
-    connect(
-        menu, &QMenu::aboutToHide, this,
-        [this] { QTimer::singleShot(0, this, [this] { m_clickedRow.reset(); }); },
-        Qt::SingleShotConnection);
-    menu->popup(m_table->viewport()->mapToGlobal(position));
+    if (QMenu* menu = tableContextMenu())
+        tablerows::popUpRowMenu(*menu, *m_table, position, m_clickedRow, this);
 }
 
 void PlanTableSection::updatePanelHeight()
@@ -405,7 +389,8 @@ void PlanTableSection::hideEditor()
         editor->hidePopover();
 }
 
-QToolButton* PlanTableSection::addFooterButton(const QString& title, const QString& tooltip)
+QToolButton* PlanTableSection::addFooterButton(const QString& title, const QString& tooltip,
+                                               QMenu* menu)
 {
     auto* buttons = qobject_cast<QHBoxLayout*>(m_footer->layout());
     if (!buttons) {
@@ -420,6 +405,10 @@ QToolButton* PlanTableSection::addFooterButton(const QString& title, const QStri
     button->setAccessibleName(tooltip);
     button->setAutoRaise(true);
     button->setFixedSize(24, 22);
+    if (menu) {
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+    }
     buttons->insertWidget(buttons->count() - 1, button);
     return button;
 }
@@ -428,6 +417,40 @@ void PlanTableSection::setFooterButtons(const FooterButtons& buttons)
 {
     m_buttons = buttons;
     updateButtons();
+}
+
+const PlanTableSection::FooterButtons&
+PlanTableSection::addStandardFooterButtons(const QString& stringsTable, MoveButtons moves)
+{
+    FooterButtons buttons;
+    buttons.add = addFooterButton(u"+"_s, Strings::text(stringsTable, u"AddButtonTooltip"_s));
+    buttons.remove =
+        addFooterButton(u"\u2212"_s, Strings::text(stringsTable, u"DeleteButtonTooltip"_s));
+    if (moves == MoveButtons::Yes) {
+        const QString planStrings = u"VLPlanViewStrings"_s;
+        buttons.up = addFooterButton(u"\u25B2"_s, Strings::text(planStrings, u"MoveUp"_s));
+        buttons.down = addFooterButton(u"\u25BC"_s, Strings::text(planStrings, u"MoveDown"_s));
+    }
+    connect(buttons.remove, &QToolButton::clicked, this, &PlanTableSection::onDeleteRows);
+    setFooterButtons(buttons);
+    return m_buttons;
+}
+
+void PlanTableSection::validateItemsWhenShown(QMenu& menu)
+{
+    connect(&menu, &QMenu::aboutToShow, this, [this, &menu] {
+        for (QAction* item : menu.actions()) {
+            if (!item->isSeparator())
+                item->setEnabled(validateMenuItem(*item));
+        }
+    });
+}
+
+void PlanTableSection::editorFollowsChangedRow(int row)
+{
+    const QList<int> selected = selectedRows();
+    if (openEditor() && !selected.isEmpty() && selected.first() == row)
+        showEditorForRow(row);
 }
 
 void PlanTableSection::updateButtons()
@@ -446,21 +469,14 @@ void PlanTableSection::updateButtons()
 
 void PlanTableSection::focusTable()
 {
-    if (auto* window = qobject_cast<VLWindow*>(m_table->window()))
-        window->makeFirstResponder(m_table);
-    else
-        m_table->setFocus(Qt::OtherFocusReason);
+    tablerows::focusTable(*m_table);
 }
 
 QVariantMap PlanTableSection::viewState() const
 {
     QVariantMap state = PlanSection::viewState();
-    if (!m_selectionStateKey.isEmpty()) {
-        QList<qint64> rows;
-        for (int row : selectedRows())
-            rows << row;
-        state.insert(m_selectionStateKey, QVariant::fromValue(rows));
-    }
+    if (!m_selectionStateKey.isEmpty())
+        state.insert(m_selectionStateKey, tablerows::stateValue(selectedRows()));
     return state;
 }
 
@@ -471,9 +487,7 @@ void PlanTableSection::setViewState(const QVariantMap& state)
     // for one); a selection kept from before it opened would close it or move it elsewhere.
     if (m_selectionStateKey.isEmpty() || !state.contains(m_selectionStateKey) || openEditor())
         return;
-    QList<int> rows;
-    for (qint64 row : state.value(m_selectionStateKey).value<QList<qint64>>())
-        rows << int(row);
+    const QList<int> rows = tablerows::rowsFromStateValue(state.value(m_selectionStateKey));
     if (rows != selectedRows())
         selectRows(rows);
 }

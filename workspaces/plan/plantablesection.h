@@ -12,6 +12,7 @@
 #include <optional>
 
 class PlanRowEditorPopover;
+class QAction;
 class QAbstractItemModel;
 class QMenu;
 class QPoint;
@@ -64,6 +65,9 @@ public:
     // The section's add and delete commands, which its editor's buttons run as well.
     virtual void addRow() = 0;
     virtual void removeRows(const QList<int>& rows) = 0;
+    // Whether the command of a menu item (its tag) can act on the target rows now; every
+    // command can in the base.
+    virtual bool validateMenuItem(const QAction&) const { return true; }
     // The delete command: the table takes the focus and the target rows are removed.
     void onDeleteRows();
     // The edit command: the editor for the first target row, which becomes the only selected
@@ -109,7 +113,9 @@ protected:
     // Row heights: a row whose measuring text is not empty is as high as that text wrapped in
     // the width of the measured column needs; any other row has the table's standard height.
     virtual QString measuringText(int row) const;
-    void setMeasuredColumn(int column) { m_measuredColumn = column; }
+    // The measured column; the rows are measured again whenever it is resized with a meeting
+    // shown. Set once, after the table's header is in place.
+    void setMeasuredColumn(int column);
     void measureRow(int row);
     void measureRows();
 
@@ -132,8 +138,9 @@ protected:
     void updatePanelHeight();
     // Closes the open editor of this section, if any.
     void hideEditor();
-    // A button appended to the footer bar, named by its tooltip.
-    QToolButton* addFooterButton(const QString& title, const QString& tooltip);
+    // A button appended to the footer bar, named by its tooltip; with a menu, a press opens it.
+    QToolButton* addFooterButton(const QString& title, const QString& tooltip,
+                                 QMenu* menu = nullptr);
     // The footer's standard buttons, as far as the section has them.
     struct FooterButtons {
         QToolButton* add = nullptr;
@@ -142,6 +149,17 @@ protected:
         QToolButton* down = nullptr;
     };
     void setFooterButtons(const FooterButtons& buttons);
+    const FooterButtons& footerButtons() const { return m_buttons; }
+    // Appends the add (+) and delete (\u2212) buttons, tooltips from the section's strings
+    // table, and with MoveButtons::Yes the move up and down buttons, and makes them the footer
+    // buttons. The delete button runs onDeleteRows(); the section connects the others.
+    enum class MoveButtons { No, Yes };
+    const FooterButtons& addStandardFooterButtons(const QString& stringsTable, MoveButtons moves);
+    // The menu's items, separators aside, are enabled by validateMenuItem() as it opens.
+    void validateItemsWhenShown(QMenu& menu);
+    // After the record of the row changed: an open editor on that row (the first selected one)
+    // shows it anew.
+    void editorFollowsChangedRow(int row);
     // Add with a current meeting, delete with selected rows, up and down with one selected row
     // that can move that way; done after each change of the meeting or the selection.
     void updateButtons();

@@ -20,7 +20,6 @@
 #include "workspaces/plan/planrowdrag.h"
 #include "workspaces/plan/vlmeetingagendaitempropscontroller.h"
 
-#include <QDropEvent>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -101,10 +100,6 @@ void VLMeetingAgendaViewController::buildView()
         if (column == AgendaTableModel::Responsible)
             toggleResponsibleColumn();
     });
-    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
-        if (column == AgendaTableModel::Title && currentMeeting())
-            measureRows();
-    });
 
     m_columnAnimation.setDuration(responsibleAnimationMs);
     m_columnAnimation.setEasingCurve(QEasingCurve::InQuad);
@@ -116,23 +111,14 @@ void VLMeetingAgendaViewController::buildView()
     m_contextMenu = buildMenu(true);
     m_optionsMenu = buildMenu(false);
 
-    m_btnAdd = addFooterButton(u"+"_s, text(u"AddButtonTooltip"_s));
-    m_btnDelete = addFooterButton(u"\u2212"_s, text(u"DeleteButtonTooltip"_s));
-    m_btnUp = addFooterButton(u"\u25B2"_s, planText(u"MoveUp"_s));
-    m_btnDown = addFooterButton(u"\u25BC"_s, planText(u"MoveDown"_s));
-    m_btnOptions = addFooterButton(u"\u2026"_s, text(u"OptionsButtonTooltip"_s));
-    m_btnOptions->setMenu(m_optionsMenu);
-    m_btnOptions->setPopupMode(QToolButton::InstantPopup);
-    connect(m_btnAdd, &QToolButton::clicked, this, &VLMeetingAgendaViewController::onAddAgendaItem);
-    connect(m_btnDelete, &QToolButton::clicked, this,
-            &VLMeetingAgendaViewController::onDeleteRows);
-    connect(m_btnUp, &QToolButton::clicked, this, &VLMeetingAgendaViewController::onMoveItemUp);
-    connect(m_btnDown, &QToolButton::clicked, this,
-            &VLMeetingAgendaViewController::onMoveItemDown);
-    connect(m_agendaNotes, &MeetingLocationField::editingFinished, this,
-            &VLMeetingAgendaViewController::agendaNotesDidEnd);
+    using Self = VLMeetingAgendaViewController;
+    const FooterButtons& buttons = addStandardFooterButtons(stringsTable, MoveButtons::Yes);
+    addFooterButton(u"\u2026"_s, text(u"OptionsButtonTooltip"_s), m_optionsMenu);
+    connect(buttons.add, &QToolButton::clicked, this, &Self::onAddAgendaItem);
+    connect(buttons.up, &QToolButton::clicked, this, &Self::onMoveItemUp);
+    connect(buttons.down, &QToolButton::clicked, this, &Self::onMoveItemDown);
+    connect(m_agendaNotes, &MeetingLocationField::editingFinished, this, &Self::agendaNotesDidEnd);
     connect(m_agendaNotes, &QPlainTextEdit::textChanged, this, [this] { updatePanelHeight(); });
-    setFooterButtons({m_btnAdd, m_btnDelete, m_btnUp, m_btnDown});
     setMeasuredColumn(AgendaTableModel::Title);
 }
 
@@ -160,16 +146,8 @@ QMenu* VLMeetingAgendaViewController::buildMenu(bool withEdit)
     kx::addSeparator(*menu);
     kx::addItemWithTitle(*menu, text(u"DeleteAgendaItem"_s), this, &Self::onDeleteRows, {},
                          DeleteAgendaItem);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { validateMenu(*menu); });
+    validateItemsWhenShown(*menu);
     return menu;
-}
-
-void VLMeetingAgendaViewController::validateMenu(QMenu& menu) const
-{
-    for (QAction* item : menu.actions()) {
-        if (!item->isSeparator())
-            item->setEnabled(validateMenuItem(*item));
-    }
 }
 
 bool VLMeetingAgendaViewController::validateMenuItem(const QAction& item) const
@@ -515,32 +493,11 @@ void VLMeetingAgendaViewController::rowDoubleClicked(const QModelIndex& index)
 
 bool VLMeetingAgendaViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != tableView().viewport())
-        return PlanTableSection::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        if (acceptsDrop(*drop->mimeData(), drop->position().toPoint(), drop->source())) {
-            drop->setDropAction(Qt::MoveAction);
-            drop->accept();
-        } else {
-            drop->ignore();
-        }
+    using Self = VLMeetingAgendaViewController;
+    if (watched == tableView().viewport() &&
+        PlanRowDrag::handleDropEvent(*event, std::bind_front(&Self::acceptsDrop, this),
+                                     std::bind_front(&Self::dropRows, this))) {
         return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        if (dropRows(*drop->mimeData(), drop->position().toPoint(), drop->source())) {
-            drop->setDropAction(Qt::MoveAction);
-            drop->accept();
-        } else {
-            drop->ignore();
-        }
-        return true;
-    }
-    default:
-        break;
     }
     return PlanTableSection::eventFilter(watched, event);
 }

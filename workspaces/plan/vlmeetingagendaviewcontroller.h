@@ -53,10 +53,10 @@ public:
     MeetingLocationField& agendaNotesField() const { return *m_agendaNotes; }
     QMenu& contextMenu() const { return *m_contextMenu; }
     QMenu& optionsMenu() const { return *m_optionsMenu; }
-    QToolButton& addButton() const { return *m_btnAdd; }
-    QToolButton& deleteButton() const { return *m_btnDelete; }
-    QToolButton& upButton() const { return *m_btnUp; }
-    QToolButton& downButton() const { return *m_btnDown; }
+    QToolButton& addButton() const { return *footerButtons().add; }
+    QToolButton& deleteButton() const { return *footerButtons().remove; }
+    QToolButton& upButton() const { return *footerButtons().up; }
+    QToolButton& downButton() const { return *footerButtons().down; }
     QVariantAnimation& responsibleColumnAnimation() { return m_columnAnimation; }
 
     std::shared_ptr<VLMeetingAgendaItem> agendaItemAtIndex(int row) const;
@@ -84,8 +84,7 @@ public:
     void onDeleteAgendaItem() { onDeleteRows(); }
     // One undo step; the row before the first deleted one is selected afterwards.
     void removeAgendaItemsAtIndexes(const QList<int>& rows) { removeRows(rows); }
-    // Whether the command of the item (its tag) can act on the target rows now.
-    bool validateMenuItem(const QAction& item) const;
+    bool validateMenuItem(const QAction& item) const override;
     // Widens the responsible column when it is narrow, else narrows it, animated.
     void toggleResponsibleColumn();
     // A drop of dragged rows at the position in the table's viewport is taken only from a
@@ -114,7 +113,6 @@ protected:
 private:
     void buildView();
     QMenu* buildMenu(bool withEdit);
-    void validateMenu(QMenu& menu) const;
     void agendaItemPropsDidChange(const Notification& notification);
     void meetingPropsDidChange(const Notification& notification);
     void showAgendaNotes();
@@ -134,11 +132,6 @@ private:
     QLabel* m_lblAgendaNotes = nullptr;
     QMenu* m_contextMenu = nullptr;
     QMenu* m_optionsMenu = nullptr;
-    QToolButton* m_btnAdd = nullptr;
-    QToolButton* m_btnDelete = nullptr;
-    QToolButton* m_btnUp = nullptr;
-    QToolButton* m_btnDown = nullptr;
-    QToolButton* m_btnOptions = nullptr;
     QVariantAnimation m_columnAnimation;
     // The item whose responsible person the participants picker was opened for.
     std::weak_ptr<VLMeetingAgendaItem> m_pickerItem;

@@ -92,15 +92,9 @@ void VLMeetingAttachmentsViewController::buildView()
 
     m_contextMenu = buildMenu();
     m_optionsMenu = buildMenu();
-    m_btnAdd = addFooterButton(u"+"_s, text(u"AddButtonTooltip"_s));
-    m_btnDelete = addFooterButton(u"\u2212"_s, text(u"DeleteButtonTooltip"_s));
-    m_btnOptions = addFooterButton(u"\u2026"_s, text(u"OptionsButtonTooltip"_s));
-    m_btnOptions->setMenu(m_optionsMenu);
-    m_btnOptions->setPopupMode(QToolButton::InstantPopup);
-    using Self = VLMeetingAttachmentsViewController;
-    connect(m_btnAdd, &QToolButton::clicked, this, &Self::onAddAttachment);
-    connect(m_btnDelete, &QToolButton::clicked, this, &Self::onDeleteRows);
-    setFooterButtons({.add = m_btnAdd, .remove = m_btnDelete});
+    connect(addStandardFooterButtons(stringsTable, MoveButtons::No).add, &QToolButton::clicked,
+            this, &VLMeetingAttachmentsViewController::onAddAttachment);
+    addFooterButton(u"\u2026"_s, text(u"OptionsButtonTooltip"_s), m_optionsMenu);
 }
 
 QMenu* VLMeetingAttachmentsViewController::buildMenu()
@@ -117,12 +111,7 @@ QMenu* VLMeetingAttachmentsViewController::buildMenu()
     kx::addSeparator(*menu);
     kx::addItemWithTitle(*menu, text(u"DeleteAttachment"_s), this, &Self::onDeleteRows, {},
                          DeleteAttachment);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-        for (QAction* item : menu->actions()) {
-            if (!item->isSeparator())
-                item->setEnabled(validateMenuItem(*item));
-        }
-    });
+    validateItemsWhenShown(*menu);
     return menu;
 }
 
@@ -193,9 +182,7 @@ void VLMeetingAttachmentsViewController::attachmentPropsDidChange(const Notifica
     if (row < 0)
         return;
     m_model->rowDidChange(row);
-    const QList<int> selected = selectedRows();
-    if (openEditor() && !selected.isEmpty() && selected.first() == row)
-        showEditorForRow(row);
+    editorFollowsChangedRow(row);
 }
 
 // Making, undoing and redoing an invitation or minutes adds or removes their document without

@@ -38,8 +38,8 @@ public:
     VLAttachmentsContainerView& containerView() const { return *m_containerView; }
     QMenu& contextMenu() const { return *m_contextMenu; }
     QMenu& optionsMenu() const { return *m_optionsMenu; }
-    QToolButton& addButton() const { return *m_btnAdd; }
-    QToolButton& deleteButton() const { return *m_btnDelete; }
+    QToolButton& addButton() const { return *footerButtons().add; }
+    QToolButton& deleteButton() const { return *footerButtons().remove; }
 
     std::shared_ptr<VLAttachmentItem> attachmentItemAtIndex(int row) const;
 
@@ -62,7 +62,7 @@ public:
     // when at most one row is selected.
     void onTitleDidChange(int row, const QString& title);
     // Whether the command of the item (its tag) can act on the target rows now.
-    bool validateMenuItem(const QAction& item) const;
+    bool validateMenuItem(const QAction& item) const override;
     // Dropped data with URLs: they are added, whatever row the drop points at.
     bool acceptsDrop(const QMimeData& data) const;
     bool dropUrls(const QMimeData& data);
@@ -97,7 +97,4 @@ private:
     VLAttachmentsContainerView* m_containerView = nullptr;
     QMenu* m_contextMenu = nullptr;
     QMenu* m_optionsMenu = nullptr;
-    QToolButton* m_btnAdd = nullptr;
-    QToolButton* m_btnDelete = nullptr;
-    QToolButton* m_btnOptions = nullptr;
 };

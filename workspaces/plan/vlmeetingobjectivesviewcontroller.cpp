@@ -15,7 +15,6 @@
 #include "workspaces/plan/vlmeetingobjectivepropscontroller.h"
 
 #include <QComboBox>
-#include <QDropEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -83,10 +82,7 @@ void VLMeetingObjectivesViewController::buildView()
         [this](const QModelIndex& index, const QString& typed) { titleTyped(index.row(), typed); });
     connect(titles, &GrowingTextCellDelegate::editingEnded, this,
             [this](const QModelIndex& index) { titleEditingEnded(index.row()); });
-    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
-        if (column == ObjectivesTableModel::Title && currentMeeting())
-            measureRows();
-    });
+    setMeasuredColumn(ObjectivesTableModel::Title);
 
     using Self = VLMeetingObjectivesViewController;
     m_contextMenu = new QMenu(&table);
@@ -107,24 +103,13 @@ void VLMeetingObjectivesViewController::buildView()
     kx::addSeparator(*m_contextMenu);
     kx::addItemWithTitle(*m_contextMenu, text(u"DeleteObjective"_s), this, &Self::onDeleteRows,
                          {}, DeleteObjective);
-    connect(m_contextMenu, &QMenu::aboutToShow, this, [this] {
-        for (QAction* item : m_contextMenu->actions()) {
-            if (!item->isSeparator())
-                item->setEnabled(validateMenuItem(*item));
-        }
-    });
+    validateItemsWhenShown(*m_contextMenu);
 
-    m_btnAdd = addFooterButton(u"+"_s, text(u"AddButtonTooltip"_s));
-    m_btnDelete = addFooterButton(u"\u2212"_s, text(u"DeleteButtonTooltip"_s));
-    m_btnUp = addFooterButton(u"\u25B2"_s, planText(u"MoveUp"_s));
-    m_btnDown = addFooterButton(u"\u25BC"_s, planText(u"MoveDown"_s));
-    m_btnAdd->setMenu(m_addMenu);
-    m_btnAdd->setPopupMode(QToolButton::InstantPopup);
-    connect(m_btnDelete, &QToolButton::clicked, this, &Self::onDeleteRows);
-    connect(m_btnUp, &QToolButton::clicked, this, &Self::onMoveItemUp);
-    connect(m_btnDown, &QToolButton::clicked, this, &Self::onMoveItemDown);
-    setFooterButtons({m_btnAdd, m_btnDelete, m_btnUp, m_btnDown});
-    setMeasuredColumn(ObjectivesTableModel::Title);
+    const FooterButtons& buttons = addStandardFooterButtons(stringsTable, MoveButtons::Yes);
+    buttons.add->setMenu(m_addMenu);
+    buttons.add->setPopupMode(QToolButton::InstantPopup);
+    connect(buttons.up, &QToolButton::clicked, this, &Self::onMoveItemUp);
+    connect(buttons.down, &QToolButton::clicked, this, &Self::onMoveItemDown);
 }
 
 bool VLMeetingObjectivesViewController::validateMenuItem(const QAction& item) const
@@ -185,9 +170,7 @@ void VLMeetingObjectivesViewController::objectivePropsDidChange(const Notificati
         return;
     m_model->rowDidChange(row);
     measureRow(row);
-    const QList<int> selected = selectedRows();
-    if (openEditor() && !selected.isEmpty() && selected.first() == row)
-        showEditorForRow(row);
+    editorFollowsChangedRow(row);
 }
 
 QString VLMeetingObjectivesViewController::measuringText(int row) const
@@ -371,23 +354,12 @@ bool VLMeetingObjectivesViewController::eventFilter(QObject* watched, QEvent* ev
 {
     if (watched != tableView().viewport())
         return PlanTableSection::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const bool taken =
-            event->type() == QEvent::Drop
-                ? dropRows(*drop->mimeData(), drop->position().toPoint(), drop->source())
-                : acceptsDrop(*drop->mimeData(), drop->position().toPoint(), drop->source());
-        if (taken) {
-            drop->setDropAction(Qt::MoveAction);
-            drop->accept();
-        } else {
-            drop->ignore();
-        }
+    using Self = VLMeetingObjectivesViewController;
+    if (PlanRowDrag::handleDropEvent(*event, std::bind_front(&Self::acceptsDrop, this),
+                                     std::bind_front(&Self::dropRows, this))) {
         return true;
     }
+    switch (event->type()) {
     case QEvent::MouseButtonPress: {
         // A click on a row's type opens its pop-up at once.
         const auto* click = static_cast<QMouseEvent*>(event);

@@ -40,10 +40,10 @@ public:
     ObjectivesTableModel& model() const { return *m_model; }
     QMenu& contextMenu() const { return *m_contextMenu; }
     QMenu& addMenu() const { return *m_addMenu; }
-    QToolButton& addButton() const { return *m_btnAdd; }
-    QToolButton& deleteButton() const { return *m_btnDelete; }
-    QToolButton& upButton() const { return *m_btnUp; }
-    QToolButton& downButton() const { return *m_btnDown; }
+    QToolButton& addButton() const { return *footerButtons().add; }
+    QToolButton& deleteButton() const { return *footerButtons().remove; }
+    QToolButton& upButton() const { return *footerButtons().up; }
+    QToolButton& downButton() const { return *footerButtons().down; }
 
     std::shared_ptr<VLMeetingObjective> objectiveAtIndex(int row) const;
 
@@ -62,7 +62,7 @@ public:
     // The title typed in a row, stored when at most one row is selected.
     void onDescriptionDidChange(int row, const QString& title);
     // Whether the command of the item (its tag) can act on the target rows now.
-    bool validateMenuItem(const QAction& item) const;
+    bool validateMenuItem(const QAction& item) const override;
     // A drop of dragged rows at the position in the table's viewport is taken only from a
     // view of the table's window, between rows, naming rows of the list.
     bool acceptsDrop(const QMimeData& data, const QPoint& position, const QObject* source) const;
@@ -96,8 +96,4 @@ private:
     ObjectivesTableModel* m_model;
     QMenu* m_contextMenu = nullptr;
     QMenu* m_addMenu = nullptr;
-    QToolButton* m_btnAdd = nullptr;
-    QToolButton* m_btnDelete = nullptr;
-    QToolButton* m_btnUp = nullptr;
-    QToolButton* m_btnDown = nullptr;
 };

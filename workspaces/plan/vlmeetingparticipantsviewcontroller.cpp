@@ -91,17 +91,13 @@ void VLMeetingParticipantsViewController::buildView()
     auto* notes = new GrowingTextCellDelegate(&table);
     table.setItemDelegateForColumn(MeetingParticipantsTableModel::Notes, notes);
     table.setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    setMeasuredColumn(MeetingParticipantsTableModel::Notes);
     connect(notes, &GrowingTextCellDelegate::textTyped, this,
             [this](const QModelIndex& index, const QString& typed) {
                 notesTyped(index.row(), typed);
             });
     connect(notes, &GrowingTextCellDelegate::editingEnded, this,
             [this](const QModelIndex& index) { notesEditingEnded(index.row()); });
-    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
-        if (column == MeetingParticipantsTableModel::Notes && currentMeeting())
-            measureRows();
-    });
+    setMeasuredColumn(MeetingParticipantsTableModel::Notes);
 
     using Self = VLMeetingParticipantsViewController;
     m_contextMenu = new QMenu(&table);
@@ -116,18 +112,10 @@ void VLMeetingParticipantsViewController::buildView()
     kx::addSeparator(*m_contextMenu);
     kx::addItemWithTitle(*m_contextMenu, text(u"RemoveParticipants"_s), this, &Self::onDeleteRows,
                          {}, RemoveParticipants);
-    connect(m_contextMenu, &QMenu::aboutToShow, this, [this] {
-        for (QAction* item : m_contextMenu->actions()) {
-            if (!item->isSeparator())
-                item->setEnabled(validateMenuItem(*item));
-        }
-    });
+    validateItemsWhenShown(*m_contextMenu);
 
-    m_btnAdd = addFooterButton(u"+"_s, text(u"AddButtonTooltip"_s));
-    m_btnDelete = addFooterButton(u"\u2212"_s, text(u"DeleteButtonTooltip"_s));
-    connect(m_btnAdd, &QToolButton::clicked, this, &Self::onAddParticipant);
-    connect(m_btnDelete, &QToolButton::clicked, this, &Self::onDeleteRows);
-    setFooterButtons({.add = m_btnAdd, .remove = m_btnDelete});
+    connect(addStandardFooterButtons(stringsTable, MoveButtons::No).add, &QToolButton::clicked,
+            this, &Self::onAddParticipant);
 }
 
 QMenu* VLMeetingParticipantsViewController::buildStateMenu()
@@ -217,9 +205,7 @@ void VLMeetingParticipantsViewController::participantPropsDidChange(
         return;
     m_model->rowDidChange(row);
     measureRow(row);
-    const QList<int> selected = selectedRows();
-    if (openEditor() && !selected.isEmpty() && selected.first() == row)
-        showEditorForRow(row);
+    editorFollowsChangedRow(row);
 }
 
 // The application's delegate has sorted the meetings' participants anew by then.
@@ -244,7 +230,7 @@ void VLMeetingParticipantsViewController::onAddParticipant()
     QWidget* anchor = tableView().parentWidget();
     for (QWidget* view = anchor; view; view = view->parentWidget()) {
         if (auto* scrollArea = qobject_cast<QScrollArea*>(view)) {
-            scrollArea->ensureWidgetVisible(m_btnAdd, 0, m_btnAdd->height() + 10);
+            scrollArea->ensureWidgetVisible(&addButton(), 0, addButton().height() + 10);
             break;
         }
     }

@@ -40,8 +40,8 @@ public:
 
     MeetingParticipantsTableModel& model() const { return *m_model; }
     QMenu& contextMenu() const { return *m_contextMenu; }
-    QToolButton& addButton() const { return *m_btnAdd; }
-    QToolButton& deleteButton() const { return *m_btnDelete; }
+    QToolButton& addButton() const { return *footerButtons().add; }
+    QToolButton& deleteButton() const { return *footerButtons().remove; }
     VLMeetingParticipantsContainerView& containerView() const { return *m_containerView; }
 
     std::shared_ptr<VLMeetingParticipant> participantAtIndex(int row) const;
@@ -72,7 +72,7 @@ public:
     // and at most one row is selected.
     void onNotesDidChange(int row, const QString& notes);
     // Whether the command of the item (its tag) can act on the target rows now.
-    bool validateMenuItem(const QAction& item) const;
+    bool validateMenuItem(const QAction& item) const override;
 
     void participantsPickerAssignParticipants(
         VLParticipantsPickerViewController* picker,
@@ -107,8 +107,6 @@ private:
     MeetingParticipantsTableModel* m_model;
     VLMeetingParticipantsContainerView* m_containerView = nullptr;
     QMenu* m_contextMenu = nullptr;
-    QToolButton* m_btnAdd = nullptr;
-    QToolButton* m_btnDelete = nullptr;
     qint64 m_sortOrder;
     QMetaObject::Connection m_defaultsConnection;
 };

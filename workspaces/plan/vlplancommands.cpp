@@ -354,6 +354,13 @@ Meeting VLPlanController::newRecord(int state, const QString& nameKey) const
     return record;
 }
 
+void VLPlanController::nameNewMeeting(const Meeting& meeting) const
+{
+    meeting->setName(
+        document().project()->getValidMeetingNameExclude(meeting->name(), meeting.get()));
+    meeting->makeDisplayName();
+}
+
 // The record goes at the end of the list, whatever its filters say until the next reload,
 // selected alone and current.
 void VLPlanController::appendNewRecord(List& list, const Meeting& record, const QString& undoKey)
@@ -379,12 +386,20 @@ void VLPlanController::appendNewRecord(List& list, const Meeting& record, const 
     setCurrentRecord(list, record);
 }
 
+QList<Meeting> VLPlanController::recordsAtRows(const List& list, const QList<int>& rows) const
+{
+    QList<Meeting> records;
+    for (int row : sortedRows(rows)) {
+        if (Meeting record = list.model->recordAt(row))
+            records << record;
+    }
+    return records;
+}
+
 void VLPlanController::addMeeting()
 {
     const Meeting meeting = newRecord(VLMeeting::Active, u"DefaultNewMeetingName"_s);
-    meeting->setName(
-        document().project()->getValidMeetingNameExclude(meeting->name(), meeting.get()));
-    meeting->makeDisplayName();
+    nameNewMeeting(meeting);
     appendNewRecord(*m_meetings, meeting, u"UndoMeetingAddition"_s);
 }
 
@@ -409,19 +424,13 @@ void VLPlanController::runBatch(const QString& undoKey, const std::function<void
 
 void VLPlanController::makeDuplicatesFromMeetingsAtRowIndexes(const QList<int>& rows)
 {
-    QList<Meeting> meetings;
-    for (int row : sortedRows(rows)) {
-        if (Meeting meeting = m_meetings->model->recordAt(row))
-            meetings << meeting;
-    }
+    const QList<Meeting> meetings = recordsAtRows(*m_meetings, rows);
     if (meetings.isEmpty())
         return;
     runBatch(u"UndoMeetingAddition"_s, [this, &meetings] {
-        for (const Meeting& meeting : std::as_const(meetings)) {
+        for (const Meeting& meeting : meetings) {
             const Meeting copy = meeting->makeCopy();
-            copy->setName(document().project()->getValidMeetingNameExclude(copy->name(),
-                                                                           copy.get()));
-            copy->makeDisplayName();
+            nameNewMeeting(copy);
             document().addMeeting(copy);
         }
     });
@@ -430,15 +439,11 @@ void VLPlanController::makeDuplicatesFromMeetingsAtRowIndexes(const QList<int>& 
 
 void VLPlanController::makeTemplatesFromMeetingsAtRowIndexes(const QList<int>& rows)
 {
-    QList<Meeting> meetings;
-    for (int row : sortedRows(rows)) {
-        if (Meeting meeting = m_meetings->model->recordAt(row))
-            meetings << meeting;
-    }
+    const QList<Meeting> meetings = recordsAtRows(*m_meetings, rows);
     if (meetings.isEmpty())
         return;
     runBatch(u"UndoTemplateAddition"_s, [this, &meetings] {
-        for (const Meeting& meeting : std::as_const(meetings))
+        for (const Meeting& meeting : meetings)
             document().addMeeting(meeting->makeTemplate());
     });
     reloadTemplates();
@@ -446,20 +451,14 @@ void VLPlanController::makeTemplatesFromMeetingsAtRowIndexes(const QList<int>& r
 
 void VLPlanController::makeMeetingsFromTemplatesAtRowIndexes(const QList<int>& rows)
 {
-    QList<Meeting> templates;
-    for (int row : sortedRows(rows)) {
-        if (Meeting record = m_templates->model->recordAt(row))
-            templates << record;
-    }
+    const QList<Meeting> templates = recordsAtRows(*m_templates, rows);
     if (templates.isEmpty())
         return;
     Meeting first;
     runBatch(u"UndoMeetingAddition"_s, [this, &templates, &first] {
-        for (const Meeting& record : std::as_const(templates)) {
+        for (const Meeting& record : templates) {
             const Meeting meeting = record->makeMeeting();
-            meeting->setName(document().project()->getValidMeetingNameExclude(meeting->name(),
-                                                                              meeting.get()));
-            meeting->makeDisplayName();
+            nameNewMeeting(meeting);
             document().addMeeting(meeting);
             if (!first)
                 first = meeting;
@@ -483,15 +482,10 @@ void VLPlanController::makeMeetingsFromTemplatesAtRowIndexes(const QList<int>& r
 void VLPlanController::removeRecords(List& list, const QList<int>& rows, const QString& undoKey,
                                      void (VLDocument::*remove)(const Meeting&))
 {
-    QList<Meeting> records;
-    const QList<int> sorted = sortedRows(rows);
-    for (int row : sorted) {
-        if (Meeting record = list.model->recordAt(row))
-            records << record;
-    }
+    const QList<Meeting> records = recordsAtRows(list, rows);
     if (records.isEmpty())
         return;
-    list.firstDeletedIndex = sorted.first();
+    list.firstDeletedIndex = sortedRows(rows).first();
     runBatch(undoKey, [this, &list, &records, remove] {
         for (auto record = records.crbegin(); record != records.crend(); ++record) {
             if (*record == (list.isMeetings ? m_currentMeeting : m_currentTemplate))
@@ -519,11 +513,7 @@ void VLPlanController::removeTemplatesAtRowIndexes(const QList<int>& rows)
 
 void VLPlanController::archiveMeetingsAtIndexes(const QList<int>& rows)
 {
-    QList<Meeting> meetings;
-    for (int row : sortedRows(rows)) {
-        if (Meeting meeting = m_meetings->model->recordAt(row))
-            meetings << meeting;
-    }
+    const QList<Meeting> meetings = recordsAtRows(*m_meetings, rows);
     if (meetings.isEmpty())
         return;
     const QString number = meetings.size() == 1 ? u"Singular"_s : u"Plural"_s;

@@ -18,6 +18,9 @@
 #include "model/vlmeeting.h"
 #include "model/vlmeetingtype.h"
 #include "model/vlviewconfig.h"
+#include "workspaces/common/footerbutton.h"
+#include "workspaces/common/tablerows.h"
+#include "workspaces/common/viewstatevalues.h"
 #include "workspaces/plan/planrecordlistmodel.h"
 #include "workspaces/plan/vlplanlist.h"
 #include "workspaces/plan/plannamesearch.h"
@@ -40,7 +43,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -58,8 +60,6 @@ namespace {
 constexpr int leftPaneMinWidth = 200;
 constexpr int leftPaneMaxWidth = 350;
 constexpr int leftPaneStartWidth = 250;
-// No pane or list of this workspace comes near this many points.
-constexpr double largestLength = 1e6;
 // The menu items of the three state classes, and of all types, by index.
 constexpr int firstClassItem = 1;
 constexpr int allTypesItem = 5;
@@ -70,6 +70,10 @@ QString text(const QString& key)
 }
 
 using Meeting = std::shared_ptr<VLMeeting>;
+using tablerows::selectedRows;
+using tablerows::selectRows;
+using viewstate::boolValue;
+using viewstate::lengthValue;
 
 // By start, then by name as the user's language orders it without regard to case.
 void sortByStartAndName(QList<Meeting>& records, const QCollator& collator)
@@ -97,94 +101,17 @@ QCollator nameCollator()
     return collator;
 }
 
-QList<int> selectedRows(const QAbstractItemView& table)
-{
-    QList<int> rows;
-    const QModelIndexList selected = table.selectionModel()->selectedRows();
-    for (const QModelIndex& index : selected)
-        rows << index.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-// Replaces the selection; rows beyond the list are left out.
-void selectRows(QAbstractItemView& table, const QList<int>& rows)
-{
-    QItemSelection selection;
-    for (int row : rows) {
-        const QModelIndex index = table.model()->index(row, 0);
-        if (index.isValid())
-            selection.select(index, index);
-    }
-    table.selectionModel()->select(selection,
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (!selection.isEmpty())
-        table.selectionModel()->setCurrentIndex(selection.first().topLeft(),
-                                                QItemSelectionModel::NoUpdate);
-}
-
-// A length of a view state: a finite number from 0 on, else nothing.
-std::optional<double> lengthValue(const QVariantMap& state, const QString& key)
-{
-    const QVariant value = state.value(key);
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        break;
-    default:
-        return std::nullopt;
-    }
-    const double length = value.toDouble();
-    if (!std::isfinite(length) || length < 0 || length > largestLength)
-        return std::nullopt;
-    return length;
-}
-
-std::optional<bool> boolValue(const QVariantMap& state, const QString& key)
-{
-    const QVariant value = state.value(key);
-    if (value.typeId() != QMetaType::Bool)
-        return std::nullopt;
-    return value.toBool();
-}
-
 std::optional<QList<int>> rowsValue(const QVariantMap& state, const QString& key)
 {
-    const QVariant value = state.value(key);
-    if (value.typeId() != qMetaTypeId<QList<qint64>>())
+    const auto indexes = viewstate::indexesValue(state, key);
+    if (!indexes)
         return std::nullopt;
     QList<int> rows;
-    for (qint64 row : value.value<QList<qint64>>()) {
+    for (qint64 row : *indexes) {
         if (row >= 0 && row <= std::numeric_limits<int>::max())
             rows << int(row);
     }
     return rows;
-}
-
-QVariant rowsVariant(const QList<int>& rows)
-{
-    return QVariant::fromValue(QList<qint64>(rows.cbegin(), rows.cend()));
-}
-
-// An image-only button of a list's footer; screen readers read its tooltip.
-QToolButton* footerButton(const QString& objectName, const QString& iconName,
-                          const QString& fallbackText, const QString& tooltipKey)
-{
-    auto* button = new QToolButton;
-    button->setObjectName(objectName);
-    button->setAutoRaise(true);
-    const QIcon icon = QIcon::fromTheme(iconName);
-    if (icon.isNull())
-        button->setText(fallbackText);
-    else
-        button->setIcon(icon);
-    button->setToolTip(text(tooltipKey));
-    button->setAccessibleName(text(tooltipKey));
-    return button;
 }
 
 } // namespace
@@ -350,21 +277,22 @@ QWidget* VLPlanController::buildList(List& list, const QString& titleKey)
         updateListButtons();
     });
 
-    QAbstractButton* addButton = footerButton(u"btn"_s + kind + u"Add"_s, u"list-add-symbolic"_s,
-                                              u"+"_s, kind + u"AddButtonTooltip"_s);
+    QAbstractButton* addButton =
+        makeFooterButton(u"btn"_s + kind + u"Add"_s, u"list-add-symbolic"_s, u"+"_s,
+                         text(kind + u"AddButtonTooltip"_s));
     connect(addButton, &QAbstractButton::clicked, this, [this, &list] {
         runCommand(list.isMeetings ? Command::NewMeeting : Command::NewTemplate);
     });
-    list.deleteButton = footerButton(u"btn"_s + kind + u"Delete"_s, u"list-remove-symbolic"_s,
-                                     u"−"_s, kind + u"DeleteButtonTooltip"_s);
+    list.deleteButton = makeFooterButton(u"btn"_s + kind + u"Delete"_s, u"list-remove-symbolic"_s,
+                                         u"−"_s, text(kind + u"DeleteButtonTooltip"_s));
     list.deleteButton->setEnabled(false);
     connect(list.deleteButton, &QAbstractButton::clicked, this, [this, &list] {
         // The button acts on the selection, whatever a context menu noted.
         list.clickedRow = -1;
         runCommand(list.isMeetings ? Command::DeleteMeeting : Command::DeleteTemplate);
     });
-    list.optionsButton = footerButton(u"btn"_s + kind + u"Options"_s, u"view-more-symbolic"_s,
-                                      u"…"_s, kind + u"OptionsButtonTooltip"_s);
+    list.optionsButton = makeFooterButton(u"btn"_s + kind + u"Options"_s, u"view-more-symbolic"_s,
+                                          u"…"_s, text(kind + u"OptionsButtonTooltip"_s));
     list.optionsButton->setPopupMode(QToolButton::InstantPopup);
 
     list.footer = new RWFooterView(list.container);
@@ -820,8 +748,8 @@ QVariantMap VLPlanController::viewState() const
     state.insert(showPlannedKey, isOn(ShowPlanned));
     state.insert(showInvitedKey, isOn(ShowInvited));
     state.insert(showMinutedKey, isOn(ShowMinuted));
-    state.insert(meetingSelectionKey, rowsVariant(selectedRows(*m_meetingsTable)));
-    state.insert(templateSelectionKey, rowsVariant(selectedRows(*m_templatesTable)));
+    state.insert(meetingSelectionKey, tablerows::stateValue(selectedRows(*m_meetingsTable)));
+    state.insert(templateSelectionKey, tablerows::stateValue(selectedRows(*m_templatesTable)));
     return state;
 }
 

@@ -218,7 +218,11 @@ private:
     void validateMenu(QMenu& menu) const;
     void showContextMenu(List& list, const QPoint& position);
     QList<int> targetRows(const List& list) const;
+    // The records at the rows, top down, each once; rows outside the list are left out.
+    QList<std::shared_ptr<VLMeeting>> recordsAtRows(const List& list, const QList<int>& rows) const;
     std::shared_ptr<VLMeeting> newRecord(int state, const QString& nameKey) const;
+    // A new meeting's name made unique among the project's meetings, then its display name.
+    void nameNewMeeting(const std::shared_ptr<VLMeeting>& meeting) const;
     void appendNewRecord(List& list, const std::shared_ptr<VLMeeting>& record,
                          const QString& undoKey);
     // Runs the work as one undo step with the document's notifications off and the counts'

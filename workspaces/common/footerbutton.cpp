@@ -1,0 +1,23 @@
+#include "workspaces/common/footerbutton.h"
+
+#include <QIcon>
+#include <QString>
+#include <QToolButton>
+
+QToolButton* makeFooterButton(const QString& objectName, const QString& iconName,
+                              const QString& fallbackText, const QString& tooltip)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(objectName);
+    button->setAutoRaise(true);
+    const QIcon icon = QIcon::fromTheme(iconName);
+    if (icon.isNull())
+        button->setText(fallbackText);
+    else
+        button->setIcon(icon);
+    if (!tooltip.isEmpty()) {
+        button->setToolTip(tooltip);
+        button->setAccessibleName(tooltip);
+    }
+    return button;
+}
