@@ -14,7 +14,7 @@
 #include "tests/support/pythontool.h"
 #include "tests/support/sampleproject.h"
 #include "tests/support/testfiles.h"
-#include "tests/support/workspacetest.h"
+#include "tests/workspaces/initiatetestsupport.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/common/participantcardview.h"
 #include "workspaces/common/participantcontactmenus.h"
@@ -51,55 +51,20 @@ QString pageText(const QString& key)
     return Strings::text(VLParticipantsViewController::stringsTable, key);
 }
 
-// The Initiate workspace on the sample, its list by last name.
-class InitiateCardTest : public WorkspaceTest
+class InitiateCardTest : public ParticipantsPageFixture
 {
 protected:
-    void SetUp() override
-    {
-        WorkspaceTest::SetUp();
-        Defaults::shared().setValue(VLParticipant::sortOrderDefaultsKey, 0);
-        window.showWorkspace(0);
-        nextEvent();
-    }
-
-    static void nextEvent() { QCoreApplication::processEvents(); }
-    VLParticipantsViewController& page() const
-    {
-        return window.workspace<VLPrefsController>().participantsController();
-    }
     Card& card() const { return page().cardTabView(); }
-    VLDocument& document() const { return window.document(); }
-    DVUndoManager& undoManager() const { return document().undoManager(); }
     Participant person(const QString& name) const
     {
         return window.project().participantWithDisplayName(name);
     }
-    int row(const QString& title) const
-    {
-        const auto& rows = page().participantRows();
-        for (int index = 0; index < rows.size(); ++index) {
-            if (!rows.at(index).isGroup && rows.at(index).title == title)
-                return index;
-        }
-        return -1;
-    }
-    QStringList titles() const
-    {
-        QStringList titles;
-        for (const VLTableDataItem& item : page().participantRows())
-            titles << (item.isGroup ? u"[%1]"_s.arg(item.title) : item.title);
-        return titles;
-    }
     void select(const QStringList& names) const
     {
-        QItemSelection selection;
-        for (const QString& name : names) {
-            const QModelIndex index = page().participantsTable().model()->index(row(name), 0);
-            selection.select(index, index);
-        }
-        page().participantsTable().selectionModel()->select(
-            selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QList<int> rows;
+        for (const QString& name : names)
+            rows << row(name);
+        selectRows(rows);
         nextEvent();
     }
     void edit(const QString& name) const

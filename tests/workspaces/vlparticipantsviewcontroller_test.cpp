@@ -14,7 +14,7 @@
 #include "tests/support/menupicker.h"
 #include "tests/support/sampleproject.h"
 #include "tests/support/testtimers.h"
-#include "tests/support/workspacetest.h"
+#include "tests/workspaces/initiatetestsupport.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/initiate/vlparticipantsdeletewarningsheetcontroller.h"
 #include "workspaces/initiate/vlprefscontroller.h"
@@ -39,28 +39,9 @@ QString pageText(const QString& key)
     return Strings::text(Page::stringsTable, key);
 }
 
-// The Initiate workspace shown on the sample, listing all participants by last name.
-class ParticipantsPageTest : public WorkspaceTest
+class ParticipantsPageTest : public ParticipantsPageFixture
 {
 protected:
-    void SetUp() override
-    {
-        WorkspaceTest::SetUp();
-        Defaults::shared().setValue(VLParticipant::sortOrderDefaultsKey, 0);
-        window.showWorkspace(0);
-        nextEvent();
-    }
-    void TearDown() override
-    {
-        Defaults::shared().setValue(VLParticipant::sortOrderDefaultsKey, 0);
-        WorkspaceTest::TearDown();
-    }
-
-    static void nextEvent() { QCoreApplication::processEvents(); }
-    Page& page() const { return window.workspace<VLPrefsController>().participantsController(); }
-    VLDocument& document() const { return window.document(); }
-    DVUndoManager& undoManager() const { return document().undoManager(); }
-
     // A participant no meeting or entry knows, added as its own undo step.
     Participant addPerson(const QString& first, const QString& last, const QString& company = {})
     {
@@ -97,31 +78,12 @@ protected:
         const QModelIndexList rows = page().groupsTable().selectionModel()->selectedRows();
         return rows.size() == 1 ? rows.first().row() : -1;
     }
-    // Letter rows as "[X]".
-    QStringList titles() const
-    {
-        QStringList titles;
-        for (const VLTableDataItem& row : page().participantRows())
-            titles << (row.isGroup ? u"[%1]"_s.arg(row.title) : row.title);
-        return titles;
-    }
-    int row(const QString& title) const { return int(titles().indexOf(title)); }
     QStringList selectedTitles() const
     {
         QStringList selected;
         for (const auto& participant : page().selectedParticipants())
             selected << participant->displayName();
         return selected;
-    }
-    void selectRows(const QList<int>& rows) const
-    {
-        QItemSelection selection;
-        for (int row : rows) {
-            const QModelIndex index = page().participantsTable().model()->index(row, 0);
-            selection.select(index, index);
-        }
-        page().participantsTable().selectionModel()->select(
-            selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     bool isListed(const Participant& participant) const
     {
