@@ -145,7 +145,7 @@ void VLDocument::addParticipant(const std::shared_ptr<VLParticipant>& participan
                        participant->setProject(m_project.get());
                        participant->setChanged(true);
                        m_project->deletedParticipants().erase(participant->uid());
-                       m_project->participants()[participant->uid()] = participant;
+                       m_project->insertParticipant(participant);
                    },
                    numberOfParticipantsDidChange,
                    changeUserInfo({{u"item"_s, item(participant)}})});
@@ -163,7 +163,7 @@ void VLDocument::removeParticipant(const std::shared_ptr<VLParticipant>& partici
                                removeParticipantsFromDistributionGroup({participant}, group);
                        }
                        m_project->deletedParticipants()[participant->uid()] = participant;
-                       m_project->participants().erase(participant->uid());
+                       m_project->eraseParticipant(*participant);
                    },
                    numberOfParticipantsDidChange,
                    changeUserInfo({{u"item"_s, item(participant)}})});
