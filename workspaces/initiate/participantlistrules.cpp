@@ -195,13 +195,13 @@ QList<VLTableDataItem> ParticipantListRules::rowsWithLetters(
             VLTableDataItem header;
             header.isGroup = true;
             header.title = letter;
-            rows << header;
+            rows << std::move(header);
             previousLetter = letter;
         }
         VLTableDataItem row;
         row.title = participant->displayName().isEmpty() ? noNameTitle : participant->displayName();
         row.representedObject = participant;
-        rows << row;
+        rows << std::move(row);
     }
     return rows;
 }
