@@ -112,6 +112,8 @@ public:
     void onDeleteGroup();
     void onDeleteParticipant();
     void onBtnDeleteClicked();
+    // The import from the contacts folder, as its menu item starts it.
+    void onImportFromContacts();
     bool validateCommand(Command command) const;
 
     // Dragging participant rows out: the data written, and the document's dragged items set
