@@ -27,23 +27,7 @@ std::shared_ptr<VLParticipant> makeParticipant(VLProject& project, const VLResou
     auto participant = std::make_shared<VLParticipant>();
     participant->setProject(&project);
     participant->setUid(project.nextParticipantId());
-    participant->setTitle1(resource.title);
-    participant->setFirstName(resource.firstName);
-    participant->setLastName(resource.lastName);
-    participant->setCompany(resource.company);
-    participant->setDepartment(resource.department);
-    participant->setPhone(resource.phone);
-    participant->setEmail(resource.email);
-    participant->setStreet(resource.street);
-    participant->setState(resource.state);
-    participant->setZip(resource.zip);
-    participant->setCity(resource.city);
-    participant->setCountry(resource.country);
-    if (const QImage image = resource.image(); !image.isNull()) {
-        participant->setImage(image);
-        // A new picture is written by the next save, incremental ones included.
-        participant->setImageChanged(true);
-    }
+    resource.copyToParticipant(*participant);
     return participant;
 }
 
