@@ -129,7 +129,7 @@ std::unique_ptr<VLDocument> projectOfParticipants(int count)
         participant->setFirstName(u"Given %1"_s.arg(i < sharedNames ? i : count + i));
         participant->setLastName(u"Family %1"_s.arg(i < sharedNames ? i : count + i));
         participant->setDisplayName(participant->generatedDisplayName());
-        project.participants()[participant->uid()] = participant;
+        project.insertParticipant(participant);
     }
     return document;
 }

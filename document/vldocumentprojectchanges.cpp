@@ -145,7 +145,7 @@ void VLDocument::addParticipant(const std::shared_ptr<VLParticipant>& participan
                        participant->setProject(m_project.get());
                        participant->setChanged(true);
                        m_project->deletedParticipants().erase(participant->uid());
-                       m_project->participants()[participant->uid()] = participant;
+                       m_project->insertParticipant(participant);
                    },
                    numberOfParticipantsDidChange,
                    changeUserInfo({{u"item"_s, item(participant)}})});
@@ -163,7 +163,7 @@ void VLDocument::removeParticipant(const std::shared_ptr<VLParticipant>& partici
                                removeParticipantsFromDistributionGroup({participant}, group);
                        }
                        m_project->deletedParticipants()[participant->uid()] = participant;
-                       m_project->participants().erase(participant->uid());
+                       m_project->eraseParticipant(*participant);
                    },
                    numberOfParticipantsDidChange,
                    changeUserInfo({{u"item"_s, item(participant)}})});
@@ -196,23 +196,8 @@ void VLDocument::updateParticipantWithResource(const std::shared_ptr<VLParticipa
         {u"updateParticipantWithResource"_s,
          [this, participant, saved] { undoUpdateParticipantWithParticipant(participant, saved); },
          [participant, &resource] {
-             participant->setTitle1(resource.title);
-             participant->setFirstName(resource.firstName);
-             participant->setLastName(resource.lastName);
-             participant->setCompany(resource.company);
-             participant->setDepartment(resource.department);
-             participant->setPhone(resource.phone);
-             participant->setEmail(resource.email);
-             participant->setStreet(resource.street);
-             participant->setState(resource.state);
-             participant->setZip(resource.zip);
-             participant->setCity(resource.city);
-             participant->setCountry(resource.country);
+             resource.copyToParticipant(*participant);
              participant->makeDisplayName();
-             if (const QImage image = resource.image(); !image.isNull()) {
-                 participant->setImage(image);
-                 participant->setImageChanged(true);
-             }
              participant->setChanged(true);
          },
          participantPropsDidChange, changeUserInfo({{u"item"_s, item(participant)}})});

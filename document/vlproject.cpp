@@ -344,18 +344,54 @@ std::shared_ptr<VLParticipant> VLProject::participantWithUID(quint64 uid) const
 
 std::shared_ptr<VLParticipant> VLProject::participantWithDisplayName(const QString& name) const
 {
-    return firstMatching(m_participants, [&](const VLParticipant& participant) {
-        return textMatches(participant.displayName(), name);
-    });
+    // The first in uid order, as a pass over the participants would find it.
+    const QList<const VLParticipant*> named = m_participantNames.participantsWithName(name);
+    const auto first = std::min_element(named.cbegin(), named.cend(),
+                                        [](auto* a, auto* b) { return a->uid() < b->uid(); });
+    return first == named.cend() ? nullptr : participantWithUID((*first)->uid());
 }
 
 bool VLProject::participantWithDisplayNameExclude(const QString& displayName,
                                                   const VLParticipant* exclude) const
 {
-    return firstMatching(m_participants, [&](const VLParticipant& participant) {
-               return &participant != exclude &&
-                      textMatches(participant.displayName(), displayName);
-           }) != nullptr;
+    return m_participantNames.containsOther(displayName, exclude);
+}
+
+void VLProject::participantDisplayNameDidChange(const VLParticipant& participant,
+                                                const QString& formerName)
+{
+    if (holdsParticipant(participant))
+        m_participantNames.rename(participant, formerName);
+}
+
+bool VLProject::holdsParticipant(const VLParticipant& participant) const
+{
+    const auto found = m_participants.find(participant.uid());
+    return found != m_participants.end() && found->second.get() == &participant;
+}
+
+void VLProject::insertParticipant(const std::shared_ptr<VLParticipant>& participant)
+{
+    std::shared_ptr<VLParticipant>& held = m_participants[participant->uid()];
+    if (held)
+        m_participantNames.remove(*held);
+    held = participant;
+    participant->setProject(this);
+    m_participantNames.insert(*participant);
+}
+
+void VLProject::eraseParticipant(const VLParticipant& participant)
+{
+    if (!holdsParticipant(participant))
+        return;
+    m_participantNames.remove(participant);
+    m_participants.erase(participant.uid());
+}
+
+void VLProject::clearParticipants()
+{
+    m_participants.clear();
+    m_participantNames.clear();
 }
 
 std::shared_ptr<VLMeetingType> VLProject::meetingTypeWithUID(quint64 uid) const
@@ -1095,7 +1131,7 @@ void VLProject::xmlParserDidStartElement(const QString& name)
                isElement(name, u"Meetings") || isElement(name, u"Entries")) {
         m_biggestId = 0;
         if (isElement(name, u"Participants"))
-            m_participants.clear();
+            clearParticipants();
         else if (isElement(name, u"Groups"))
             m_distributionGroups.clear();
         else if (isElement(name, u"Meetings"))
@@ -1243,8 +1279,10 @@ void VLProject::readRecordEnd(const QString& name)
         m_lastMeetingTypeId = std::max(m_lastMeetingTypeId, type->uid());
     } else {
         quint64 uid = 0;
-        if (isElement(name, VLParticipant::elementName)) {
-            uid = storeRecord(m_participants, m_currentRecord);
+        if (auto participant = std::dynamic_pointer_cast<VLParticipant>(m_currentRecord);
+            participant && isElement(name, VLParticipant::elementName)) {
+            insertParticipant(participant);
+            uid = participant->uid();
         } else if (isElement(name, VLDistributionGroup::elementName)) {
             uid = storeRecord(m_distributionGroups, m_currentRecord);
             m_hadGroups = true;
@@ -1294,7 +1332,7 @@ void VLProject::resetForReading()
     m_lastEntryId = m_lastDistributionGroupId = m_lastParticipantId = 0;
     m_lastMeetingTypeId = m_lastMeetingId = 0;
     m_hadGroups = m_hadEntries = false;
-    m_participants.clear();
+    clearParticipants();
     m_distributionGroups.clear();
     m_meetingTypes.clear();
     m_meetings.clear();
@@ -1380,7 +1418,10 @@ void VLProject::loadRecordFiles(const FileWrapper& folder, Records<T>& records,
                 record->setImageChanged(false);
             }
         }
-        records[record->uid()] = record;
+        if constexpr (std::is_same_v<T, VLParticipant>)
+            insertParticipant(record);
+        else
+            records[record->uid()] = record;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/vldataobject.h"
+#include "model/vlparticipantnameindex.h"
 #include "model/vlprojectservices.h"
 
 #include <QHash>
@@ -105,8 +106,15 @@ public:
     void countOnDistributionGroupCounter() { ++m_lastDistributionGroupId; }
     void countOnEntryCounter() { ++m_lastEntryId; }
 
-    // Collections; callers add and remove through them.
-    Records<VLParticipant>& participants() { return m_participants; }
+    // Collections; callers add and remove through them, but for the participants, which
+    // come and go through insertParticipant() and eraseParticipant() so that the project
+    // keeps finding them by display name.
+    const Records<VLParticipant>& participants() const { return m_participants; }
+    // Takes the participant in under its uid, in place of one of the same uid; it belongs
+    // to this project from then on.
+    void insertParticipant(const std::shared_ptr<VLParticipant>& participant);
+    // Takes the participant out; nothing happens to a participant the project does not hold.
+    void eraseParticipant(const VLParticipant& participant);
     Records<VLParticipant>& deletedParticipants() { return m_deletedParticipants; }
     Records<VLDistributionGroup>& distributionGroups() { return m_distributionGroups; }
     Records<VLDistributionGroup>& deletedDistributionGroups()
@@ -132,6 +140,8 @@ public:
     std::shared_ptr<VLParticipant> participantWithDisplayName(const QString& name) const;
     bool participantWithDisplayNameExclude(const QString& displayName,
                                            const VLParticipant* exclude) const override;
+    void participantDisplayNameDidChange(const VLParticipant& participant,
+                                         const QString& formerName) override;
     std::shared_ptr<VLMeetingType> meetingTypeWithUID(quint64 uid) const override;
     bool meetingTypeWithNameExclude(const QString& name,
                                     const VLMeetingType* exclude) const override;
@@ -296,6 +306,9 @@ private:
     // Error 2: a project file that lacks its project data or whose project data cannot be read.
     static KXError corruptFileError();
     void resetForReading();
+    void clearParticipants();
+    // True when the participant itself, not only one of its uid, is the project's.
+    bool holdsParticipant(const VLParticipant& participant) const;
     // Reads the project XML with the project as the parser's delegate; true when it parsed.
     bool readXmlRepresentation(VL_XMLParser& parser);
     void addDefaultReportConfigs();
@@ -347,6 +360,8 @@ private:
     std::unique_ptr<VLDisplayConfig> m_displayConfig;
     mutable QHash<QString, QImage> m_fileIcons;
     Records<VLParticipant> m_participants, m_deletedParticipants;
+    // The participants of m_participants by display name.
+    VLParticipantNameIndex m_participantNames;
     Records<VLDistributionGroup> m_distributionGroups, m_deletedDistributionGroups;
     QList<std::shared_ptr<VLMeetingType>> m_meetingTypes;
     Records<VLMeeting> m_meetings, m_deletedMeetings;

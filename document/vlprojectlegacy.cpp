@@ -68,7 +68,10 @@ quint64 loadStoredRecords(VLProject& project, QStringList& uids,
         record->setProject(&project);
         if (!parseRecord(*record, *text, &project))
             continue;
-        records[record->uid()] = record;
+        if constexpr (std::is_same_v<T, VLParticipant>)
+            project.insertParticipant(record);
+        else
+            records[record->uid()] = record;
         biggestUid = std::max(biggestUid, record->uid());
         if (didLoad)
             didLoad(*record);

@@ -1,6 +1,7 @@
 #include "document/vlresource.h"
 
 #include "kit/kxstring.h"
+#include "model/vlparticipant.h"
 
 #include <QBuffer>
 #include <QCollator>
@@ -80,6 +81,27 @@ QImage VLResource::image() const
     if (!size.isValid() || qint64(size.width()) * size.height() > maximumPicturePixels)
         return QImage();
     return reader.read();
+}
+
+void VLResource::copyToParticipant(VLParticipant& participant) const
+{
+    participant.setTitle1(title);
+    participant.setFirstName(firstName);
+    participant.setLastName(lastName);
+    participant.setCompany(company);
+    participant.setDepartment(department);
+    participant.setPhone(phone);
+    participant.setEmail(email);
+    participant.setStreet(street);
+    participant.setState(state);
+    participant.setZip(zip);
+    participant.setCity(city);
+    participant.setCountry(country);
+    if (const QImage decoded = image(); !decoded.isNull()) {
+        participant.setImage(decoded);
+        // A new picture is written by the next save, incremental ones included.
+        participant.setImageChanged(true);
+    }
 }
 
 int VLResource::compareName(const VLResource& other) const

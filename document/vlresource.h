@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class VLParticipant;
+
 // One candidate of the participant import: a person read from the contacts, from a
 // planning-product file or from another project, shown in the people picker and, once
 // chosen, handed to the document to make or update a participant. A plain value; its
@@ -47,6 +49,11 @@ struct VLResource
     // The picture decoded; a null image without one, when it does not decode, or when its
     // size is unknown before decoding or beyond maximumPicturePixels.
     QImage image() const;
+
+    // Gives the participant the title (as title1), names, organisation, address and contact
+    // data, each as it stands here, blank ones too, and the picture when it decodes, marked for
+    // the next save. The display name is the caller's to make.
+    void copyToParticipant(VLParticipant& participant) const;
 
     // Negative, 0 or positive as the sort names compare, case-insensitively by the rules of
     // the current locale.

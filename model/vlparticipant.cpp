@@ -225,6 +225,7 @@ std::shared_ptr<VLParticipant> VLParticipant::copy() const
 
 void VLParticipant::updateValues(const VLParticipant& other)
 {
+    const QString formerName = m_displayName;
     m_project = other.m_project;
     m_uid = other.m_uid;
     m_image = other.m_image;
@@ -242,6 +243,8 @@ void VLParticipant::updateValues(const VLParticipant& other)
     m_country = other.m_country;
     m_email = other.m_email;
     m_phone = other.m_phone;
+    if (m_project)
+        m_project->participantDisplayNameDidChange(*this, formerName);
     setChanged(true);
 }
 
@@ -288,7 +291,15 @@ void VLParticipant::makeDisplayName()
                          m_project->participantWithDisplayNameExclude(candidate, this);
          ++number)
         candidate = generated + u' ' + QString::number(number);
-    m_displayName = candidate;
+    setDisplayName(candidate);
+}
+
+void VLParticipant::setDisplayName(const QString& displayName)
+{
+    const QString formerName = m_displayName;
+    m_displayName = displayName;
+    if (m_project)
+        m_project->participantDisplayNameDidChange(*this, formerName);
 }
 
 QString VLParticipant::displayNameWithCompany() const

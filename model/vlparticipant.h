@@ -92,7 +92,8 @@ public:
     // Stores a changed picture scaled down to fit within 100 x 100; leaves imageChanged.
     void setImage(const QImage& image);
     QString displayName() const { return m_displayName; }
-    void setDisplayName(const QString& displayName) { m_displayName = displayName; }
+    // Tells the project, which finds its participants by display name.
+    void setDisplayName(const QString& displayName);
     QString firstName() const { return m_firstName; }
     void setFirstName(const QString& firstName) { m_firstName = firstName; }
     QString lastName() const { return m_lastName; }

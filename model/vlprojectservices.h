@@ -27,6 +27,9 @@ public:
     // given one without regard to case.
     virtual bool participantWithDisplayNameExclude(const QString& displayName,
                                                    const VLParticipant* exclude) const = 0;
+    // Told by a participant whose display name was set, with the name it had before.
+    virtual void participantDisplayNameDidChange(const VLParticipant& participant,
+                                                 const QString& formerName) = 0;
     // True when a meeting, agenda item or entry refers to the participant.
     virtual bool isParticipantInUse(const VLParticipant& participant) const = 0;
     // True when a meeting type other than the excluded one has that name, without regard to

@@ -30,7 +30,8 @@ protected:
         for (const QString& address : addresses) {
             auto participant = std::make_shared<VLParticipant>();
             participant->setEmail(address);
-            project().participants()[project().nextParticipantId()] = participant;
+            participant->setUid(project().nextParticipantId());
+            project().insertParticipant(participant);
         }
         QPdfWriter writer(pdf());
         QPainter painter(&writer);

@@ -58,7 +58,7 @@ std::shared_ptr<VLParticipant> addParticipant(VLProject& project, quint64 uid)
     auto participant = std::make_shared<VLParticipant>();
     participant->setProject(&project);
     participant->setUid(uid);
-    project.participants()[uid] = participant;
+    project.insertParticipant(participant);
     return participant;
 }
 
@@ -372,13 +372,13 @@ TEST(VLProject, ParticipantPicturesAreWrittenOnceAndRemovedWithTheParticipant)
     EXPECT_EQ(pictures->child(participant->imageFileName()), written); // not rewritten
 
     project.deletedParticipants()[participant->uid()] = participant;
-    project.participants().clear();
+    project.eraseParticipant(*participant);
     ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
     project.packageWasWritten({});
     EXPECT_FALSE(pictures->child(participant->imageFileName()));
 
     // The removal undone after that save: the picture is written again.
-    project.participants()[participant->uid()] = participant;
+    project.insertParticipant(participant);
     ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
     EXPECT_TRUE(pictures->child(participant->imageFileName()));
 }

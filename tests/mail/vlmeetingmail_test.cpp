@@ -40,7 +40,7 @@ protected:
             auto participant = person(name, u"Berger"_s);
             participant->setEmail(name.toLower() + u"@example.org"_s);
             participant->setUid(project().nextParticipantId());
-            project().participants()[participant->uid()] = participant;
+            project().insertParticipant(participant);
             invite(*meeting, participant);
         }
         ASSERT_TRUE(closeEventGroup(document.undoManager()));

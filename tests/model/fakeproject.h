@@ -60,6 +60,8 @@ public:
         }
         return false;
     }
+    // The lookups above go through the list itself.
+    void participantDisplayNameDidChange(const VLParticipant&, const QString&) override {}
     bool isParticipantInUse(const VLParticipant&) const override { return false; }
     bool meetingTypeWithNameExclude(const QString& name,
                                     const VLMeetingType* exclude) const override

@@ -29,7 +29,7 @@ inline void addLargeProjectContent(VLProject& project, const LargeProjectSize& s
         participant->setUid(project.nextParticipantId());
         participant->setFirstName(u"First %1"_s.arg(index));
         participant->setLastName(u"Last name"_s);
-        project.participants()[participant->uid()] = participant;
+        project.insertParticipant(participant);
     }
     for (int index = 0; index < size.meetings; ++index) {
         auto meeting = std::make_shared<VLMeeting>();

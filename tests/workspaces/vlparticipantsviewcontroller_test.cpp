@@ -6,6 +6,7 @@
 #include "document/vldocument.h"
 #include "document/vlproject.h"
 #include "kit/defaults.h"
+#include "kit/kxerror.h"
 #include "kit/strings.h"
 #include "model/vldistributiongroup.h"
 #include "model/vlparticipant.h"
@@ -21,6 +22,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
@@ -550,6 +552,26 @@ protected:
         const QModelIndex index = table.model()->index(row, 0);
         QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(index).center());
     }
+    // The display names of all participants under "", and of each group's members under the
+    // group's name, each list sorted.
+    using ProjectContents = QMap<QString, QStringList>;
+    static ProjectContents contents(VLProject& project)
+    {
+        const auto sortedNames = [](const auto& participants) {
+            QStringList names;
+            for (const auto& participant : participants)
+                names << participant->displayName();
+            names.sort();
+            return names;
+        };
+        QList<std::shared_ptr<VLParticipant>> all;
+        for (const auto& [uid, participant] : project.participants())
+            all << participant;
+        ProjectContents result{{QString(), sortedNames(all)}};
+        for (const auto& [uid, group] : project.distributionGroups())
+            result.insert(group->name(), sortedNames(group->participants()));
+        return result;
+    }
     qsizetype memberCount(const QString& name) const
     {
         const auto found = group(name);
@@ -632,6 +654,17 @@ TEST_F(ParticipantsWindowTest, AddsGroupsAndParticipantsDragsDeletesAndUndoesEac
     EXPECT_EQ(memberCount(pageText(u"DefaultGroupName"_s)), 3);
     EXPECT_EQ(window.project().participants().size(), participants);
     EXPECT_FALSE(isListed(yara));
+
+    // Saved and read again: the groups and participants as left.
+    KXError error;
+    ASSERT_TRUE(document().save(&error)) << error.localizedDescription().toStdString();
+    EXPECT_FALSE(document().isDocumentEdited());
+    VLDocument reopened;
+    ASSERT_TRUE(reopened.readFromPath(window.packagePath(), VLProject::packageType, nullptr));
+    const ProjectContents left = contents(window.project());
+    EXPECT_EQ(left.value(pageText(u"DefaultGroupName"_s)).size(), 3);
+    EXPECT_EQ(left.value(u"Helpers"_s).size(), 2);
+    EXPECT_EQ(contents(*reopened.project()), left);
 
     // Plan and back: the same group and participants chosen.
     clickGroup(groupRow(u"Helpers"_s));

@@ -1,18 +1,27 @@
 #include "workspaces/initiate/vlprefscontroller.h"
 
 #include "controls/kxmenu.h"
+#include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/touchbar.h"
 #include "controls/vldisclosureviewcontroller.h"
 #include "controls/vlstackview.h"
+#include "document/import/contactssource.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"
+#include "document/vlresource.h"
+#include "kit/defaults.h"
 #include "model/vldisplayconfig.h"
+#include "tests/support/pythontool.h"
 #include "tests/support/workspacetest.h"
 #include "workspaces/initiate/vlmeetingtypesviewcontroller.h"
+#include "workspaces/initiate/vlparticipantsimportcontroller.h"
 #include "workspaces/initiate/vlparticipantsviewcontroller.h"
+#include "workspaces/initiate/vlpeoplepickercontroller.h"
 #include "workspaces/initiate/vlprojectpropsviewcontroller.h"
 
 #include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <array>
 #include <optional>
@@ -194,6 +203,34 @@ TEST_F(PrefsTest, TouchBarHoldsTheAddButtonsBehindOnePopoverItem)
     ASSERT_TRUE(buttons[2]->isEnabled());
     buttons[2]->tap();
     EXPECT_EQ(project.meetingTypes().size(), types + 1);
+}
+
+TEST_F(PrefsTest, ATapOnTheTouchBarAddButtonImportsFromTheContacts)
+{
+    QTemporaryDir contacts;
+    QString failure;
+    ASSERT_TRUE(runPythonTool(u"make_vcards.py"_s, {contacts.path()},
+                              R"({"team.vcf": [{"n": ["Lang", "Ivo", "", "", ""]}]})", &failure))
+        << failure.toStdString();
+    Defaults::shared().setValue(ContactsSource::folderKey, contacts.path());
+    window.showWorkspace(0);
+    auto* popover = dynamic_cast<TouchBarPopoverItem*>(
+        prefs().touchBar()->itemForIdentifier(VLPrefsController::touchBarAddItemIdentifier));
+    ASSERT_TRUE(popover);
+    ASSERT_TRUE(popover->collapsedRepresentation().isEnabled());
+    popover->collapsedRepresentation().tap();
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return VLPeoplePickerController::sharedController() != nullptr; }, 5000));
+    VLPeoplePickerController* picker = VLPeoplePickerController::sharedController();
+    QStringList names;
+    for (const VLResource& person : picker->people())
+        names << person.displayName();
+    EXPECT_EQ(names, QStringList{u"Ivo Lang"_s});
+    EXPECT_EQ(VLParticipantsImportController::shared().view(),
+              &prefs().participantsController().participantsTable());
+    picker->hidePopover();
+    Defaults::shared().setValue(ContactsSource::folderKey, QString());
 }
 
 } // namespace

@@ -9,9 +9,9 @@
 #include "kit/notificationcenter.h"
 #include "kit/strings.h"
 #include "model/vlparticipant.h"
+#include "model/vlparticipantnameindex.h"
 #include "undo/dvundomanager.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <exception>
@@ -22,34 +22,12 @@ namespace {
 
 const QString numberOfParticipantsDidChange = u"VLNumberOfParticipantsDidChanged"_s;
 
-// A display name as the project compares them: case-insensitively.
-QString nameKey(const QString& displayName)
-{
-    return displayName.toCaseFolded();
-}
-
 std::shared_ptr<VLParticipant> makeParticipant(VLProject& project, const VLResource& resource)
 {
     auto participant = std::make_shared<VLParticipant>();
     participant->setProject(&project);
     participant->setUid(project.nextParticipantId());
-    participant->setTitle1(resource.title);
-    participant->setFirstName(resource.firstName);
-    participant->setLastName(resource.lastName);
-    participant->setCompany(resource.company);
-    participant->setDepartment(resource.department);
-    participant->setPhone(resource.phone);
-    participant->setEmail(resource.email);
-    participant->setStreet(resource.street);
-    participant->setState(resource.state);
-    participant->setZip(resource.zip);
-    participant->setCity(resource.city);
-    participant->setCountry(resource.country);
-    if (const QImage image = resource.image(); !image.isNull()) {
-        participant->setImage(image);
-        // A new picture is written by the next save, incremental ones included.
-        participant->setImageChanged(true);
-    }
+    resource.copyToParticipant(*participant);
     return participant;
 }
 
@@ -58,21 +36,22 @@ std::shared_ptr<VLParticipant> makeParticipant(VLProject& project, const VLResou
 QList<std::shared_ptr<VLParticipant>> makeParticipants(VLProject& project,
                                                        const QList<VLResource>& resources)
 {
-    QSet<QString> taken;
-    for (const auto& [uid, participant] : project.participants()) {
-        if (!participant->displayName().isNull())
-            taken.insert(nameKey(participant->displayName()));
-    }
+    // The batch's names, in the form the project's index compares them.
+    QSet<QString> batchNames;
+    const auto taken = [&](const QString& name) {
+        return project.participantWithDisplayNameExclude(name, nullptr) ||
+               batchNames.contains(VLParticipantNameIndex::key(name));
+    };
     QList<std::shared_ptr<VLParticipant>> participants;
     participants.reserve(resources.size());
     for (const VLResource& resource : resources) {
         auto participant = makeParticipant(project, resource);
         const QString generated = participant->generatedDisplayName();
         QString name = generated;
-        for (int number = 2; !generated.isEmpty() && taken.contains(nameKey(name)); ++number)
+        for (int number = 2; !generated.isEmpty() && taken(name); ++number)
             name = generated + u' ' + QString::number(number);
         participant->setDisplayName(name);
-        taken.insert(nameKey(name));
+        batchNames.insert(VLParticipantNameIndex::key(name));
         participants << std::move(participant);
     }
     return participants;
@@ -88,22 +67,12 @@ KXError errorOfFailedChange(const QString& reason)
 ParticipantImportChoice ParticipantImport::checkDuplicates(VLProject& project,
                                                            const QList<VLResource>& candidates)
 {
-    QHash<QString, std::shared_ptr<VLParticipant>> byName;
-    byName.reserve(qsizetype(project.participants().size()));
-    // The map runs in uid order; the first participant of a name keeps it.
-    for (const auto& [uid, participant] : project.participants()) {
-        if (participant->displayName().isNull())
-            continue;
-        const QString key = nameKey(participant->displayName());
-        if (!byName.contains(key))
-            byName.insert(key, participant);
-    }
     ParticipantImportChoice choice;
     QStringList names;
     for (const VLResource& candidate : candidates) {
         const QString name = candidate.displayName();
-        if (const auto found = byName.constFind(nameKey(name)); found != byName.cend()) {
-            choice.pairs << VLParticipantResourcePair{found.value(), candidate};
+        if (auto found = project.participantWithDisplayName(name)) {
+            choice.pairs << VLParticipantResourcePair{std::move(found), candidate};
             names << name;
         } else {
             choice.newResources << candidate;

@@ -34,8 +34,8 @@ public:
     virtual ~ParticipantImport() = default;
 
     // Each candidate whose display name a participant has (case-insensitively; the first of
-    // them in uid order) updates that participant, every other one is new. The project's
-    // names are looked up in an index made once for the whole choice.
+    // them in uid order) updates that participant, every other one is new. Each name is one
+    // lookup in the project's index of display names.
     static ParticipantImportChoice checkDuplicates(VLProject& project,
                                                    const QList<VLResource>& candidates);
 

@@ -205,7 +205,7 @@ void ParticipantListRules::appendUnderLetter(QList<VLTableDataItem>& rows, QStri
         VLTableDataItem header;
         header.isGroup = true;
         header.title = letter;
-        rows << header;
+        rows << std::move(header);
         runLetter = letter;
     }
     rows << std::move(row);

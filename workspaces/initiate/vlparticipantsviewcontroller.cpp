@@ -446,6 +446,11 @@ bool VLParticipantsViewController::validateCommand(Command command) const
     return false;
 }
 
+void VLParticipantsViewController::onImportFromContacts()
+{
+    runCommand(ImportFromContacts);
+}
+
 void VLParticipantsViewController::runCommand(Command command)
 {
     // A shortcut or a stale menu reaches a command without the menu's check.

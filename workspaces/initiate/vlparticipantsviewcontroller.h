@@ -114,6 +114,8 @@ public:
     void onBtnDeleteClicked();
     // Makes the participant of the clicked row, else of the first selected one, the author.
     void onSetParticipantAsAuthor();
+    // The import from the contacts folder, as its menu item starts it.
+    void onImportFromContacts();
     bool validateCommand(Command command) const;
 
     // Dragging participant rows out: the data written, and the document's dragged items set

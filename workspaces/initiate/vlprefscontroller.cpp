@@ -228,8 +228,8 @@ std::unique_ptr<TouchBarItem> VLPrefsController::makeTouchBarItem(const QString&
         auto item = std::make_unique<TouchBarPopoverItem>(identifier, std::move(popoverBar));
         TouchBarButtonItem& collapsed = item->collapsedRepresentation();
         collapsed.setImageName(u"NSTouchBarAddDetailTemplate"_s);
-        // A tap imports from the contacts, which no importer offers yet.
-        collapsed.setEnabled(false);
+        // A tap imports from the contacts.
+        collapsed.setAction([this] { m_participantsController->onImportFromContacts(); });
         return item;
     }
     if (identifier == touchBarAddGroupItemIdentifier) {
