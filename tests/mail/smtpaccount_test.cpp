@@ -2,6 +2,9 @@
 #include "app/mail/smtpstatus.h"
 #include "kit/defaults.h"
 
+#include <QScopeGuard>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -34,6 +37,14 @@ TEST(SmtpAccount, AttemptsFollowTheSettingsAndNeverDropTls)
 TEST(SmtpAccount, ReadsTheDefaultsOnce)
 {
     Defaults& defaults = Defaults::shared();
+    // The next tests of the program send with the registered settings.
+    const QStringList keys = {u"KXDefaultSMTPHostName"_s, u"KXDefaultSMTPUserName"_s,
+                              u"KXDefaultAutoConnectionSettings"_s, u"KXDefaultSMTPPort"_s,
+                              u"KXDefaultUseTLSSSL"_s};
+    const auto restore = qScopeGuard([&] {
+        for (const QString& key : keys)
+            defaults.removeValue(key);
+    });
     defaults.setValue(u"KXDefaultSMTPHostName"_s, u"smtp.example.org"_s);
     defaults.setValue(u"KXDefaultSMTPUserName"_s, u"anna"_s);
     defaults.setValue(u"KXDefaultAutoConnectionSettings"_s, false);
