@@ -125,12 +125,15 @@ protected:
         return lines.join(u'\n').toStdString();
     }
 
-    // In the window's archive, the meeting's card chosen by a click, then the title searched
+    // In the window's archive, shown by Alt+4, the meeting's card chosen by a click, then the title searched
     // through the toolbar: the card with the entry alone under it.
     static void expectEntryUnderCard(VLDocumentWindowController& controller, const QString& name,
                                      const QString& title)
     {
-        controller.showTabWithIndex(archiveTab);
+        controller.window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(controller.window()));
+        QTest::keyClick(controller.window(), Qt::Key_4, Qt::AltModifier);
+        nextEvent();
         ASSERT_EQ(controller.selectedTabIndex(), archiveTab);
         auto& shown = dynamic_cast<VLArchiveController&>(controller.workspace(archiveTab));
         QTableView& table = shown.meetingsTable();
@@ -303,8 +306,6 @@ TEST_F(ArchiveEndToEndTest, ADecisionOfAnArchivedMeetingIsFoundInTheArchiveAndEv
     auto* reopened = qobject_cast<VLDocument*>(documents.back());
     ASSERT_TRUE(reopened && reopened != &document() && reopened->controller());
     auto& controller = static_cast<VLDocumentWindowController&>(*reopened->controller());
-    controller.window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(controller.window()));
     expectEntryUnderCard(controller, meetingA, title);
 }
 
