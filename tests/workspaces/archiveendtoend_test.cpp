@@ -255,10 +255,7 @@ TEST_F(ArchiveEndToEndTest, ADecisionOfAnArchivedMeetingIsFoundInTheArchiveAndEv
     const auto minutes = meeting(meetingA)->lastMeetingMinutes();
     ASSERT_TRUE(minutes);
     ASSERT_NE(minutes, oldMinutes);
-    EXPECT_TRUE(pdfText(minutes->filePath())
-                    .normalized(QString::NormalizationForm_KC)
-                    .simplified()
-                    .contains(title));
+    EXPECT_TRUE(pdfText(minutes->filePath()).simplified().contains(title));
     endStep();
 
     // 8. A archived.
