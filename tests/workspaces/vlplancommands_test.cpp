@@ -20,6 +20,7 @@
 #include "tests/support/menupicker.h"
 #include "tests/workspaces/plantestsupport.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/common/tablerows.h"
 #include "workspaces/initiate/vlparticipantspickerviewcontroller.h"
 #include "workspaces/plan/meetingpropsfields.h"
 #include "workspaces/plan/vlmeetingagendaitempropscontroller.h"
@@ -55,16 +56,6 @@ QString planText(const QString& key)
 QString sharedText(const QString& key)
 {
     return Strings::text(u"LocalizeableStrings"_s, key);
-}
-
-QList<int> selectedRowsOf(const QAbstractItemView& table)
-{
-    QList<int> rows;
-    const QModelIndexList selected = table.selectionModel()->selectedRows();
-    for (const QModelIndex& index : selected)
-        rows << index.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
 }
 
 void selectRows(QAbstractItemView& table, const QList<int>& rows)
@@ -149,7 +140,7 @@ TEST_F(PlanCommandsTest, NewRecordsAreNamedByTheKeyAndStartTodayAtEight)
     EXPECT_EQ(third->state(), VLMeeting::Active);
     EXPECT_EQ(third->start(), QDateTime(QDate(2026, 3, 4), QTime(8, 0), QTimeZone::utc()));
     EXPECT_EQ(third->finish(), QDateTime(QDate(2026, 3, 4), QTime(9, 0), QTimeZone::utc()));
-    EXPECT_EQ(selectedRowsOf(plan().meetingsTable()), QList<int>{int(rows.size()) - 1});
+    EXPECT_EQ(tablerows::selectedRows(plan().meetingsTable()), QList<int>{int(rows.size()) - 1});
     EXPECT_EQ(window.document().undoManager().undoActionName(),
               planText(u"UndoMeetingAddition"_s));
 
@@ -159,7 +150,7 @@ TEST_F(PlanCommandsTest, NewRecordsAreNamedByTheKeyAndStartTodayAtEight)
     EXPECT_EQ(rowTexts(plan().templatesTable()).count(templateName), 2);
     EXPECT_EQ(plan().currentTemplate()->state(), VLMeeting::Template);
     EXPECT_EQ(plan().currentMeeting(), nullptr);
-    EXPECT_TRUE(selectedRowsOf(plan().meetingsTable()).isEmpty());
+    EXPECT_TRUE(tablerows::selectedRows(plan().meetingsTable()).isEmpty());
 
     // Ctrl+1 reaches the items menu without opening it.
     window.window().activateWindow();
@@ -191,7 +182,7 @@ TEST_F(PlanCommandsTest, DeletingSelectsTheRowBeforeAndOneUndoBringsAllBack)
         for (auto row = c.rows.crbegin(); row != c.rows.crend(); ++row)
             left.removeAt(*row);
         EXPECT_EQ(meetingNames(), left);
-        EXPECT_EQ(selectedRowsOf(table), c.selectedAfter);
+        EXPECT_EQ(tablerows::selectedRows(table), c.selectedAfter);
         EXPECT_EQ(plan().currentMeeting() != nullptr, !c.selectedAfter.isEmpty());
         EXPECT_EQ(window.document().undoManager().undoActionName(),
                   planText(u"UndoMeetingDeletion"_s));
@@ -242,7 +233,7 @@ TEST_F(PlanCommandsTest, ArchivingAsksFirstAndNoChangesNothing)
     }
     EXPECT_EQ(meetingNames(), QStringList{all[1]});
     EXPECT_EQ(first->state(), VLMeeting::Archived);
-    EXPECT_EQ(selectedRowsOf(plan().meetingsTable()), QList<int>{0});
+    EXPECT_EQ(tablerows::selectedRows(plan().meetingsTable()), QList<int>{0});
     undo();
     EXPECT_EQ(meetingNames(), all);
     EXPECT_EQ(first->state(), VLMeeting::Active);

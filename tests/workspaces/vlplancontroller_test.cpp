@@ -12,6 +12,7 @@
 #include "tests/support/accessibletext.h"
 #include "tests/workspaces/plantestsupport.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/common/tablerows.h"
 #include "workspaces/plan/meetingpropsfields.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
 #include "workspaces/plan/vlmeetingattachmentsviewcontroller.h"
@@ -27,8 +28,6 @@
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
-
-#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -61,16 +60,6 @@ QStringList checkedFilterItems(const VLPlanController& plan)
             titles << item->text();
     }
     return titles;
-}
-
-QList<int> selectedRowsOf(const QAbstractItemView& table)
-{
-    QList<int> rows;
-    const QModelIndexList selected = table.selectionModel()->selectedRows();
-    for (const QModelIndex& index : selected)
-        rows << index.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
 }
 
 TEST_F(PlanTest, ListsTheActiveMeetingsByStartAndTheTemplatesByName)
@@ -345,8 +334,8 @@ TEST_F(PlanTest, AViewStateIsAppliedAsFarAsItFits)
     EXPECT_FALSE(filterItem(plan(), VLPlanController::ShowPlanned)->isChecked());
     EXPECT_TRUE(filterItem(plan(), VLPlanController::ShowInvited)->isChecked())
         << "a value of another kind changes nothing";
-    EXPECT_EQ(selectedRowsOf(plan().meetingsTable()), QList<int>{1}) << "rows that exist only";
-    EXPECT_EQ(selectedRowsOf(plan().templatesTable()), QList<int>{1});
+    EXPECT_EQ(tablerows::selectedRows(plan().meetingsTable()), QList<int>{1}) << "rows that exist only";
+    EXPECT_EQ(tablerows::selectedRows(plan().templatesTable()), QList<int>{1});
     EXPECT_EQ(plan().currentTemplate(), recordNamed(rowTexts(plan().templatesTable()).at(1)))
         << "the templates' selection is applied last";
     EXPECT_EQ(plan().currentMeeting(), nullptr);
