@@ -25,6 +25,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// The Plan workspace of the document, shown at a desktop window's size.
+std::unique_ptr<VLPlanController> showPlan(VLDocument& document)
+{
+    auto plan = std::make_unique<VLPlanController>(document);
+    plan->view()->resize(1280, 800);
+    plan->view()->show();
+    plan->viewWillAppear();
+    plan->viewDidAppear();
+    return plan;
+}
+
 // A project of 300 participants and one active meeting whose agenda has the given number of
 // five-minute items; with a view, the Plan workspace shows the meeting's properties and agenda.
 class Agenda
@@ -55,11 +66,7 @@ public:
         m_start = m_changed->start();
         if (!shown)
             return;
-        m_plan = std::make_unique<VLPlanController>(m_document);
-        m_plan->view()->resize(1280, 800);
-        m_plan->view()->show();
-        m_plan->viewWillAppear();
-        m_plan->viewDidAppear();
+        m_plan = showPlan(m_document);
         m_plan->meetingsTable().selectRow(0);
     }
 
@@ -144,11 +151,7 @@ public:
             m_group->participants() << participant;
         if (!shown)
             return;
-        m_plan = std::make_unique<VLPlanController>(m_document);
-        m_plan->view()->resize(1280, 800);
-        m_plan->view()->show();
-        m_plan->viewWillAppear();
-        m_plan->viewDidAppear();
+        m_plan = showPlan(m_document);
         m_plan->meetingsTable().selectRow(0);
     }
 
@@ -240,11 +243,7 @@ public:
             meeting->setStart(start.addSecs(qint64(index++) * 3600));
             m_foldedNames << PlanNameSearch::fold(meeting->name());
         }
-        m_plan = std::make_unique<VLPlanController>(m_document);
-        m_plan->view()->resize(1280, 800);
-        m_plan->view()->show();
-        m_plan->viewWillAppear();
-        m_plan->viewDidAppear();
+        m_plan = showPlan(m_document);
         m_plan->setCurrentMeetingSearchString(u"Meeting 123"_s);
         m_plan->meetingsTable().selectRow(0);
     }

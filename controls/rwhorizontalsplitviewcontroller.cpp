@@ -209,6 +209,14 @@ void RWHorizontalSplitViewController::collapseLeftPaneAnimated(bool animated)
     startAnimation(m_leftPane, m_geometry.leftDividerPos, 0);
 }
 
+void RWHorizontalSplitViewController::showLeftPaneAnimated(bool shown)
+{
+    if (shown)
+        expandLeftPaneAnimated(true);
+    else
+        collapseLeftPaneAnimated(true);
+}
+
 void RWHorizontalSplitViewController::expandLeftPaneAnimated(bool animated)
 {
     finishRunningAnimation();

@@ -76,6 +76,8 @@ public:
     void expandPane(QWidget* pane);
     void collapseLeftPaneAnimated(bool animated);
     void expandLeftPaneAnimated(bool animated);
+    // A side bar's show or hide: the left pane expanded or collapsed, animated.
+    void showLeftPaneAnimated(bool shown);
     void collapseRightPaneAnimated(bool animated);
     void expandRightPaneAnimated(bool animated);
     bool isAnimating() const;

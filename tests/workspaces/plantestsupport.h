@@ -4,7 +4,10 @@
 #include "model/vlmeeting.h"
 #include "tests/support/sampleproject.h"
 #include "tests/support/workspacetest.h"
+#include "controls/rwdeletekeyenabledtableview.h"
 #include "workspaces/plan/vlplancontroller.h"
+
+#include <QAbstractItemModel>
 
 #include <memory>
 
@@ -28,5 +31,16 @@ protected:
                 return record;
         }
         return nullptr;
+    }
+
+    // Selects the meetings list's one row of that name; false when not exactly one row has it.
+    bool selectMeetingRow(const QString& name) const
+    {
+        QAbstractItemModel* rows = plan().meetingsTable().model();
+        const QModelIndexList found = rows->match(rows->index(0, 0), Qt::DisplayRole, name);
+        if (found.size() != 1)
+            return false;
+        plan().meetingsTable().selectRow(found.first().row());
+        return true;
     }
 };

@@ -56,11 +56,7 @@ protected:
         PlanWorkspaceTest::SetUp();
         meeting = recordNamed(SampleProject::plannedMeeting);
         ASSERT_TRUE(meeting);
-        const auto rows =
-            plan().meetingsTable().model()->match(plan().meetingsTable().model()->index(0, 0),
-                                                  Qt::DisplayRole, SampleProject::plannedMeeting);
-        ASSERT_EQ(rows.size(), 1);
-        plan().meetingsTable().selectRow(rows.first().row());
+        ASSERT_TRUE(selectMeetingRow(SampleProject::plannedMeeting));
         ASSERT_EQ(attachments().currentMeeting(), meeting);
         ASSERT_EQ(model().rowCount(), 0);
     }

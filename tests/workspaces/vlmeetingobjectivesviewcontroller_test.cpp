@@ -47,11 +47,7 @@ protected:
         objective->setMeeting(meeting.get());
         objective->setTitle(u"Book the venue"_s);
         window.document().meetingAddMeetingObjective(meeting, objective);
-        const auto rows =
-            plan().meetingsTable().model()->match(plan().meetingsTable().model()->index(0, 0),
-                                                  Qt::DisplayRole, SampleProject::minutedMeeting);
-        ASSERT_EQ(rows.size(), 1);
-        plan().meetingsTable().selectRow(rows.first().row());
+        ASSERT_TRUE(selectMeetingRow(SampleProject::minutedMeeting));
         ASSERT_EQ(objectives().currentMeeting(), meeting);
         undo().removeAllActions();
     }

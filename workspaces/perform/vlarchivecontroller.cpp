@@ -893,10 +893,7 @@ bool VLArchiveController::isLeftSidebarVisible() const
 
 void VLArchiveController::setIsLeftSidebarVisible(bool visible)
 {
-    if (visible)
-        m_splitViewController->expandLeftPaneAnimated(true);
-    else
-        m_splitViewController->collapseLeftPaneAnimated(true);
+    m_splitViewController->showLeftPaneAnimated(visible);
 }
 
 VLViewConfigArchive& VLArchiveController::viewConfig() const

@@ -762,10 +762,7 @@ bool VLPerformController::isLeftSidebarVisible() const
 
 void VLPerformController::setIsLeftSidebarVisible(bool visible)
 {
-    if (visible)
-        m_splitViewController->expandLeftPaneAnimated(true);
-    else
-        m_splitViewController->collapseLeftPaneAnimated(true);
+    m_splitViewController->showLeftPaneAnimated(visible);
     if (m_currentMeeting)
         setTitleStripHeight(visible ? 0 : titleStripHeight);
 }

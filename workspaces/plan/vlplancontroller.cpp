@@ -726,10 +726,7 @@ bool VLPlanController::isLeftSidebarVisible() const
 
 void VLPlanController::setIsLeftSidebarVisible(bool visible)
 {
-    if (visible)
-        m_splitViewController->expandLeftPaneAnimated(true);
-    else
-        m_splitViewController->collapseLeftPaneAnimated(true);
+    m_splitViewController->showLeftPaneAnimated(visible);
 }
 
 QVariantMap VLPlanController::viewState() const
