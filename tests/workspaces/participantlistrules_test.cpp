@@ -1,4 +1,5 @@
 #include "workspaces/initiate/participantlistrules.h"
+#include "workspaces/initiate/participantlistrows.h"
 
 #include "model/vlparticipant.h"
 
@@ -116,6 +117,48 @@ TEST(ParticipantListLetters, FourKeyOrderTakesTheLettersOfTheLastNameUnderZeroAn
     EXPECT_EQ(lettered(2), std::pair(u"companyLastFirstName"_s, u"Z"_s));
     EXPECT_EQ(lettered(3), std::pair(u"companyFirstLastName"_s, u"A"_s));
     EXPECT_EQ(lettered(7), std::pair(u"lastFirstName"_s, u"A"_s));
+}
+
+// The page keeps keys and letters between builds: after names and orders change, its rows are
+// still the ones the rules make afresh.
+TEST(ParticipantListRows, StayTheRowsTheRulesMakeAsNamesAndOrdersChange)
+{
+    QList<std::shared_ptr<VLParticipant>> people = {
+        person(u"Émile"_s, u"Zeller"_s), person(u"Ben"_s, u"Berg"_s, u"Tannwerk"_s),
+        person(u"anna"_s, u"Berg"_s),    person({}, {}, u"Comtel"_s),
+        person(u"Øle"_s, u"Dahl"_s),
+    };
+    ParticipantListRows listRows;
+    const auto expectRulesRows = [&](qint64 sortOrder, const char* step) {
+        const auto order = ParticipantListRules::fourKeyOrder(sortOrder);
+        const auto rows = listRows.rows(people, order, u"(no name)"_s);
+        const auto fresh = ParticipantListRules::rowsWithLetters(
+            ParticipantListRules::sorted(people, order), order.primaryName, u"(no name)"_s);
+        EXPECT_EQ(rowTitles(rows), rowTitles(fresh)) << step;
+        ASSERT_EQ(rows.size(), fresh.size()) << step;
+        for (qsizetype row = 0; row < rows.size(); ++row)
+            EXPECT_EQ(rows[row].represented<VLParticipant>(), fresh[row].represented<VLParticipant>())
+                << step << " row " << row;
+    };
+    const auto rename = [](VLParticipant& participant, const QString& first, const QString& last,
+                           const QString& company) {
+        participant.setFirstName(first);
+        participant.setLastName(last);
+        participant.setCompany(company);
+        participant.setDisplayName(participant.generatedDisplayName());
+    };
+
+    expectRulesRows(0, "first build");
+    rename(*people[0], u"Émile"_s, u"Aaron"_s, {});
+    expectRulesRows(0, "a last name moves its row to another letter");
+    rename(*people[2], u"anna"_s, u"Berg"_s, u"Altbau"_s);
+    expectRulesRows(2, "by company");
+    expectRulesRows(1, "by first name");
+    rename(*people[1], u"Zoran"_s, u"Berg"_s, u"Tannwerk"_s);
+    expectRulesRows(3, "a first name changed under company and first name");
+    people.removeAt(4);
+    people << person(u"Abel"_s, u"Østby"_s);
+    expectRulesRows(0, "one gone, one new");
 }
 
 TEST(ParticipantSearch, MatchesNamesAndCompanyIgnoringCaseAndDiacritics)

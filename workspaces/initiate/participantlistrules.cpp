@@ -5,10 +5,6 @@
 #include "model/vlparticipant.h"
 #include "model/vlpredicate.h"
 
-#include <QCollator>
-#include <QHash>
-#include <QLocale>
-
 #include <algorithm>
 #include <vector>
 
@@ -103,11 +99,17 @@ QList<std::shared_ptr<VLParticipant>> ParticipantListRules::participantsMatching
     return found;
 }
 
-QList<std::shared_ptr<VLParticipant>>
-ParticipantListRules::sorted(QList<std::shared_ptr<VLParticipant>> participants, const Order& order)
+QCollator ParticipantListRules::collator()
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+QList<std::shared_ptr<VLParticipant>>
+ParticipantListRules::sorted(QList<std::shared_ptr<VLParticipant>> participants, const Order& order)
+{
+    const QCollator collator = ParticipantListRules::collator();
     std::vector<std::pair<QCollatorSortKey, std::shared_ptr<VLParticipant>>> keyed;
     keyed.reserve(participants.size());
     for (auto& participant : participants) {
@@ -175,25 +177,30 @@ QString ParticipantListRules::indexLetter(const QString& primaryName, const QStr
     return letterOfCharacter(firstCharacterOfIndexName(primaryName, otherName, company), QLocale());
 }
 
+QString ParticipantListRules::IndexLetters::of(const VLParticipant& participant,
+                                               PrimaryName primaryName)
+{
+    const QString character = firstCharacterOfIndexName(participant, primaryName);
+    auto known = m_letterOfCharacter.constFind(character);
+    if (known == m_letterOfCharacter.constEnd())
+        known = m_letterOfCharacter.insert(character, letterOfCharacter(character, m_locale));
+    return *known;
+}
+
 QList<VLTableDataItem> ParticipantListRules::rowsWithLetters(
     const QList<std::shared_ptr<VLParticipant>>& sortedParticipants, PrimaryName primaryName,
     const QString& noNameTitle)
 {
     QList<VLTableDataItem> rows;
-    rows.reserve(sortedParticipants.size() * 2);
+    rows.reserve(sortedParticipants.size() + usualLetterRows);
     QString previousLetter;
-    // Names share few first characters: each is worked out once.
-    const QLocale locale;
-    QHash<QString, QString> letters;
+    IndexLetters letters;
     for (const auto& participant : sortedParticipants) {
-        const QString character = firstCharacterOfIndexName(*participant, primaryName);
-        auto known = letters.constFind(character);
-        if (known == letters.constEnd())
-            known = letters.insert(character, letterOfCharacter(character, locale));
         VLTableDataItem row;
         row.title = participant->displayName().isEmpty() ? noNameTitle : participant->displayName();
         row.representedObject = participant;
-        appendUnderLetter(rows, previousLetter, *known, std::move(row));
+        appendUnderLetter(rows, previousLetter, letters.of(*participant, primaryName),
+                          std::move(row));
     }
     return rows;
 }

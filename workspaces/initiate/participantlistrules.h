@@ -2,7 +2,10 @@
 
 #include "controls/vltabledataitem.h"
 
+#include <QCollator>
+#include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 #include <memory>
@@ -42,6 +45,8 @@ public:
     participantsMatching(const QList<std::shared_ptr<VLParticipant>>& participants,
                          const QString& text);
 
+    // The collator lists sort names by: the current locale's, ignoring case.
+    static QCollator collator();
     // Ascending by the order's sort key, localised and case-insensitive; equal names keep
     // their places.
     static QList<std::shared_ptr<VLParticipant>>
@@ -54,6 +59,19 @@ public:
     static QString indexLetter(const QString& primaryName, const QString& otherName,
                                const QString& company);
 
+    // Index letters worked out once per first character, which names share few of.
+    class IndexLetters
+    {
+    public:
+        QString of(const VLParticipant& participant, PrimaryName primaryName);
+
+    private:
+        QLocale m_locale;
+        QHash<QString, QString> m_letterOfCharacter;
+    };
+
+    // "A" to "Z" and "#": the letter rows of most lists.
+    static constexpr int usualLetterRows = 27;
     // The rows of sorted participants: a letter row (isGroup) wherever the index letter changes,
     // so the rows start with one, and a row per participant titled with its display name, or
     // noNameTitle when that is empty.

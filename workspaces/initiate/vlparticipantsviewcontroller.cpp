@@ -929,9 +929,8 @@ void VLParticipantsViewController::reloadParticipants(const QString& search)
         return;
     }
     const ParticipantListRules::Order order = ParticipantListRules::fourKeyOrder(m_sortOrder);
-    m_participantsModel->setRows(ParticipantListRules::rowsWithLetters(
-        ParticipantListRules::sorted(std::move(candidates), order), order.primaryName,
-        text(u"NoName"_s)));
+    m_participantsModel->setRows(
+        m_participantListRows.rows(candidates, order, text(u"NoName"_s)));
     int currentRow = -1;
     if (m_currentParticipant) {
         const QList<VLTableDataItem>& rows = m_participantsModel->rows();

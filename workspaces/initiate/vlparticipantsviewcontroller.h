@@ -5,6 +5,7 @@
 #include "controls/vltabledataitem.h"
 #include "kit/notificationcenter.h"
 #include "workspaces/initiate/participantcardtabview.h"
+#include "workspaces/initiate/participantlistrows.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -182,6 +183,7 @@ private:
 
     GroupsModel* m_groupsModel;
     TableDataItemListModel* m_participantsModel;
+    ParticipantListRows m_participantListRows;
     RWDeleteKeyEnabledTableView* m_tvDistributionGroups = nullptr;
     RWDeleteKeyEnabledTableView* m_tvParticipants = nullptr;
     RWFilterField* m_edtSearch = nullptr;
