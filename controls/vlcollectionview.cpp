@@ -80,8 +80,9 @@ VLCollectionView::VLCollectionView(QWidget* parent)
 
 VLCollectionView::~VLCollectionView() = default;
 
-void VLCollectionView::setTileSize(const QSize& size)
+void VLCollectionView::setTileSize(const QSize& size, int iconSide)
 {
+    m_iconSide = iconSide;
     setGridSize(size);
 }
 
@@ -133,6 +134,8 @@ void VLCollectionViewItemView::paint(QPainter* painter, const QStyleOptionViewIt
 {
     const bool selected = option.state & QStyle::State_Selected;
     const QRectF tile = option.rect;
+    const auto* view = qobject_cast<const VLCollectionView*>(option.widget);
+    const int iconSide = view ? view->iconSide() : VLCollectionView::defaultIconSide;
     const QRectF icon(tile.center().x() - iconSide / 2.0, tile.top() + 4, iconSide, iconSide);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -147,7 +150,7 @@ void VLCollectionViewItemView::paint(QPainter* painter, const QStyleOptionViewIt
 
     const VLCollectionViewItemViewLabel label(index.data(Qt::DisplayRole).toString(), option.font,
                                               tile.width());
-    painter->translate(tile.left(), tile.top() + captionTop);
+    painter->translate(tile.left(), tile.top() + iconSide + 8);
     if (selected)
         painter->fillPath(label.selectionPath(), KitColors::selectedControl());
     painter->setFont(option.font);

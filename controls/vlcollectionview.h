@@ -25,7 +25,12 @@ public:
     std::shared_ptr<VLCollectionViewItem> itemAt(int row) const;
     int selectedRow() const; // -1 for none
 
-    void setTileSize(const QSize& size);
+    static constexpr int defaultIconSide = 48;
+
+    // The tiles' size and the side of the icon at the top of each; the caption starts 8 points
+    // below the icon.
+    void setTileSize(const QSize& size, int iconSide = defaultIconSide);
+    int iconSide() const { return m_iconSide; }
 
     // The tile the double click went to; false when its record has no delegate taking it.
     bool doubleClickedItem(int row);
@@ -41,6 +46,7 @@ protected:
 private:
     class Model;
     Model* m_model;
+    int m_iconSide = defaultIconSide;
 };
 
 // Paints one tile: the icon centred at the top with a soft square highlight when selected,
@@ -50,9 +56,6 @@ class VLCollectionViewItemView : public QStyledItemDelegate
     Q_OBJECT
 
 public:
-    static constexpr int iconSide = 48;
-    static constexpr int captionTop = iconSide + 8;
-
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -1,5 +1,6 @@
 #include "workspaces/perform/vlarchivecardattachments.h"
 
+#include "controls/kitfonts.h"
 #include "kit/strings.h"
 #include "model/filesystem.h"
 #include "model/vlattachmentitem.h"
@@ -98,7 +99,9 @@ VLArchiveMeetingAttachments::VLArchiveMeetingAttachments(std::shared_ptr<VLMeeti
 {
     m_tiles->setObjectName(u"cvDocuments"_s);
     m_tiles->setAccessibleName(text(u"Documents"_s));
-    m_tiles->setTileSize(QSize(96, 78));
+    // Two caption lines fit the card's tile strip only under a smaller icon in the small font.
+    m_tiles->setTileSize(QSize(96, 78), 40);
+    m_tiles->setFont(kx::smallSystemFont());
     m_tiles->setFrameShape(QFrame::NoFrame);
     m_tiles->setFlow(QListView::LeftToRight);
     m_tiles->setWrapping(false);
