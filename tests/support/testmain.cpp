@@ -4,6 +4,8 @@
 
 #include "kit/privatetemporaryfolder.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,20 @@ using TestApplication = QApplication;
 using TestApplication = QGuiApplication;
 #endif
 
+namespace {
+
+// Windows and widgets a test handed to deleteLater go with it, so a test program also runs
+// whole in one process without an earlier test's window keeping the focus.
+class DeferredDeletesAtTestEnd : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QTemporaryDir home;
@@ -26,8 +42,10 @@ int main(int argc, char* argv[])
     startTestApplication();
 
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DeferredDeletesAtTestEnd);
     const int result = RUN_ALL_TESTS();
-    // Every test runs as a process of its own; none leaves its temporary files behind.
+    // Under CTest every test runs as a process of its own; none leaves its temporary files
+    // behind.
     kx::removePrivateTemporaryFolder();
     return result;
 }
