@@ -30,12 +30,9 @@ ParticipantListRows::rows(const QList<std::shared_ptr<VLParticipant>>& participa
     rows.reserve(participants.size() + ParticipantListRules::usualLetterRows);
     QString runLetter;
     for (const auto& [entry, participant] : keyed) {
-        VLTableDataItem row;
-        row.title = (*participant)->displayName();
-        if (row.title.isEmpty())
-            row.title = noNameTitle;
-        row.representedObject = *participant;
-        ParticipantListRules::appendUnderLetter(rows, runLetter, entry->letter, std::move(row));
+        ParticipantListRules::appendUnderLetter(
+            rows, runLetter, entry->letter,
+            ParticipantListRules::participantRow(*participant, noNameTitle));
     }
     return rows;
 }

@@ -196,13 +196,22 @@ QList<VLTableDataItem> ParticipantListRules::rowsWithLetters(
     QString previousLetter;
     IndexLetters letters;
     for (const auto& participant : sortedParticipants) {
-        VLTableDataItem row;
-        row.title = participant->displayName().isEmpty() ? noNameTitle : participant->displayName();
-        row.representedObject = participant;
         appendUnderLetter(rows, previousLetter, letters.of(*participant, primaryName),
-                          std::move(row));
+                          participantRow(participant, noNameTitle));
     }
     return rows;
+}
+
+VLTableDataItem
+ParticipantListRules::participantRow(const std::shared_ptr<VLParticipant>& participant,
+                                     const QString& noNameTitle)
+{
+    VLTableDataItem row;
+    row.title = participant->displayName();
+    if (row.title.isEmpty())
+        row.title = noNameTitle;
+    row.representedObject = participant;
+    return row;
 }
 
 void ParticipantListRules::appendUnderLetter(QList<VLTableDataItem>& rows, QString& runLetter,

@@ -78,6 +78,9 @@ public:
     static QList<VLTableDataItem>
     rowsWithLetters(const QList<std::shared_ptr<VLParticipant>>& sortedParticipants,
                     PrimaryName primaryName, const QString& noNameTitle);
+    // A participant's row: titled with its display name, or noNameTitle when that is empty.
+    static VLTableDataItem participantRow(const std::shared_ptr<VLParticipant>& participant,
+                                          const QString& noNameTitle);
     // Appends the row, after a letter row (isGroup) when its letter is not the one of the run
     // before; runLetter holds that letter.
     static void appendUnderLetter(QList<VLTableDataItem>& rows, QString& runLetter,
