@@ -3,10 +3,13 @@
 #include "document/documentwindowcontroller.h"
 #include "document/vldocument.h"
 #include "kit/kximage.h"
+#include "kit/strings.h"
 #include "reports/layout/meetingreportdocuments.h"
 #include "reportsettings/kxprintinfo.h"
 
 #include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -17,6 +20,11 @@ const QString reportTiles[] = {VLReportInvitation, VLReportMeetingMinutes, VLRep
 ReportTiles::ReportTiles(VLDocument* document)
     : m_document(document)
 {}
+
+QString ReportTiles::title()
+{
+    return Strings::text(u"VLDisplayPropsViewString"_s, u"Title"_s);
+}
 
 QList<std::shared_ptr<VLCollectionViewItem>> ReportTiles::makeItems()
 {

@@ -3,6 +3,7 @@
 #include "controls/vlcollectionviewitem.h"
 
 #include <QList>
+#include <QString>
 
 #include <memory>
 
@@ -15,6 +16,9 @@ class ReportTiles : public VLCollectionViewItemDelegate
 {
 public:
     explicit ReportTiles(VLDocument* document);
+
+    // What the tiles go by together: "Report Templates".
+    static QString title();
 
     // Invitation, minutes and entry list, in that order, with this as their delegate.
     QList<std::shared_ptr<VLCollectionViewItem>> makeItems();

@@ -28,11 +28,12 @@ VLDisplayPropsViewController::VLDisplayPropsViewController(VLDocument* document,
     m_lblDocumentsHelp->setWordWrap(true);
     m_cvDocuments = new VLCollectionView(content);
     m_cvDocuments->setItems(m_tiles->makeItems());
+    m_cvDocuments->setAccessibleName(ReportTiles::title());
     layout->addWidget(m_lblDocumentsHelp);
     layout->addWidget(m_cvDocuments);
     content->resize(content->sizeHint());
     loadView(content);
-    setTitle(text(u"Title"_s));
+    setTitle(ReportTiles::title());
 }
 
 VLDisplayPropsViewController::~VLDisplayPropsViewController() = default;

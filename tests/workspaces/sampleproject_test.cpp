@@ -10,7 +10,9 @@
 #include "workspaces/initiate/vlprefscontroller.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QRegularExpression>
 
@@ -68,21 +70,30 @@ TEST_F(SampleProjectTest, OpensInTheApplicationsWindowAndSavesBackUnchangedButFo
     }
 }
 
-// What a screen reader says of each visible button in each workspace: its accessible name,
-// which an image-only button must carry since it has no text to fall back on.
-TEST_F(SampleProjectTest, EveryVisibleButtonOfEachWorkspaceHasAnAccessibleName)
+// What a screen reader says of each visible button and list in each workspace: its accessible
+// name, which an image-only button must carry since it has no text to fall back on, and which
+// tells the lists apart.
+TEST_F(SampleProjectTest, EveryVisibleButtonAndListOfEachWorkspaceHasAnAccessibleName)
 {
+    const auto namelessOf = [this](const auto& widgets) {
+        QStringList nameless;
+        for (QWidget* widget : widgets) {
+            // A table's header is read as its column headers.
+            if (qobject_cast<QHeaderView*>(widget))
+                continue;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            if (widget->isVisible() && accessible &&
+                accessible->text(QAccessible::Name).trimmed().isEmpty())
+                nameless << QString::fromLatin1(widget->metaObject()->className()) + u' ' +
+                                widget->objectName();
+        }
+        return nameless;
+    };
     for (int index = 0; index < 4; ++index) {
         window.showWorkspace(index);
-        QStringList nameless;
-        const QList<QAbstractButton*> buttons = window.window().findChildren<QAbstractButton*>();
-        for (QAbstractButton* button : buttons) {
-            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
-            if (button->isVisible() && accessible &&
-                accessible->text(QAccessible::Name).trimmed().isEmpty())
-                nameless << QString::fromLatin1(button->metaObject()->className()) + u' ' +
-                                button->objectName();
-        }
+        const QStringList nameless =
+            namelessOf(window.window().findChildren<QAbstractButton*>()) +
+            namelessOf(window.window().findChildren<QAbstractItemView*>());
         EXPECT_TRUE(nameless.isEmpty())
             << "workspace " << index << ": " << nameless.join(u", "_s).toStdString();
     }

@@ -84,6 +84,7 @@ void VLMeetingTypesViewController::buildView()
     container->setContentsMargins(0, 0, 0, 0);
     m_table = new RWDeleteKeyEnabledTableView(m_tableContainer);
     m_table->setObjectName(u"table"_s);
+    m_table->setAccessibleName(text(u"Title"_s));
     m_table->setModel(m_model);
     m_table->setKeyDelegate(this);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -134,6 +135,7 @@ void VLMeetingTypesViewController::buildView()
 
     m_cvDocuments = new VLCollectionView(content);
     m_cvDocuments->setObjectName(u"cvDocuments"_s);
+    m_cvDocuments->setAccessibleName(ReportTiles::title());
     m_cvDocuments->setItems(m_tiles->makeItems());
     // The three tiles side by side, whatever the panel's height.
     m_cvDocuments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -73,6 +73,7 @@ QWidget* VLEntryInspectorController::makeAttachmentsView()
         this);
     m_tableViewAttachments = new QTableView;
     m_tableViewAttachments->setObjectName(u"tableViewAttachments"_s);
+    m_tableViewAttachments->setAccessibleName(text(u"Title"_s));
     m_tableViewAttachments->setModel(m_attachments);
     m_tableViewAttachments->setColumnHidden(AttachmentsTableModel::Number, true);
     m_tableViewAttachments->horizontalHeader()->hide();

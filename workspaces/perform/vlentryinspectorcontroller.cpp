@@ -291,6 +291,7 @@ QWidget* VLEntryInspectorController::makeLinksView()
         [this](int row, int popUpIndex) { onAgendaItemChanged(row, popUpIndex); }, this);
     m_tableViewMeetingLinks = new QTableView;
     m_tableViewMeetingLinks->setObjectName(u"tableViewMeetingLinks"_s);
+    m_tableViewMeetingLinks->setAccessibleName(text(u"meeting"_s));
     m_tableViewMeetingLinks->setModel(m_links);
     m_tableViewMeetingLinks->setItemDelegateForColumn(VLEntryLinksModel::AgendaItem,
                                                       new VLAgendaItemDelegate(m_tableViewMeetingLinks));

@@ -250,6 +250,7 @@ QWidget* VLPerformController::makeFiltersList()
 {
     m_filtersTable = new VLSidebarTableView;
     m_filtersTable->setObjectName(u"filtersTable"_s);
+    m_filtersTable->setAccessibleName(text(u"FilterHeaderTitle"_s));
     m_filtersModel = new VLFiltersListModel(this);
     m_filtersTable->setModel(m_filtersModel);
     m_filtersTable->setItemDelegate(new VLFilterItemDelegate(m_filtersTable));
@@ -402,6 +403,7 @@ QWidget* VLPerformController::makeEntriesList()
     auto* entriesTable = new VLPerformEntriesTable;
     m_toToTable = entriesTable;
     m_toToTable->setObjectName(u"toToTable"_s);
+    m_toToTable->setAccessibleName(text(u"ContentHeaderTitle"_s));
     m_toToTable->setModel(m_entriesModel);
     m_toToTable->setItemDelegate(
         new VLEntryTableCellView(*m_entriesModel, [this] { return entryCellOptions(); },

@@ -76,6 +76,7 @@ void VLPerformController::setupMeetingsOutline()
 {
     m_meetingsTable = new VLMeetingsOutlineView;
     m_meetingsTable->setObjectName(u"meetingsTable"_s);
+    m_meetingsTable->setAccessibleName(performText(u"MeetingsHeaderTitle"_s));
     m_meetingsModel = new VLMeetingsOutlineModel(document(), this);
     m_meetingsTable->setModel(m_meetingsModel);
     m_meetingsTable->setSelectionModel(
