@@ -5,9 +5,7 @@
 #include "controls/vltabledataitem.h"
 #include "workspaces/perform/vlmeetingsoutline.h"
 #include "workspaces/perform/vlmeetingsoutlinemodel.h"
-#include "workspaces/perform/vlperformentriestable.h"
 
-#include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -19,11 +17,6 @@
 namespace {
 
 constexpr int betweenRowsMargin = 2;
-
-void execDrag(QDrag& drag)
-{
-    drag.exec(Qt::CopyAction);
-}
 
 // A meeting row's position, and its details' after it.
 std::pair<int, int> outlineOrder(const QModelIndex& index)
@@ -97,10 +90,7 @@ void VLMeetingsOutlineView::startDrag(Qt::DropActions)
     std::unique_ptr<QMimeData> data = m_dragDelegate->dragWillBegin(selectedRowsInOrder());
     if (!data)
         return;
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data.release());
-    (m_dragRunner ? m_dragRunner : DragRunner(execDrag))(*drag);
-    drag->deleteLater();
+    VLPerformEntriesTable::runDrag(*this, std::move(data), m_dragRunner);
     m_dragDelegate->dragEnded();
 }
 

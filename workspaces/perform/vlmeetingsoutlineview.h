@@ -1,14 +1,13 @@
 #pragma once
 
 #include "controls/rwdeletekeyenabledoutlineview.h"
+#include "workspaces/perform/vlperformentriestable.h"
 
 #include <QItemSelectionModel>
 #include <QStyledItemDelegate>
 
-#include <functional>
 #include <memory>
 
-class QDrag;
 class QMimeData;
 class VLMeetingDetailsTableCellView;
 class VLMeetingPresenceTableCellView;
@@ -35,7 +34,7 @@ public:
         virtual bool validateDrop(const QModelIndex& row, const QMimeData& data) = 0;
         virtual bool acceptDrop(const QModelIndex& row, const QMimeData& data) = 0;
     };
-    using DragRunner = std::function<void(QDrag& drag)>;
+    using DragRunner = VLPerformEntriesTable::DragRunner;
 
     explicit VLMeetingsOutlineView(QWidget* parent = nullptr);
 

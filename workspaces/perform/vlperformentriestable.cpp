@@ -15,11 +15,6 @@ namespace {
 // A drop this close to a row's edge goes between rows.
 constexpr int betweenRowsMargin = 2;
 
-void execDrag(QDrag& drag)
-{
-    drag.exec(Qt::CopyAction);
-}
-
 } // namespace
 
 int VLPerformEntriesTable::sizeHintForRow(int row) const
@@ -39,6 +34,18 @@ bool VLPerformEntriesTable::comesFromAnotherWindow(const QObject* source, const 
     return widget && widget->window() != target.window();
 }
 
+void VLPerformEntriesTable::runDrag(QWidget& source, std::unique_ptr<QMimeData> data,
+                                    const DragRunner& runner)
+{
+    auto* drag = new QDrag(&source);
+    drag->setMimeData(data.release());
+    if (runner)
+        runner(*drag);
+    else
+        drag->exec(Qt::CopyAction);
+    drag->deleteLater();
+}
+
 void VLPerformEntriesTable::startDrag(Qt::DropActions)
 {
     if (!m_dragDelegate || !selectionModel())
@@ -51,10 +58,7 @@ void VLPerformEntriesTable::startDrag(Qt::DropActions)
     std::unique_ptr<QMimeData> data = m_dragDelegate->dragWillBegin(rows);
     if (!data)
         return;
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data.release());
-    (m_dragRunner ? m_dragRunner : DragRunner(execDrag))(*drag);
-    drag->deleteLater();
+    runDrag(*this, std::move(data), m_dragRunner);
     // Whatever became of the drag, nothing is dragged any more.
     m_dragDelegate->dragEnded();
 }
