@@ -1,5 +1,6 @@
 #include "workspaces/common/participantcardview.h"
 
+#include "controls/plaintext.h"
 #include "kit/strings.h"
 #include "kit/vlcommon.h"
 #include "model/vlparticipant.h"
@@ -23,13 +24,7 @@ QString text(const QString& key)
 }
 
 // Names and addresses come from the user's records: shown as plain text.
-QLabel* plainLabel(const QString& objectName, const QString& title = {})
-{
-    auto* label = new QLabel(title);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
+using plaintext::plainLabel;
 
 } // namespace
 

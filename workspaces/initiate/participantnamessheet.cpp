@@ -34,18 +34,6 @@ ParticipantNamesSheet::ParticipantNamesSheet(const QString& stringsTable, const 
     m_lblMessage->setWordWrap(true);
 }
 
-void ParticipantNamesSheet::openSheet(ParticipantNamesSheet* sheet,
-                                      std::function<void(int)> completionHandler)
-{
-    connect(sheet, &QDialog::finished, sheet,
-            [sheet, handler = std::move(completionHandler)](int response) {
-                sheet->deleteLater();
-                if (handler)
-                    handler(response);
-            });
-    sheet->open();
-}
-
 void ParticipantNamesSheet::setButtons(std::initializer_list<QPushButton*> buttons)
 {
     auto* row = new QHBoxLayout;

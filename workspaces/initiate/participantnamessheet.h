@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <initializer_list>
 
 class QLabel;
@@ -26,11 +25,6 @@ public:
 protected:
     ParticipantNamesSheet(const QString& stringsTable, const QString& names, qsizetype count,
                           int rejectResponse, QWidget* window);
-
-    // Opens the sheet window-modal. When it has closed the handler, when given, gets the
-    // response, and the sheet goes.
-    static void openSheet(ParticipantNamesSheet* sheet,
-                          std::function<void(int response)> completionHandler);
 
     // The buttons from left to right, under the message; the last one is the default.
     void setButtons(std::initializer_list<QPushButton*> buttons);

@@ -1,5 +1,6 @@
 #include "workspaces/initiate/vlduplicateparticipantssheetcontroller.h"
 
+#include "controls/sheet.h"
 #include "kit/strings.h"
 
 #include <QPushButton>
@@ -24,7 +25,7 @@ VLDuplicateParticipantsSheetController::showSheetWithResources(
     std::function<void(int)> completionHandler)
 {
     auto* sheet = new VLDuplicateParticipantsSheetController(resourceNames, resourceCount, window);
-    openSheet(sheet, std::move(completionHandler));
+    kx::openSheet(sheet, std::move(completionHandler));
     return sheet;
 }
 

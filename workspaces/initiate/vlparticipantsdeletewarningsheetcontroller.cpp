@@ -1,5 +1,6 @@
 #include "workspaces/initiate/vlparticipantsdeletewarningsheetcontroller.h"
 
+#include "controls/sheet.h"
 #include "kit/strings.h"
 
 #include <QPushButton>
@@ -16,7 +17,7 @@ VLParticipantsDeleteWarningSheetController::showSheetWithResources(
 {
     auto* sheet = new VLParticipantsDeleteWarningSheetController(resourceNames, resourceCount,
                                                                  window);
-    openSheet(sheet, std::move(completionHandler));
+    kx::openSheet(sheet, std::move(completionHandler));
     return sheet;
 }
 

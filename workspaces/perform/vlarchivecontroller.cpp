@@ -2,6 +2,7 @@
 
 #include "controls/kxanimation.h"
 #include "controls/kxmenu.h"
+#include "controls/plaintext.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfilterfield.h"
 #include "controls/rwfooterview.h"
@@ -20,6 +21,7 @@
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingtype.h"
 #include "model/vlviewconfig.h"
+#include "workspaces/common/panewidgets.h"
 #include "workspaces/perform/vlarchivecardattachments.h"
 #include "workspaces/perform/vlarchiveentriesmodel.h"
 #include "workspaces/perform/vlarchivemeetingsmodel.h"
@@ -61,25 +63,8 @@ QString text(const QString& key)
     return Strings::text(archiveStrings, key);
 }
 
-QLabel* plainLabel(const QString& objectName, const QString& value = {})
-{
-    auto* label = new QLabel(value);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QWidget* container(const QString& objectName, const QList<QWidget*>& children)
-{
-    auto* view = new QWidget;
-    view->setObjectName(objectName);
-    auto* layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (QWidget* child : children)
-        layout->addWidget(child);
-    return view;
-}
+using panewidgets::container;
+using plaintext::plainLabel;
 
 QToolButton* scopeButton(const QString& objectName, const QString& title)
 {
@@ -140,17 +125,11 @@ void VLArchiveController::setupViews()
 
 QWidget* VLArchiveController::makeLeftPane()
 {
-    m_lblProjectName = plainLabel(u"lblProjectName"_s);
-    QFont bold = m_lblProjectName->font();
-    bold.setBold(true);
-    m_lblProjectName->setFont(bold);
-    m_lblProjectName->setContentsMargins(10, 8, 10, 8);
+    m_lblProjectName = panewidgets::projectNameLabel();
     m_projectTitleContainer = container(u"projectTitleContainer"_s, {m_lblProjectName});
     m_projectTitleContainer->setBackgroundRole(QPalette::Window);
 
-    QLabel* title = plainLabel(u"lblMeetingsTitle"_s, text(u"MeetingsHeaderTitle"_s));
-    title->setFont(bold);
-    title->setContentsMargins(10, 6, 10, 4);
+    QLabel* title = panewidgets::headingLabel(u"lblMeetingsTitle"_s, text(u"MeetingsHeaderTitle"_s));
     m_typeMenu = std::make_unique<QMenu>();
     auto* headerButton = new QToolButton;
     headerButton->setObjectName(u"btnMeetingsHeader"_s);

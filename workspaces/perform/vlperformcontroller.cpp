@@ -23,6 +23,7 @@
 #include "model/vlmeetingentryfilter.h"
 #include "model/vlmeetingparticipant.h"
 #include "workspaces/common/footerbutton.h"
+#include "workspaces/common/panewidgets.h"
 #include "workspaces/common/viewstatevalues.h"
 #include "workspaces/perform/vlagendaitempropscontroller.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
@@ -81,12 +82,7 @@ using plaintext::plainLabel;
 
 QLabel* headerLabel(const QString& objectName, const QString& titleKey)
 {
-    QLabel* label = plainLabel(objectName, text(titleKey));
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    label->setContentsMargins(10, 6, 10, 4);
-    return label;
+    return panewidgets::headingLabel(objectName, text(titleKey));
 }
 
 RWFooterView* footerBar(const QString& objectName, const QList<QWidget*>& leading,
@@ -106,17 +102,7 @@ RWFooterView* footerBar(const QString& objectName, const QList<QWidget*>& leadin
     return footer;
 }
 
-QWidget* container(const QString& objectName, const QList<QWidget*>& children)
-{
-    auto* view = new QWidget;
-    view->setObjectName(objectName);
-    auto* layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (QWidget* child : children)
-        layout->addWidget(child);
-    return view;
-}
+using panewidgets::container;
 
 // The footer draws its line while the list scrolls under it.
 void footerFollowsScrolling(QAbstractItemView& list, RWFooterView& footer)
@@ -228,11 +214,7 @@ void VLPerformController::setupViews()
 
 QWidget* VLPerformController::makeLeftPane()
 {
-    m_lblProjectName = plainLabel(u"lblProjectName"_s);
-    QFont font = m_lblProjectName->font();
-    font.setBold(true);
-    m_lblProjectName->setFont(font);
-    m_lblProjectName->setContentsMargins(10, 8, 10, 8);
+    m_lblProjectName = panewidgets::projectNameLabel();
     m_projectTitleContainer = container(u"projectTitleContainer"_s, {m_lblProjectName});
     m_projectTitleContainer->setAutoFillBackground(true);
 

@@ -1,5 +1,6 @@
 #include "workspaces/plan/vlstatuschangenotificationsheetcontroller.h"
 
+#include "controls/sheet.h"
 #include "controls/vlwindow.h"
 #include "kit/defaults.h"
 #include "kit/strings.h"
@@ -29,13 +30,7 @@ VLStatusChangeNotificationSheetController::showSheetForStatusChange(
     int statusChange, QWidget* window, std::function<void(int)> completionHandler)
 {
     auto* sheet = new VLStatusChangeNotificationSheetController(statusChange, window);
-    connect(sheet, &QDialog::finished, sheet,
-            [sheet, handler = std::move(completionHandler)](int response) {
-                sheet->deleteLater();
-                if (handler)
-                    handler(response);
-            });
-    sheet->open();
+    kx::openSheet(sheet, std::move(completionHandler));
     return sheet;
 }
 
