@@ -12,6 +12,8 @@
 #include <QPalette>
 #include <QUuid>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace kx {
@@ -250,13 +252,22 @@ QString pathForTemporaryFile(const QString& prefix, const QString& extension)
     return folder + u'/' + prefix + u'-' + createNewGUID() + extension;
 }
 
+QString makeValidTitle(const QString& name)
+{
+    QString title = sanitizeFileNameString(name);
+    title.removeIf(isControlCharacter);
+    if (isNullOrEmpty(title) || title == u"."_s || title == u".."_s)
+        return u"Attachment"_s;
+    return title;
+}
+
 QString makeValidFilename(const QString& fileName)
 {
-    QString name = sanitizeFileNameString(fileName);
-    name.removeIf(isControlCharacter);
-    if (isNullOrEmpty(name) || name == u"."_s || name == u".."_s)
-        return u"Attachment"_s;
-    return name;
+    const QString title = makeValidTitle(fileName);
+    const qsizetype dots = std::find_if(title.cbegin(), title.cend(),
+                                        [](QChar ch) { return ch != u'.'; }) -
+                           title.cbegin();
+    return dots == 0 ? title : makeValidTitle(title.sliced(dots));
 }
 
 QString getUniqueFilename(const QString& folderPath, const QString& fileName)

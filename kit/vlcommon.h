@@ -40,7 +40,11 @@ QImage makeDefaultImage(const QString& firstName, const QString& lastName, const
 QString pathForTemporaryFile(const QString& prefix, const QString& extension);
 
 // The name without / \ ? % * | " < > and control characters (line breaks and tabs
-// included); "Attachment" when nothing but white space, ".", or ".." is left.
+// included); "Attachment" when nothing but white space, ".", or ".." is left. Attachment titles
+// take this form, which may start with a dot.
+QString makeValidTitle(const QString& name);
+// makeValidTitle() without leading dots: the name of a file made in the user's folders or
+// handed to other programs, which is never hidden.
 QString makeValidFilename(const QString& fileName);
 // fileName when the folder has no entry of that name, else the first free
 // "<base> <n>.<extension>" for n = 2 ... 100000; a null string when all are taken.

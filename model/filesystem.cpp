@@ -1,6 +1,7 @@
 #include "model/filesystem.h"
 
 #include "kit/kxerror.h"
+#include "kit/privatetemporaryfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,7 +134,10 @@ bool FileSystem::syncToDisk(const QString& path, KXError* error)
 
 QString FileSystem::makePrivateTemporaryFolder()
 {
-    QTemporaryDir folder(QDir::tempPath() + u"/velmora-XXXXXX"_s);
+    const QString parent = kx::privateTemporaryFolder();
+    if (parent.isEmpty())
+        return {};
+    QTemporaryDir folder(parent + u"/XXXXXX"_s);
     if (!folder.isValid())
         return {};
     folder.setAutoRemove(false);

@@ -39,8 +39,9 @@ public:
     static bool linkOrCopyFile(const QString& from, const QString& to, KXError* error);
     // Flushes a file, or the names in a folder, to disk.
     static bool syncToDisk(const QString& path, KXError* error);
-    // A new folder that only this user can read, in the temporary location; empty on
-    // failure. It is left in place for the programs that open files from it.
+    // A new folder that only this user can read, inside the process's private temporary folder
+    // (kit/privatetemporaryfolder.h); empty on failure. It is left in place for the programs
+    // that open files from it, until the application quits or a later start sweeps it.
     static QString makePrivateTemporaryFolder();
 
     // The extension of the last path component, without its dot; "" when it has none (a

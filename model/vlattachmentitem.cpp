@@ -10,7 +10,6 @@
 #include "model/vlprojectservices.h"
 #include "model/vlxmlelementwriter.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -27,19 +26,6 @@ const QString VLAttachmentItem::elementName = u"Attachment15"_s;
 namespace {
 
 using A = VLAttachmentItem;
-
-std::function<bool(const QUrl&)>& urlOpener()
-{
-    static std::function<bool(const QUrl&)> opener;
-    return opener;
-}
-
-bool openUrl(const QUrl& url)
-{
-    if (urlOpener())
-        return urlOpener()(url);
-    return QDesktopServices::openUrl(url);
-}
 
 const VLKeyTable<VLAttachmentItem>& keyTable()
 {
@@ -280,16 +266,25 @@ bool VLAttachmentItem::ensureFile(KXError* error) const
     return false;
 }
 
-bool VLAttachmentItem::openFile() const
+QUrl VLAttachmentItem::copyForOpening(KXError* error) const
 {
-    if (!ensureFile())
-        return false;
-    // A fresh folder each time: two attachments may share a title.
+    // A fresh folder each time: two attachments may share a title. A copy, not a link: the
+    // application may change the file it opened.
+    const QUrl url = placeInNewTemporaryFolder(kx::makeValidFilename(m_title), error);
+    return url.isValid() && saveFileToURL(url, error) ? url : QUrl();
+}
+
+QUrl VLAttachmentItem::placeInNewTemporaryFolder(const QString& name, KXError* error) const
+{
+    if (!ensureFile(error))
+        return {};
     const QString folder = FileSystem::makePrivateTemporaryFolder();
-    if (folder.isEmpty())
-        return false;
-    const QUrl copy = QUrl::fromLocalFile(folder + u'/' + kx::makeValidFilename(m_title));
-    return saveFileToURL(copy, nullptr) && openUrl(copy);
+    if (folder.isEmpty()) {
+        KXError::report(error, FileSystem::error(FileSystem::CannotCreateFolder,
+                                                 u"Cannot create a temporary folder"_s, {}));
+        return {};
+    }
+    return QUrl::fromLocalFile(folder + u'/' + name);
 }
 
 bool VLAttachmentItem::saveFileToURL(const QUrl& url, KXError* error) const
@@ -302,6 +297,13 @@ bool VLAttachmentItem::saveFileToURL(const QUrl& url, KXError* error) const
     if (FileSystem::isSameFile(source, destination))
         return true;
     return FileSystem::copyFile(source, destination, error);
+}
+
+bool VLAttachmentItem::linkFileToURL(const QUrl& url, KXError* error) const
+{
+    if (!ensureFile(error))
+        return false;
+    return FileSystem::linkOrCopyFile(filePath(), url.toLocalFile(), error);
 }
 
 bool VLAttachmentItem::replaceFileAtURL(const QUrl& url, KXError* error) const
@@ -332,14 +334,8 @@ QString VLAttachmentItem::saveFileToSessionDirFileName(const QString& folder,
 
 QUrl VLAttachmentItem::promisedFileURL(KXError* error) const
 {
-    const QString folder = FileSystem::makePrivateTemporaryFolder();
-    if (folder.isEmpty()) {
-        KXError::report(error, FileSystem::error(FileSystem::CannotCreateFolder,
-                                                 u"Cannot create a temporary folder"_s, {}));
-        return {};
-    }
-    const QUrl url = QUrl::fromLocalFile(folder + u'/' + fileName());
-    return saveFileToURL(url, error) ? url : QUrl();
+    const QUrl url = placeInNewTemporaryFolder(fileName(), error);
+    return url.isValid() && linkFileToURL(url, error) ? url : QUrl();
 }
 
 QString VLAttachmentItem::fileSizeString() const
@@ -365,10 +361,6 @@ QImage VLAttachmentItem::dragImage() const
     return image;
 }
 
-void VLAttachmentItem::setUrlOpener(std::function<bool(const QUrl&)> opener)
-{
-    urlOpener() = std::move(opener);
-}
 
 void VLAttachmentItem::setFileWrapper(std::shared_ptr<FileWrapper> fileWrapper)
 {

@@ -7,7 +7,6 @@
 #include <QUrl>
 #include <QVariant>
 
-#include <functional>
 #include <memory>
 
 class FileWrapper;
@@ -66,11 +65,15 @@ public:
     // missing. Else false, with a no-such-file error.
     bool ensureFile(KXError* error = nullptr) const;
 
-    // Opens a fresh copy of the file, named after the title, with its default application.
-    bool openFile() const;
+    // A fresh copy of the file to open, named after the title made a valid file name, in a new
+    // private temporary folder; empty, with the error, when the copy cannot be made.
+    QUrl copyForOpening(KXError* error) const;
     // Copies the file to the location. An existing destination is never overwritten: it is an
     // "exists" error unless it is this very file.
     bool saveFileToURL(const QUrl& url, KXError* error) const;
+    // The same as a hard link to the file, made at once whatever its size, or as a copy where
+    // the file system cannot link: for files handed to a drag, which the receiver copies.
+    bool linkFileToURL(const QUrl& url, KXError* error) const;
     // The same, replacing a file at the location (the user agreed to it): the copy is written
     // beside it and renamed over it, so a failed copy keeps the old file.
     bool replaceFileAtURL(const QUrl& url, KXError* error) const;
@@ -79,7 +82,8 @@ public:
     QString saveFileToSessionDir(const QString& folder) const;
     QString saveFileToSessionDirFileName(const QString& folder, const QString& name) const;
 
-    // The file a drag carries: a copy named fileName() in a new private temporary folder.
+    // The file a drag carries: a link (linkFileToURL()) named fileName() in a new private
+    // temporary folder.
     QUrl promisedFileURL(KXError* error) const;
     QString promisedFileName() const { return fileName(); }
 
@@ -87,9 +91,6 @@ public:
     QString tokenTitle() const { return m_title; }
     QImage tokenImage() const { return m_fileIcon; }
     QImage dragImage() const;
-
-    // Replaces the application that opens files (tests); an empty function restores it.
-    static void setUrlOpener(std::function<bool(const QUrl&)> opener);
 
     QVariant valueForKey(const QString& key) const;
     void setValueForKey(const QVariant& value, const QString& key);
@@ -139,6 +140,9 @@ private:
     std::shared_ptr<VLAttachmentItem> makeDuplicateWithParent(VLAttachmentItemParent* parent,
                                                               KXError* error) const;
     QImage iconForExtension() const;
+    // The location of the name in a new private temporary folder, once the file is known to be
+    // there; empty, with the error, otherwise.
+    QUrl placeInNewTemporaryFolder(const QString& name, KXError* error) const;
 
     bool m_includeInEmails = true;
     bool m_hasFile = true;

@@ -30,7 +30,7 @@ QString
 VLAttachmentItemParent::getValidAttachmentFilenameExclude(const QString& proposedName,
                                                           const VLAttachmentItem* exclude) const
 {
-    const QString name = kx::makeValidFilename(proposedName);
+    const QString name = kx::makeValidTitle(proposedName);
     const QString baseName = FileSystem::deletingPathExtension(name);
     const QString extension = FileSystem::pathExtension(name);
     QString candidate = name;

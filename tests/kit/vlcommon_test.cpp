@@ -140,10 +140,32 @@ TEST(VLCommon, MakeValidFilenameRemovesUnsafeCharacters)
     EXPECT_EQ(kx::makeValidFilename(u""_s), u"Attachment"_s);
     EXPECT_EQ(kx::makeValidFilename(u"."_s), u"Attachment"_s);
     EXPECT_EQ(kx::makeValidFilename(u"/.."_s), u"Attachment"_s);
-    EXPECT_EQ(kx::makeValidFilename(u"...x"_s), u"...x"_s);
     // Line breaks, tabs and other control characters have no place in a file name.
     EXPECT_EQ(kx::makeValidFilename(u"Plan\r\nReview\t2\x01\x7f.ics"_s), u"PlanReview2.ics"_s);
     EXPECT_EQ(kx::makeValidFilename(u"\x01 \x7f"_s), u"Attachment"_s);
+}
+
+TEST(VLCommon, MakeValidFilenameNeverMakesAHiddenFileWhileTitlesKeepTheirDots)
+{
+    struct Case
+    {
+        QString name;
+        QString fileName;
+        QString title;
+    };
+    const Case cases[] = {
+        {u".bash_login"_s, u"bash_login"_s, u".bash_login"_s},
+        {u"...x"_s, u"x"_s, u"...x"_s},
+        {u"../../.config/autostart/x.desktop"_s, u"configautostartx.desktop"_s,
+         u"....configautostartx.desktop"_s},
+        {u"/.\x01."_s, u"Attachment"_s, u"Attachment"_s},
+        {u". "_s, u"Attachment"_s, u". "_s},
+        {u"a.b."_s, u"a.b."_s, u"a.b."_s},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(kx::makeValidFilename(test.name), test.fileName) << test.name.toStdString();
+        EXPECT_EQ(kx::makeValidTitle(test.name), test.title) << test.name.toStdString();
+    }
 }
 
 TEST(VLCommon, GetUniqueFilenameNumbersTakenNames)

@@ -1,6 +1,7 @@
 #include "fakeproject.h"
 
 #include "kit/kxerror.h"
+#include "kit/privatetemporaryfolder.h"
 #include "model/filesystem.h"
 #include "model/vlattachmentitem.h"
 #include "tests/support/testfiles.h"
@@ -22,8 +23,6 @@ namespace {
 class VLAttachmentItemTest : public testing::Test
 {
 protected:
-    void TearDown() override { VLAttachmentItem::setUrlOpener({}); }
-
     QUrl writeSource(const QString& name, const QByteArray& contents)
     {
         const QString path = m_sources.path() + u'/' + name;
@@ -139,26 +138,41 @@ TEST_F(VLAttachmentItemTest, OpeningTwoAttachmentsWithOneTitleOpensEachOwnFile)
 {
     auto first = add(u"a/Report.pdf"_s, "first", meeting);
     auto second = add(u"b/Report.pdf"_s, "second", meeting);
-    QList<QUrl> opened;
-    VLAttachmentItem::setUrlOpener([&](const QUrl& url) {
-        opened.append(url);
-        return true;
-    });
+    KXError error;
+    const QUrl firstCopy = first->copyForOpening(&error);
+    const QUrl secondCopy = second->copyForOpening(&error);
 
-    ASSERT_TRUE(first->openFile());
-    ASSERT_TRUE(second->openFile());
-
-    ASSERT_EQ(opened.size(), 2);
-    EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).fileName(), u"Report.pdf"_s);
-    EXPECT_EQ(fileContents(opened[0].toLocalFile()), QByteArray("first"));
-    EXPECT_EQ(fileContents(opened[1].toLocalFile()), QByteArray("second"));
-    EXPECT_EQ(QFileInfo(QFileInfo(opened[0].toLocalFile()).absolutePath()).permissions() &
+    EXPECT_EQ(QFileInfo(firstCopy.toLocalFile()).fileName(), u"Report.pdf"_s);
+    EXPECT_EQ(fileContents(firstCopy.toLocalFile()), QByteArray("first"));
+    EXPECT_EQ(fileContents(secondCopy.toLocalFile()), QByteArray("second"));
+    EXPECT_EQ(QFileInfo(QFileInfo(firstCopy.toLocalFile()).absolutePath()).permissions() &
                   (QFile::ReadOther | QFile::ReadGroup),
               0);
 
     QFile::remove(first->filePath());
-    EXPECT_FALSE(first->openFile());
-    EXPECT_EQ(opened.size(), 2);
+    EXPECT_TRUE(first->copyForOpening(&error).isEmpty());
+    EXPECT_EQ(error.code(), int(FileSystem::NoSuchFile));
+    // A title longer than a file name may be.
+    second->setTitle(QString(300, u'x') + u".pdf"_s);
+    error = {};
+    EXPECT_TRUE(second->copyForOpening(&error).isEmpty());
+    EXPECT_EQ(error.code(), int(FileSystem::CannotCopy));
+}
+
+TEST_F(VLAttachmentItemTest, CopiesToOpenAndToDragGoWhenTheApplicationQuits)
+{
+    auto attachment = add(u"Report.pdf"_s, "report", meeting);
+    KXError error;
+    const QString copies[] = {attachment->copyForOpening(&error).toLocalFile(),
+                              attachment->promisedFileURL(&error).toLocalFile()};
+    for (const QString& copy : copies) {
+        ASSERT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
+        // Inside the private folder that a later start sweeps when this process has ended.
+        EXPECT_TRUE(copy.startsWith(kx::privateTemporaryFolder() + u'/')) << copy.toStdString();
+    }
+    kx::removePrivateTemporaryFolder();
+    for (const QString& copy : copies)
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(copy).absolutePath())) << copy.toStdString();
 }
 
 TEST_F(VLAttachmentItemTest, SavingOutNeverOverwritesAnotherFile)
@@ -226,6 +240,9 @@ TEST_F(VLAttachmentItemTest, DraggedFileArrivesUnderItsStoredName)
     ASSERT_TRUE(url.isLocalFile());
     EXPECT_EQ(QFileInfo(url.toLocalFile()).fileName(), u"Attachment101.key"_s);
     EXPECT_EQ(fileContents(url.toLocalFile()), QByteArray("slides"));
+    // A link, made at once whatever the size: the working folder lies on the temporary
+    // location's file system too.
+    EXPECT_EQ(fileStatus(url.toLocalFile()).st_ino, fileStatus(attachment->filePath()).st_ino);
 
     QFile::remove(attachment->filePath());
     EXPECT_FALSE(attachment->promisedFileURL(&error).isValid());

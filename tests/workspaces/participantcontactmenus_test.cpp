@@ -3,6 +3,7 @@
 #include "document/vldocument.h"
 #include "document/vlproject.h"
 #include "kit/defaults.h"
+#include "model/filesystem.h"
 #include "model/vlparticipant.h"
 #include "tests/support/fakexdgemail.h"
 #include "tests/support/menupicker.h"
@@ -201,6 +202,22 @@ TEST_F(ContactMenusTest, SendMyCardMailsTheAuthorsCardToThePerson)
     EXPECT_TRUE(card.endsWith(u"/Anna Berg.vcard"_s)) << card.toStdString();
     EXPECT_EQ(fileContents(card), author->vCardRepresentation().toUtf8());
     EXPECT_EQ(arguments.back(), u"ben@example.org");
+}
+
+TEST_F(ContactMenusTest, SendMyCardSaysSoWhenTheCardCannotBeWritten)
+{
+    FakeXdgEmail xdgEmail;
+    PresentedErrorRecorder errors;
+    // A name longer than a file name may be.
+    author->setFirstName(QString(300, u'A'));
+    author->makeDisplayName();
+    project().setAuthor(author);
+    person->setEmail(u"ben@example.org"_s);
+    ASSERT_TRUE(pickMenuItem(menus.emailMenu(), {u"Send My Card"_s}));
+
+    ASSERT_EQ(errors.errors().size(), 1);
+    EXPECT_EQ(errors.errors().first().code(), int(FileSystem::CannotWrite));
+    EXPECT_FALSE(xdgEmail.wasRun());
 }
 
 } // namespace

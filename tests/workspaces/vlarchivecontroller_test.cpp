@@ -1,5 +1,6 @@
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfilterfield.h"
+#include "controls/kithooks.h"
 #include "controls/rwtokenfield.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"
@@ -9,7 +10,9 @@
 #include "model/vlmeetingentry.h"
 #include "tests/support/accessibletext.h"
 #include "tests/support/dialoganswerer.h"
+#include "tests/support/fakecommand.h"
 #include "tests/support/sampleproject.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/workspacetest.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/common/attachmentfiles.h"
@@ -26,6 +29,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -416,12 +420,80 @@ TEST_F(ArchiveCardsTest, SavingOneProposesTheTileTitleOrTheTokensStoredName)
     withFile->onSaveFile();
     EXPECT_EQ(proposedName(), token.first()->fileName());
 
-    // A drag hands out the copy it made, under the title it promises.
+    // A drag hands out the file it placed, under the title it promises: a link, made at once
+    // whatever the size, as the package lies on the temporary location's file system too.
     const std::unique_ptr<QMimeData> dragged = field.promisedFilesMimeData();
     ASSERT_NE(dragged, nullptr);
     ASSERT_EQ(dragged->urls().size(), 1);
-    EXPECT_EQ(QFileInfo(dragged->urls().first().toLocalFile()).fileName(), token.first()->title());
-    EXPECT_TRUE(QFileInfo::exists(dragged->urls().first().toLocalFile()));
+    const QString handedOut = dragged->urls().first().toLocalFile();
+    EXPECT_EQ(QFileInfo(handedOut).fileName(), token.first()->title());
+    EXPECT_EQ(fileStatus(handedOut).st_ino, fileStatus(token.first()->filePath()).st_ino);
+}
+
+TEST_F(ArchiveCardsTest, SavingATileTitledWithAPathProposesItsCleanedNameInTheLastFolder)
+{
+    QTemporaryDir last;
+    // The folder the user chose in an earlier dialog.
+    QFileDialog().setDirectory(last.path());
+    selectRows({1});
+    auto* tiles = cardAttachments<VLArchiveMeetingAttachments>(0);
+    ASSERT_NE(tiles, nullptr);
+    tiles->tiles().setCurrentIndex(tiles->tiles().model()->index(0, 0));
+    const auto tile = tiles->tiles().selectedAttachments();
+    ASSERT_EQ(tile.size(), 1);
+    tile.first()->setTitle(u"../../.config/autostart/x.desktop"_s);
+    tiles->saveFile();
+    auto* dialog = waitForDialog<QFileDialog>(&window.window());
+    ASSERT_NE(dialog, nullptr);
+    const QStringList files = dialog->selectedFiles();
+    dialog->reject();
+    EXPECT_EQ(files, QStringList{QDir(last.path()).filePath(u"configautostartx.desktop"_s)});
+}
+
+TEST_F(ArchiveCardsTest, OpeningATileSaysWhyItsFileDidNotOpen)
+{
+    // Addresses go to a stand-in for xdg-open that finds no application.
+    kx::setOpenUrlHook({});
+    FakeCommand xdgOpen(u"xdg-open"_s, u"VELMORA_FAKE_XDG_OPEN_EXIT"_s);
+    qputenv("VELMORA_FAKE_XDG_OPEN_EXIT", "3");
+    const auto restoreExit = qScopeGuard([] { qunsetenv("VELMORA_FAKE_XDG_OPEN_EXIT"); });
+    selectRows({1});
+    auto* tiles = cardAttachments<VLArchiveMeetingAttachments>(0);
+    ASSERT_NE(tiles, nullptr);
+    QListView& view = tiles->tiles();
+    const std::shared_ptr<VLAttachmentItem> attachment =
+        meeting(SampleProject::secondArchivedMeeting)->attachments().first();
+    const QString title = attachment->title();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> prepare;
+        int code;
+    };
+    const Case cases[] = {
+        {"no application for the file", [] {}, attachmentfiles::NoApplication},
+        {"a title too long for a file name",
+         [&] { attachment->setTitle(QString(300, u'x') + u".txt"_s); }, attachmentfiles::NotCopied},
+        {"a missing file",
+         [&] {
+             attachment->setTitle(title);
+             QFile::remove(attachment->filePath());
+         },
+         attachmentfiles::NotCopied},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        test.prepare();
+        const qsizetype before = errors.errors().size();
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {},
+                           view.visualRect(view.model()->index(0, 0)).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return errors.errors().size() > before; }, 10000));
+        EXPECT_EQ(errors.errors().size(), before + 1);
+        const KXError& shown = errors.errors().last();
+        EXPECT_EQ(shown.domain(), attachmentfiles::errorDomain);
+        EXPECT_EQ(shown.code(), test.code);
+        EXPECT_TRUE(shown.localizedDescription().contains(attachment->title()));
+    }
 }
 
 TEST_F(ArchiveCardsTest, SavingSeveralIntoAFolderKeepsEveryCopyInsideUnderItsOwnName)
@@ -453,6 +525,22 @@ TEST_F(ArchiveCardsTest, SavingSeveralIntoAFolderKeepsEveryCopyInsideUnderItsOwn
     EXPECT_EQ(QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{u"chosen"_s});
     EXPECT_TRUE(errors.errors().isEmpty());
+}
+
+TEST_F(ArchiveCardsTest, SavingIntoAFolderWhereEveryNameIsTakenSaysSo)
+{
+    const std::shared_ptr<VLAttachmentItem> attachment =
+        meeting(SampleProject::secondArchivedMeeting)->attachments().first();
+    attachment->setTitle(u"x"_s);
+    QTemporaryDir folder;
+    writeFile(folder.filePath(u"x"_s), {});
+    for (int number = 2; number <= 100000; ++number)
+        writeFile(folder.filePath(u"x "_s + QString::number(number)), {});
+
+    EXPECT_TRUE(attachmentfiles::saveAttachmentsToFolder({attachment}, folder.path()).isEmpty());
+    ASSERT_EQ(errors.errors().size(), 1);
+    EXPECT_EQ(errors.errors().first().domain(), attachmentfiles::errorDomain);
+    EXPECT_EQ(errors.errors().first().code(), int(attachmentfiles::NoFreeName));
 }
 
 TEST_F(ArchiveCardsTest, AMissingFileIsReportedAndTheOthersAreStillSaved)

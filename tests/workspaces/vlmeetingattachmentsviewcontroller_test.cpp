@@ -285,11 +285,7 @@ TEST_F(AttachmentsTest, SavingIntoAReadOnlyFolderShowsTheErrorAndKeepsTheOldFile
 
 TEST_F(AttachmentsTest, OpeningGivesAFreshCopyAndAMissingFileIsReported)
 {
-    QList<QUrl> opened;
-    VLAttachmentItem::setUrlOpener([&opened](const QUrl& url) {
-        opened << url;
-        return true;
-    });
+    const QList<QUrl>& opened = openedUrls.urls();
     attach({u"report.pdf"_s});
     attachments().selectRows({0});
     attachments().onOpenFile();
@@ -299,7 +295,6 @@ TEST_F(AttachmentsTest, OpeningGivesAFreshCopyAndAMissingFileIsReported)
     QFile::remove(model().attachmentAt(0)->filePath());
     attachments().onOpenFile();
     attachments().onSaveFile();
-    VLAttachmentItem::setUrlOpener({});
     EXPECT_EQ(opened.size(), 1);
     EXPECT_EQ(errors.errors().size(), 2);
 }

@@ -402,6 +402,34 @@ TEST_F(PerformMeetingsTest, SavesAttachmentsUnderFreeNamesAndReportsTheMissingOn
     EXPECT_EQ(errors.errors().size(), 1) << "the missing file's error alone";
 }
 
+TEST_F(PerformMeetingsTest, OpeningAnAttachmentRowOpensACopyOrSaysWhyNot)
+{
+    chooseWithDetails(kickoff);
+    const QModelIndex row = details(VLMeetingTableDataItem::Attachment).first();
+    const auto attachment = model().detailAt(row)->represented<VLAttachmentItem>();
+    ASSERT_NE(attachment, nullptr);
+    const auto openFromMenu = [&] {
+        QMenu* menu = contextClick(row);
+        const QString open = Strings::text(u"VLMeetingAttachmentsViewStrings"_s, u"OpenFile"_s);
+        for (QAction* item : menu->actions()) {
+            if (item->text() == open)
+                item->trigger();
+        }
+        menu->hide();
+        nextEvent();
+    };
+    openFromMenu();
+    ASSERT_EQ(openedUrls.urls().size(), 1);
+    EXPECT_EQ(fileContents(openedUrls.urls().first().toLocalFile()),
+              fileContents(attachment->filePath()));
+
+    ASSERT_TRUE(QFile::remove(attachment->filePath()));
+    openFromMenu();
+    EXPECT_EQ(openedUrls.urls().size(), 1);
+    ASSERT_EQ(errors.errors().size(), 1);
+    EXPECT_TRUE(errors.errors().first().localizedDescription().contains(attachment->title()));
+}
+
 TEST_F(PerformMeetingsTest, OutlineMenuOffersTheCommandsOfTheClickedRowsKind)
 {
     chooseWithDetails(kickoff);

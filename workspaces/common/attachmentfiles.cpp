@@ -1,7 +1,9 @@
 #include "workspaces/common/attachmentfiles.h"
 
+#include "controls/kithooks.h"
 #include "kit/errorpresenter.h"
 #include "kit/kxerror.h"
+#include "kit/strings.h"
 #include "kit/vlcommon.h"
 #include "model/vlattachmentitem.h"
 #include "reports/preview/filedialogrunner.h"
@@ -9,18 +11,72 @@
 #include <QFileDialog>
 #include <QUrl>
 
+#include <functional>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace attachmentfiles {
 
+const QString errorDomain = u"VLAttachmentFiles"_s;
+
+namespace {
+
+QString text(const QString& key)
+{
+    return Strings::text(u"LocalizeableStrings"_s, key);
+}
+
+void presentFailure(ErrorCode code, const QString& description)
+{
+    kx::presentError(
+        KXError(errorDomain, code, {{KXError::localizedDescriptionKey, description}}));
+}
+
+// Writes each file into the folder as place() does, under its title made a valid file name and
+// unique there; returns the paths written.
+QStringList placeAttachmentsInFolder(
+    const QList<std::shared_ptr<VLAttachmentItem>>& attachments, const QString& folder,
+    bool (VLAttachmentItem::*place)(const QUrl& url, KXError* error) const)
+{
+    QStringList written;
+    for (const auto& attachment : attachments) {
+        KXError error;
+        if (!attachment->ensureFile(&error)) {
+            kx::presentError(error);
+            continue;
+        }
+        const QString name =
+            kx::getUniqueFilename(folder, kx::makeValidFilename(attachment->title()));
+        if (name.isNull()) {
+            presentFailure(NoFreeName,
+                           text(u"AttachmentNoFreeNameFormat"_s).arg(attachment->title(), folder));
+            continue;
+        }
+        const QString path = folder + u'/' + name;
+        if (std::invoke(place, *attachment, QUrl::fromLocalFile(path), &error))
+            written << path;
+        else
+            kx::presentError(error);
+    }
+    return written;
+}
+
+} // namespace
+
 void openAttachments(const QList<std::shared_ptr<VLAttachmentItem>>& attachments)
 {
     for (const auto& attachment : attachments) {
+        const QString title = attachment->title();
         KXError error;
-        if (!attachment->ensureFile(&error))
-            kx::presentError(error);
-        else
-            attachment->openFile();
+        const QUrl copy = attachment->copyForOpening(&error);
+        if (copy.isEmpty()) {
+            presentFailure(NotCopied, text(u"AttachmentNotCopiedFormat"_s)
+                                          .arg(title, error.localizedDescription()));
+            continue;
+        }
+        kx::openUrl(copy, nullptr, [title] {
+            presentFailure(NoApplication, text(u"AttachmentNotOpenedFormat"_s).arg(title));
+        });
     }
 }
 
@@ -40,7 +96,9 @@ void saveAttachmentCopy(QWidget* window, const std::shared_ptr<VLAttachmentItem>
     const QString extension = attachment->fileExtension();
     if (!extension.isEmpty())
         dialog->setNameFilters({u"*."_s + extension, u"*"_s});
-    dialog->selectFile(proposedName.isEmpty() ? attachment->fileName() : proposedName);
+    // A title may name another folder; the dialog stays in the one the user was in last.
+    dialog->selectFile(proposedName.isEmpty() ? attachment->fileName()
+                                              : kx::makeValidFilename(proposedName));
     // The dialog asks before it lets the user choose a file that exists.
     openFileDialogWindowModal(*dialog, [attachment, dialog](const QString& path) {
         dialog->deleteLater();
@@ -55,24 +113,13 @@ void saveAttachmentCopy(QWidget* window, const std::shared_ptr<VLAttachmentItem>
 QStringList saveAttachmentsToFolder(const QList<std::shared_ptr<VLAttachmentItem>>& attachments,
                                     const QString& folder)
 {
-    QStringList written;
-    for (const auto& attachment : attachments) {
-        KXError error;
-        if (!attachment->ensureFile(&error)) {
-            kx::presentError(error);
-            continue;
-        }
-        const QString name =
-            kx::getUniqueFilename(folder, kx::makeValidFilename(attachment->title()));
-        if (name.isNull())
-            continue;
-        const QString path = folder + u'/' + name;
-        if (attachment->saveFileToURL(QUrl::fromLocalFile(path), &error))
-            written << path;
-        else
-            kx::presentError(error);
-    }
-    return written;
+    return placeAttachmentsInFolder(attachments, folder, &VLAttachmentItem::saveFileToURL);
+}
+
+QStringList linkAttachmentsIntoFolder(const QList<std::shared_ptr<VLAttachmentItem>>& attachments,
+                                      const QString& folder)
+{
+    return placeAttachmentsInFolder(attachments, folder, &VLAttachmentItem::linkFileToURL);
 }
 
 void saveAttachmentsToChosenFolder(QWidget* window,

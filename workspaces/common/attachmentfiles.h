@@ -11,10 +11,19 @@ class VLAttachmentItem;
 
 namespace attachmentfiles {
 
-// Opens a fresh copy of each file with its application; a missing file is reported.
+// The domain of the failures these functions show beside the file system's.
+extern const QString errorDomain;
+enum ErrorCode : int {
+    NotCopied = 1,     // the copy to open could not be made (the file system says why)
+    NoApplication = 2, // no application opened the copy
+    NoFreeName = 3,    // every name for the file in the folder was taken
+};
+
+// Opens a fresh copy of each file with its application. Every failure is shown: a missing
+// file, a copy that cannot be made, no application for the file.
 void openAttachments(const QList<std::shared_ptr<VLAttachmentItem>>& attachments);
-// Asks for a place in a save dialog over the window, proposing the name (the stored file name
-// when none is given), and copies the file there, replacing a file the user agreed to replace;
+// Asks for a place in a save dialog over the window, proposing the name made a valid file name
+// (the stored file name when none is given), and copies the file there, replacing a file the user agreed to replace;
 // every failure is shown.
 void saveAttachmentCopy(QWidget* window, const std::shared_ptr<VLAttachmentItem>& attachment,
                         const QString& proposedName = {});
@@ -23,6 +32,11 @@ void saveAttachmentCopy(QWidget* window, const std::shared_ptr<VLAttachmentItem>
 // the others are still written; returns the paths written, in order.
 QStringList saveAttachmentsToFolder(const QList<std::shared_ptr<VLAttachmentItem>>& attachments,
                                     const QString& folder);
+// The same for the files of a drag, in a private temporary folder from which the receiver copies
+// them: each a hard link made at once whatever its size, or a copy where the file system cannot
+// link.
+QStringList linkAttachmentsIntoFolder(const QList<std::shared_ptr<VLAttachmentItem>>& attachments,
+                                      const QString& folder);
 // Asks for a folder in a dialog over the window, then saveAttachmentsToFolder().
 void saveAttachmentsToChosenFolder(QWidget* window,
                                    const QList<std::shared_ptr<VLAttachmentItem>>& attachments);

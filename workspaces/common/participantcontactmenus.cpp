@@ -13,6 +13,7 @@
 #include "kit/kxstring.h"
 #include "kit/strings.h"
 #include "kit/vlcommon.h"
+#include "model/filesystem.h"
 #include "model/vlparticipant.h"
 
 #include <QClipboard>
@@ -188,8 +189,14 @@ void ParticipantContactMenus::sendAuthorsCard()
     QSaveFile card(folder->path() + u'/' +
                    kx::makeValidFilename(author->displayName() + u".vcard"_s));
     if (!card.open(QIODevice::WriteOnly) ||
-        card.write(author->vCardRepresentation().toUtf8()) < 0 || !card.commit())
+        card.write(author->vCardRepresentation().toUtf8()) < 0 || !card.commit()) {
+        kx::presentError(KXError(FileSystem::errorDomain, FileSystem::CannotWrite,
+                                 {{KXError::localizedDescriptionKey,
+                                   Strings::text(u"LocalizeableStrings"_s,
+                                                 u"CardNotWrittenFormat"_s)
+                                       .arg(card.errorString())}}));
         return;
+    }
     composeWithSystemMail(
         {}, {}, {m_participant->email()}, {card.fileName()},
         [path = card.fileName()](const QString& reason) {

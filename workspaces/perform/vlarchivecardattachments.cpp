@@ -72,9 +72,9 @@ void VLArchiveTilesView::startDrag(Qt::DropActions)
     const QString folder = FileSystem::makePrivateTemporaryFolder();
     if (attachments.isEmpty() || folder.isEmpty())
         return;
-    // The copies are made now, so the drag hands out the names they have.
+    // The files are placed now, so the drag hands out the names they have.
     QList<QUrl> urls;
-    for (const QString& path : attachmentfiles::saveAttachmentsToFolder(attachments, folder))
+    for (const QString& path : attachmentfiles::linkAttachmentsIntoFolder(attachments, folder))
         urls << QUrl::fromLocalFile(path);
     if (urls.isEmpty())
         return;
@@ -256,8 +256,9 @@ std::optional<QStringList> VLArchiveEntryAttachments::
         if (index >= 0 && index < m_objects.size())
             dragged << static_cast<const AttachmentToken&>(*m_objects[index]).attachment;
     }
+    // The destination is the drag's private temporary folder.
     QStringList names;
-    for (const QString& path : attachmentfiles::saveAttachmentsToFolder(dragged, destination))
+    for (const QString& path : attachmentfiles::linkAttachmentsIntoFolder(dragged, destination))
         names << QFileInfo(path).fileName();
     return names;
 }

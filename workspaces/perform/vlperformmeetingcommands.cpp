@@ -25,6 +25,7 @@
 #include "model/vlmeetingagendaitem.h"
 #include "model/vlmeetingparticipant.h"
 #include "model/vlparticipant.h"
+#include "workspaces/common/attachmentfiles.h"
 #include "workspaces/perform/vlagendaitempropscontroller.h"
 #include "workspaces/perform/vlattachmentpropscontroller.h"
 #include "workspaces/perform/vlmeetingsoutlinemodel.h"
@@ -504,8 +505,7 @@ QList<std::shared_ptr<VLAttachmentItem>> VLPerformController::chosenAttachments(
 
 void VLPerformController::onOpenFile()
 {
-    for (const auto& attachment : chosenAttachments())
-        attachment->openFile();
+    attachmentfiles::openAttachments(chosenAttachments());
 }
 
 void VLPerformController::onSaveFile()
