@@ -12,8 +12,6 @@
 #include <QPalette>
 #include <QUuid>
 
-#include <algorithm>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace kx {
@@ -264,9 +262,9 @@ QString makeValidTitle(const QString& name)
 QString makeValidFilename(const QString& fileName)
 {
     const QString title = makeValidTitle(fileName);
-    const qsizetype dots = std::find_if(title.cbegin(), title.cend(),
-                                        [](QChar ch) { return ch != u'.'; }) -
-                           title.cbegin();
+    qsizetype dots = 0;
+    while (dots < title.size() && title[dots] == u'.')
+        ++dots;
     return dots == 0 ? title : makeValidTitle(title.sliced(dots));
 }
 

@@ -361,7 +361,6 @@ QImage VLAttachmentItem::dragImage() const
     return image;
 }
 
-
 void VLAttachmentItem::setFileWrapper(std::shared_ptr<FileWrapper> fileWrapper)
 {
     m_fileWrapper = std::move(fileWrapper);

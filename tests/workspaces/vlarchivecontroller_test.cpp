@@ -1,6 +1,6 @@
+#include "controls/kithooks.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfilterfield.h"
-#include "controls/kithooks.h"
 #include "controls/rwtokenfield.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"

@@ -28,15 +28,15 @@ QString text(const QString& key)
 
 void presentFailure(ErrorCode code, const QString& description)
 {
-    kx::presentError(
-        KXError(errorDomain, code, {{KXError::localizedDescriptionKey, description}}));
+    kx::presentError(KXError(errorDomain, code, {{KXError::localizedDescriptionKey, description}}));
 }
 
 // Writes each file into the folder as place() does, under its title made a valid file name and
 // unique there; returns the paths written.
-QStringList placeAttachmentsInFolder(
-    const QList<std::shared_ptr<VLAttachmentItem>>& attachments, const QString& folder,
-    bool (VLAttachmentItem::*place)(const QUrl& url, KXError* error) const)
+QStringList placeAttachmentsInFolder(const QList<std::shared_ptr<VLAttachmentItem>>& attachments,
+                                     const QString& folder,
+                                     bool (VLAttachmentItem::*place)(const QUrl& url,
+                                                                     KXError* error) const)
 {
     QStringList written;
     for (const auto& attachment : attachments) {
@@ -70,8 +70,9 @@ void openAttachments(const QList<std::shared_ptr<VLAttachmentItem>>& attachments
         KXError error;
         const QUrl copy = attachment->copyForOpening(&error);
         if (copy.isEmpty()) {
-            presentFailure(NotCopied, text(u"AttachmentNotCopiedFormat"_s)
-                                          .arg(title, error.localizedDescription()));
+            presentFailure(
+                NotCopied,
+                text(u"AttachmentNotCopiedFormat"_s).arg(title, error.localizedDescription()));
             continue;
         }
         kx::openUrl(copy, nullptr, [title] {

@@ -23,8 +23,8 @@ enum ErrorCode : int {
 // file, a copy that cannot be made, no application for the file.
 void openAttachments(const QList<std::shared_ptr<VLAttachmentItem>>& attachments);
 // Asks for a place in a save dialog over the window, proposing the name made a valid file name
-// (the stored file name when none is given), and copies the file there, replacing a file the user agreed to replace;
-// every failure is shown.
+// (the stored file name when none is given), and copies the file there, replacing a file the user
+// agreed to replace; every failure is shown.
 void saveAttachmentCopy(QWidget* window, const std::shared_ptr<VLAttachmentItem>& attachment,
                         const QString& proposedName = {});
 // Copies the files into the folder, each under its title made a valid file name and unique

@@ -190,11 +190,11 @@ void ParticipantContactMenus::sendAuthorsCard()
                    kx::makeValidFilename(author->displayName() + u".vcard"_s));
     if (!card.open(QIODevice::WriteOnly) ||
         card.write(author->vCardRepresentation().toUtf8()) < 0 || !card.commit()) {
-        kx::presentError(KXError(FileSystem::errorDomain, FileSystem::CannotWrite,
-                                 {{KXError::localizedDescriptionKey,
-                                   Strings::text(u"LocalizeableStrings"_s,
-                                                 u"CardNotWrittenFormat"_s)
-                                       .arg(card.errorString())}}));
+        kx::presentError(
+            KXError(FileSystem::errorDomain, FileSystem::CannotWrite,
+                    {{KXError::localizedDescriptionKey,
+                      Strings::text(u"LocalizeableStrings"_s, u"CardNotWrittenFormat"_s)
+                          .arg(card.errorString())}}));
         return;
     }
     composeWithSystemMail(
