@@ -157,7 +157,7 @@ TEST(VLCommon, MakeValidFilenameNeverMakesAHiddenFileWhileTitlesKeepTheirDots)
         {u".bash_login"_s, u"bash_login"_s, u".bash_login"_s},
         {u"...x"_s, u"x"_s, u"...x"_s},
         {u"../../.config/autostart/x.desktop"_s, u"configautostartx.desktop"_s,
-         u"....configautostartx.desktop"_s},
+         u".....configautostartx.desktop"_s},
         {u"/.\x01."_s, u"Attachment"_s, u"Attachment"_s},
         {u". "_s, u"Attachment"_s, u". "_s},
         {u"a.b."_s, u"a.b."_s, u"a.b."_s},
