@@ -460,7 +460,7 @@ TEST_F(ArchiveCardsTest, OpeningATileSaysWhyItsFileDidNotOpen)
     selectRows({1});
     auto* tiles = cardAttachments<VLArchiveMeetingAttachments>(0);
     ASSERT_NE(tiles, nullptr);
-    QListView& view = tiles->tiles();
+    VLArchiveTilesView& view = tiles->tiles();
     const std::shared_ptr<VLAttachmentItem> attachment =
         meeting(SampleProject::secondArchivedMeeting)->attachments().first();
     const QString title = attachment->title();
@@ -485,8 +485,8 @@ TEST_F(ArchiveCardsTest, OpeningATileSaysWhyItsFileDidNotOpen)
         SCOPED_TRACE(test.name);
         test.prepare();
         const qsizetype before = errors.errors().size();
-        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {},
-                           view.visualRect(view.model()->index(0, 0)).center());
+        view.setCurrentIndex(view.model()->index(0, 0));
+        tiles->openFile();
         ASSERT_TRUE(QTest::qWaitFor([&] { return errors.errors().size() > before; }, 10000));
         EXPECT_EQ(errors.errors().size(), before + 1);
         const KXError& shown = errors.errors().last();
