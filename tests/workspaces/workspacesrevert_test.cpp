@@ -1,5 +1,6 @@
 #include "app/vldocumentwindowcontroller.h"
 #include "controls/rwautosizingtextfield.h"
+#include "controls/vlentriestable.h"
 #include "controls/vlpopover.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"
@@ -9,10 +10,12 @@
 #include "model/vlmeetingentry.h"
 #include "model/vlparticipant.h"
 #include "tests/support/accessibletext.h"
+#include "tests/support/dialoganswerer.h"
 #include "tests/support/keyboard.h"
 #include "tests/support/menupicker.h"
 #include "tests/support/sampleproject.h"
 #include "tests/support/workspacetest.h"
+#include "tests/workspaces/inspectortestsupport.h"
 #include "tests/workspaces/plantestsupport.h"
 #include "workspaces/initiate/participantcardtabview.h"
 #include "workspaces/initiate/vlparticipantsviewcontroller.h"
@@ -34,6 +37,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -45,8 +49,29 @@ namespace {
 
 enum Tab { InitiateTab = 0, PlanTab = 1, PerformTab = 2, ArchiveTab = 3 };
 
-// The sample's window, shown and active, whose document goes back to its file through
-// File > Revert to Saved.
+// Picks File > Revert to Saved in the window and answers the question with Revert; false
+// when the item was not there to pick or no question came.
+bool revertFromMenu(QMainWindow& window)
+{
+    bool answered = false;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&answered] {
+        for (QWidget* shown : QApplication::topLevelWidgets()) {
+            auto* question = qobject_cast<QMessageBox*>(shown);
+            if (!answered && question && question->isVisible())
+                answered = clickDialogButton(
+                    *question, Strings::text(u"LocalizeableStrings"_s, u"RevertDocumentButton"_s));
+        }
+    });
+    answerer.start(20);
+    const bool picked = pickMainMenuItem(window, {u"File"_s, u"Revert to Saved"_s});
+    QCoreApplication::processEvents();
+    // The window takes the keyboard back from the question.
+    window.activateWindow();
+    return picked && answered && QTest::qWaitForWindowActive(&window);
+}
+
+// The sample's window, shown and active.
 class RevertTest : public WorkspaceTest
 {
 protected:
@@ -60,28 +85,7 @@ protected:
     }
 
     static void nextEvent() { QCoreApplication::processEvents(); }
-
-    // Picks File > Revert to Saved and answers the question with Revert; false when the item
-    // was not there to pick or no question came.
-    bool revertFromMenu()
-    {
-        bool answered = false;
-        QTimer answerer;
-        QObject::connect(&answerer, &QTimer::timeout, [&answered] {
-            for (QWidget* shown : QApplication::topLevelWidgets()) {
-                auto* question = qobject_cast<QMessageBox*>(shown);
-                if (!answered && question && question->isVisible())
-                    answered = clickDialogButton(
-                        *question,
-                        Strings::text(u"LocalizeableStrings"_s, u"RevertDocumentButton"_s));
-            }
-        });
-        answerer.start(20);
-        const bool picked =
-            pickMainMenuItem(window.window(), {u"File"_s, u"Revert to Saved"_s});
-        nextEvent();
-        return picked && answered;
-    }
+    bool revertFromMenu() { return ::revertFromMenu(window.window()); }
 
     // A click into the field of the window.
     void focus(QWidget& field)
@@ -97,14 +101,6 @@ protected:
         for (const auto& [uid, meeting] : window.project().meetings()) {
             if (meeting->name() == name)
                 return meeting;
-        }
-        return nullptr;
-    }
-    std::shared_ptr<VLMeetingEntry> entryTitled(const QString& title) const
-    {
-        for (const auto& [uid, entry] : window.project().entries()) {
-            if (entry->title() == title)
-                return entry;
         }
         return nullptr;
     }
@@ -140,10 +136,11 @@ protected:
         std::function<std::shared_ptr<VLDataObject>()> inProject;
     };
 
+    quint64 chosenEntryUid = 0;
+
     std::vector<Case> cases()
     {
         const QString emma = u"Emma Fischer"_s;
-        const QString badges = u"Print the badges"_s;
         return {
             {"Initiate", InitiateTab,
              [this, emma] {
@@ -159,18 +156,22 @@ protected:
              [this] { return plan().currentMeeting(); },
              [this] { return meetingNamed(SampleProject::plannedMeeting); }},
             {"Perform", PerformTab,
-             [this, badges] {
-                 const auto entry = entryTitled(badges);
-                 const qint64 row = entry ? perform().entriesModel().rowOfEntry(entry.get()) : -1;
-                 if (row < 0)
+             [this] {
+                 if (perform().entriesModel().rows().isEmpty())
                      return false;
                  perform().entriesTable().setFocus(Qt::MouseFocusReason);
-                 perform().openEntryAtRow(row);
+                 perform().openEntryAtRow(0);
                  nextEvent();
-                 return perform().currentEntry() == entry;
+                 const auto opened = perform().currentEntry();
+                 chosenEntryUid = opened ? opened->uid() : 0;
+                 return opened != nullptr;
              },
              [this] { return perform().currentEntry(); },
-             [this, badges] { return entryTitled(badges); }},
+             [this]() -> std::shared_ptr<VLDataObject> {
+                 const auto& entries = window.project().entries();
+                 const auto found = entries.find(chosenEntryUid);
+                 return found == entries.end() ? nullptr : found->second;
+             }},
             {"Archive", ArchiveTab,
              [this] {
                  return selectRowWithText(archive().meetingsTable(),
@@ -202,7 +203,6 @@ TEST_F(RevertInEveryWorkspace, TheShownWorkspaceKeepsItsRecordChosenFromTheProje
         EXPECT_NE(after, before) << "a record of the project that went";
         EXPECT_TRUE(after);
         EXPECT_EQ(after, test.inProject());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window.window()));
         EXPECT_TRUE(window.controller().currentWorkspace().view()->isAncestorOf(
             QApplication::focusWidget()))
             << "the keyboard stays in the workspace";
@@ -249,19 +249,15 @@ TEST_F(RevertTest, PlanClosesTheAgendaEditorAndTypingGoesIntoTheProjectReadAnew)
     EXPECT_TRUE(window.document().isDocumentEdited());
 }
 
-TEST_F(RevertTest, PerformShowsTheSavedTextsAndSavesWhatIsTypedAfterwards)
+class PerformRevertTest : public InspectorTest
+{};
+
+TEST_F(PerformRevertTest, ShowsTheSavedTextsAndSavesWhatIsTypedAfterwards)
 {
-    window.showWorkspace(PerformTab);
-    nextEvent();
     const QString title = u"Print the badges"_s;
-    const auto entry = entryTitled(title);
+    const auto entry = open(title);
     ASSERT_TRUE(entry);
-    perform().openEntryAtRow(perform().entriesModel().rowOfEntry(entry.get()));
-    nextEvent();
-    const auto titleField = [this] {
-        return perform().inspectorController().view()->findChild<RWExpandingTextField*>(
-            u"edtTitle"_s);
-    };
+    const auto titleField = [this] { return &control<RWExpandingTextField>(u"edtTitle"_s); };
     focus(*titleField());
     titleField()->selectAll();
     typeIntoFocusedField(u"Badges printed"_s);
@@ -269,18 +265,18 @@ TEST_F(RevertTest, PerformShowsTheSavedTextsAndSavesWhatIsTypedAfterwards)
     nextEvent();
     ASSERT_EQ(entry->title(), u"Badges printed"_s);
     const QPointer<VLEntryLogViewerController> log =
-        VLEntryLogViewerController::showLogForEntry(window.document(), entry);
-    window.window().activateWindow();
+        VLEntryLogViewerController::showLogForEntry(document(), entry);
 
-    ASSERT_TRUE(revertFromMenu());
-    EXPECT_FALSE(window.document().isDocumentEdited());
+    ASSERT_TRUE(revertFromMenu(window.window()));
+    EXPECT_FALSE(document().isDocumentEdited());
     EXPECT_FALSE(log && log->isVisible()) << "its entry was of the project that went";
-    const auto read = entryTitled(title);
+    const auto read = this->entry(title);
     ASSERT_TRUE(read);
     ASSERT_EQ(perform().currentEntry(), read);
+    EXPECT_EQ(inspector().entry(), read);
     EXPECT_EQ(titleField()->toPlainText(), title);
-    EXPECT_TRUE(rowTexts(perform().entriesTable()).join(u'\n').contains(title));
-    EXPECT_FALSE(rowTexts(perform().entriesTable()).join(u'\n').contains(u"Badges printed"_s));
+    EXPECT_TRUE(rows().join(u'\n').contains(title));
+    EXPECT_FALSE(rows().join(u'\n').contains(u"Badges printed"_s));
 
     focus(*titleField());
     titleField()->selectAll();
@@ -288,8 +284,8 @@ TEST_F(RevertTest, PerformShowsTheSavedTextsAndSavesWhatIsTypedAfterwards)
     pressKey(Qt::Key_Tab);
     nextEvent();
     EXPECT_EQ(read->title(), u"Badges ordered"_s);
-    ASSERT_TRUE(window.document().isDocumentEdited());
-    ASSERT_TRUE(window.document().save(nullptr));
+    ASSERT_TRUE(document().isDocumentEdited());
+    ASSERT_TRUE(document().save(nullptr));
     VLDocument reopened;
     ASSERT_TRUE(reopened.readFromPath(window.packagePath(), VLProject::packageType, nullptr));
     const auto& entries = reopened.project()->entries();
@@ -321,6 +317,7 @@ TEST_F(RevertTest, InitiateRenamesThroughTheProjectReadAnew)
     ASSERT_TRUE(emma);
     EXPECT_FALSE(window.project().participantWithDisplayName(u"Emma Weber"_s));
     VLParticipantsViewController& readPage = initiate().participantsController();
+    ASSERT_TRUE(selectRowWithText(readPage.participantsTable(), u"Emma Fischer"_s));
     ASSERT_EQ(readPage.currentParticipant(), emma);
 
     ParticipantCardTabView& readCard = readPage.cardTabView();
