@@ -206,8 +206,7 @@ VLDocumentWindowController::~VLDocumentWindowController()
 void VLDocumentWindowController::withdrawItemsMenu()
 {
     for (const auto& workspace : m_controllers) {
-        if (workspace && m_addNewItemEntry &&
-            m_addNewItemEntry->menu() == workspace->itemsMenu())
+        if (workspace && m_addNewItemEntry && m_addNewItemEntry->menu() == workspace->itemsMenu())
             m_addNewItemEntry->setMenu(static_cast<QMenu*>(nullptr));
     }
 }

@@ -144,17 +144,21 @@ protected:
         return {
             {"Initiate", InitiateTab,
              [this, emma] {
-                 return selectRowWithText(
-                     initiate().participantsController().participantsTable(), emma);
+                 return selectRowWithText(initiate().participantsController().participantsTable(),
+                                          emma);
              },
              [this] { return initiate().participantsController().currentParticipant(); },
-             [this, emma] { return window.project().participantWithDisplayName(emma); }},
+             [this, emma] {
+                 return window.project().participantWithDisplayName(emma);
+             }},
             {"Plan", PlanTab,
              [this] {
                  return selectRowWithText(plan().meetingsTable(), SampleProject::plannedMeeting);
              },
              [this] { return plan().currentMeeting(); },
-             [this] { return meetingNamed(SampleProject::plannedMeeting); }},
+             [this] {
+                 return meetingNamed(SampleProject::plannedMeeting);
+             }},
             {"Perform", PerformTab,
              [this] {
                  if (perform().entriesModel().rows().isEmpty())
@@ -178,7 +182,9 @@ protected:
                                           SampleProject::firstArchivedMeeting);
              },
              [this] { return archive().currentMeeting(); },
-             [this] { return meetingNamed(SampleProject::firstArchivedMeeting); }},
+             [this] {
+                 return meetingNamed(SampleProject::firstArchivedMeeting);
+             }},
         };
     }
 };
@@ -221,9 +227,9 @@ TEST_F(RevertTest, PlanClosesTheAgendaEditorAndTypingGoesIntoTheProjectReadAnew)
     typeIntoFocusedField(u"Hall B"_s);
     QTableView& agenda = plan().agendaController().tableView();
     ASSERT_GT(agenda.model()->rowCount(), 0);
-    QTest::mouseDClick(agenda.viewport(), Qt::LeftButton, {},
-                       agenda.visualRect(agenda.model()->index(0, AgendaTableModel::Title))
-                           .center());
+    QTest::mouseDClick(
+        agenda.viewport(), Qt::LeftButton, {},
+        agenda.visualRect(agenda.model()->index(0, AgendaTableModel::Title)).center());
     const QPointer<VLMeetingAgendaItemPropsController> editor =
         PlanRowEditorPopover::sharedController<VLMeetingAgendaItemPropsController>();
     ASSERT_TRUE(editor);
@@ -257,7 +263,9 @@ TEST_F(PerformRevertTest, ShowsTheSavedTextsAndSavesWhatIsTypedAfterwards)
     const QString title = u"Print the badges"_s;
     const auto entry = open(title);
     ASSERT_TRUE(entry);
-    const auto titleField = [this] { return &control<RWExpandingTextField>(u"edtTitle"_s); };
+    const auto titleField = [this] {
+        return &control<RWExpandingTextField>(u"edtTitle"_s);
+    };
     focus(*titleField());
     titleField()->selectAll();
     typeIntoFocusedField(u"Badges printed"_s);
