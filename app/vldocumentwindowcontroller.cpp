@@ -123,18 +123,39 @@ bool isInteger(const QVariant& value)
     }
 }
 
+bool canTakeFocus(const QWidget& widget, const QWidget& view, Qt::FocusPolicy policy)
+{
+    return widget.isVisibleTo(&view) && widget.isEnabled() && (widget.focusPolicy() & policy);
+}
+
+// Gives the keyboard to the view's widget of the name, else to its first field that Tab
+// reaches.
+void focusInView(QWidget& view, const QString& name)
+{
+    auto* named = name.isEmpty() ? nullptr : view.findChild<QWidget*>(name);
+    if (named && canTakeFocus(*named, view, Qt::ClickFocus)) {
+        named->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* widget = view.nextInFocusChain(); widget && widget != &view;
+         widget = widget->nextInFocusChain()) {
+        if (view.isAncestorOf(widget) && canTakeFocus(*widget, view, Qt::TabFocus)) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 VLDocumentWindowController::VLDocumentWindowController(VLDocument& document,
                                                        DocumentReviewer& dialogs)
     : m_document(document)
     , m_dialogs(dialogs)
-    , m_controllers(WorkspaceFactory::makeWorkspaces(document))
     , m_window(new DocumentWindow(*this))
     , m_tabs(new TabHost)
 {
-    for (const auto& workspace : m_controllers)
-        workspace->m_windowController = this;
+    makeWorkspaces();
     m_window->resize(1024, 700);
     auto* toolbar = new VLToolbar(VLToolbar::documentWindowToolbarIdentifier, m_window);
     toolbar->setMovable(false);
@@ -152,8 +173,6 @@ VLDocumentWindowController::VLDocumentWindowController(VLDocument& document,
     connect(this, &VLDocumentWindowController::printPreviewActiveChanged, this,
             &VLDocumentWindowController::offerItemsMenu);
 
-    for (const auto& workspace : m_controllers)
-        m_tabs->addPage(workspace->view());
     applyDisplayConfig();
     currentWorkspace().reloadData();
     // Only now: the selection of the display configuration reports nothing.
@@ -181,9 +200,26 @@ VLDocumentWindowController::~VLDocumentWindowController()
         m_window->hide();
         m_window->deleteLater();
     }
+    withdrawItemsMenu();
+}
+
+void VLDocumentWindowController::withdrawItemsMenu()
+{
     for (const auto& workspace : m_controllers) {
-        if (m_addNewItemEntry && m_addNewItemEntry->menu() == workspace->itemsMenu())
+        if (workspace && m_addNewItemEntry && m_addNewItemEntry->menu() == workspace->itemsMenu())
             m_addNewItemEntry->setMenu(static_cast<QMenu*>(nullptr));
+    }
+}
+
+void VLDocumentWindowController::makeWorkspaces()
+{
+    withdrawItemsMenu();
+    // The workspaces replaced go with their views, which leave the tab host.
+    const WorkspaceFactory::Workspaces replaced =
+        std::exchange(m_controllers, WorkspaceFactory::makeWorkspaces(m_document));
+    for (const auto& workspace : m_controllers) {
+        workspace->m_windowController = this;
+        m_tabs->addPage(workspace->view());
     }
 }
 
@@ -541,6 +577,40 @@ void VLDocumentWindowController::setViewState(const QVariantMap& viewState)
     VLViewController& shown = currentWorkspace();
     if (shown.isInitialized())
         shown.setViewState(shown.lastViewState());
+}
+
+void VLDocumentWindowController::projectWillBeReplaced()
+{
+    hidePrintPreview();
+    // The window's focused widget, also while a message box has the keyboard.
+    const QWidget* focused = m_window->focusWidget();
+    m_shownBeforeReplacement = {viewState(), std::nullopt};
+    if (focused && m_tabs->isAncestorOf(focused))
+        m_shownBeforeReplacement.focusedWidget = focused->objectName();
+    // What the workspace does as it disappears still concerns the project it showed.
+    if (currentWorkspace().isInitialized())
+        workspaceDisappears(currentWorkspace());
+}
+
+void VLDocumentWindowController::projectWasReplaced()
+{
+    const ShownBeforeReplacement shown = std::exchange(m_shownBeforeReplacement, {});
+    const int index = shown.viewState.value(selectedTabKey).toInt();
+    // The tab host asks nothing while it takes the new pages and selects the tab shown before.
+    m_tabs->setDelegate(nullptr);
+    makeWorkspaces();
+    m_tabs->selectTab(index);
+    m_tabs->setDelegate(this);
+    for (const auto& workspace : m_controllers)
+        workspace->setLastViewState(shown.viewState.value(className(*workspace)).toMap());
+    m_toolbar->rebuild(index);
+    if (windowIsShowing())
+        workspaceAppears(currentWorkspace());
+    showCurrentWorkspace();
+    validateToolbar();
+    Q_EMIT shownWorkspaceChanged();
+    if (shown.focusedWidget)
+        focusInView(*currentWorkspace().view(), *shown.focusedWidget);
 }
 
 WindowState VLDocumentWindowController::restorableState() const

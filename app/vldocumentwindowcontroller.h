@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -166,8 +167,11 @@ public:
     // The preview's edits become the project's settings before the document is reviewed for
     // closing; the preview stays and edits on from there.
     void commitPendingEdits() override;
-    // A revert read the file anew: the preview, whose report read the project it replaced,
-    // closes without storing its edits.
+    // A revert read the file anew. The preview, whose report reads the project being
+    // replaced, closes without storing its edits, and the shown workspace disappears while that
+    // project is still the document's. Then the four workspaces are made anew for the new
+    // project: the tab, the view state and the keyboard in the workspace stay.
+    void projectWillBeReplaced() override;
     void projectWasReplaced() override;
     // The main menu's entry whose submenu assigns the previewed settings to other reports.
     void setPrintInfoAssignToEntry(QAction* entry);
@@ -202,6 +206,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The factory's workspaces, in the tab host and working for this window; those they
+    // replace go.
+    void makeWorkspaces();
+    // The main menu's add-item entry lets go of the workspaces' items menus.
+    void withdrawItemsMenu();
     void applyDisplayConfig();
     void clearLastViewStates();
     bool tabHostShouldSelect(int index) override;
@@ -241,6 +250,14 @@ private:
     QMetaObject::Connection m_itemsMenuHides;
     QPointer<QAction> m_printInfoAssignToEntry;
     FileDialogRunner m_fileDialogRunner = openFileDialogWindowModal;
+    // What the workspaces showed before the project was replaced, until they are made anew.
+    struct ShownBeforeReplacement
+    {
+        QVariantMap viewState;
+        // The object name of the workspace's widget that had the keyboard, if one had it.
+        std::optional<QString> focusedWidget;
+    };
+    ShownBeforeReplacement m_shownBeforeReplacement;
     // What the print preview replaced, kept while it is shown.
     struct SavedWindow
     {

@@ -148,11 +148,6 @@ void VLDocumentWindowController::commitPendingEdits()
         edits->removeAllActions();
 }
 
-void VLDocumentWindowController::projectWasReplaced()
-{
-    hidePrintPreview();
-}
-
 void VLDocumentWindowController::hidePrintPreview()
 {
     if (!isPrintPreviewActive())

@@ -25,7 +25,10 @@ public:
     // Stores in the document what the window still holds apart from it (the report layout
     // edited in the print preview), before the document's unsaved changes are reviewed.
     virtual void commitPendingEdits() {}
-    // The document read its file anew (a revert): the project shown so far goes once this
-    // returns, so nothing the window shows may go on reading it.
+    // The document read its file anew (a revert). First, while the document still holds the
+    // project shown so far, the window lets go of everything that reads it: that project goes
+    // right after the replacement. Then the document holds the new project, which the window
+    // shows from now on.
+    virtual void projectWillBeReplaced() {}
     virtual void projectWasReplaced() {}
 };

@@ -295,6 +295,13 @@ bool VLDocument::readFromFile(const QString& path, const QString& type, KXError*
                            ? QString()
                            : Strings::text(u"LocalizeableStrings"_s, u"PackageLinksLeftOutFormat"_s)
                                  .arg(linksLeftOut.join(u", "_s)));
+        m_currentDraggedItems.clear();
+        // Until the window and every view let go of the old project, the document holds it.
+        std::swap(m_project, previousProject);
+        Q_EMIT projectWillBeReplaced();
+        if (m_controller)
+            m_controller->projectWillBeReplaced();
+        std::swap(m_project, previousProject);
         if (m_controller)
             m_controller->projectWasReplaced();
         return true;

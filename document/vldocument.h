@@ -289,9 +289,16 @@ public:
     void undoManagerWillUndoWithUserInfo(const QVariantMap& userInfo) override;
     void undoManagerDidUndoWithUserInfo(const QVariantMap& userInfo) override;
 
+Q_SIGNALS:
+    // The document read its file anew: the project it still holds goes right after this
+    // signal, and with it every record it holds. Whatever shows one of them lets it go now.
+    void projectWillBeReplaced();
+
 protected:
     // Reads into a fresh project, which the document takes only when the whole read
-    // succeeded; the window then hears of it before the project it showed goes.
+    // succeeded. Before the project it held goes, what shows that project lets go of it
+    // (projectWillBeReplaced, then the window) while the document still holds it; then
+    // the window shows the new one.
     bool readFromFile(const QString& path, const QString& type, KXError* error) override;
     std::shared_ptr<FileWrapper> fileWrapperOfType(const QString& type, KXError* error) override;
     void didWrite(const QString& path, SaveOperation operation, const FileWrapper& tree) override;

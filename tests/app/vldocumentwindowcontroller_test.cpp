@@ -20,6 +20,9 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QDir>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -402,6 +405,43 @@ TEST_F(WindowTest, MinimisingSavesTheShownStateAndRestoringAppliesIt)
     EXPECT_TRUE(plan.isInitialized());
     EXPECT_EQ(plan.shownState, shown);
     EXPECT_EQ(plan.log, (QStringList{u"reloadData"_s, u"setViewState"_s}));
+}
+
+TEST_F(WindowTest, ARevertMakesTheWorkspacesAnewOnTheTabAndStatesTheyShowed)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"Reverted.velmora"_s);
+    ASSERT_TRUE(document.saveAs(path, nullptr));
+    showWindow();
+    controller().showTabWithIndex(2);
+    const QVariantMap shownState{{u"entry"_s, 3}};
+    const QVariantMap lastState{{u"meeting"_s, 4}};
+    workspace(2).shownState = shownState;
+    workspace(1).setLastViewState(lastState);
+    const QPointer<VLViewController> shown = &controller().workspace(2);
+    document.changeProjectValueForKey(u"Harbour"_s, u"name"_s);
+
+    // A revert that fails keeps the project, and the workspaces that show it.
+    const QString away = path + u".away"_s;
+    ASSERT_TRUE(QDir().rename(path, away));
+    EXPECT_FALSE(document.revert(nullptr));
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->isInitialized());
+    ASSERT_TRUE(QDir().rename(away, path));
+
+    ASSERT_TRUE(document.revert(nullptr));
+    EXPECT_FALSE(shown) << "it showed the project that went";
+    EXPECT_EQ(controller().selectedTabIndex(), 2);
+    EXPECT_EQ(switcher().selectedSegment(), 2);
+    for (int index = 0; index < 4; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(workspace(index).windowController(), &controller());
+        EXPECT_TRUE(workspace(index).hooksWithoutWindow.isEmpty());
+        EXPECT_EQ(workspace(index).isInitialized(), index == 2);
+    }
+    EXPECT_EQ(workspace(2).shownState, shownState);
+    EXPECT_EQ(workspace(1).lastViewState(), lastState);
+    EXPECT_TRUE(workspace(2).view()->isVisible());
 }
 
 TEST_F(WindowTest, PrintAndSendItemsAnswerOnlyWhileInTheToolbar)

@@ -264,6 +264,35 @@ TEST_F(EntryLogWindowTest, FailedWriteNeitherStampsNorClearsAndIsShown)
     EXPECT_FALSE(QFile::exists(empty));
 }
 
+TEST_F(EntryLogWindowTest, ClosesAndDropsItsRowsWhenItsEntryLeavesTheProject)
+{
+    perform().addMeetingEntryOfType(VLMeetingEntry::Issue);
+    nextEvent();
+    const auto added = perform().currentEntry();
+    ASSERT_TRUE(added);
+    document().changeMeetingEntryValueForKey(added, now.addDays(7), u"dueDate"_s);
+    nextEvent();
+    const QPointer<VLEntryLogViewerController> log(&logWindow(added));
+    ASSERT_GT(log->model().rowCount(), 0);
+
+    // Its due date undone, the entry stays.
+    undoManager().undo();
+    nextEvent();
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(log->isVisible());
+
+    // Its addition undone, it leaves the project, and a later change drops it for good.
+    undoManager().undo();
+    ASSERT_FALSE(window.project().entries().contains(added->uid()));
+    EXPECT_FALSE(log && log->isVisible());
+    EXPECT_FALSE(log && log->model().rowCount() > 0);
+    EXPECT_FALSE(VLEntryLogViewerController::windowForEntry(added.get()));
+    document().changeProjectValueForKey(u"Later"_s, u"name"_s);
+    nextEvent();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(log);
+}
+
 TEST_F(EntryLogWindowTest, EntriesMenuShowsTheCurrentEntrysLog)
 {
     perform().entriesTable().selectRow(1);

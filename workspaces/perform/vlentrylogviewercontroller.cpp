@@ -12,6 +12,7 @@
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentrychangelogentry.h"
 #include "model/vlpredicate.h"
+#include "undo/dvundomanager.h"
 #include "workspaces/common/footerbutton.h"
 #include "workspaces/perform/vlentrychangelog.h"
 #include "workspaces/perform/vlentrylogtablemodel.h"
@@ -152,6 +153,17 @@ VLEntryLogViewerController::VLEntryLogViewerController(VLDocument& document,
     connect(m_btnSavelog, &QAbstractButton::clicked, this, &VLEntryLogViewerController::saveLog);
     connect(m_btnClearLog, &QAbstractButton::clicked, this, &VLEntryLogViewerController::clearLog);
     connect(&document, &QObject::destroyed, this, &QWidget::close);
+    connect(&document, &VLDocument::projectWillBeReplaced, this,
+            &VLEntryLogViewerController::closeForGoneEntry);
+    for (const QString& step :
+         {NSUndoManagerDidCloseUndoGroupNotification, NSUndoManagerDidUndoChangeNotification,
+          NSUndoManagerDidRedoChangeNotification}) {
+        m_undoObservers.push_back(NotificationCenter::defaultCenter().addObserver(
+            step, &document.undoManager(), [this](const Notification&) {
+                if (!entryIsInProject())
+                    closeForGoneEntry();
+            }));
+    }
 }
 
 VLEntryLogViewerController::~VLEntryLogViewerController()
@@ -167,6 +179,23 @@ void VLEntryLogViewerController::forget()
         else
             ++it;
     }
+}
+
+bool VLEntryLogViewerController::entryIsInProject() const
+{
+    const auto shown = entry();
+    if (!shown || !m_document)
+        return false;
+    const auto& entries = m_document->project()->entries();
+    const auto listed = entries.find(shown->uid());
+    return listed != entries.end() && listed->second == shown;
+}
+
+void VLEntryLogViewerController::closeForGoneEntry()
+{
+    m_undoObservers.clear();
+    m_model->setRecords({});
+    close();
 }
 
 void VLEntryLogViewerController::closeEvent(QCloseEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/notificationcenter.h"
 #include "reports/preview/filedialogrunner.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QTableView;
@@ -21,7 +23,9 @@ class VLMeetingEntry;
 
 // The window of one entry's change log: the records newest first, sortable by each column,
 // narrowed by a filter text, saved as a CSV file and cleared. One window exists per entry
-// object (entries of two projects may share a uid); it closes when its document goes.
+// object (entries of two projects may share a uid); it closes when its document goes and
+// when its entry leaves the project (deleted, its addition undone, the project read anew),
+// letting go of its records, which the entry may not outlive.
 class VLEntryLogViewerController : public QWidget
 {
     Q_OBJECT
@@ -66,6 +70,9 @@ private:
     // The footer draws while the rows do not fit.
     void updateFooter();
     void forget();
+    // Checked after every undo step, undo and redo.
+    bool entryIsInProject() const;
+    void closeForGoneEntry();
 
     QPointer<VLDocument> m_document;
     std::weak_ptr<VLMeetingEntry> m_entry;
@@ -80,4 +87,5 @@ private:
     RWFooterView* m_footerView;
     QToolButton* m_btnSavelog;
     QToolButton* m_btnClearLog;
+    std::vector<ObserverToken> m_undoObservers;
 };

@@ -1,0 +1,347 @@
+#include "app/vldocumentwindowcontroller.h"
+#include "controls/rwautosizingtextfield.h"
+#include "controls/vlentriestable.h"
+#include "controls/vlpopover.h"
+#include "document/vldocument.h"
+#include "document/vlproject.h"
+#include "kit/strings.h"
+#include "model/vlmeeting.h"
+#include "model/vlmeetingagendaitem.h"
+#include "model/vlmeetingentry.h"
+#include "model/vlparticipant.h"
+#include "tests/support/accessibletext.h"
+#include "tests/support/dialoganswerer.h"
+#include "tests/support/keyboard.h"
+#include "tests/support/menupicker.h"
+#include "tests/support/sampleproject.h"
+#include "tests/support/workspacetest.h"
+#include "tests/workspaces/inspectortestsupport.h"
+#include "tests/workspaces/plantestsupport.h"
+#include "workspaces/initiate/participantcardtabview.h"
+#include "workspaces/initiate/vlparticipantsviewcontroller.h"
+#include "workspaces/initiate/vlprefscontroller.h"
+#include "workspaces/perform/vlarchivecontroller.h"
+#include "workspaces/perform/vlentrieslistmodel.h"
+#include "workspaces/perform/vlentryinspectorcontroller.h"
+#include "workspaces/perform/vlentrylogviewercontroller.h"
+#include "workspaces/perform/vlperformcontroller.h"
+#include "workspaces/plan/agendatablemodel.h"
+#include "workspaces/plan/meetinglocationfield.h"
+#include "workspaces/plan/meetingpropsfields.h"
+#include "workspaces/plan/vlmeetingagendaitempropscontroller.h"
+#include "workspaces/plan/vlmeetingagendaviewcontroller.h"
+#include "workspaces/plan/vlmeetingpropsviewcontroller.h"
+#include "workspaces/plan/vlplancontroller.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+enum Tab { InitiateTab = 0, PlanTab = 1, PerformTab = 2, ArchiveTab = 3 };
+
+// Picks File > Revert to Saved in the window and answers the question with Revert; false
+// when the item was not there to pick or no question came.
+bool revertFromMenu(QMainWindow& window)
+{
+    bool answered = false;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&answered] {
+        for (QWidget* shown : QApplication::topLevelWidgets()) {
+            auto* question = qobject_cast<QMessageBox*>(shown);
+            if (!answered && question && question->isVisible())
+                answered = clickDialogButton(
+                    *question, Strings::text(u"LocalizeableStrings"_s, u"RevertDocumentButton"_s));
+        }
+    });
+    answerer.start(20);
+    const bool picked = pickMainMenuItem(window, {u"File"_s, u"Revert to Saved"_s});
+    QCoreApplication::processEvents();
+    // The window takes the keyboard back from the question.
+    window.activateWindow();
+    return picked && answered && QTest::qWaitForWindowActive(&window);
+}
+
+// The sample's window, shown and active.
+class RevertTest : public WorkspaceTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        QWidget& shown = window.window();
+        shown.show();
+        shown.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+    }
+
+    static void nextEvent() { QCoreApplication::processEvents(); }
+    bool revertFromMenu() { return ::revertFromMenu(window.window()); }
+
+    // A click into the field of the window.
+    void focus(QWidget& field)
+    {
+        window.window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window.window()));
+        field.setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(field.hasFocus());
+    }
+
+    std::shared_ptr<VLMeeting> meetingNamed(const QString& name) const
+    {
+        for (const auto& [uid, meeting] : window.project().meetings()) {
+            if (meeting->name() == name)
+                return meeting;
+        }
+        return nullptr;
+    }
+    // Selects the row as a click does, which gives the table the keyboard.
+    static bool selectRowWithText(QAbstractItemView& table, const QString& text)
+    {
+        const qsizetype row = rowTexts(table).indexOf(text);
+        if (row < 0)
+            return false;
+        table.setFocus(Qt::MouseFocusReason);
+        table.setCurrentIndex(table.model()->index(int(row), 0));
+        nextEvent();
+        return true;
+    }
+
+    VLPrefsController& initiate() const { return window.workspace<VLPrefsController>(); }
+    VLPlanController& plan() const { return window.workspace<VLPlanController>(); }
+    VLPerformController& perform() const { return window.workspace<VLPerformController>(); }
+    VLArchiveController& archive() const { return window.workspace<VLArchiveController>(); }
+};
+
+class RevertInEveryWorkspace : public RevertTest
+{
+protected:
+    // A record the workspace shows as its current one: chosen before the revert, then found
+    // again in the project read anew.
+    struct Case
+    {
+        const char* name;
+        int tab;
+        std::function<bool()> choose;
+        std::function<std::shared_ptr<VLDataObject>()> current;
+        std::function<std::shared_ptr<VLDataObject>()> inProject;
+    };
+
+    quint64 chosenEntryUid = 0;
+
+    std::vector<Case> cases()
+    {
+        const QString emma = u"Emma Fischer"_s;
+        return {
+            {"Initiate", InitiateTab,
+             [this, emma] {
+                 return selectRowWithText(initiate().participantsController().participantsTable(),
+                                          emma);
+             },
+             [this] { return initiate().participantsController().currentParticipant(); },
+             [this, emma] {
+                 return window.project().participantWithDisplayName(emma);
+             }},
+            {"Plan", PlanTab,
+             [this] {
+                 return selectRowWithText(plan().meetingsTable(), SampleProject::plannedMeeting);
+             },
+             [this] { return plan().currentMeeting(); },
+             [this] {
+                 return meetingNamed(SampleProject::plannedMeeting);
+             }},
+            {"Perform", PerformTab,
+             [this] {
+                 if (perform().entriesModel().rows().isEmpty())
+                     return false;
+                 perform().entriesTable().setFocus(Qt::MouseFocusReason);
+                 perform().openEntryAtRow(0);
+                 nextEvent();
+                 const auto opened = perform().currentEntry();
+                 chosenEntryUid = opened ? opened->uid() : 0;
+                 return opened != nullptr;
+             },
+             [this] { return perform().currentEntry(); },
+             [this]() -> std::shared_ptr<VLDataObject> {
+                 const auto& entries = window.project().entries();
+                 const auto found = entries.find(chosenEntryUid);
+                 return found == entries.end() ? nullptr : found->second;
+             }},
+            {"Archive", ArchiveTab,
+             [this] {
+                 return selectRowWithText(archive().meetingsTable(),
+                                          SampleProject::firstArchivedMeeting);
+             },
+             [this] { return archive().currentMeeting(); },
+             [this] {
+                 return meetingNamed(SampleProject::firstArchivedMeeting);
+             }},
+        };
+    }
+};
+
+TEST_F(RevertInEveryWorkspace, TheShownWorkspaceKeepsItsRecordChosenFromTheProjectReadAnew)
+{
+    for (const Case& test : cases()) {
+        SCOPED_TRACE(test.name);
+        window.showWorkspace(test.tab);
+        nextEvent();
+        ASSERT_TRUE(test.choose());
+        const std::shared_ptr<VLDataObject> before = test.current();
+        ASSERT_TRUE(before);
+        ASSERT_EQ(before, test.inProject());
+        window.document().changeProjectValueForKey(u"Edited"_s, u"name"_s);
+        nextEvent();
+
+        ASSERT_TRUE(revertFromMenu());
+        EXPECT_FALSE(window.document().isDocumentEdited());
+        EXPECT_EQ(window.controller().selectedTabIndex(), test.tab);
+        const std::shared_ptr<VLDataObject> after = test.current();
+        EXPECT_NE(after, before) << "a record of the project that went";
+        EXPECT_TRUE(after);
+        EXPECT_EQ(after, test.inProject());
+        EXPECT_TRUE(window.controller().currentWorkspace().view()->isAncestorOf(
+            QApplication::focusWidget()))
+            << "the keyboard stays in the workspace";
+    }
+}
+
+TEST_F(RevertTest, PlanClosesTheAgendaEditorAndTypingGoesIntoTheProjectReadAnew)
+{
+    window.showWorkspace(PlanTab);
+    ASSERT_TRUE(selectRowWithText(plan().meetingsTable(), SampleProject::plannedMeeting));
+    const std::shared_ptr<VLMeeting> saved = meetingNamed(SampleProject::plannedMeeting);
+    const QString savedLocation = saved->location();
+    MeetingLocationField& location = plan().propsController().fields().locationField();
+    focus(location);
+    location.selectAll();
+    typeIntoFocusedField(u"Hall B"_s);
+    QTableView& agenda = plan().agendaController().tableView();
+    ASSERT_GT(agenda.model()->rowCount(), 0);
+    QTest::mouseDClick(
+        agenda.viewport(), Qt::LeftButton, {},
+        agenda.visualRect(agenda.model()->index(0, AgendaTableModel::Title)).center());
+    const QPointer<VLMeetingAgendaItemPropsController> editor =
+        PlanRowEditorPopover::sharedController<VLMeetingAgendaItemPropsController>();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->popoverVisible());
+    ASSERT_EQ(saved->location(), u"Hall B"_s);
+
+    ASSERT_TRUE(revertFromMenu());
+    EXPECT_FALSE(editor && editor->popoverVisible()) << "its item was of the project that went";
+    const std::shared_ptr<VLMeeting> read = meetingNamed(SampleProject::plannedMeeting);
+    ASSERT_EQ(plan().currentMeeting(), read);
+    AgendaTableModel& rows = plan().agendaController().model();
+    ASSERT_GT(rows.rowCount(), 0);
+    EXPECT_EQ(rows.itemAt(0)->meeting(), read.get());
+    MeetingLocationField& readLocation = plan().propsController().fields().locationField();
+    EXPECT_EQ(readLocation.toPlainText(), savedLocation);
+
+    focus(readLocation);
+    readLocation.selectAll();
+    typeIntoFocusedField(u"Hall C"_s);
+    focus(plan().meetingsTable());
+    nextEvent();
+    EXPECT_EQ(read->location(), u"Hall C"_s);
+    EXPECT_TRUE(window.document().isDocumentEdited());
+}
+
+class PerformRevertTest : public InspectorTest
+{};
+
+TEST_F(PerformRevertTest, ShowsTheSavedTextsAndSavesWhatIsTypedAfterwards)
+{
+    const QString title = u"Print the badges"_s;
+    const auto entry = open(title);
+    ASSERT_TRUE(entry);
+    const auto titleField = [this] {
+        return &control<RWExpandingTextField>(u"edtTitle"_s);
+    };
+    focus(*titleField());
+    titleField()->selectAll();
+    typeIntoFocusedField(u"Badges printed"_s);
+    pressKey(Qt::Key_Tab);
+    nextEvent();
+    ASSERT_EQ(entry->title(), u"Badges printed"_s);
+    const QPointer<VLEntryLogViewerController> log =
+        VLEntryLogViewerController::showLogForEntry(document(), entry);
+
+    ASSERT_TRUE(revertFromMenu(window.window()));
+    EXPECT_FALSE(document().isDocumentEdited());
+    EXPECT_FALSE(log && log->isVisible()) << "its entry was of the project that went";
+    const auto read = this->entry(title);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(perform().currentEntry(), read);
+    EXPECT_EQ(inspector().entry(), read);
+    EXPECT_EQ(titleField()->toPlainText(), title);
+    EXPECT_TRUE(rows().join(u'\n').contains(title));
+    EXPECT_FALSE(rows().join(u'\n').contains(u"Badges printed"_s));
+
+    focus(*titleField());
+    titleField()->selectAll();
+    typeIntoFocusedField(u"Badges ordered"_s);
+    pressKey(Qt::Key_Tab);
+    nextEvent();
+    EXPECT_EQ(read->title(), u"Badges ordered"_s);
+    ASSERT_TRUE(document().isDocumentEdited());
+    ASSERT_TRUE(document().save(nullptr));
+    VLDocument reopened;
+    ASSERT_TRUE(reopened.readFromPath(window.packagePath(), VLProject::packageType, nullptr));
+    const auto& entries = reopened.project()->entries();
+    const auto stored = entries.find(read->uid());
+    ASSERT_NE(stored, entries.end());
+    EXPECT_EQ(stored->second->title(), u"Badges ordered"_s);
+}
+
+TEST_F(RevertTest, InitiateRenamesThroughTheProjectReadAnew)
+{
+    window.showWorkspace(InitiateTab);
+    nextEvent();
+    VLParticipantsViewController& page = initiate().participantsController();
+    ASSERT_TRUE(selectRowWithText(page.participantsTable(), u"Emma Fischer"_s));
+    ParticipantCardTabView& card = page.cardTabView();
+    QTest::mouseClick(&card.editButton(), Qt::LeftButton);
+    nextEvent();
+    ASSERT_EQ(card.currentIndex(), ParticipantCardTabView::EditTab);
+    QLineEdit& lastName = card.field(ParticipantCardTabView::LastName);
+    focus(lastName);
+    lastName.selectAll();
+    typeIntoFocusedField(u"Weber"_s);
+    pressKey(Qt::Key_Tab);
+    nextEvent();
+    ASSERT_TRUE(window.project().participantWithDisplayName(u"Emma Weber"_s));
+
+    ASSERT_TRUE(revertFromMenu());
+    const auto emma = window.project().participantWithDisplayName(u"Emma Fischer"_s);
+    ASSERT_TRUE(emma);
+    EXPECT_FALSE(window.project().participantWithDisplayName(u"Emma Weber"_s));
+    VLParticipantsViewController& readPage = initiate().participantsController();
+    ASSERT_TRUE(selectRowWithText(readPage.participantsTable(), u"Emma Fischer"_s));
+    ASSERT_EQ(readPage.currentParticipant(), emma);
+
+    ParticipantCardTabView& readCard = readPage.cardTabView();
+    if (readCard.currentIndex() != ParticipantCardTabView::EditTab) {
+        QTest::mouseClick(&readCard.editButton(), Qt::LeftButton);
+        nextEvent();
+    }
+    QLineEdit& readLastName = readCard.field(ParticipantCardTabView::LastName);
+    focus(readLastName);
+    readLastName.selectAll();
+    typeIntoFocusedField(u"Braun"_s);
+    pressKey(Qt::Key_Tab);
+    nextEvent();
+    EXPECT_EQ(emma->lastName(), u"Braun"_s);
+    EXPECT_EQ(window.project().participantWithDisplayName(u"Emma Braun"_s), emma)
+        << "the name index of the project read anew";
+}
+
+} // namespace
