@@ -1,20 +1,19 @@
 #!/usr/bin/env bash
 # Builds the workspace and application test programs under the address and undefined-behaviour
-# sanitizers, into a folder beside the normal one (build-sanitize-app/), with clang when it is
-# there, and runs them. Too long for the test command on two cores: run it before every stop
-# that changes a workspace or the document window.
+# sanitizers, into a folder beside the normal one (build-sanitize-app/), and runs them. Too long
+# for the test command on two cores: run it before every stop that changes a workspace or the
+# document window.
+#
+# The compiler is the normal build's: Debian 12's clang (14) cannot capture a structured binding
+# in a lambda, which the application's code does, and no fuzz target is built here.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELMORA_BUILD_DIR:-$root/build}
 sanitize_build=$build-sanitize-app
 
-compilers=()
-if command -v clang >/dev/null && command -v clang++ >/dev/null; then
-  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
-fi
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$sanitize_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_BENCHMARKS=OFF "${compilers[@]}" >/dev/null
+  -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$sanitize_build" --parallel "$(nproc)" \
   --target velmora_workspaces_tests velmora_app_tests
 
