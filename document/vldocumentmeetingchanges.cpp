@@ -175,10 +175,16 @@ void VLDocument::addMeeting(const std::shared_ptr<VLMeeting>& meeting)
                        meeting->setChanged(true);
                        m_project->deletedMeetings().erase(meeting->uid());
                        m_project->meetings()[meeting->uid()] = meeting;
-                       if (isUndo())
+                       if (isUndo()) {
                            meeting->performPostUndoDelete();
-                       else if (meeting->state() == VLMeeting::Active)
+                           return;
+                       }
+                       if (meeting->state() == VLMeeting::Active)
                            meeting->createEvent();
+                       // A new meeting's attachments (copies, for a meeting made from another
+                       // one) come into the project with it.
+                       for (const auto& attachment : meeting->attachments())
+                           m_project->addAttachment(attachment);
                    },
                    numberOfMeetingsNotification(*meeting),
                    changeUserInfo({{u"item"_s, item(meeting)}})});

@@ -1517,8 +1517,13 @@ void VLProject::takePictures(const FileWrapper& pictures)
     }
 }
 
-bool VLProject::saveToFileWrapper(FileWrapper& root, bool complete, KXError*)
+bool VLProject::saveToFileWrapper(FileWrapper& root, bool complete, KXError* error)
 {
+    // The written package leaves out the files of removed records, which undo can bring back.
+    for (const auto& [uid, attachment] : m_deletedAttachments) {
+        if (!attachment->takeFileOutOfPackage(error))
+            return false;
+    }
     updateDisplayConfig();
     // The proposed name is left out of the file, and forgotten once the package is written.
     const QString proposedFileName = std::exchange(m_proposedFileName, QString());

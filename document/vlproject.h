@@ -273,7 +273,9 @@ public:
     void xmlParserDidEndElement(const QString& elementName) override;
 
     // Puts the project data and the pictures into the package's root wrapper. The project XML
-    // is made now; its compression is left to whoever writes the package, on any thread.
+    // is made now; its compression is left to whoever writes the package, on any thread. The
+    // files of removed attachments go out of the package into the working folder first; false
+    // with the error when one cannot.
     bool saveToFileWrapper(FileWrapper& root, bool complete, KXError* error);
     // After the package has been written to disk: the attachments whose files are among the
     // written ones live in the package now, and the records removed before the save are

@@ -95,6 +95,22 @@ QString trimmed(const QString& text)
     return kx::stringByRemovingSurroundingWhitespace(text);
 }
 
+using FilePlacement = bool (*)(const QString& from, const QString& to, KXError* error);
+
+// Puts the file at the source into the project's working folder under the name, in place of a
+// file of that name there; answers the new path, empty with the error on failure.
+QString placeInWorkingFolder(const VLProjectServices& project, const QString& source,
+                             const QString& name, FilePlacement place, KXError* error)
+{
+    const QString folder = project.attachmentsFolder();
+    const QString path = folder + u'/' + name;
+    if (!FileSystem::makeFolder(folder, error) ||
+        (FileSystem::fileExists(path) && !FileSystem::removeFile(path, error)) ||
+        !place(source, path, error))
+        return {};
+    return path;
+}
+
 } // namespace
 
 VLAttachmentItem::VLAttachmentItem(VLAttachmentItemParent* parent)
@@ -139,13 +155,9 @@ bool VLAttachmentItem::assignFileAtURL(const QUrl& url, const QString& title, KX
     if (!QFileInfo(source).isFile() || !m_project)
         return false;
 
-    const QString folder = m_project->attachmentsFolder();
-    if (!FileSystem::makeFolder(folder, error))
-        return false;
-    const QString copyPath = folder + u'/' + fileName();
-    if (FileSystem::fileExists(copyPath) && !FileSystem::removeFile(copyPath, error))
-        return false;
-    if (!FileSystem::copyFile(source, copyPath, error))
+    const QString copyPath =
+        placeInWorkingFolder(*m_project, source, fileName(), FileSystem::copyFile, error);
+    if (copyPath.isEmpty())
         return false;
 
     const QFileInfo copy(copyPath);
@@ -216,16 +228,31 @@ VLAttachmentItem::makeDuplicateWithParent(VLAttachmentItemParent* parent, KXErro
     duplicate->setChanged(true);
     duplicate->setFileChanged(true);
 
-    const QString folder = project->attachmentsFolder();
-    const QString copyPath = folder + u'/' + duplicate->fileName();
-    if (!ensureFile(error) || !FileSystem::makeFolder(folder, error) ||
-        (FileSystem::fileExists(copyPath) && !FileSystem::removeFile(copyPath, error)) ||
-        !FileSystem::copyFile(filePath(), copyPath, error))
+    if (!ensureFile(error))
+        return nullptr;
+    const QString copyPath = placeInWorkingFolder(*project, filePath(), duplicate->fileName(),
+                                                  FileSystem::copyFile, error);
+    if (copyPath.isEmpty())
         return nullptr;
     auto wrapper = FileWrapper::regularFileWithPath(copyPath);
     wrapper->setPreferredFilename(duplicate->fileName());
     duplicate->setFileWrapper(std::move(wrapper));
     return duplicate;
+}
+
+bool VLAttachmentItem::takeFileOutOfPackage(KXError* error)
+{
+    // A file in the working folder stays there, and one the package lacks is not there to keep.
+    if (m_fileChanged || !m_project || !m_project->document() || !ensureFile())
+        return true;
+    // Package files are never written in place, so a link serves as well as a copy.
+    const QString path =
+        placeInWorkingFolder(*m_project, filePath(), fileName(), FileSystem::linkOrCopyFile, error);
+    if (path.isEmpty())
+        return false;
+    m_fileChanged = true;
+    m_fileWrapper = FileWrapper::regularFileWithPath(path);
+    return true;
 }
 
 QString VLAttachmentItem::fileName() const

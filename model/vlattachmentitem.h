@@ -16,7 +16,8 @@ class VLProjectServices;
 
 // A file carried by a meeting or a minutes entry. The record owns a copy of the file named
 // after its uid ("Attachment<uid>.<extension>"), kept in the project's working folder until
-// the project is saved and in the package's attachments folder afterwards.
+// the project is saved and in the package's attachments folder afterwards, and in the working
+// folder again once the record has left the project (undo may bring it back).
 class VLAttachmentItem : public VLDataObject
 {
 public:
@@ -53,6 +54,11 @@ public:
     // The same for archiving an entry: the copy's state is Archived.
     std::shared_ptr<VLAttachmentItem> makeArchiveWithParent(VLAttachmentItemParent* parent,
                                                             KXError* error = nullptr) const;
+
+    // For a record that left the project: its file in the package, which the next save leaves
+    // out, is linked or copied into the working folder, where the record reads it until a save
+    // writes it into the package again. False with the error when that fails.
+    bool takeFileOutOfPackage(KXError* error);
 
     QString fileName() const;
     // A new title as the user gave it, with the file's extension appended when the title has

@@ -1,4 +1,5 @@
 #include "legacyfilewriter.h"
+#include "stubreportrenderer.h"
 #include "tests/support/memoryeventstore.h"
 #include "tests/support/testfiles.h"
 #include "undotestsupport.h"
@@ -24,6 +25,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -98,13 +100,15 @@ protected:
 
     QString path(const QString& name) const { return folder.filePath(name); }
 
-    // Gives the project's first meeting an attachment copied from a new file with the bytes;
-    // answers the attachment's path inside a package.
-    QString attachFile(VLDocument& document, const QByteArray& bytes)
+    // Gives the meeting (the project's first by default) an attachment copied from a new file
+    // with the bytes; answers the attachment's path inside a package.
+    QString attachFile(VLDocument& document, const QByteArray& bytes,
+                       std::shared_ptr<VLMeeting> meeting = nullptr)
     {
         const QString source = path(u"source-%1.txt"_s.arg(++attachedFiles));
         EXPECT_TRUE(writeFile(source, bytes));
-        const auto meeting = document.project()->meetings().begin()->second;
+        if (!meeting)
+            meeting = document.project()->meetings().begin()->second;
         const auto attachment = VLAttachmentItem::create(
             meeting.get(), document.project()->nextAttachmentId(), QUrl::fromLocalFile(source));
         EXPECT_NE(attachment, nullptr);
@@ -466,6 +470,136 @@ TEST_F(VLDocumentTest, EditsWhileThePackageIsWrittenAreKeptForTheNextSave)
     EXPECT_EQ(reopened.project()->name(), u"Later");
     EXPECT_EQ(fileContents(package + saved), "saved file");
     EXPECT_EQ(fileContents(package + added), "added while saving");
+}
+
+// How a record with a file leaves the project, and how undo or redo brings it back.
+using AttachmentStep = void (*)(VLDocument& document, const std::shared_ptr<VLMeeting>& meeting,
+                                const std::shared_ptr<VLAttachmentItem>& attachment);
+
+void deleteAttachment(VLDocument& document, const std::shared_ptr<VLMeeting>& meeting,
+                      const std::shared_ptr<VLAttachmentItem>& attachment)
+{
+    document.meetingRemoveAttachment(meeting, attachment);
+}
+
+void deleteMeeting(VLDocument& document, const std::shared_ptr<VLMeeting>& meeting,
+                   const std::shared_ptr<VLAttachmentItem>&)
+{
+    document.removeMeeting(meeting);
+}
+
+void undoStep(VLDocument& document, const std::shared_ptr<VLMeeting>&,
+              const std::shared_ptr<VLAttachmentItem>&)
+{
+    document.undoManager().undo();
+}
+
+void redoStep(VLDocument& document, const std::shared_ptr<VLMeeting>&,
+              const std::shared_ptr<VLAttachmentItem>&)
+{
+    document.undoManager().redo();
+}
+
+struct AttachmentComeback
+{
+    const char* name;
+    // The record is the meeting's invitation; else a file attached to it.
+    bool invitation;
+    AttachmentStep leave;
+    AttachmentStep comeBack;
+    friend void PrintTo(const AttachmentComeback& comeback, std::ostream* out)
+    {
+        *out << comeback.name;
+    }
+};
+
+class VLDocumentAttachmentComeback : public VLDocumentTest,
+                                     public ::testing::WithParamInterface<AttachmentComeback>
+{};
+
+TEST_P(VLDocumentAttachmentComeback, AfterASaveInPlaceBringsItsFileBackIntoThePackage)
+{
+    StubRenderer renderer;
+    VLMeetingReportRenderer::setShared(&renderer);
+    const auto uninstall = qScopeGuard([] { VLMeetingReportRenderer::setShared(nullptr); });
+    const QString package = path(u"Plans.velmora"_s);
+    VLDocument document;
+    KXError error;
+    ASSERT_TRUE(document.saveAs(package, &error)) << error.localizedDescription().toStdString();
+    const auto meeting = document.project()->meetings().begin()->second;
+    if (GetParam().invitation)
+        ASSERT_TRUE(document.meetingMakeInvitation(meeting, &error));
+    else
+        attachFile(document, "draft agenda", meeting);
+    ASSERT_TRUE(closeEventGroup(document.undoManager()));
+    const auto attachment = GetParam().invitation
+                                ? meeting->lastInvitation()
+                                : document.project()->attachments().rbegin()->second;
+    ASSERT_TRUE(document.save(&error)) << error.localizedDescription().toStdString();
+    const QString inPackage = package + u"/attachments/"_s + attachment->fileName();
+    const QByteArray bytes = fileContents(inPackage);
+    ASSERT_FALSE(bytes.isEmpty());
+
+    GetParam().leave(document, meeting, attachment);
+    ASSERT_TRUE(closeEventGroup(document.undoManager()));
+    ASSERT_TRUE(document.autosave(&error)) << error.localizedDescription().toStdString();
+    ASSERT_FALSE(QFileInfo::exists(inPackage)) << "the autosave left the removed file out";
+    GetParam().comeBack(document, meeting, attachment);
+    EXPECT_EQ(attachment->parent(), meeting.get());
+    EXPECT_TRUE(meeting->attachments().contains(attachment));
+    EXPECT_TRUE(attachment->ensureFile()) << "the file is there before the next save";
+
+    EXPECT_TRUE(document.save(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(fileContents(inPackage), bytes);
+    EXPECT_FALSE(document.isDocumentEdited());
+    VLDocument reopened;
+    ASSERT_TRUE(reopened.readFromPath(package, VLProject::packageType, nullptr));
+    const auto written = reopened.project()->attachmentWithUid(attachment->uid());
+    ASSERT_NE(written, nullptr);
+    EXPECT_TRUE(written->ensureFile());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, VLDocumentAttachmentComeback,
+    ::testing::Values(AttachmentComeback{"DeletedAttachmentUndone", false, deleteAttachment,
+                                         undoStep},
+                      AttachmentComeback{"DeletedMeetingUndone", false, deleteMeeting, undoStep},
+                      AttachmentComeback{"UndoneInvitationRedone", true, undoStep, redoStep}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VLDocumentTest, TemplateAndMeetingsMadeFromItCarryCopiesOfTheAttachedFiles)
+{
+    const QString package = path(u"Plans.velmora"_s);
+    VLDocument document;
+    auto meeting = std::make_shared<VLMeeting>();
+    meeting->setUid(document.project()->nextMeetingId());
+    meeting->setProject(document.project());
+    meeting->setState(VLMeeting::Active);
+    meeting->setName(u"Kick-off"_s);
+    document.addMeeting(meeting);
+    attachFile(document, "checklist", meeting);
+    const auto madeTemplate = meeting->makeTemplate();
+    document.addMeeting(madeTemplate);
+    const auto fromTemplate = madeTemplate->makeMeeting();
+    document.addMeeting(fromTemplate);
+    const auto duplicate = fromTemplate->makeCopy();
+    document.addMeeting(duplicate);
+    ASSERT_TRUE(closeEventGroup(document.undoManager()));
+    KXError error;
+    ASSERT_TRUE(document.saveAs(package, &error)) << error.localizedDescription().toStdString();
+
+    VLDocument reopened;
+    ASSERT_TRUE(reopened.readFromPath(package, VLProject::packageType, nullptr));
+    for (const auto& made : {madeTemplate, fromTemplate, duplicate}) {
+        const auto written = reopened.project()->meetingWithUID(made->uid());
+        ASSERT_NE(written, nullptr);
+        ASSERT_EQ(written->attachments().size(), 1) << written->name().toStdString();
+        const auto& attachment = written->attachments().first();
+        EXPECT_EQ(fileContents(attachment->filePath()), "checklist")
+            << written->name().toStdString();
+    }
+    for (const auto& [uid, attachment] : reopened.project()->attachments())
+        EXPECT_TRUE(attachment->ensureFile()) << attachment->fileName().toStdString();
 }
 
 // How a package can go bad between its opening and a revert, and come back afterwards.

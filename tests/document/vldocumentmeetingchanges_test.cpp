@@ -1,3 +1,4 @@
+#include "stubreportrenderer.h"
 #include "undotestsupport.h"
 
 #include "document/vlchangebatch.h"
@@ -13,7 +14,6 @@
 #include "model/vlmeetingreportrenderer.h"
 #include "model/vlparticipant.h"
 
-#include <QFile>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
@@ -21,17 +21,6 @@
 namespace {
 
 const QDateTime nineOClock(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
-
-// Writes a small stand-in file as the report.
-struct StubRenderer : VLMeetingReportRenderer
-{
-    QString documentTitle(Report, const VLMeeting&) const override { return u"Invitation"_s; }
-    bool writePdf(Report, const VLMeeting&, const QString& path, KXError*) const override
-    {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write("%PDF-1.4\n") > 0;
-    }
-};
 
 struct PostedNote
 {
