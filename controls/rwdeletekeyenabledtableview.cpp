@@ -26,7 +26,7 @@ void RWDeleteKeyEnabledTableView::keyPressEvent(QKeyEvent* event)
         return;
     }
     // F2 edits the current cell where it can be edited; on any other row it is Return.
-    const bool editsCell = editTriggers().testFlag(EditKeyPressed) &&
+    const bool editsCell = editTriggers().testFlag(EditKeyPressed) && model() &&
                            model()->flags(currentIndex()).testFlag(Qt::ItemIsEditable);
     if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier && !editsCell &&
         enter()) {
@@ -46,16 +46,17 @@ QModelIndex RWDeleteKeyEnabledTableView::moveCursor(CursorAction cursorAction,
                           cursorAction == MoveHome || cursorAction == MoveEnd;
     if (!vertical || !moved.isValid() || !shown || (shown->flags(moved) & Qt::ItemIsSelectable))
         return moved;
-    // Onwards in the direction of the move to the next row that can be chosen; none there
-    // leaves the cursor where it was.
+    // The next row that can be chosen onwards in the direction of the move, else the nearest
+    // one back (a page up landing on the top heading); none leaves the cursor where it was.
     const bool upwards =
         cursorAction == MoveUp || cursorAction == MovePageUp || cursorAction == MoveEnd;
-    const int step = upwards ? -1 : 1;
-    for (int row = moved.row() + step; row >= 0 && row < shown->rowCount(rootIndex());
-         row += step) {
-        const QModelIndex candidate = moved.siblingAtRow(row);
-        if (!isRowHidden(row) && (shown->flags(candidate) & Qt::ItemIsSelectable))
-            return candidate;
+    for (const int step : {upwards ? -1 : 1, upwards ? 1 : -1}) {
+        for (int row = moved.row() + step; row >= 0 && row < shown->rowCount(rootIndex());
+             row += step) {
+            const QModelIndex candidate = moved.siblingAtRow(row);
+            if (!isRowHidden(row) && (shown->flags(candidate) & Qt::ItemIsSelectable))
+                return candidate;
+        }
     }
     return currentIndex();
 }

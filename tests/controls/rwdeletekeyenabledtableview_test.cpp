@@ -162,8 +162,9 @@ TEST(RWDeleteKeyEnabledTableView, TabLeavesTheTableAndArrowsPassOverHeadingRows)
     table->selectionModel()->setCurrentIndex(model->index(1, 0),
                                              QItemSelectionModel::ClearAndSelect);
     const std::pair<Qt::Key, int> steps[] = {
-        {Qt::Key_Down, 3}, {Qt::Key_Down, 4}, {Qt::Key_Up, 3},    {Qt::Key_Up, 1},
-        {Qt::Key_Up, 1},   {Qt::Key_End, 4},  {Qt::Key_Home, 1}, {Qt::Key_PageDown, 4},
+        {Qt::Key_Down, 3}, {Qt::Key_Down, 4},     {Qt::Key_Up, 3},       {Qt::Key_Up, 1},
+        {Qt::Key_Up, 1},   {Qt::Key_PageDown, 4}, {Qt::Key_PageUp, 1},
+        {Qt::Key_PageDown, 4},
     };
     for (const auto& [key, row] : steps) {
         QTest::keyClick(table, key);

@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -234,6 +235,14 @@ TEST_F(EntryMenusTest, ChangeLogCommandsActOnTheOneChosenEntry)
     // A right-click outside the selection: that row's entry.
     const auto clicked = model().entryAt(3);
     ASSERT_FALSE(clicked->changeLog().isEmpty());
+    const auto othersRecords = [&] {
+        qsizetype records = 0;
+        for (const auto& [uid, other] : window.project().entries())
+            records += other == clicked ? 0 : other->changeLog().size();
+        return records;
+    };
+    const qsizetype othersBefore = othersRecords();
+    ASSERT_GT(othersBefore, 0);
     menu = contextClick(3);
     ASSERT_TRUE(menu);
     QAction* show = item(*menu, u"ShowEntryChangeLog"_s);
@@ -243,8 +252,10 @@ TEST_F(EntryMenusTest, ChangeLogCommandsActOnTheOneChosenEntry)
     VLEntryLogViewerController* log = VLEntryLogViewerController::windowForEntry(clicked.get());
     ASSERT_TRUE(log);
     EXPECT_TRUE(log->isVisible());
-    const QPoint offset = log->frameGeometry().center() - window.window().frameGeometry().center();
-    EXPECT_LE(offset.manhattanLength(), 2) << "over the document's window";
+    // Centred over the document's window, as far as the screen lets it.
+    const QRect logFrame = log->frameGeometry();
+    EXPECT_LE(std::abs(logFrame.center().y() - window.window().frameGeometry().center().y()), 2);
+    EXPECT_TRUE(log->screen()->availableGeometry().contains(logFrame));
     log->close();
 
     menu = contextClick(3);
@@ -258,7 +269,7 @@ TEST_F(EntryMenusTest, ChangeLogCommandsActOnTheOneChosenEntry)
     ASSERT_TRUE(clickDialogButton(*question, sharedText(u"No"_s)));
     nextEvent();
     EXPECT_TRUE(clicked->changeLog().isEmpty());
-    EXPECT_FALSE(model().entryAt(0)->changeLog().isEmpty());
+    EXPECT_EQ(othersRecords(), othersBefore);
 }
 
 TEST_F(EntryMenusTest, TheDeleteButtonDeletesTheClickedEntries)

@@ -3,6 +3,7 @@
 #include "app/vldocumentwindowcontroller.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfilterfield.h"
+#include "controls/rwfooterview.h"
 #include "controls/vltablecellview.h"
 #include "document/vlchangebatch.h"
 #include "document/vldocument.h"
@@ -467,7 +468,8 @@ TEST_F(PlanTest, FooterButtonsActOnTheRowClickedInTheirTable)
              titles(plan().objectivesController(), ObjectivesTableModel::Title).sliced(2)},
         {plan().participantsController(), u"\u2212"_s, MeetingParticipantsTableModel::Name, 0,
          titles(plan().participantsController(), MeetingParticipantsTableModel::Name).sliced(1)},
-        {plan().attachmentsController(), u"\u2212"_s, AttachmentsTableModel::Title, 0, {}},
+        {plan().attachmentsController(), u"\u2212"_s, AttachmentsTableModel::Title, 0,
+         titles(plan().attachmentsController(), AttachmentsTableModel::Title).sliced(1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button.toStdString() + " on " + c.section.objectName().toStdString());
