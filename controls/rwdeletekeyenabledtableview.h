@@ -6,7 +6,9 @@
 #include <QTableView>
 
 // A table that turns Alt-Return, Return, the delete keys and Escape into its key delegate's
-// actions; Return on a row whose delegate does not take it edits the row's first column.
+// actions; Return on a row whose delegate does not take it edits the row's first column, and F2
+// does what Return does where the current cell cannot be edited. Tab leaves the table for the
+// next control, and the arrow keys pass over rows that cannot be selected (letter headings).
 class RWDeleteKeyEnabledTableView : public QTableView
 {
     Q_OBJECT
@@ -28,6 +30,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:

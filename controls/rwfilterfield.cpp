@@ -95,6 +95,11 @@ void RWFilterField::onClearButtonClicked()
 void RWFilterField::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
+        // With nothing to clear, Escape belongs to the window (a popover or a panel closes).
+        if (text().isEmpty() && !m_typingTimer->isActive()) {
+            event->ignore();
+            return;
+        }
         onClearButtonClicked();
         event->accept();
         return;

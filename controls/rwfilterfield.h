@@ -6,7 +6,8 @@ class QTimer;
 
 // The small filter field above the lists: a magnifier at the left, a clear button at the
 // right while it holds text, and the filter action sent once the user paused typing for
-// 0.8 seconds, or at once when the field is cleared (the clear button or Escape).
+// 0.8 seconds, or at once when the field is cleared (the clear button or Escape). Escape on a
+// field with nothing to clear goes on to its window.
 class RWFilterField : public QLineEdit
 {
     Q_OBJECT

@@ -115,6 +115,70 @@ TEST(RWDeleteKeyEnabledTableView, ReturnWithoutPerformEnterEditsTheFirstColumn)
     EXPECT_EQ(editor->selectedText(), u"r2c0"_s);
 }
 
+TEST(RWDeleteKeyEnabledTableView, F2EditsAnEditableCellAndElsewhereActsAsReturn)
+{
+    RWDeleteKeyEnabledTableView table;
+    QStandardItemModel* model = makeModel(&table);
+    for (int row = 0; row < model->rowCount(); ++row)
+        model->item(row, 1)->setEditable(false);
+    table.setModel(model);
+    table.setSelectionBehavior(QAbstractItemView::SelectRows);
+    RecordingKeyDelegate delegate(true);
+    table.setKeyDelegate(&delegate);
+    table.show();
+    table.selectionModel()->setCurrentIndex(model->index(1, 1), QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
+    QTest::keyClick(&table, Qt::Key_F2);
+    EXPECT_EQ(delegate.actions, QStringList{u"performEnter"_s});
+    EXPECT_EQ(table.findChild<QLineEdit*>(), nullptr);
+
+    table.selectionModel()->setCurrentIndex(model->index(1, 0), QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
+    QTest::keyClick(&table, Qt::Key_F2);
+    EXPECT_EQ(delegate.actions, QStringList{u"performEnter"_s}) << "the cell is edited instead";
+    EXPECT_NE(table.indexWidget(model->index(1, 0)), nullptr);
+}
+
+// Rows 0 and 2 are headings that cannot be chosen; a field follows the table.
+TEST(RWDeleteKeyEnabledTableView, TabLeavesTheTableAndArrowsPassOverHeadingRows)
+{
+    QWidget window;
+    auto* table = new RWDeleteKeyEnabledTableView(&window);
+    auto* field = new QLineEdit(&window);
+    field->move(0, 300);
+    auto* model = new QStandardItemModel(&window);
+    for (const QString& title : {u"[A]"_s, u"Anna"_s, u"[B]"_s, u"Ben"_s, u"Bea"_s}) {
+        auto* item = new QStandardItem(title);
+        if (title.startsWith(u'['))
+            item->setFlags(Qt::ItemIsEnabled);
+        model->appendRow(item);
+    }
+    table->setModel(model);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    table->setFocus();
+    table->selectionModel()->setCurrentIndex(model->index(1, 0),
+                                             QItemSelectionModel::ClearAndSelect);
+    const std::pair<Qt::Key, int> steps[] = {
+        {Qt::Key_Down, 3}, {Qt::Key_Down, 4},     {Qt::Key_Up, 3},       {Qt::Key_Up, 1},
+        {Qt::Key_Up, 1},   {Qt::Key_PageDown, 4}, {Qt::Key_PageUp, 1},
+        {Qt::Key_PageDown, 4},
+    };
+    for (const auto& [key, row] : steps) {
+        QTest::keyClick(table, key);
+        EXPECT_EQ(table->selectionModel()->selectedRows(), QModelIndexList{model->index(row, 0)})
+            << "key " << int(key);
+    }
+
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_Backtab);
+    EXPECT_TRUE(table->hasFocus());
+    EXPECT_EQ(table->currentIndex(), model->index(4, 0)) << "the row stays as it was";
+}
+
 TEST(RWDeleteKeyEnabledTableView, EscapeWithoutCancelOperationDoesNothing)
 {
     RWDeleteKeyEnabledTableView table;

@@ -2,6 +2,7 @@
 #include "tests/support/testtimers.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -22,6 +23,16 @@ struct FilterFieldFixture : ::testing::Test
     RWFilterField field;
     QTimer& pause = *field.typingTimer();
     QSignalSpy actions{&field, &RWFilterField::filterAction};
+};
+
+// A window that notes the keys that reach it.
+class KeyRecordingWindow : public QWidget
+{
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys << event->key(); }
 };
 
 } // namespace
@@ -69,6 +80,27 @@ TEST_F(FilterFieldFixture, ClearAndEscapeEmptyTheFieldAndSendAtOnce)
     EXPECT_EQ(actions.count(), 2);
     EXPECT_TRUE(field.text().isEmpty());
     EXPECT_FALSE(pause.isActive()) << "the pending pause was dropped";
+}
+
+TEST(RWFilterField, EscapeWithNothingToClearGoesOnToTheWindow)
+{
+    KeyRecordingWindow window;
+    auto* field = new RWFilterField(&window);
+    QSignalSpy actions(field, &RWFilterField::filterAction);
+    window.show();
+    field->setFocus();
+    QTest::keyClicks(field, u"a"_s);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(actions.count(), 1) << "cleared";
+    QTest::keyClicks(field, u"b"_s);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(actions.count(), 2) << "the pending pause ends at once";
+    EXPECT_TRUE(window.keys.isEmpty());
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(actions.count(), 2);
+    EXPECT_EQ(window.keys, QList<int>{Qt::Key_Escape});
 }
 
 TEST_F(FilterFieldFixture, BlankValuesHideTheClearButton)

@@ -62,7 +62,7 @@ protected:
     VLEntryLogViewerController& logWindow(const std::shared_ptr<VLMeetingEntry>& shown)
     {
         VLEntryLogViewerController* made =
-            VLEntryLogViewerController::showLogForEntry(document(), shown);
+            VLEntryLogViewerController::showLogForEntry(document(), shown, &window.window());
         EXPECT_TRUE(made);
         return *made;
     }
@@ -137,7 +137,7 @@ TEST_F(EntryLogWindowTest, OneWindowPerEntryObjectEvenWhereProjectsShareUids)
     ASSERT_EQ(foreign->uid(), 0u);
     VLEntryLogViewerController& ours = logWindow(zero);
     VLEntryLogViewerController* theirs =
-        VLEntryLogViewerController::showLogForEntry(*other, foreign);
+        VLEntryLogViewerController::showLogForEntry(*other, foreign, nullptr);
     ASSERT_NE(&ours, theirs);
     EXPECT_EQ(ours.entry(), zero);
     EXPECT_EQ(theirs->entry(), foreign);
@@ -151,6 +151,23 @@ TEST_F(EntryLogWindowTest, OneWindowPerEntryObjectEvenWhereProjectsShareUids)
     EXPECT_FALSE(gone);
     EXPECT_EQ(VLEntryLogViewerController::windowForEntry(zero.get()), &ours);
     EXPECT_TRUE(ours.isVisible());
+}
+
+TEST_F(EntryLogWindowTest, EscapeClosesTheWindowOnceTheFilterHasNothingToClear)
+{
+    const auto shown = entryWithTitles({u"Alpha"_s, u"Beta"_s});
+    VLEntryLogViewerController& log = logWindow(shown);
+    filter(log, u"Al"_s);
+    QTest::keyClick(&log.filterField(), Qt::Key_Escape);
+    EXPECT_TRUE(log.filterField().text().isEmpty());
+    EXPECT_EQ(VLEntryLogViewerController::windowForEntry(shown.get()), &log);
+    QTest::keyClick(&log.filterField(), Qt::Key_Escape);
+    EXPECT_EQ(VLEntryLogViewerController::windowForEntry(shown.get()), nullptr);
+
+    VLEntryLogViewerController& again = logWindow(shown);
+    again.tableView().setFocus();
+    QTest::keyClick(&again.tableView(), Qt::Key_Escape);
+    EXPECT_EQ(VLEntryLogViewerController::windowForEntry(shown.get()), nullptr);
 }
 
 TEST_F(EntryLogWindowTest, FilterSearchesTheWholeLogIgnoringCaseAndDiacritics)

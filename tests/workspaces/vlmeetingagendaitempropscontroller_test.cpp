@@ -135,6 +135,25 @@ TEST_F(AgendaEditorTest, EscapeWhileTypingStoresTheTitleAndFocusAloneWritesNothi
     EXPECT_EQ(PlanRowEditorPopover::sharedController<Editor>(), nullptr);
 }
 
+TEST_F(AgendaEditorTest, EscapeInATimeFieldDropsTheTypedTimeAndClosesTheEditor)
+{
+    const QStringList before = rowsWithTimes();
+    for (KXTimePicker& (Editor::*picker)() const :
+         {&Editor::beginPicker, &Editor::durationPicker, &Editor::endPicker}) {
+        Editor& editor = openEditorForRow(1);
+        KXTimePicker& field = (editor.*picker)();
+        field.setFocus();
+        const QString shown = field.text();
+        QTest::keyClicks(&field, u"7"_s);
+        ASSERT_NE(field.text(), shown);
+        QTest::keyClick(&field, Qt::Key_Escape);
+        EXPECT_EQ(PlanRowEditorPopover::sharedController<Editor>(), nullptr)
+            << field.objectName().toStdString();
+        EXPECT_EQ(rowsWithTimes(), before);
+        EXPECT_FALSE(undo().canUndo());
+    }
+}
+
 TEST_F(AgendaEditorTest, AnEmptyTimeFieldKeepsTheFocusWithABeep)
 {
     Editor& editor = openEditorForRow(0);

@@ -160,6 +160,20 @@ TEST_F(AgendaTest, EachCommandIsOneUndoStepWithItsRowsTimesAndSelection)
     }
 }
 
+TEST_F(AgendaTest, ReturnOrF2OnARowOpensItsEditor)
+{
+    using Editor = VLMeetingAgendaItemPropsController;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_F2}) {
+        agenda().selectRows({1});
+        agenda().tableView().setFocus();
+        QTest::keyClick(&agenda().tableView(), key);
+        Editor* editor = PlanRowEditorPopover::sharedController<Editor>();
+        ASSERT_TRUE(editor) << "key " << int(key);
+        EXPECT_EQ(editor->selectedIndex(), 1);
+        editor->hidePopover();
+    }
+}
+
 TEST_F(AgendaTest, DeletingEveryRowLeavesNoSelectionAndHidesTheFooterLine)
 {
     agenda().selectRows({0, 1, 2});

@@ -19,10 +19,12 @@
 #include "workspaces/plan/meetingparticipantstablemodel.h"
 #include "workspaces/plan/vlmeetingparticipantscontainerview.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -298,6 +300,38 @@ TEST_F(ParticipantsTest, AnotherMeetingClosesTheCardAndThePicker)
     section().setCurrentMeeting(recordNamed(SampleProject::invitedMeeting));
     EXPECT_FALSE(PlanRowEditorPopover::sharedController<VLMeetingParticipantPropsController>());
     EXPECT_FALSE(VLParticipantsPickerViewController::sharedController());
+}
+
+TEST_F(ParticipantsTest, AltReturnAddsReturnAndF2OpenTheCardF2OnNotesEditsThem)
+{
+    RWDeleteKeyEnabledTableView& table = section().tableView();
+    table.setFocus();
+    QTest::keyClick(&table, Qt::Key_Return, Qt::AltModifier);
+    VLParticipantsPickerViewController* picker = VLParticipantsPickerViewController::sharedController();
+    ASSERT_TRUE(picker) << "Alt-Return adds, as the add button does";
+    picker->hidePopover();
+
+    using Card = VLMeetingParticipantPropsController;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_F2}) {
+        table.selectionModel()->setCurrentIndex(model().index(1, MeetingParticipantsTableModel::Name),
+                                                QItemSelectionModel::ClearAndSelect |
+                                                    QItemSelectionModel::Rows);
+        table.setFocus();
+        QTest::keyClick(&table, key);
+        Card* card = PlanRowEditorPopover::sharedController<Card>();
+        ASSERT_TRUE(card) << (key == Qt::Key_Return ? "Return" : "F2");
+        EXPECT_EQ(card->selectedIndex(), 1);
+        card->hidePopover();
+    }
+
+    table.selectionModel()->setCurrentIndex(model().index(0, MeetingParticipantsTableModel::Notes),
+                                            QItemSelectionModel::ClearAndSelect |
+                                                QItemSelectionModel::Rows);
+    table.setFocus();
+    QTest::keyClick(&table, Qt::Key_F2);
+    QWidget* editing = QApplication::focusWidget();
+    EXPECT_TRUE(editing && table.viewport()->isAncestorOf(editing)) << "the notes editor";
+    EXPECT_FALSE(PlanRowEditorPopover::sharedController<Card>());
 }
 
 TEST_F(ParticipantsTest, ViewStateKeepsSelectionAndColumnWidths)

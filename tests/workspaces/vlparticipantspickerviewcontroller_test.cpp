@@ -235,13 +235,53 @@ TEST_F(PickerTest, AssignHandsTheGroupWhileTheGroupsListHasTheFocus)
     EXPECT_TRUE(delegate.assignments.isEmpty());
 }
 
-TEST_F(PickerTest, OnlyDoneOrTheOwnerCloseThePopover)
+TEST_F(PickerTest, EscapeClosesThePopoverAsDoneAndOtherClosesAreRefused)
 {
     Picker& picker = show(&delegate);
     picker.popover().close();
-    QTest::keyClick(&picker.participantsList(), Qt::Key_Escape);
-    EXPECT_TRUE(picker.popoverVisible());
+    EXPECT_TRUE(picker.popoverVisible()) << "a close from outside";
     EXPECT_EQ(Picker::sharedController(), &picker);
+
+    using Field = QWidget& (*)(Picker&);
+    const std::pair<const char*, Field> fields[] = {
+        {"participants list", [](Picker& p) -> QWidget& { return p.participantsList(); }},
+        {"groups list", [](Picker& p) -> QWidget& { return p.distributionGroupsList(); }},
+        {"Done button", [](Picker& p) -> QWidget& { return p.doneButton(); }},
+        {"empty search field", [](Picker& p) -> QWidget& { return p.searchField(); }},
+    };
+    for (const auto& [name, fieldOf] : fields) {
+        QWidget& field = fieldOf(show(&delegate));
+        field.setFocus();
+        QTest::keyClick(&field, Qt::Key_Escape);
+        EXPECT_EQ(Picker::sharedController(), nullptr) << name;
+    }
+
+    // A search text is cleared first, and the picker stays.
+    RWFilterField& search = show(&delegate).searchField();
+    search.setFocus();
+    QTest::keyClicks(&search, u"Ber"_s);
+    QTest::keyClick(&search, Qt::Key_Escape);
+    EXPECT_TRUE(search.text().isEmpty());
+    EXPECT_NE(Picker::sharedController(), nullptr);
+    QTest::keyClick(&search, Qt::Key_Escape);
+    EXPECT_EQ(Picker::sharedController(), nullptr);
+    EXPECT_TRUE(delegate.assignments.isEmpty()) << "Escape assigns nothing";
+}
+
+TEST_F(PickerTest, ArrowKeysPassOverTheLetterRows)
+{
+    Picker& picker = show(&delegate);
+    RWDeleteKeyEnabledTableView& list = picker.participantsList();
+    list.setFocus();
+    ASSERT_EQ(selectedParticipantRows(picker), QList<int>{1});
+    const std::pair<Qt::Key, int> steps[] = {
+        {Qt::Key_Down, 3}, {Qt::Key_Down, 5}, {Qt::Key_Up, 3},
+        {Qt::Key_Up, 1},   {Qt::Key_Up, 1},   {Qt::Key_Home, 1},
+    };
+    for (const auto& [key, row] : steps) {
+        QTest::keyClick(&list, key);
+        EXPECT_EQ(selectedParticipantRows(picker), QList<int>{row}) << "key " << int(key);
+    }
 }
 
 TEST_F(PickerTest, ADragFillsTheDraggedItemsUntilItEnds)

@@ -3,6 +3,7 @@
 #include "controls/kxbutton.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfilterfield.h"
+#include "controls/vlcollectionview.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"
 #include "kit/defaults.h"
@@ -17,14 +18,18 @@
 #include "tests/support/testtimers.h"
 #include "tests/workspaces/initiatetestsupport.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/initiate/participantcardtabview.h"
+#include "workspaces/initiate/vlmeetingtypesviewcontroller.h"
 #include "workspaces/initiate/vlparticipantsdeletewarningsheetcontroller.h"
 #include "workspaces/initiate/vlprefscontroller.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -673,6 +678,64 @@ TEST_F(ParticipantsWindowTest, AddsGroupsAndParticipantsDragsDeletesAndUndoesEac
     window.showWorkspace(0);
     EXPECT_EQ(selectedGroupRow(), groupRow(u"Helpers"_s));
     EXPECT_EQ(selectedTitles(), QStringList{u"Farid Ghani"_s});
+}
+
+TEST_F(ParticipantsWindowTest, ArrowsPassOverLettersAndReturnOrF2GoToTheCard)
+{
+    QMainWindow& main = window.window();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    RWDeleteKeyEnabledTableView& table = page().participantsTable();
+    clickRow(row(u"Anna Berg"_s));
+    ASSERT_TRUE(table.hasFocus());
+    const std::pair<Qt::Key, QString> steps[] = {
+        {Qt::Key_Down, u"Ben Carter"_s},
+        {Qt::Key_Down, u"Clara Diaz"_s},
+        {Qt::Key_Up, u"Ben Carter"_s},
+        {Qt::Key_Up, u"Anna Berg"_s},
+        {Qt::Key_Up, u"Anna Berg"_s},
+    };
+    for (const auto& [key, name] : steps) {
+        pressKey(key);
+        EXPECT_EQ(selectedTitles(), QStringList{name}) << "key " << int(key);
+    }
+
+    QPushButton& edit = page().cardTabView().editButton();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_F2}) {
+        table.setFocus();
+        pressKey(key);
+        EXPECT_TRUE(edit.hasFocus()) << "key " << int(key);
+    }
+    pressKey(Qt::Key_Space);
+    EXPECT_EQ(page().cardTabView().currentIndex(), ParticipantCardTabView::EditTab);
+    table.setFocus();
+    pressKey(Qt::Key_Return);
+    EXPECT_TRUE(page().cardTabView().field(ParticipantCardTabView::FirstName).hasFocus());
+}
+
+TEST_F(ParticipantsWindowTest, TabLeavesEachTableAndReachesTheCardTheTypesAndTheReports)
+{
+    QMainWindow& main = window.window();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    clickRow(row(u"Anna Berg"_s));
+    VLMeetingTypesViewController& types =
+        window.workspace<VLPrefsController>().meetingTypesController();
+    QList<QWidget*> reached;
+    page().groupsTable().setFocus();
+    for (int press = 0; press < 60 && !reached.contains(&types.documentsView()); ++press) {
+        pressKey(Qt::Key_Tab);
+        reached << QApplication::focusWidget();
+    }
+    const QList<QWidget*> expected = {&page().participantsTable(),
+                                      &page().cardTabView().editButton(), &types.tableView(),
+                                      &types.documentsView()};
+    qsizetype last = -1;
+    for (QWidget* widget : expected) {
+        const qsizetype at = reached.indexOf(widget);
+        EXPECT_GT(at, last) << widget->objectName().toStdString();
+        last = std::max(last, at);
+    }
 }
 
 } // namespace

@@ -1,16 +1,23 @@
+#include "app/appdelegate.h"
+#include "app/mainmenu.h"
 #include "controls/touchbar.h"
 #include "reports/layout/vlmeetingentriesprintview.h"
 #include "reports/reportprinting.h"
 #include "tests/support/dialoganswerer.h"
+#include "tests/support/keyboard.h"
 #include "tests/support/menupicker.h"
 #include "tests/workspaces/performtestsupport.h"
 #include "workspaces/perform/vlentriesrangepanelcontroller.h"
+#include "workspaces/perform/vlentrylogviewercontroller.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -214,6 +221,95 @@ TEST_F(EntryMenusTest, KeysContextMenuAndPrintOnTheRealWindow)
     EXPECT_EQ(decision->state(), VLMeetingEntry::Waiting);
     undoManager().undo();
     EXPECT_EQ(window.project().entries().size(), entries);
+}
+
+TEST_F(EntryMenusTest, ChangeLogCommandsActOnTheOneChosenEntry)
+{
+    selectRows({0, 1});
+    QMenu* menu = contextClick(1);
+    ASSERT_TRUE(menu);
+    for (const QString& key : {u"ShowEntryChangeLog"_s, u"ClearEntryChangeLog"_s})
+        EXPECT_FALSE(item(*menu, key)->isEnabled()) << key.toStdString() << ": two chosen rows";
+    menu->hide();
+
+    // A right-click outside the selection: that row's entry.
+    const auto clicked = model().entryAt(3);
+    ASSERT_FALSE(clicked->changeLog().isEmpty());
+    const auto othersRecords = [&] {
+        qsizetype records = 0;
+        for (const auto& [uid, other] : window.project().entries())
+            records += other == clicked ? 0 : other->changeLog().size();
+        return records;
+    };
+    const qsizetype othersBefore = othersRecords();
+    ASSERT_GT(othersBefore, 0);
+    menu = contextClick(3);
+    ASSERT_TRUE(menu);
+    QAction* show = item(*menu, u"ShowEntryChangeLog"_s);
+    ASSERT_TRUE(show->isEnabled());
+    show->trigger();
+    menu->hide();
+    VLEntryLogViewerController* log = VLEntryLogViewerController::windowForEntry(clicked.get());
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(log->isVisible());
+    // Centred over the document's window, as far as the screen lets it.
+    const QRect logFrame = log->frameGeometry();
+    EXPECT_LE(std::abs(logFrame.center().y() - window.window().frameGeometry().center().y()), 2);
+    EXPECT_TRUE(log->screen()->availableGeometry().contains(logFrame));
+    log->close();
+
+    menu = contextClick(3);
+    ASSERT_TRUE(menu);
+    QAction* clear = item(*menu, u"ClearEntryChangeLog"_s);
+    ASSERT_TRUE(clear->isEnabled());
+    clear->trigger();
+    menu->hide();
+    auto* question = waitForDialog<QMessageBox>(&window.window());
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(clickDialogButton(*question, sharedText(u"No"_s)));
+    nextEvent();
+    EXPECT_TRUE(clicked->changeLog().isEmpty());
+    EXPECT_EQ(othersRecords(), othersBefore);
+}
+
+TEST_F(EntryMenusTest, TheDeleteButtonDeletesTheClickedEntries)
+{
+    QMainWindow& main = window.window();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    const qsizetype entries = window.project().entries().size();
+    const auto doomed = model().entryAt(2);
+    VLEntriesTable& table = perform().entriesTable();
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {},
+                      table.visualRect(model().index(2)).center());
+    ASSERT_EQ(perform().currentEntry(), doomed);
+    auto* button = perform().view()->findChild<QToolButton*>(u"btnDeleteEntry"_s);
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(button->isEnabled());
+    const QPoint centre = button->rect().center();
+    QTest::mousePress(button, Qt::LeftButton, {}, centre);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, centre);
+    nextEvent();
+    EXPECT_EQ(window.project().entries().size(), entries - 1);
+    EXPECT_EQ(model().rowOfEntry(doomed.get()), -1);
+    EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoEntryDeletion"_s));
+}
+
+TEST_F(EntryMenusTest, FindGoesToTheSearchFieldThatFiltersTheEntries)
+{
+    QMainWindow& main = window.window();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QAction* find = window.delegate().mainMenu().item(MainMenu::Item::Find);
+    window.delegate().mainMenu().validateItems();
+    EXPECT_TRUE(find->isEnabled());
+    perform().entriesTable().setFocus();
+    QTest::keyClick(&main, Qt::Key_F, Qt::ControlModifier);
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(field) << "the search field has the keyboard";
+    typeIntoFocusedField(u"badges"_s);
+    nextEvent();
+    EXPECT_EQ(rows(), QStringList{u"Print the badges"_s});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/vldocumentwindowcontroller.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfilterfield.h"
+#include "controls/rwfooterview.h"
 #include "controls/vltablecellview.h"
 #include "document/vlchangebatch.h"
 #include "document/vldocument.h"
@@ -10,10 +11,15 @@
 #include "model/vlmeetingtype.h"
 #include "model/vlviewconfig.h"
 #include "tests/support/accessibletext.h"
+#include "tests/support/menupicker.h"
 #include "tests/workspaces/plantestsupport.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/common/tablerows.h"
+#include "workspaces/plan/agendatablemodel.h"
+#include "workspaces/plan/attachmentstablemodel.h"
+#include "workspaces/plan/meetingparticipantstablemodel.h"
 #include "workspaces/plan/meetingpropsfields.h"
+#include "workspaces/plan/objectivestablemodel.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
 #include "workspaces/plan/vlmeetingattachmentsviewcontroller.h"
 #include "workspaces/plan/vlmeetingobjectivesviewcontroller.h"
@@ -28,6 +34,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -60,6 +67,37 @@ QStringList checkedFilterItems(const VLPlanController& plan)
             titles << item->text();
     }
     return titles;
+}
+
+// The section's footer button showing the text.
+QToolButton* footerButton(const PlanTableSection& section, const QString& text)
+{
+    const QList<QToolButton*> buttons = section.footerView().findChildren<QToolButton*>();
+    for (QToolButton* button : buttons) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+// Presses and then releases the left button at the point of the widget, scrolled into the
+// Plan's view first, as a person clicks it.
+void clickAt(QWidget& widget, const QPoint& point)
+{
+    for (QWidget* up = widget.parentWidget(); up; up = up->parentWidget()) {
+        if (auto* scrollArea = qobject_cast<QScrollArea*>(up)) {
+            scrollArea->ensureWidgetVisible(&widget);
+            break;
+        }
+    }
+    QTest::mousePress(&widget, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(&widget, Qt::LeftButton, {}, point);
+}
+
+void clickRow(PlanTableSection& section, int row)
+{
+    RWDeleteKeyEnabledTableView& table = section.tableView();
+    clickAt(*table.viewport(), table.visualRect(table.model()->index(row, 1)).center());
 }
 
 TEST_F(PlanTest, ListsTheActiveMeetingsByStartAndTheTemplatesByName)
@@ -400,6 +438,62 @@ TEST_F(PlanTest, AnInactivePlanWritesItsLastViewStateIntoTheConfiguration)
             EXPECT_EQ((config.*s.expanded)(), expanded);
         }
     }
+}
+
+TEST_F(PlanTest, FooterButtonsActOnTheRowClickedInTheirTable)
+{
+    ASSERT_TRUE(selectMeetingRow(SampleProject::minutedMeeting));
+    auto& agenda = plan().agendaController();
+    const auto titles = [](const PlanTableSection& section, int column) {
+        return rowTexts(section.tableView(), column);
+    };
+    const QStringList agendaBefore = titles(agenda, AgendaTableModel::Title);
+    ASSERT_EQ(agendaBefore.size(), 3);
+    struct Case
+    {
+        PlanTableSection& section;
+        QString button;
+        int column;
+        int row;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {agenda, u"\u25BC"_s, AgendaTableModel::Title, 0,
+         {agendaBefore[1], agendaBefore[0], agendaBefore[2]}},
+        {agenda, u"\u25B2"_s, AgendaTableModel::Title, 2,
+         {agendaBefore[1], agendaBefore[2], agendaBefore[0]}},
+        {agenda, u"\u2212"_s, AgendaTableModel::Title, 0, {agendaBefore[2], agendaBefore[0]}},
+        {plan().objectivesController(), u"\u2212"_s, ObjectivesTableModel::Title, 1,
+         titles(plan().objectivesController(), ObjectivesTableModel::Title).sliced(0, 1) +
+             titles(plan().objectivesController(), ObjectivesTableModel::Title).sliced(2)},
+        {plan().participantsController(), u"\u2212"_s, MeetingParticipantsTableModel::Name, 0,
+         titles(plan().participantsController(), MeetingParticipantsTableModel::Name).sliced(1)},
+        {plan().attachmentsController(), u"\u2212"_s, AttachmentsTableModel::Title, 0,
+         titles(plan().attachmentsController(), AttachmentsTableModel::Title).sliced(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button.toStdString() + " on " + c.section.objectName().toStdString());
+        QToolButton* button = footerButton(c.section, c.button);
+        ASSERT_TRUE(button);
+        clickRow(c.section, c.row);
+        ASSERT_TRUE(button->isEnabled());
+        clickAt(*button, button->rect().center());
+        EXPECT_EQ(titles(c.section, c.column), c.expected);
+    }
+
+    // The options button's menu opens on the press, over the row still chosen.
+    clickRow(agenda, 1);
+    QToolButton* options = footerButton(agenda, u"\u2026"_s);
+    ASSERT_TRUE(options);
+    QList<int> rowsUnderMenu;
+    QTimer::singleShot(0, [&] {
+        QMenu* menu = waitForPopupMenu();
+        rowsUnderMenu = agenda.selectedRows();
+        if (menu)
+            menu->hide();
+    });
+    clickAt(*options, options->rect().center());
+    EXPECT_EQ(rowsUnderMenu, QList<int>{1});
 }
 
 } // namespace

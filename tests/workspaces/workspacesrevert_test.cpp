@@ -273,7 +273,7 @@ TEST_F(PerformRevertTest, ShowsTheSavedTextsAndSavesWhatIsTypedAfterwards)
     nextEvent();
     ASSERT_EQ(entry->title(), u"Badges printed"_s);
     const QPointer<VLEntryLogViewerController> log =
-        VLEntryLogViewerController::showLogForEntry(document(), entry);
+        VLEntryLogViewerController::showLogForEntry(document(), entry, &window.window());
 
     ASSERT_TRUE(revertFromMenu(window.window()));
     EXPECT_FALSE(document().isDocumentEdited());

@@ -182,6 +182,17 @@ void ParticipantCardTabView::initMultipleSelection()
     showMessage(text(u"MultipleSelection"_s));
 }
 
+bool ParticipantCardTabView::focusParticipant()
+{
+    QWidget* first = currentIndex() == DisplayTab ? static_cast<QWidget*>(m_btnEdit)
+                     : currentIndex() == EditTab  ? m_fields[FirstName]
+                                                  : nullptr;
+    if (!first)
+        return false;
+    first->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void ParticipantCardTabView::fillEditForm()
 {
     QImage picture;

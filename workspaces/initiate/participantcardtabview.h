@@ -63,6 +63,9 @@ public:
     // over an emptied form.
     void initEditProps();
     void initMultipleSelection();
+    // Gives the keyboard to the card: the display's Edit button, the edit form's first name;
+    // false while the card shows a message.
+    bool focusParticipant();
     void showMessage(const QString& message);
     // The participant's data changed: the tab showing it is filled again.
     void participantDidChange(const std::shared_ptr<VLParticipant>& changed);

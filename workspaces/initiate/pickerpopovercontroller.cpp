@@ -7,6 +7,7 @@
 #include <QDrag>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -43,6 +44,8 @@ PickerPopoverController::PickerPopoverController(QPointer<PickerPopoverControlle
     m_popover->setBehavior(KXPopover::ApplicationDefined);
     m_popover->setCanBecomeKey(true);
     m_popover->setDelegate(this);
+    // Escape that the focused control leaves to its parents reaches the content.
+    m_content->installEventFilter(this);
 }
 
 PickerPopoverController::~PickerPopoverController()
@@ -125,6 +128,22 @@ bool PickerPopoverController::performEnter(QAbstractItemView*)
 {
     assignSelection();
     return true;
+}
+
+bool PickerPopoverController::cancelOperation(QAbstractItemView*)
+{
+    hidePopover();
+    return true;
+}
+
+bool PickerPopoverController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        hidePopover();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 TouchBar& PickerPopoverController::touchBar()

@@ -29,10 +29,10 @@ struct PickerPopoverTexts
 
 // The frame of the Initiate workspace's picker popovers: a bold title, a search field, the
 // picker's lists, and the action and Done buttons (Done the default) in an application-defined
-// popover that only Done or hidePopover() close. The action button, Return in a list and the
-// Touch Bar's action item run assignSelection(). One shared picker of each kind exists while
-// it is open: the picker enters itself in its kind's slot and leaves it when it goes. The
-// document is held without owning it; the picker closes with it.
+// popover that only Done (or Escape, as Done) and hidePopover() close. The action button,
+// Return in a list and the Touch Bar's action item run assignSelection(). One shared picker of
+// each kind exists while it is open: the picker enters itself in its kind's slot and leaves it
+// when it goes. The document is held without owning it; the picker closes with it.
 class PickerPopoverController : public QObject,
                                 public KXPopoverDelegate,
                                 protected RWTableKeyDelegate
@@ -84,6 +84,10 @@ protected:
     virtual void emptyLists() = 0;
 
     bool performEnter(QAbstractItemView* sender) override;
+    // Escape in a list closes the picker, as Done does.
+    bool cancelOperation(QAbstractItemView* sender) override;
+    // Escape anywhere else in the picker that no field takes for itself does the same.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // A list of a picker: rows chosen whole, no headers or grid, and dragging out the selected
     // rows that carry a record, through the picker.

@@ -350,5 +350,5 @@ bool VLParticipantsPickerViewController::eventFilter(QObject* watched, QEvent* e
                                   &VLParticipantsPickerViewController::splitViewDidResizeSubviews,
                                   Qt::QueuedConnection);
     }
-    return QObject::eventFilter(watched, event);
+    return PickerPopoverController::eventFilter(watched, event);
 }

@@ -1084,6 +1084,14 @@ void VLParticipantsViewController::onBtnDeleteClicked()
     deleteParticipantRows(ascendingRows(*m_tvParticipants->selectionModel()));
 }
 
+bool VLParticipantsViewController::performEnter(QAbstractItemView* sender)
+{
+    if (sender != m_tvParticipants)
+        return false;
+    m_cardTabView->focusParticipant();
+    return true;
+}
+
 bool VLParticipantsViewController::deleteSelection(QAbstractItemView* sender)
 {
     if (sender == m_tvParticipants) {

@@ -151,6 +151,9 @@ public:
 
 protected:
     bool deleteSelection(QAbstractItemView* sender) override;
+    // Return on the participants list gives the keyboard to the card of the participant
+    // shown there.
+    bool performEnter(QAbstractItemView* sender) override;
 
 private:
     class GroupsModel;

@@ -882,7 +882,7 @@ void VLEntryInspectorController::onMoveDueDate(int tag)
 void VLEntryInspectorController::onShowChangeLogClicked()
 {
     if (m_entry)
-        VLEntryLogViewerController::showLogForEntry(m_document, m_entry);
+        VLEntryLogViewerController::showLogForEntry(m_document, m_entry, m_btnShowLog);
 }
 
 // Meeting links

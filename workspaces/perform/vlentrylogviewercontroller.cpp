@@ -3,6 +3,7 @@
 #include "controls/plaintext.h"
 #include "controls/rwfilterfield.h"
 #include "controls/rwfooterview.h"
+#include "controls/windowplacement.h"
 #include "document/vldocument.h"
 #include "kit/errorpresenter.h"
 #include "kit/kxclock.h"
@@ -20,6 +21,7 @@
 #include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
 #include <QToolButton>
@@ -55,7 +57,8 @@ using plaintext::plainLabel;
 
 VLEntryLogViewerController*
 VLEntryLogViewerController::showLogForEntry(VLDocument& document,
-                                            const std::shared_ptr<VLMeetingEntry>& entry)
+                                            const std::shared_ptr<VLMeetingEntry>& entry,
+                                            const QWidget* over)
 {
     if (!entry)
         return nullptr;
@@ -63,6 +66,7 @@ VLEntryLogViewerController::showLogForEntry(VLDocument& document,
     if (!window) {
         window = new VLEntryLogViewerController(document, entry);
         openWindows().insert(entry.get(), window);
+        windowplacement::placeOverParent(*window, over);
     }
     window->show();
     window->raise();
@@ -196,6 +200,15 @@ void VLEntryLogViewerController::closeForGoneEntry()
     m_undoObservers.clear();
     m_model->setRecords({});
     close();
+}
+
+void VLEntryLogViewerController::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void VLEntryLogViewerController::closeEvent(QCloseEvent* event)

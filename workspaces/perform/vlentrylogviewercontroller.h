@@ -34,9 +34,11 @@ public:
     // A clear within this time after a save from the window asks nothing.
     static constexpr qint64 clearWithoutAskingMs = 10'000;
 
-    // Shows the entry's window, made when it has none, and brings it to the front.
-    static VLEntryLogViewerController*
-    showLogForEntry(VLDocument& document, const std::shared_ptr<VLMeetingEntry>& entry);
+    // Shows the entry's window, made when it has none (placed over the window of `over`),
+    // and brings it to the front.
+    static VLEntryLogViewerController* showLogForEntry(VLDocument& document,
+                                                       const std::shared_ptr<VLMeetingEntry>& entry,
+                                                       const QWidget* over);
     // The open window of the entry, or null.
     static VLEntryLogViewerController* windowForEntry(const VLMeetingEntry* entry);
 
@@ -59,6 +61,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Escape closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
     // A closed window is the entry's no more: the next show makes a fresh one.
     void closeEvent(QCloseEvent* event) override;
 

@@ -428,6 +428,8 @@ QWidget* VLPerformController::makeEntriesList()
     m_btnDeleteEntry = makeFooterButton(u"btnDeleteEntry"_s, u"list-remove-symbolic"_s, u"−"_s,
                                         text(u"EntryDeleteButtonTooltip"_s));
     m_btnDeleteEntry->setEnabled(false);
+    connect(m_btnDeleteEntry, &QAbstractButton::clicked, this,
+            [this] { deleteMeetingEntriesAtIndexes(selectedEntryRows()); });
     auto* refresh = makeFooterButton(u"btnRefreshEntries"_s, u"view-refresh-symbolic"_s, u"↻"_s,
                                      text(u"RefreshEntries"_s));
     connect(refresh, &QAbstractButton::clicked, this, &VLPerformController::reloadEntries);

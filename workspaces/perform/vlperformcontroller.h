@@ -119,6 +119,8 @@ public:
     bool validateMenuItem(const QAction& item) const override;
     QString localizedAppearenceOptionsButtonTooltip() const override;
     void searchFor(const QString& value) override;
+    // The toolbar's search field filters the entries; Find goes to it.
+    bool offersSearch() const override { return true; }
     void addDefaultItem(QObject* sender) override;
     void showAppearenceOptions(QObject* sender) override;
 
@@ -335,10 +337,12 @@ public:
     void printEntriesAtIndexes(const QList<qint64>& rows);
     // Asks where to write the rows' entries as CSV and writes them; a failure is shown.
     void exportEntriesAtIndexes(const QList<qint64>& rows);
-    // Asks whether to save the current entry's change log first, then clears it; a log whose
+    // The entry of the one chosen row of the entries list; null for none or several.
+    std::shared_ptr<VLMeetingEntry> chosenEntry() const;
+    // Asks whether to save the chosen entry's change log first, then clears it; a log whose
     // saving failed stays.
     void entryClearChangelog();
-    // Opens the current entry's change-log window.
+    // Opens the chosen entry's change-log window.
     void entryShowChangeLog();
     // The runner of the workspace's save dialogs; tests answer at once.
     void setFileDialogRunner(FileDialogRunner runner);

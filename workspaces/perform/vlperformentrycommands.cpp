@@ -476,18 +476,25 @@ void VLPerformController::exportEntriesAtIndexes(const QList<qint64>& rows)
     });
 }
 
+std::shared_ptr<VLMeetingEntry> VLPerformController::chosenEntry() const
+{
+    const QList<std::shared_ptr<VLMeetingEntry>> chosen = entriesAtRows(chosenEntryRows());
+    return chosen.size() == 1 ? chosen.first() : nullptr;
+}
+
 void VLPerformController::entryShowChangeLog()
 {
-    if (m_currentEntry)
-        VLEntryLogViewerController::showLogForEntry(document(), m_currentEntry);
+    if (const auto entry = chosenEntry())
+        VLEntryLogViewerController::showLogForEntry(document(), entry, m_rootView);
 }
 
 void VLPerformController::entryClearChangelog()
 {
-    if (!m_currentEntry)
+    const auto entry = chosenEntry();
+    if (!entry)
         return;
     const QPointer<VLPerformController> self(this);
-    const std::weak_ptr<VLMeetingEntry> weakEntry = m_currentEntry;
+    const std::weak_ptr<VLMeetingEntry> weakEntry = entry;
     const auto save = [self, weakEntry] {
         if (!self || weakEntry.expired())
             return;

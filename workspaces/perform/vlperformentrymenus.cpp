@@ -193,13 +193,13 @@ bool VLPerformController::canRunEntryCommand(EntryCommand command) const
     case EntryCommand::Appearence:
         return true;
     case EntryCommand::Edit:
+    case EntryCommand::ShowChangeLog:
+    case EntryCommand::ClearChangeLog:
         return entriesAtRows(chosenEntryRows()).size() == 1;
     case EntryCommand::Duplicate:
     case EntryCommand::Delete:
     case EntryCommand::Print:
     case EntryCommand::Export:
-    case EntryCommand::ShowChangeLog:
-    case EntryCommand::ClearChangeLog:
     case EntryCommand::SetType:
     case EntryCommand::SetState:
     case EntryCommand::SetPriority:

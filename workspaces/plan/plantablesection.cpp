@@ -72,6 +72,11 @@ void PlanTableSection::loadTable(QAbstractItemModel* model, QWidget* below, QWid
     m_footer->setFixedHeight(footerHeight);
     m_footer->setDrawsBackground(false);
     m_footer->setBorderColor(QColor::fromRgbF(190 / 255.0, 193 / 255.0, 198 / 255.0));
+    // A press on the footer or its buttons gives the focus to the table: otherwise the
+    // workspace behind them took it, and the table would drop its selection (and the buttons
+    // go disabled) before the button's release.
+    m_footer->setFocusPolicy(Qt::ClickFocus);
+    m_footer->setFocusProxy(m_table);
 
     column->addWidget(m_tableContainer);
     column->addWidget(m_footer);

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -78,6 +79,13 @@ protected:
             return true;
         QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
         return false;
+    }
+    // Escape drops what was typed and goes on to the editor, which closes.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        KXTimePicker::keyPressEvent(event);
+        if (event->key() == Qt::Key_Escape)
+            event->ignore();
     }
 };
 

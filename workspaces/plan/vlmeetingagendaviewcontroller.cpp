@@ -318,6 +318,12 @@ bool VLMeetingAgendaViewController::insertBefore(QAbstractItemView*)
     return true;
 }
 
+bool VLMeetingAgendaViewController::performEnter(QAbstractItemView*)
+{
+    onEditRows();
+    return true;
+}
+
 void VLMeetingAgendaViewController::onAssignResponsible()
 {
     const QList<int> rows = targetRows();

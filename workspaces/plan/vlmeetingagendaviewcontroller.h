@@ -107,6 +107,8 @@ protected:
     QString measuringText(int row) const override;
     bool insertAfter(QAbstractItemView* sender) override;
     bool insertBefore(QAbstractItemView* sender) override;
+    // Return opens the editor of the first selected row.
+    bool performEnter(QAbstractItemView* sender) override;
     void rowDoubleClicked(const QModelIndex& index) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -221,6 +221,18 @@ void VLMeetingParticipantsViewController::defaultsDidChange(const QString& key)
         reloadData();
 }
 
+bool VLMeetingParticipantsViewController::insertAfter(QAbstractItemView*)
+{
+    onAddParticipant();
+    return true;
+}
+
+bool VLMeetingParticipantsViewController::performEnter(QAbstractItemView*)
+{
+    onEditRows();
+    return true;
+}
+
 void VLMeetingParticipantsViewController::onAddParticipant()
 {
     if (!currentMeeting())

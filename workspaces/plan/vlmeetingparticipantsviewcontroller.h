@@ -93,6 +93,10 @@ protected:
     PlanRowEditorPopover* makeEditor() override;
     QMenu* tableContextMenu() override { return m_contextMenu; }
     QString measuringText(int row) const override;
+    // Alt-Return adds participants, as the add button does; Return opens the first selected
+    // row's card.
+    bool insertAfter(QAbstractItemView* sender) override;
+    bool performEnter(QAbstractItemView* sender) override;
 
 private:
     void buildView();
