@@ -115,8 +115,11 @@ void DocumentWindowToolbar::toolbarWillAddItem(VLToolbarItem* item)
     QWidget* view = item->view();
     auto* button = qobject_cast<QAbstractButton*>(view);
     const auto sendToWorkspace = [this, button](void (VLViewController::*command)(QObject*)) {
-        connect(button, &QAbstractButton::clicked, this,
-                [this, button, command] { (m_currentWorkspace().*command)(button); });
+        connect(button, &QAbstractButton::clicked, this, [this, button, command] {
+            VLViewController& workspace = m_currentWorkspace();
+            if (workspace.endEditing())
+                (workspace.*command)(button);
+        });
     };
 
     if (identifier == items::navigation) {
@@ -125,7 +128,8 @@ void DocumentWindowToolbar::toolbarWillAddItem(VLToolbarItem* item)
         view->setToolTip(shell::text(u"HideShowSidePane"_s));
         connect(static_cast<SegmentedControl*>(view), &SegmentedControl::activated, this, [this] {
             VLViewController& workspace = m_currentWorkspace();
-            workspace.setIsLeftSidebarVisible(!workspace.isLeftSidebarVisible());
+            if (workspace.endEditing())
+                workspace.setIsLeftSidebarVisible(!workspace.isLeftSidebarVisible());
         });
     } else if (identifier == items::workspaceTwo) {
         auto* panes = static_cast<SegmentedControl*>(view);
@@ -134,6 +138,8 @@ void DocumentWindowToolbar::toolbarWillAddItem(VLToolbarItem* item)
         panes->setSegmentToolTip(1, shell::text(u"HideShowDetailArea"_s));
         connect(panes, &SegmentedControl::activated, this, [this](int segment) {
             VLViewController& workspace = m_currentWorkspace();
+            if (!workspace.endEditing())
+                return;
             if (segment == 0)
                 workspace.setIsLeftSidebarVisible(!workspace.isLeftSidebarVisible());
             else

@@ -64,7 +64,7 @@ public:
     void initEditProps();
     void initMultipleSelection();
     void showMessage(const QString& message);
-    // The participant's data changed: the tab showing it is filled again.
+    // The participant's data changed: the tab showing it is filled again; the focus stays.
     void participantDidChange(const std::shared_ptr<VLParticipant>& changed);
 
     void onBtnEditClicked();
