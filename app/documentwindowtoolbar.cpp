@@ -128,8 +128,7 @@ void DocumentWindowToolbar::toolbarWillAddItem(VLToolbarItem* item)
         view->setToolTip(shell::text(u"HideShowSidePane"_s));
         connect(static_cast<SegmentedControl*>(view), &SegmentedControl::activated, this, [this] {
             VLViewController& workspace = m_currentWorkspace();
-            if (workspace.endEditing())
-                workspace.setIsLeftSidebarVisible(!workspace.isLeftSidebarVisible());
+            workspace.setIsLeftSidebarVisible(!workspace.isLeftSidebarVisible());
         });
     } else if (identifier == items::workspaceTwo) {
         auto* panes = static_cast<SegmentedControl*>(view);
@@ -138,8 +137,6 @@ void DocumentWindowToolbar::toolbarWillAddItem(VLToolbarItem* item)
         panes->setSegmentToolTip(1, shell::text(u"HideShowDetailArea"_s));
         connect(panes, &SegmentedControl::activated, this, [this](int segment) {
             VLViewController& workspace = m_currentWorkspace();
-            if (!workspace.endEditing())
-                return;
             if (segment == 0)
                 workspace.setIsLeftSidebarVisible(!workspace.isLeftSidebarVisible());
             else

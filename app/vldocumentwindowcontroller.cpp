@@ -280,18 +280,17 @@ void VLDocumentWindowController::offerItemsMenu()
     m_offeredItemsMenu = menu;
     if (!menu)
         return;
-    // The edit in progress ends as the menu opens, or before an item's shortcut runs it
-    // (eventFilter), so that the item sees what was typed. The workspace enables the items
-    // while the menu shows. A shortcut reaches an item without the menu, so the items are
-    // enabled again afterwards and each checks when it runs.
+    // The edit in progress ends before an item's shortcut runs it (eventFilter), so that the
+    // item sees what was typed; opening the menu takes the focus from the field. The workspace
+    // enables the items while the menu shows. A shortcut reaches an item without the menu, so
+    // the items are enabled again afterwards and each checks when it runs.
     const QList<QAction*> items = menu->actions();
     for (QAction* item : items)
         item->installEventFilter(this);
     m_itemsMenuShows = connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-        const bool edited = endEditing();
         const QList<QAction*> items = menu->actions();
         for (QAction* item : items)
-            item->setEnabled(item->isSeparator() || (edited && validateMenuItem(*item)));
+            item->setEnabled(item->isSeparator() || validateMenuItem(*item));
     });
     m_itemsMenuHides = connect(menu, &QMenu::aboutToHide, this, [menu] {
         const QList<QAction*> items = menu->actions();

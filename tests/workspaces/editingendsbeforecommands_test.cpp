@@ -116,33 +116,56 @@ TEST_F(PlanTypingTest, TextTypedInPlanIsStoredWhenTheWorkspaceIsLeft)
     }
 }
 
-// The toolbar's Send makes the missing invitation from the location being typed; the stored
-// location is an undo step of its own, before the invitation's.
-TEST_F(PlanTypingTest, ToolbarSendMakesTheInvitationWithTheLocationBeingTyped)
+// Send, from the toolbar and from the meetings list's options menu, makes the missing
+// invitation with the location being typed; the stored location is an undo step of its own,
+// before the invitation's.
+TEST_F(PlanTypingTest, SendMakesTheInvitationWithTheLocationBeingTyped)
 {
     Defaults::shared().setValue(u"KXDefaultEmailDelivery"_s, 2);
     Defaults::shared().setValue(u"KXDefaultAlwaysPreviewDocuments"_s, true);
     const auto meeting = recordNamed(SampleProject::plannedMeeting);
     ASSERT_TRUE(meeting);
     ASSERT_EQ(meeting->lastInvitation(), nullptr);
-    ASSERT_TRUE(selectMeetingRow(meeting->name()));
-    QCoreApplication::processEvents();
-    typeInto(fields().locationField(), u"Room 7.42"_s);
+    struct Case
+    {
+        const char* name;
+        QString location;
+        std::function<void()> send;
+    };
+    const Case cases[] = {
+        {"toolbar", u"Room 7.42"_s,
+         [&] {
+             VLToolbarItem* item =
+                 window.controller().toolbarItemWithidentifier(documenttoolbar::sendInvitations);
+             ASSERT_TRUE(item && item->view()->isEnabled());
+             QTest::mouseClick(item->view(), Qt::LeftButton);
+         }},
+        {"options menu", u"Room 8.01"_s,
+         [&] {
+             ASSERT_TRUE(pickMenuItem(
+                 plan().meetingsMenu(),
+                 {Strings::text(VLPlanController::stringsTable, u"SendMeetingInvitation"_s)}));
+         }},
+    };
+    int sheets = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(selectMeetingRow(meeting->name()));
+        QCoreApplication::processEvents();
+        typeInto(fields().locationField(), c.location);
 
-    VLToolbarItem* send =
-        window.controller().toolbarItemWithidentifier(documenttoolbar::sendInvitations);
-    ASSERT_TRUE(send && send->view()->isEnabled());
-    QTest::mouseClick(send->view(), Qt::LeftButton);
-    ASSERT_EQ(mail.sheetShown, 1);
-    ASSERT_NE(meeting->lastInvitation(), nullptr);
-    EXPECT_EQ(mail.sheetPdf, meeting->lastInvitation()->filePath());
-    EXPECT_TRUE(pdfText(mail.sheetPdf).contains(u"Room 7.42"_s));
-    EXPECT_EQ(fields().locationField().toPlainText(), u"Room 7.42"_s);
+        c.send();
+        ASSERT_EQ(mail.sheetShown, ++sheets);
+        ASSERT_NE(meeting->lastInvitation(), nullptr);
+        EXPECT_EQ(mail.sheetPdf, meeting->lastInvitation()->filePath());
+        EXPECT_TRUE(pdfText(mail.sheetPdf).contains(c.location));
+        EXPECT_EQ(fields().locationField().toPlainText(), c.location);
 
-    QCoreApplication::processEvents();
-    window.controller().undo(VLDocumentWindowController::UndoDirection::Undo);
-    EXPECT_EQ(meeting->lastInvitation(), nullptr);
-    EXPECT_EQ(meeting->location(), u"Room 7.42"_s);
+        QCoreApplication::processEvents();
+        window.controller().undo(VLDocumentWindowController::UndoDirection::Undo);
+        EXPECT_EQ(meeting->lastInvitation(), nullptr);
+        EXPECT_EQ(meeting->location(), c.location);
+    }
 }
 
 class PerformTypingTest : public InspectorTest
@@ -171,6 +194,44 @@ TEST_F(PerformTypingTest, ControlSSavesTheTitleBeingTyped)
     ASSERT_TRUE(saved.count() > 0 || saved.wait(20000));
     EXPECT_EQ(typedInto->title(), u"Print the badges early"_s);
     EXPECT_FALSE(document().isDocumentEdited()) << "the save holds the title";
+}
+
+// Adding an entry, by the items menu's shortcut or the toolbar's add button, runs after the
+// title being typed is stored in the entry it belongs to, not lost as the new entry shows.
+TEST_F(PerformTypingTest, AddingAnEntryStoresTheTitleBeingTypedFirst)
+{
+    struct Case
+    {
+        const char* name;
+        QString typed;
+        std::function<void()> add;
+    };
+    const Case cases[] = {
+        {"Ctrl+1", u" early"_s,
+         [] {
+             pressKey(Qt::Key_1, Qt::ControlModifier);
+         }},
+        {"add button", u" twice"_s,
+         [&] {
+             VLToolbarItem* item =
+                 window.controller().toolbarItemWithidentifier(documenttoolbar::addItem);
+             ASSERT_TRUE(item && item->view()->isEnabled());
+             QTest::mouseClick(item->view(), Qt::LeftButton);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto typedInto = typeAtTheEndOfTheTitle(u"Print the badges"_s, c.typed);
+        ASSERT_TRUE(typedInto);
+        const QString expected = typedInto->title() + c.typed;
+        const qsizetype entries = window.project().entries().size();
+        c.add();
+        nextEvent();
+        ASSERT_EQ(window.project().entries().size(), entries + 1);
+        EXPECT_NE(perform().currentEntry(), typedInto);
+        EXPECT_EQ(typedInto->title(), expected);
+        listAll();
+    }
 }
 
 // Closing an otherwise unedited project with a title being typed asks whether to save it.
