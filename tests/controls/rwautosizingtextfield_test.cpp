@@ -98,13 +98,13 @@ TEST(RWExpandingTextField, TabKeepsItExpandedAndAtRestItStillShowsEveryLine)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    field->setDefaultHeight(22);
+    field->setDefaultHeight(40);
     field->setObjectValue(u"one line"_s);
     other->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(field->sizeHint().height(), 22);
+    EXPECT_EQ(field->sizeHint().height(), 40);
     field->setObjectValue(longText);
     const int restingForLongText = field->sizeHint().height();
-    EXPECT_GT(restingForLongText, 22);
+    EXPECT_GT(restingForLongText, 40);
 
     field->setFocus(Qt::MouseFocusReason);
     EXPECT_TRUE(field->isExpanded());
