@@ -55,12 +55,17 @@ std::function<bool()> windowCheck(const AppDelegate& delegate, WindowValidation 
     };
 }
 
-// A command of the active document window; it runs only while its check passes.
+// A command of the active document window; it runs only while its check passes, once the
+// window's edit in progress has ended.
 MainMenu::Command windowCommand(const AppDelegate& delegate, WindowCommand perform,
                                 WindowValidation isEnabled = nullptr)
 {
     return {windowCheck(delegate, isEnabled),
-            [&delegate, perform] { (delegate.activeWindowController()->*perform)(); },
+            [&delegate, perform] {
+                VLDocumentWindowController* controller = delegate.activeWindowController();
+                if (controller->endEditing())
+                    (controller->*perform)();
+            },
             {}};
 }
 

@@ -115,8 +115,11 @@ void DocumentWindowToolbar::toolbarWillAddItem(VLToolbarItem* item)
     QWidget* view = item->view();
     auto* button = qobject_cast<QAbstractButton*>(view);
     const auto sendToWorkspace = [this, button](void (VLViewController::*command)(QObject*)) {
-        connect(button, &QAbstractButton::clicked, this,
-                [this, button, command] { (m_currentWorkspace().*command)(button); });
+        connect(button, &QAbstractButton::clicked, this, [this, button, command] {
+            VLViewController& workspace = m_currentWorkspace();
+            if (workspace.endEditing())
+                (workspace.*command)(button);
+        });
     };
 
     if (identifier == items::navigation) {

@@ -16,7 +16,8 @@ class VLWindow;
 
 // The toolbar of a document window: the workspace switcher first and for good, then the items
 // of the selected workspace, made anew at every switch. It prepares each item as it comes
-// (texts, sizes, commands), sends the items' commands to the selected workspace, keeps the
+// (texts, sizes, commands), sends the items' commands to the selected workspace once the
+// window's edit in progress has ended (VLViewController::endEditing), keeps the
 // activity state for every activity button it makes, and lets the workspaces enable the print
 // and send items.
 class DocumentWindowToolbar : public QObject

@@ -308,11 +308,21 @@ void VLDocumentWindowController::offerItemsMenu()
         return;
     disconnect(m_itemsMenuShows);
     disconnect(m_itemsMenuHides);
+    if (m_offeredItemsMenu) {
+        const QList<QAction*> items = m_offeredItemsMenu->actions();
+        for (QAction* item : items)
+            item->removeEventFilter(this);
+    }
     m_offeredItemsMenu = menu;
     if (!menu)
         return;
-    // The workspace enables the items while the menu shows. A shortcut reaches an item without
-    // the menu, so the items are enabled again afterwards and each checks when it runs.
+    // The edit in progress ends before an item's shortcut runs it (eventFilter), so that the
+    // item sees what was typed; opening the menu takes the focus from the field. The workspace
+    // enables the items while the menu shows. A shortcut reaches an item without the menu, so
+    // the items are enabled again afterwards and each checks when it runs.
+    const QList<QAction*> items = menu->actions();
+    for (QAction* item : items)
+        item->installEventFilter(this);
     m_itemsMenuShows = connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         const QList<QAction*> items = menu->actions();
         for (QAction* item : items)
@@ -456,7 +466,8 @@ void VLDocumentWindowController::updateDisplayConfig()
 bool VLDocumentWindowController::tabHostShouldSelect(int index)
 {
     VLViewController& leaving = currentWorkspace();
-    if (!leaving.canHideView())
+    // The field stores its text while the workspace still shows the record it belongs to.
+    if (!leaving.canHideView() || !endEditing())
         return false;
     Q_EMIT restorableStateInvalidated();
     m_toolbar->rebuild(index);
@@ -502,6 +513,10 @@ bool VLDocumentWindowController::windowIsShowing() const
 
 bool VLDocumentWindowController::eventFilter(QObject* watched, QEvent* event)
 {
+    // An item of the offered items menu reached by its shortcut; a field that keeps its edit
+    // keeps the item from running.
+    if (event->type() == QEvent::Shortcut && watched != m_window)
+        return !endEditing();
     if (watched != m_window)
         return false;
     VLViewController& shown = currentWorkspace();
@@ -653,6 +668,14 @@ void VLDocumentWindowController::updateTitle()
 {
     m_window->setWindowTitle(m_document.displayName() + u"[*]"_s);
     m_window->setWindowModified(m_document.isDocumentEdited());
+}
+
+bool VLDocumentWindowController::endEditing()
+{
+    if (!kx::endEditing(m_window))
+        return false;
+    windowWillReturnUndoManager().closeEventGroupNow();
+    return true;
 }
 
 void VLDocumentWindowController::closeWindow()

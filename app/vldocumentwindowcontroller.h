@@ -72,6 +72,12 @@ public:
     // The window that shows the document, or null.
     static QWidget* windowOfDocument(const DocumentBase& document);
 
+    // Ends the edit in progress in the window, as workspace switches, menu and toolbar
+    // commands, save, close, quit and revert do before they act: the focused field stores what
+    // was typed, as an undo step of its own, so that what follows sees it. False, with the
+    // edit going on, when the field refuses to end it.
+    bool endEditing();
+
     // The document's commands.
     // Closes the window once the document's review agrees.
     void closeWindow();
@@ -164,8 +170,8 @@ public:
     bool isPrintPreviewActive() const;
     // Null while no preview is shown.
     KXPrintPreviewViewController* printPreviewViewController() const;
-    // The preview's edits become the project's settings before the document is reviewed for
-    // closing; the preview stays and edits on from there.
+    // The edit in progress ends, and the preview's edits become the project's settings, before
+    // the document is reviewed for closing; the preview stays and edits on from there.
     void commitPendingEdits() override;
     // A revert read the file anew. The preview, whose report reads the project being
     // replaced, closes without storing its edits, and the shown workspace disappears while that

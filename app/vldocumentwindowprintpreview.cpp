@@ -122,7 +122,7 @@ void VLDocumentWindowController::printPreviewOnBtnDoneClicked()
 {
     if (!isPrintPreviewActive())
         return;
-    kx::endEditing(m_window);
+    endEditing();
     applyPrintPreviewEdits();
     hidePrintPreview();
 }
@@ -139,9 +139,9 @@ void VLDocumentWindowController::applyPrintPreviewEdits()
 
 void VLDocumentWindowController::commitPendingEdits()
 {
+    endEditing();
     if (!isPrintPreviewActive())
         return;
-    kx::endEditing(m_window);
     applyPrintPreviewEdits();
     // The project holds these edits now; Done stores only what is edited from here on.
     if (DVUndoManager* edits = m_printPreviewViewController->undoManager())

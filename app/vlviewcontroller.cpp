@@ -31,6 +31,11 @@ void VLViewController::invalidateRestorableState()
         m_windowController->invalidateRestorableState();
 }
 
+bool VLViewController::endEditing() const
+{
+    return !m_windowController || m_windowController->endEditing();
+}
+
 void VLViewController::viewWillAppear()
 {
     reloadData();

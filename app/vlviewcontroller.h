@@ -98,6 +98,9 @@ public:
     // What the window would restore has changed, such as the selection: the window's entry
     // is written again soon.
     void invalidateRestorableState();
+    // Ends the edit in progress in the window before a command of the workspace acts, so that
+    // the command sees what was typed; false when the field refuses. True without a window.
+    bool endEditing() const;
 
 protected:
     // The controller owns its view.

@@ -143,7 +143,8 @@ QSizeF RWExpandingTextField::neededSize() const
 
 QSizeF RWExpandingTextField::intrinsicContentSize() const
 {
-    return m_expanded ? neededSize() : QSizeF(width(), m_defaultHeight);
+    // Resting cuts no line off: what the field holds is what the person sees.
+    return m_expanded ? neededSize() : QSizeF(width(), neededSize().height());
 }
 
 void RWExpandingTextField::focusInEvent(QFocusEvent* event)
@@ -154,7 +155,7 @@ void RWExpandingTextField::focusInEvent(QFocusEvent* event)
 
 void RWExpandingTextField::focusOutEvent(QFocusEvent* event)
 {
-    // Tabbing on through the fields keeps the grown height; leaving any other way collapses.
+    // Tabbing on through the fields keeps it expanded; leaving any other way brings it to rest.
     const bool keepsExpanded =
         event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     if (!keepsExpanded)

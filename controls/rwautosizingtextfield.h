@@ -78,8 +78,9 @@ private:
     DelegatePointer<RWAutosizingTableTextFieldDelegate> m_delegate;
 };
 
-// A wrapping field that grows with its text while it is being edited and returns to its resting
-// height when the edit ends, except when it ends by Return, Tab or Backtab.
+// A wrapping field never lower than its resting height that shows every line it holds. While it
+// is expanded, from taking the focus until the edit ends other than by Tab or Backtab, it takes
+// the size its text needs while edited; at rest, its own width and the height of its lines.
 class RWExpandingTextField : public RWAutosizingTextField
 {
     Q_OBJECT

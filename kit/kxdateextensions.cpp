@@ -3,6 +3,7 @@
 #include "kit/kxclock.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 
 namespace {
 
@@ -31,7 +32,7 @@ QDateTime KXDateExtensions::now()
 
 QDateTime KXDateExtensions::today()
 {
-    return dateByStrippingTime(now());
+    return QDateTime(kx::Clock::today(), QTime(0, 0), QTimeZone::utc());
 }
 
 QDateTime KXDateExtensions::todayWithHourMinutesSeconds(int hours, int minutes, int seconds)

@@ -13,6 +13,8 @@ public:
     static double timeInvervallSinceMidnight(const QDateTime& date);
 
     static QDateTime now();
+    // The start of the current day, 00:00:00.000: the times made from it carry no seconds of
+    // the moment they were made.
     static QDateTime today();
     static QDateTime todayWithHourMinutesSeconds(int hours, int minutes, int seconds);
     // Two dates are equal only when both exist and are the same instant.

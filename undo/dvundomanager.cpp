@@ -169,6 +169,13 @@ void DVUndoManager::conditionallyBeginUndoGrouping()
     m_eventGroupCloser->start();
 }
 
+void DVUndoManager::closeEventGroupNow()
+{
+    // Closing the outermost group stops the pending close.
+    if (m_eventGroupCloser->isActive() && m_groupLevel == 1)
+        endUndoGrouping();
+}
+
 void DVUndoManager::closeEventGroup()
 {
     // Runs from the event loop, which no exception may reach.

@@ -62,6 +62,9 @@ public:
     bool groupsByEvent() const { return m_groupsByEvent; }
     void setGroupsByEvent(bool groupsByEvent) { m_groupsByEvent = groupsByEvent; }
     void conditionallyBeginUndoGrouping();
+    // Closes the group of the current pass of the event loop now, when one is open and no
+    // group is open inside it, so that what is registered next becomes a step of its own.
+    void closeEventGroupNow();
 
     // Undo and redo.
     bool canUndo() const;

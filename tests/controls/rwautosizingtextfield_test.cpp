@@ -85,7 +85,9 @@ TEST(RWAutosizingTableTextField, TellsTheDelegateEachNewSizeWhileEditing)
     EXPECT_LT(recorder.sizes.first().width(), recorder.sizes.last().width());
 }
 
-TEST(RWExpandingTextField, TabKeepsItExpandedAndAClickElsewhereCollapsesIt)
+// At rest the field is its resting height for one line and as high as its lines for more, so
+// no line is cut off; Tab keeps it expanded, a click elsewhere brings it to rest.
+TEST(RWExpandingTextField, TabKeepsItExpandedAndAtRestItStillShowsEveryLine)
 {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -96,14 +98,17 @@ TEST(RWExpandingTextField, TabKeepsItExpandedAndAClickElsewhereCollapsesIt)
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    field->setDefaultHeight(22);
-    field->setObjectValue(longText);
+    field->setDefaultHeight(40);
+    field->setObjectValue(u"one line"_s);
     other->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(field->sizeHint().height(), 22);
+    EXPECT_EQ(field->sizeHint().height(), 40);
+    field->setObjectValue(longText);
+    const int restingForLongText = field->sizeHint().height();
+    EXPECT_GT(restingForLongText, 40);
 
     field->setFocus(Qt::MouseFocusReason);
     EXPECT_TRUE(field->isExpanded());
-    EXPECT_GT(field->sizeHint().height(), 22);
+    EXPECT_GE(field->sizeHint().height(), restingForLongText);
     QTest::keyClick(field, Qt::Key_Tab);
     EXPECT_TRUE(other->hasFocus());
     EXPECT_TRUE(field->isExpanded());
@@ -111,7 +116,7 @@ TEST(RWExpandingTextField, TabKeepsItExpandedAndAClickElsewhereCollapsesIt)
     field->setFocus(Qt::MouseFocusReason);
     other->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(field->isExpanded());
-    EXPECT_EQ(field->sizeHint().height(), 22);
+    EXPECT_EQ(field->sizeHint().height(), restingForLongText);
 }
 
 TEST(RWAutosizingTextView, HeightFollowsTheTextUpToTheCapAndReturnSelectsAll)

@@ -47,6 +47,33 @@ TEST(DVUndoManager, RegistrationsOfOnePassOfTheEventLoopFormOneStep)
     EXPECT_FALSE(undoManager.canUndo());
 }
 
+// Closing the event's group early ends its step there; a group opened inside it keeps it open.
+TEST(DVUndoManager, EventGroupClosedNowEndsItsStepWithinThePass)
+{
+    DVUndoManager undoManager;
+    QStringList performed;
+    int target = 0;
+    registerLogged(undoManager, &target, u"first"_s, performed);
+    undoManager.beginUndoGrouping();
+    undoManager.closeEventGroupNow();
+    EXPECT_EQ(undoManager.groupingLevel(), 2) << "a group open inside stays";
+    undoManager.endUndoGrouping();
+
+    undoManager.closeEventGroupNow();
+    EXPECT_EQ(undoManager.groupingLevel(), 0);
+    registerLogged(undoManager, &target, u"second"_s, performed);
+    ASSERT_TRUE(closeEventGroup(undoManager));
+    ASSERT_EQ(undoManager.numberOfUndoActions(), 2);
+    undoManager.undo();
+    EXPECT_EQ(performed, QStringList{u"second"_s});
+
+    // Without an event group, an explicit group is left alone.
+    undoManager.beginUndoGrouping();
+    undoManager.closeEventGroupNow();
+    EXPECT_EQ(undoManager.groupingLevel(), 1);
+    undoManager.endUndoGrouping();
+}
+
 TEST(DVUndoManager, NestedGroupsPerformTheirTasksLastToFirst)
 {
     DVUndoManager undoManager;

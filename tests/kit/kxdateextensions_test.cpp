@@ -14,10 +14,13 @@ TEST(KXDateExtensions, StrippingTimeKeepsSeconds)
     EXPECT_EQ(KXDateExtensions::timeInvervallSinceMidnight(date), 14 * 3600 + 7 * 60);
 }
 
-TEST(KXDateExtensions, TodayComesFromTheClock)
+// Today starts at midnight sharp: the seconds of the moment do not carry into the times made
+// from it.
+TEST(KXDateExtensions, TodayComesFromTheClockWithoutItsSeconds)
 {
-    kx::Clock::setNowProvider([] { return utcDate(2024, 3, 5, 23, 30); });
-    EXPECT_EQ(KXDateExtensions::now(), utcDate(2024, 3, 5, 23, 30));
+    const QDateTime now = utcDate(2024, 3, 5, 23, 30, 3).addMSecs(250);
+    kx::Clock::setNowProvider([now] { return now; });
+    EXPECT_EQ(KXDateExtensions::now(), now);
     EXPECT_EQ(KXDateExtensions::today(), utcDate(2024, 3, 5));
     EXPECT_EQ(KXDateExtensions::todayWithHourMinutesSeconds(8, 15, 20),
               utcDate(2024, 3, 5, 8, 15, 20));

@@ -103,7 +103,6 @@ TEST_F(InitiateCardTest, ATypedFieldIsWrittenOnceWithItsUndoNameAndALeftOneNever
         EXPECT_EQ(undoManager().undoActionName(), pageText(info.undoNameKey));
         EXPECT_EQ(field.text(), before + u'Q');
         EXPECT_EQ(card().didChangeFlags(), 0u) << "the refill sets no mark";
-        EXPECT_TRUE(card().field(Card::FirstName).hasFocus());
     }
     undoManager().undo();
     EXPECT_EQ(emma->country(), QString()) << "one step for the last field";
@@ -330,6 +329,33 @@ TEST_F(InitiateCardTest, AWiderWindowWidensTheParticipantsListToo)
     window.window().resize(window.window().width() + 400, window.window().height());
     EXPECT_TRUE(QTest::qWaitFor([&list, before] { return list.width() > before + 50; }, 5000))
         << before << " -> " << list.width();
+}
+
+// The commit of one field refills the form; the focus stays in the field clicked next, so
+// what is typed there goes there, not into the first name.
+TEST_F(InitiateCardTest, TypingAfterACommitGoesIntoTheClickedFieldNotTheFirstName)
+{
+    edit(u"Emma Fischer"_s);
+    const Participant emma = card().participant();
+    ASSERT_TRUE(emma);
+    const QString firstName = emma->firstName();
+    QLineEdit& department = card().field(Card::Department);
+    QTest::mouseClick(&department, Qt::LeftButton);
+    department.selectAll();
+    typeIntoFocusedField(u"Sales"_s);
+    QLineEdit& phone = card().field(Card::Phone);
+    QTest::mouseClick(&phone, Qt::LeftButton);
+    nextEvent();
+    EXPECT_EQ(emma->department(), u"Sales");
+    EXPECT_TRUE(phone.hasFocus());
+
+    phone.selectAll();
+    typeIntoFocusedField(u"+351 1"_s);
+    pressKey(Qt::Key_Tab);
+    nextEvent();
+    EXPECT_EQ(emma->firstName(), firstName);
+    EXPECT_EQ(emma->valueForKey(Card::fields()[Card::Phone].key).toString(), u"+351 1");
+    EXPECT_FALSE(card().field(Card::FirstName).hasFocus());
 }
 
 TEST_F(InitiateCardTest, ARenameInTheFormIsOneStepAndMovesTheRowToItsLetter)

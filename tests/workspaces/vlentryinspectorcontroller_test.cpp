@@ -108,6 +108,35 @@ TEST_F(InspectorTest, TitleIsWrittenOnlyWhenItsTextChanged)
     EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoChangeEntryTitle"_s));
 }
 
+// Every line of the field is inside its visible area, none scrolled away or cut.
+bool showsEveryLine(const QPlainTextEdit& field)
+{
+    QTextCursor first(field.document());
+    QTextCursor last(field.document());
+    last.movePosition(QTextCursor::End);
+    return field.cursorRect(first).top() >= 0 &&
+           field.cursorRect(last).bottom() <= field.viewport()->height();
+}
+
+// Return breaks the title's line: the field grows to show the new line while it is edited and
+// still shows it once the edit has ended.
+TEST_F(InspectorTest, TitleFieldShowsTheLineReturnAddedDuringAndAfterTheEdit)
+{
+    const auto entry = open(u"Print the badges"_s);
+    ASSERT_TRUE(entry);
+    auto& title = control<RWExpandingTextField>(u"edtTitle"_s);
+    focus(title);
+    title.moveCursor(QTextCursor::End);
+    pressKey(Qt::Key_Return);
+    typeIntoFocusedField(u"in colour"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsEveryLine(title); }, 2000)) << "while edited";
+
+    focus(perform().entriesTable());
+    nextEvent();
+    ASSERT_EQ(entry->title(), u"Print the badges\nin colour"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsEveryLine(title); }, 2000)) << "after the edit";
+}
+
 TEST_F(InspectorTest, ClosingTheTitleSectionWritesThePendingTitleFirst)
 {
     const auto entry = open(u"Print the badges"_s);

@@ -121,8 +121,8 @@ protected:
     }
 };
 
-// New meetings are numbered on to stay unique and start today at 08:00; templates keep the
-// plain name.
+// New meetings are numbered on to stay unique and start today at 08:00 sharp, as do meetings
+// made from a template; templates keep the plain name.
 TEST_F(PlanCommandsTest, NewRecordsAreNamedByTheKeyAndStartTodayAtEight)
 {
     // Seconds past the minute do not reach the new meeting's times.
@@ -158,6 +158,14 @@ TEST_F(PlanCommandsTest, NewRecordsAreNamedByTheKeyAndStartTodayAtEight)
     QTest::keyClick(windowWidget(), Qt::Key_1, Qt::ControlModifier);
     EXPECT_EQ(meetingNames().last(), name + u" 4"_s);
     EXPECT_EQ(plan().currentMeeting()->name(), name + u" 4"_s);
+
+    // A meeting made from a template starts at eight sharp too.
+    plan().templatesTable().selectRow(0);
+    plan().runCommand(Command::NewMeetingFromTemplate);
+    ASSERT_NE(plan().currentMeeting(), nullptr);
+    EXPECT_EQ(meetingNames().size(), rows.size() + 2);
+    EXPECT_EQ(plan().currentMeeting()->start(),
+              QDateTime(QDate(2026, 3, 4), QTime(8, 0), QTimeZone::utc()));
 }
 
 TEST_F(PlanCommandsTest, DeletingSelectsTheRowBeforeAndOneUndoBringsAllBack)

@@ -214,8 +214,9 @@ void ParticipantCardTabView::participantDidChange(const std::shared_ptr<VLPartic
 {
     if (!m_participant || (changed && changed != m_participant))
         return;
+    // The focus stays in the field the person is in, which the change may have come from.
     if (currentIndex() == EditTab)
-        initEditProps();
+        fillEditForm();
     else if (currentIndex() == DisplayTab)
         initProps();
 }

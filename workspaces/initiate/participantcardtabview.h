@@ -67,7 +67,7 @@ public:
     // false while the card shows a message.
     bool focusParticipant();
     void showMessage(const QString& message);
-    // The participant's data changed: the tab showing it is filled again.
+    // The participant's data changed: the tab showing it is filled again; the focus stays.
     void participantDidChange(const std::shared_ptr<VLParticipant>& changed);
 
     void onBtnEditClicked();

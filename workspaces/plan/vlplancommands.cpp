@@ -265,8 +265,9 @@ void VLPlanController::handleToolbarPrint(QObject*)
 
 void VLPlanController::runCommand(Command command, int tag)
 {
-    // A shortcut or a stale menu may ask for what cannot run now.
-    if (!canRunCommand(command, tag))
+    // The command works on what is being typed. A shortcut or a stale menu may ask for what
+    // cannot run now.
+    if (!endEditing() || !canRunCommand(command, tag))
         return;
     switch (command) {
     case Command::NewMeeting:

@@ -143,7 +143,7 @@ public:
     QList<int> meetingTargetRows() const;
     QList<int> templateTargetRows() const;
     bool canRunCommand(Command command, int tag = 0) const;
-    // Runs the command when it can run now.
+    // Runs the command when it can run now, once the edit in progress has ended.
     void runCommand(Command command, int tag = 0);
     // The context menus, also the options buttons' menus.
     QMenu& meetingsMenu() const { return *m_meetingsMenu; }
