@@ -102,7 +102,12 @@ void VLMeetingEntryFilter::readPredicate(const QString& text)
     const std::optional<VLPredicate> predicate = VLPredicate::fromFormat(text);
     if (!predicate)
         return;
-    m_predicate = predicate->isCompound() ? *predicate : VLPredicate::andPredicate({*predicate});
+    m_predicateWasRefused = predicate->conditionCount() > maximumConditions;
+    if (m_predicateWasRefused)
+        m_predicate = VLPredicate::andPredicate({VLPredicate::falsePredicate()});
+    else
+        m_predicate =
+            predicate->isCompound() ? *predicate : VLPredicate::andPredicate({*predicate});
 }
 
 void VLMeetingEntryFilter::xmlParserDidEndElement(const QString& name)

@@ -25,6 +25,10 @@ public:
 
     // The predicate of a new filter: an AND holding only "title BEGINSWITH[cd] """.
     static VLPredicate newFilterPredicate();
+    // The most comparisons a stored predicate may hold; every one is tried on every entry
+    // each time the lists are counted. A larger one is read as an AND holding only
+    // FALSEPREDICATE, and predicateWasRefused() tells so.
+    static constexpr qsizetype maximumConditions = 100;
 
     // The own settings, created with their new values when there are none.
     std::shared_ptr<VLEntryFilterViewSettings> viewSettings();
@@ -38,7 +42,13 @@ public:
     QString title() const { return m_title; }
     void setTitle(const QString& title) { m_title = title; }
     VLPredicate predicate() const { return m_predicate; }
-    void setPredicate(const VLPredicate& predicate) { m_predicate = predicate; }
+    void setPredicate(const VLPredicate& predicate)
+    {
+        m_predicate = predicate;
+        m_predicateWasRefused = false;
+    }
+    // Whether the stored predicate held more than maximumConditions comparisons.
+    bool predicateWasRefused() const { return m_predicateWasRefused; }
     std::shared_ptr<VLEntryFilterViewSettings> customViewSettings() const
     {
         return m_customViewSettings;
@@ -54,7 +64,8 @@ public:
     void xmlParserDidEndElement(const QString& elementName) override;
 
 private:
-    // A text that does not parse leaves the predicate as it is.
+    // A text that does not parse leaves the predicate as it is; one that holds too many
+    // comparisons matches nothing.
     void readPredicate(const QString& text);
 
     bool m_isCustomFilter = false;
@@ -62,6 +73,7 @@ private:
     QString m_filterName;
     QString m_title;
     VLPredicate m_predicate;
+    bool m_predicateWasRefused = false;
     std::shared_ptr<VLEntryFilterViewSettings> m_customViewSettings;
 };
 
