@@ -192,8 +192,9 @@ struct HostileFixture
 
     HostileFixture()
     {
-        const QString note = u"The quarterly review a of the budget and a the plan a for next "
-                             u"year; "_s.repeated(3).left(180);
+        const QString sentence =
+            u"The quarterly review a of the budget and a the plan a for next year; "_s;
+        const QString note = sentence.repeated(3).left(180);
         for (int i = 0; i < entryCount; ++i) {
             auto entry = std::make_shared<VLMeetingEntry>();
             entry->setUid(quint64(i + 1));
@@ -228,7 +229,7 @@ void BM_CountHostileFilterOverTenThousandEntries(benchmark::State& state)
     state.SetLabel(text.toStdString());
 }
 BENCHMARK(BM_CountHostileFilterOverTenThousandEntries)
-    ->DenseRange(0, std::size(hostileFilters) - 1)
+    ->DenseRange(0, int(std::size(hostileFilters)) - 1)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

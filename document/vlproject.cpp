@@ -590,9 +590,10 @@ QStringList VLProject::validNewEntryNames(const QStringList& names) const
     for (const QString& name : names) {
         const QString folded = name.toCaseFolded();
         int& number = nextNumber[folded];
-        valid << uniqueName(name, [&](const QString& candidate) {
-            return taken.contains(candidate.toCaseFolded());
-        }, number);
+        valid << uniqueName(
+            name,
+            [&](const QString& candidate) { return taken.contains(candidate.toCaseFolded()); },
+            number);
         if (!valid.last().isEmpty())
             taken.insert(valid.last().toCaseFolded());
     }

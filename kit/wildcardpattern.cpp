@@ -1,5 +1,7 @@
 #include "kit/wildcardpattern.h"
 
+#include <utility>
+
 namespace {
 
 // The character at i and how many code units it takes; a lone surrogate is a character.
@@ -30,8 +32,8 @@ WildcardPattern::WildcardPattern(const QString& pattern, Qt::CaseSensitivity cas
 
 bool WildcardPattern::sameCharacter(char32_t a, char32_t b) const
 {
-    return a == b ||
-           (m_caseSensitivity == Qt::CaseInsensitive && QChar::toCaseFolded(a) == QChar::toCaseFolded(b));
+    return a == b || (m_caseSensitivity == Qt::CaseInsensitive &&
+                      QChar::toCaseFolded(a) == QChar::toCaseFolded(b));
 }
 
 qsizetype WildcardPattern::matchAt(QStringView text, qsizetype at, QStringView run) const

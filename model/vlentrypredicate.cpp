@@ -4,7 +4,6 @@
 #include "model/vlparticipant.h"
 #include "model/vltextpattern.h"
 
-
 #include <algorithm>
 #include <limits>
 

@@ -61,8 +61,8 @@ QVariantList listOf(const QVariant& value)
 }
 
 // The prepared pattern of a LIKE or MATCHES comparison.
-VLTextPattern textPattern(VLPredicate::Operator op, const QString& pattern,
-                          Qt::CaseSensitivity caseSensitivity)
+VLTextPattern preparedPattern(VLPredicate::Operator op, const QString& pattern,
+                              Qt::CaseSensitivity caseSensitivity)
 {
     return op == VLPredicate::Operator::Like
                ? VLTextPattern::wildcards(pattern, caseSensitivity)
@@ -289,7 +289,7 @@ VLPredicate VLPredicate::comparison(const Expression& left, Operator op, const E
         const QString folded = foldedText(right.value.toString(), options);
         node->foldedRight = folded;
         if (op == Operator::Like || op == Operator::Matches) {
-            node->pattern = textPattern(
+            node->pattern = preparedPattern(
                 op, folded, options & CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
         }
     } else if (!right.isKeyPath) {
@@ -541,7 +541,7 @@ bool VLPredicate::Node::compareTexts(const QString& folded, const QString& other
     case Operator::Matches: {
         if (pattern)
             return pattern->matches(folded);
-        return textPattern(op, otherFolded, cs).matches(folded);
+        return preparedPattern(op, otherFolded, cs).matches(folded);
     }
     default:
         return orders(folded.compare(otherFolded, cs));

@@ -15,11 +15,11 @@ VLTextPattern VLTextPattern::regularExpression(const QString& pattern,
 {
     VLTextPattern made;
     // The limits stand first, where the pattern's own text cannot change them.
-    made.m_expression.emplace(u"(*LIMIT_MATCH=%1)(*LIMIT_DEPTH=%2)"_s.arg(matchLimit).arg(depthLimit) +
-                                  QRegularExpression::anchoredPattern(pattern),
-                              caseSensitivity == Qt::CaseInsensitive
-                                  ? QRegularExpression::CaseInsensitiveOption
-                                  : QRegularExpression::NoPatternOption);
+    made.m_expression.emplace(
+        u"(*LIMIT_MATCH=%1)(*LIMIT_DEPTH=%2)"_s.arg(matchLimit).arg(depthLimit) +
+            QRegularExpression::anchoredPattern(pattern),
+        caseSensitivity == Qt::CaseInsensitive ? QRegularExpression::CaseInsensitiveOption
+                                               : QRegularExpression::NoPatternOption);
     return made;
 }
 

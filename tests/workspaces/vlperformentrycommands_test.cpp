@@ -245,7 +245,8 @@ TEST_F(EntryCommandsTest, DeletingOrDuplicatingManyEntriesCountsTheListsOnceASte
               QList<quint64>{entries - 4});
     EXPECT_EQ(step([&] { undoManager().undo(); }), QList<quint64>{entries});
     EXPECT_EQ(step([&] { undoManager().redo(); }), QList<quint64>{entries - 4});
-    EXPECT_EQ(step([&] { perform().duplicateEntriesAtIndexes({0, 1, 2}); }),
+    const QList<qint64> copied{0, 1, 2};
+    EXPECT_EQ(step([&] { perform().duplicateEntriesAtIndexes(copied); }),
               QList<quint64>{entries - 1});
     EXPECT_EQ(step([&] { undoManager().undo(); }), QList<quint64>{entries - 4});
     EXPECT_EQ(window.project().entries().size(), entries - 4);

@@ -15,9 +15,9 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QtMath>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QtMath>
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1023,8 +1023,8 @@ Participants VLParticipantsViewController::participantsAtIndexes(const QList<int
     return participants;
 }
 
-QList<int>
-VLParticipantsViewController::participantRowsOf(const QSet<const VLParticipant*>& participants) const
+QList<int> VLParticipantsViewController::participantRowsOf(
+    const QSet<const VLParticipant*>& participants) const
 {
     QList<int> rows;
     const QList<VLTableDataItem>& listed = m_participantsModel->rows();

@@ -9,6 +9,7 @@
 #include "controls/vltabledataitem.h"
 #include "document/vlchangebatch.h"
 #include "document/vldocument.h"
+#include "document/vlproject.h"
 #include "kit/errorpresenter.h"
 #include "kit/kxbeep.h"
 #include "kit/kxclock.h"
