@@ -657,6 +657,8 @@ void VLPerformController::numberOfEntriesDidChange(const Notification& notificat
     // A step adds or removes its entries one by one; the list follows once it has ended.
     const DVUndoManager& undoManager = document().undoManager();
     if (undoManager.isUndoing() || undoManager.isRedoing()) {
+        // The kept values of a removed entry must not serve one that takes its address.
+        m_filterCounter->invalidate();
         m_entriesChangedInUndoStep = true;
         return;
     }
