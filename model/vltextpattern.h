@@ -16,7 +16,7 @@ class VLTextPattern
 public:
     // The most backtracking steps, and the deepest nesting of them, that one match of a
     // regular expression may take; one that needs more matches nothing.
-    static constexpr int matchLimit = 150;
+    static constexpr int matchLimit = 100;
     static constexpr int depthLimit = matchLimit;
 
     // "*" any run of characters, "?" any one character, within one line: a line break of
