@@ -193,7 +193,7 @@ TEST_F(VLMeetingEntryFilterTest, ReadPredicatesAreCompoundsAndBadOnesAreIgnored)
 // many; a larger one matches nothing, and says so, until it is given another predicate.
 TEST_F(VLMeetingEntryFilterTest, StoredPredicateOfTooManyConditionsMatchesNothing)
 {
-    const auto stored = [](qsizetype conditions) {
+    const auto stored = [](qsizetype conditions) -> QByteArray {
         QStringList comparisons;
         for (qsizetype i = 0; i < conditions; ++i)
             comparisons << u"title CONTAINS \"%1\""_s.arg(i);
