@@ -27,7 +27,8 @@ public:
     static VLPredicate newFilterPredicate();
     // The most comparisons a stored predicate may hold; every one is tried on every entry
     // each time the lists are counted. A larger one is read as an AND holding only
-    // FALSEPREDICATE, and predicateWasRefused() tells so.
+    // FALSEPREDICATE, and predicateWasRefused() tells so; its stored text is written back
+    // as it was read until another predicate is set.
     static constexpr qsizetype maximumConditions = 100;
 
     // The own settings, created with their new values when there are none.
@@ -45,10 +46,10 @@ public:
     void setPredicate(const VLPredicate& predicate)
     {
         m_predicate = predicate;
-        m_predicateWasRefused = false;
+        m_refusedPredicateText.clear();
     }
     // Whether the stored predicate held more than maximumConditions comparisons.
-    bool predicateWasRefused() const { return m_predicateWasRefused; }
+    bool predicateWasRefused() const { return !m_refusedPredicateText.isEmpty(); }
     std::shared_ptr<VLEntryFilterViewSettings> customViewSettings() const
     {
         return m_customViewSettings;
@@ -73,7 +74,8 @@ private:
     QString m_filterName;
     QString m_title;
     VLPredicate m_predicate;
-    bool m_predicateWasRefused = false;
+    // The stored text of a refused predicate, empty otherwise.
+    QString m_refusedPredicateText;
     std::shared_ptr<VLEntryFilterViewSettings> m_customViewSettings;
 };
 

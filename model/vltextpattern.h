@@ -15,8 +15,9 @@ class VLTextPattern
 {
 public:
     // The most backtracking steps, and the deepest nesting of them, that one match of a
-    // regular expression may take; one that needs more matches nothing.
-    static constexpr int matchLimit = 100;
+    // regular expression may take; one that needs more matches nothing. Enough for an
+    // ordinary expression over a note of a few thousand characters.
+    static constexpr int matchLimit = 1000;
     static constexpr int depthLimit = matchLimit;
 
     // "*" any run of characters, "?" any one character, within one line: a line break of

@@ -215,6 +215,12 @@ TEST_F(VLMeetingEntryFilterTest, StoredPredicateOfTooManyConditionsMatchesNothin
     EXPECT_TRUE(tooLarge.predicateWasRefused());
     EXPECT_EQ(tooLarge.predicate().predicateFormat(), u"FALSEPREDICATE"_s);
     EXPECT_FALSE(tooLarge.predicate().evaluateWithObject(*entry));
+    // Saving keeps what the file held: only the user's own change replaces it.
+    VLMeetingEntryFilter reread;
+    ASSERT_TRUE(parseRecord(tooLarge.xmlData(), reread));
+    EXPECT_TRUE(reread.predicateWasRefused());
+    EXPECT_TRUE(tooLarge.xmlRepresentationWithIndentation(QString())
+                    .contains(u"title CONTAINS \"%1\""_s.arg(most - 1)));
     tooLarge.setPredicate(VLMeetingEntryFilter::newFilterPredicate());
     EXPECT_FALSE(tooLarge.predicateWasRefused());
 }

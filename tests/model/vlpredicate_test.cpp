@@ -185,10 +185,12 @@ TEST_F(VLPredicateTest, PatternsFromAFileMatchWithinABoundedCost)
     project.entries.at(1)->setNotes(u"Caf*"_s);
     project.entries.at(2)->setNotes(QString(30, u'a') + u"b!"_s);
     project.entries.at(3)->setNotes(u"first line\nsecond review"_s);
+    project.entries.at(4)->setNotes(u"The plan "_s + QString(400, u'x') + u" is final now"_s);
     const Case cases[] = {
         {u"notes MATCHES \"(?:(a+)+b|a*c)\"", {}},
         {u"notes MATCHES \"(a+)+b\"", {}},
         {u"notes MATCHES \"a*c|a+b!\"", {1, 3}},
+        {u"notes MATCHES \".*(budget|plan).*final.*\"", {5}},
         {u"notes MATCHES \"(*LIMIT_MATCH=100000000)(a+)+b\"", {}},
         {u"notes LIKE \"*review\"", {}},
         {u"notes LIKE[c] \"FIRST*\n*review\"", {4}},
