@@ -6,6 +6,10 @@
 // participants, 1,000 of the names on both sides: the cards read, listed in the people
 // picker, all chosen, checked for duplicates and imported in one step; against the floor of
 // reading the cards alone. The time per candidate must not grow with the project.
+//
+// Reading a card of many short folded lines, each ending in "=" under a head without a colon:
+// 0.12 MB and 10 MB of them, against the floor of splitting the same bytes into their lines.
+// The time per line must not grow with the card.
 #include "bench/benchmarkmain.h"
 #include "bench/peakmemory.h"
 #include "document/import/contactssource.h"
@@ -171,8 +175,46 @@ void BM_ImportContactsFloor(benchmark::State& state)
     }
 }
 
+// One person's card whose junk line goes on for about `bytes` bytes of folded lines.
+QByteArray cardOfFoldedLines(qsizetype bytes)
+{
+    QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lind;Ana;;;\r\nX-JUNK=\r\n";
+    const QByteArray folded = " a=\r\n";
+    card.reserve(bytes + 64);
+    while (card.size() < bytes)
+        card += folded;
+    return card + "END:VCARD\r\n";
+}
+
+void BM_ReadCardOfFoldedLines(benchmark::State& state)
+{
+    const QByteArray card = cardOfFoldedLines(state.range(0));
+    for (auto _ : state) {
+        const QList<ContactsPerson> people = ContactsSource::peopleInCards(card);
+        if (people.size() != 1)
+            state.SkipWithError("the card did not read");
+        benchmark::DoNotOptimize(people);
+    }
+    state.SetBytesProcessed(state.iterations() * card.size());
+}
+
+void BM_ReadCardOfFoldedLinesFloor(benchmark::State& state)
+{
+    const QByteArray card = cardOfFoldedLines(state.range(0));
+    for (auto _ : state) {
+        const QList<QByteArray> lines = card.split('\n');
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(state.iterations() * card.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_ReadCardOfFoldedLines)->Arg(120 << 10)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCardOfFoldedLinesFloor)
+    ->Arg(120 << 10)
+    ->Arg(10 << 20)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportContacts)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportContactsFloor)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlanningFile)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,10 @@
 // filters, over 10,000 entries. The general evaluation; the prepared predicates over the
 // entries' kept values, and reading every entry afresh; and the floor: one pass reading each
 // key the lists name from every entry's kept values.
+//
+// Counting one hostile filter from a file over 10,000 entries whose texts provoke it: regular
+// expressions that backtrack without end on a failing text, and a wildcard pattern that would
+// as a regular expression. Each count must stay within 50 ms.
 #include "model/vlentrypredicate.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
@@ -178,5 +182,54 @@ void BM_ReadListKeysOfTenThousandEntries(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadListKeysOfTenThousandEntries)->Unit(benchmark::kMillisecond);
+
+// Titles of a run of "a" and a "b" that is not the end, notes of 191 characters with many
+// "a" and an "X" that is not the end: each fails the hostile patterns only after trying every
+// way of splitting its runs.
+struct HostileFixture
+{
+    std::vector<VLEntryValues> values;
+
+    HostileFixture()
+    {
+        const QString sentence =
+            u"The quarterly review a of the budget and a the plan a for next year; "_s;
+        const QString note = sentence.repeated(3).left(180);
+        for (int i = 0; i < entryCount; ++i) {
+            auto entry = std::make_shared<VLMeetingEntry>();
+            entry->setUid(quint64(i + 1));
+            entry->setTitle(QString(24 + i % 4, u'a') + u"b!"_s + QString::number(i));
+            entry->setNotes(note + u" X done "_s + QString::number(i));
+            values.emplace_back(entry);
+        }
+    }
+};
+
+const char16_t* const hostileFilters[] = {
+    u"title MATCHES \"(a+)+b\"",
+    u"notes MATCHES \"(.*a){12}X\"",
+    u"notes MATCHES[c] \"(.*a){12}X\"",
+    u"notes LIKE \"*a*a*a*a*a*a*a*a*a*a*a*a*X\"",
+    u"title LIKE[cd] \"*a*a*a*a*a*a*a*a*a*a*a*a*b\"",
+};
+
+void BM_CountHostileFilterOverTenThousandEntries(benchmark::State& state)
+{
+    static const HostileFixture fixture;
+    const QString text = QString::fromUtf16(hostileFilters[state.range(0)]);
+    const VLEntryPredicate predicate(*VLPredicate::fromFormat(text));
+    for (auto _ : state) {
+        qsizetype count = 0;
+        for (const VLEntryValues& values : fixture.values)
+            count += predicate.matches(values) ? 1 : 0;
+        if (count != 0)
+            state.SkipWithError("a hostile filter matched");
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetLabel(text.toStdString());
+}
+BENCHMARK(BM_CountHostileFilterOverTenThousandEntries)
+    ->DenseRange(0, int(std::size(hostileFilters)) - 1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "kit/notificationcenter.h"
 #include "kit/strings.h"
 #include "model/filewrapper.h"
+#include "model/vlmeetingentryfilter.h"
 #include "undo/dvconcreteundotask.h"
 #include "undo/dvundomanager.h"
 
@@ -291,10 +292,22 @@ bool VLDocument::readFromFile(const QString& path, const QString& type, KXError*
                                                        u"NotEnoughMemoryToOpenMessage"_s)}}));
     }
     if (read) {
-        setReadWarning(linksLeftOut.isEmpty()
-                           ? QString()
-                           : Strings::text(u"LocalizeableStrings"_s, u"PackageLinksLeftOutFormat"_s)
-                                 .arg(linksLeftOut.join(u", "_s)));
+        QStringList warnings;
+        if (!linksLeftOut.isEmpty()) {
+            warnings << Strings::text(u"LocalizeableStrings"_s, u"PackageLinksLeftOutFormat"_s)
+                            .arg(linksLeftOut.join(u", "_s));
+        }
+        QStringList refusedFilters;
+        for (const auto& filter : std::as_const(m_project->customFilter())) {
+            if (filter && filter->predicateWasRefused())
+                refusedFilters << filter->title();
+        }
+        if (!refusedFilters.isEmpty()) {
+            warnings << Strings::text(u"LocalizeableStrings"_s, u"FiltersRefusedFormat"_s)
+                            .arg(VLMeetingEntryFilter::maximumConditions)
+                            .arg(refusedFilters.join(u", "_s));
+        }
+        setReadWarning(warnings.join(u"\n\n"_s));
         m_currentDraggedItems.clear();
         // Until the window and every view let go of the old project, the document holds it.
         std::swap(m_project, previousProject);

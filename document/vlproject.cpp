@@ -489,14 +489,6 @@ std::shared_ptr<VLMeetingEntry> VLProject::entryWithUID(quint64 uid) const
     return it == m_entries.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<VLMeetingEntry> VLProject::entryWithNameExclude(const QString& name,
-                                                                const VLMeetingEntry* exclude) const
-{
-    return firstMatching(m_entries, [&](const VLMeetingEntry& entry) {
-        return &entry != exclude && textMatches(entry.title(), name);
-    });
-}
-
 std::shared_ptr<VLAttachmentItem> VLProject::attachmentWithUid(quint64 uid) const
 {
     const auto it = m_attachments.find(uid);
@@ -530,35 +522,48 @@ VLProject::standardFilterViewSettings(const QString& filterName) const
     return it == m_standardFilterViewSettings.end() ? nullptr : it->second;
 }
 
-bool VLProject::entryHasParticipant(const VLParticipant* participant) const
+QSet<const VLParticipant*> VLProject::participantsInUse() const
 {
-    return firstMatching(m_entries, [&](const VLMeetingEntry& entry) {
-               return entry.responsible().get() == participant ||
-                      std::any_of(
-                          entry.excludedParticipants().begin(), entry.excludedParticipants().end(),
-                          [&](const auto& excluded) { return excluded.get() == participant; });
-           }) != nullptr;
+    QSet<const VLParticipant*> used;
+    for (const auto& [uid, entry] : m_entries) {
+        used.insert(entry->responsible().get());
+        for (const auto& excluded : entry->excludedParticipants())
+            used.insert(excluded.get());
+    }
+    for (const auto& [uid, meeting] : m_meetings) {
+        for (const auto& meetingParticipant : meeting->participants())
+            used.insert(meetingParticipant->participant().get());
+        for (const auto& item : meeting->agendaItems())
+            used.insert(item->responsible().get());
+    }
+    used.remove(nullptr);
+    return used;
 }
 
 bool VLProject::isParticipantInUse(const VLParticipant& participant) const
 {
-    return entryHasParticipant(&participant) ||
-           firstMatching(m_meetings, [&](const VLMeeting& meeting) {
-               return meeting.hasParticipant(&participant);
-           }) != nullptr;
+    return participantsInUse().contains(&participant);
 }
 
 namespace {
 
-QString uniqueName(const QString& name, const auto& isTaken)
+// The name, else the name and the first number from 2 on that makes it free; firstNumber,
+// when given, is where the search starts and is left where it ended.
+QString uniqueName(const QString& name, const auto& isTaken, int& firstNumber)
 {
     if (name.isEmpty() || !isTaken(name))
         return name;
-    for (int number = 2;; ++number) {
-        const QString candidate = name + u' ' + QString::number(number);
+    for (firstNumber = std::max(firstNumber, 2);; ++firstNumber) {
+        const QString candidate = name + u' ' + QString::number(firstNumber);
         if (!isTaken(candidate))
             return candidate;
     }
+}
+
+QString uniqueName(const QString& name, const auto& isTaken)
+{
+    int firstNumber = 2;
+    return uniqueName(name, isTaken, firstNumber);
 }
 
 } // namespace
@@ -570,12 +575,29 @@ QString VLProject::getValidMeetingNameExclude(const QString& name, const VLMeeti
     });
 }
 
-QString VLProject::getValidEntryNameExclude(const QString& name,
-                                            const VLMeetingEntry* exclude) const
+QStringList VLProject::validNewEntryNames(const QStringList& names) const
 {
-    return uniqueName(name, [&](const QString& candidate) {
-        return entryWithNameExclude(candidate, exclude) != nullptr;
-    });
+    QSet<QString> taken;
+    for (const auto& [uid, entry] : m_entries) {
+        if (!entry->title().isNull())
+            taken.insert(entry->title().toCaseFolded());
+    }
+    // For each name, the number that the next search for it starts from: those below are
+    // taken, and names only become taken here.
+    QHash<QString, int> nextNumber;
+    QStringList valid;
+    valid.reserve(names.size());
+    for (const QString& name : names) {
+        const QString folded = name.toCaseFolded();
+        int& number = nextNumber[folded];
+        valid << uniqueName(
+            name,
+            [&](const QString& candidate) { return taken.contains(candidate.toCaseFolded()); },
+            number);
+        if (!valid.last().isEmpty())
+            taken.insert(valid.last().toCaseFolded());
+    }
+    return valid;
 }
 
 QString VLProject::getValidFilterNameExclude(const QString& name,

@@ -156,8 +156,6 @@ public:
     qsizetype templatesCount() const;
     QList<std::shared_ptr<VLMeetingEntry>> entriesForMeeting(const VLMeeting& meeting) const;
     std::shared_ptr<VLMeetingEntry> entryWithUID(quint64 uid) const override;
-    std::shared_ptr<VLMeetingEntry> entryWithNameExclude(const QString& name,
-                                                         const VLMeetingEntry* exclude) const;
     std::shared_ptr<VLAttachmentItem> attachmentWithUid(quint64 uid) const;
     std::shared_ptr<VLAttachmentItem>
     attachmentWithFileNameExclude(const QString& fileName, const VLAttachmentItem* exclude) const;
@@ -166,15 +164,20 @@ public:
     // The view settings of a standard smart list, or null.
     std::shared_ptr<VLEntryFilterViewSettings>
     standardFilterViewSettings(const QString& filterName) const;
-    bool entryHasParticipant(const VLParticipant* participant) const;
+    // Used: an entry's responsible or excluded participant, a meeting's participant or an
+    // agenda item's responsible.
     bool isParticipantInUse(const VLParticipant& participant) const override;
+    // Every participant in use, gathered in one pass over the entries and meetings.
+    QSet<const VLParticipant*> participantsInUse() const;
 
     // The name, or the name followed by " 2", " 3", ... that no other record has.
     QString getValidMeetingNameExclude(const QString& name, const VLMeeting* exclude) const;
-    QString getValidEntryNameExclude(const QString& name,
-                                     const VLMeetingEntry* exclude) const override;
     QString getValidFilterNameExclude(const QString& name,
                                       const VLMeetingEntryFilter* exclude) const;
+    // Titles for as many new entries, each the name or the name followed by " 2", " 3", ...
+    // that no entry and no title before it has, ignoring case. The titles in use are read
+    // once, and a name's numbers go on from the last one given.
+    QStringList validNewEntryNames(const QStringList& names) const;
 
     // The attachments registry, with the package's "attachments" wrapper of the document.
     void addAttachment(const std::shared_ptr<VLAttachmentItem>& attachment) override;

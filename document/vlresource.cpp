@@ -1,5 +1,6 @@
 #include "document/vlresource.h"
 
+#include "kit/kximage.h"
 #include "kit/kxstring.h"
 #include "model/vlparticipant.h"
 
@@ -75,12 +76,7 @@ QImage VLResource::image() const
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    // The handlers that allocate through Qt refuse larger images themselves as well.
-    reader.setAllocationLimit(int(maximumPicturePixels * 4 >> 20));
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > maximumPicturePixels)
-        return QImage();
-    return reader.read();
+    return kx::boundedImage(reader, maximumPicturePixels);
 }
 
 void VLResource::copyToParticipant(VLParticipant& participant) const

@@ -6,9 +6,12 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
+#include <QImageReader>
 #include <QMimeData>
 #include <QPalette>
 #include <QtMath>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -52,6 +55,16 @@ QImage imageNamed(const QString& name)
         it = loaded.insert(name, image);
     }
     return *it;
+}
+
+QImage boundedImage(QImageReader& reader, qint64 maximumPixels)
+{
+    // The handlers that allocate through Qt refuse larger images themselves as well.
+    reader.setAllocationLimit(int(std::max(maximumPixels * 4 >> 20, qint64(1))));
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > maximumPixels)
+        return QImage();
+    return reader.read();
 }
 
 QImage imageWithMaxSize(const QImage& image, const QSize& maximum)

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStringList>
 
+class QImageReader;
 class QMimeData;
 class QPointF;
 class QRectF;
@@ -22,6 +23,11 @@ QImage imageNamed(const QString& name);
 // The image as it is when it fits within the maximum; otherwise scaled by the smaller of the
 // two factors, so that neither side exceeds its limit (each side at least 1 pixel).
 QImage imageWithMaxSize(const QImage& image, const QSize& maximum);
+
+// What the reader gives when its size is known before decoding and holds at most
+// maximumPixels, read within an allocation limit of as many 32-bit pixels; a null image
+// otherwise, so that a small file cannot make a huge image.
+QImage boundedImage(QImageReader& reader, qint64 maximumPixels);
 
 // A copy as 8-bit RGBA; a null image when either side is below 1 pixel.
 QImage bitmapImageRepresentation(const QImage& image);

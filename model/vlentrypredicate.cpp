@@ -2,8 +2,7 @@
 
 #include "model/vlmeetingentry.h"
 #include "model/vlparticipant.h"
-
-#include <QRegularExpression>
+#include "model/vltextpattern.h"
 
 #include <algorithm>
 #include <limits>
@@ -146,20 +145,13 @@ struct VLEntryPredicate::Node
     int options = VLPredicate::NoOptions;
     Qt::CaseSensitivity caseSensitivity = Qt::CaseSensitive;
     // Lives as long as source, which shares it.
-    const QRegularExpression* expression = nullptr;
-    // A LIKE pattern of one run of text asked as a prefix, suffix, part or whole; the
-    // expression still decides for texts of several lines, which its wildcard does not span.
-    bool likeAsAffix = false;
+    const VLTextPattern* pattern = nullptr;
     VLPredicate source;
 
     static Node constant(bool value) { return Node(value ? Kind::True : Kind::False); }
     static Node compile(const VLPredicate& predicate);
     static Node compileCompound(const VLPredicate& predicate);
     static Node compileComparison(const VLPredicate& predicate);
-
-    // Turns a LIKE comparison into a text comparison when its pattern allows; answers
-    // whether it did.
-    static bool takeLikeAsAffix(Node& node);
 
     bool matches(const VLEntryValues& values) const;
     bool matchesText(const QString& value) const;
@@ -280,39 +272,14 @@ VLEntryPredicate::Node VLEntryPredicate::Node::compileComparison(const VLPredica
     node.text = VLPredicate::foldedText(value.toString(), node.options);
     node.caseSensitivity =
         node.options & VLPredicate::CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    node.expression = predicate.matchExpression();
+    node.pattern = predicate.textPattern();
     node.source = predicate;
-    if (op == Operator::Like)
-        node.likeAsAffix = takeLikeAsAffix(node);
     // Every text begins with, ends with and contains the empty text.
     const bool affix = node.op == Operator::BeginsWith || node.op == Operator::EndsWith
                        || node.op == Operator::Contains;
-    if (affix && node.text.isEmpty() && !node.likeAsAffix)
+    if (affix && node.text.isEmpty())
         return constant(true);
     return node;
-}
-
-bool VLEntryPredicate::Node::takeLikeAsAffix(Node& node)
-{
-    // Outside ASCII the expression's caseless matching and the text comparison's may differ.
-    QString run = node.text;
-    if (!node.expression
-        || !std::all_of(run.cbegin(), run.cend(), [](QChar c) { return c.unicode() < 0x80; }))
-        return false;
-    const bool anyStart = run.startsWith(u'*');
-    if (anyStart)
-        run.remove(0, 1);
-    const bool anyEnd = run.endsWith(u'*');
-    if (anyEnd)
-        run.chop(1);
-    if (run.contains(u'*') || run.contains(u'?'))
-        return false;
-    node.op = anyStart && anyEnd ? Operator::Contains
-              : anyStart         ? Operator::EndsWith
-              : anyEnd           ? Operator::BeginsWith
-                                 : Operator::Equal;
-    node.text = run;
-    return true;
 }
 
 bool VLEntryPredicate::Node::matches(const VLEntryValues& values) const
@@ -356,8 +323,6 @@ bool VLEntryPredicate::Node::matches(const VLEntryValues& values) const
 
 bool VLEntryPredicate::Node::matchesText(const QString& value) const
 {
-    if (likeAsAffix && value.contains(u'\n'))
-        return expression->match(value).hasMatch();
     const bool affix =
         op == Operator::BeginsWith || op == Operator::EndsWith || op == Operator::Contains;
     if (affix && text.isEmpty())
@@ -373,7 +338,7 @@ bool VLEntryPredicate::Node::matchesText(const QString& value) const
         return text.contains(value, caseSensitivity);
     case Operator::Like:
     case Operator::Matches:
-        return expression && expression->match(value).hasMatch();
+        return pattern && pattern->matches(value);
     default:
         return VLPredicate::orders(op, value.compare(text, caseSensitivity));
     }

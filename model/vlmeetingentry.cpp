@@ -659,13 +659,12 @@ void VLMeetingEntry::updateValues(const VLMeetingEntry& other)
     rebuildMeetingNames();
 }
 
-std::shared_ptr<VLMeetingEntry> VLMeetingEntry::makeCopy() const
+std::shared_ptr<VLMeetingEntry> VLMeetingEntry::makeCopy(const QString& title) const
 {
     auto entry = copy();
-    if (m_project) {
+    if (m_project)
         entry->setUid(m_project->nextEntryId());
-        entry->setTitle(m_project->getValidEntryNameExclude(m_title, entry.get()));
-    }
+    entry->setTitle(title);
     entry->m_changeLog.clear();
     entry->addChangeLogEntry(VLMeetingEntryChangeLogEntry::entryCreated, QVariant());
     entry->m_attachments.clear();

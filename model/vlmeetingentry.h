@@ -137,9 +137,10 @@ public:
     // Copies the values, new link records of this entry, and the other's attachment and
     // change records themselves.
     void updateValues(const VLMeetingEntry& other);
-    // The duplicate made in the Perform workspace: new uid, unique title, a new log and
-    // copies of the attachments. The caller adds it to the project.
-    std::shared_ptr<VLMeetingEntry> makeCopy() const;
+    // The duplicate made in the Perform workspace: new uid, the title given (the project makes
+    // titles unique), a new log and copies of the attachments. The caller adds it to the
+    // project.
+    std::shared_ptr<VLMeetingEntry> makeCopy(const QString& title) const;
     // The archived copy kept by the meeting: linked to that meeting alone, its responsible the
     // meeting's snapshot, its attachments archived copies. This entry leaves the meeting.
     std::shared_ptr<VLMeetingEntry> makeArchiveWithMeeting(VLMeeting& meeting);

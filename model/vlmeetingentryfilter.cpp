@@ -91,7 +91,8 @@ void VLMeetingEntryFilter::appendXmlRepresentation(QString& out, const QString& 
 {
     VLXMLElementWriter writer(out, indentation, elementName);
     writer.writeOptionalText(u"Title", m_title);
-    writer.writeText(u"Predicate", m_predicate.predicateFormat());
+    writer.writeText(u"Predicate", predicateWasRefused() ? m_refusedPredicateText
+                                                         : m_predicate.predicateFormat());
     if (m_customViewSettings)
         m_customViewSettings->writeFilterValues(writer);
     writer.finish();
@@ -102,7 +103,14 @@ void VLMeetingEntryFilter::readPredicate(const QString& text)
     const std::optional<VLPredicate> predicate = VLPredicate::fromFormat(text);
     if (!predicate)
         return;
-    m_predicate = predicate->isCompound() ? *predicate : VLPredicate::andPredicate({*predicate});
+    m_refusedPredicateText.clear();
+    if (predicate->conditionCount() > maximumConditions) {
+        m_predicate = VLPredicate::andPredicate({VLPredicate::falsePredicate()});
+        m_refusedPredicateText = text;
+    } else {
+        m_predicate =
+            predicate->isCompound() ? *predicate : VLPredicate::andPredicate({*predicate});
+    }
 }
 
 void VLMeetingEntryFilter::xmlParserDidEndElement(const QString& name)

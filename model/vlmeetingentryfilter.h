@@ -25,6 +25,11 @@ public:
 
     // The predicate of a new filter: an AND holding only "title BEGINSWITH[cd] """.
     static VLPredicate newFilterPredicate();
+    // The most comparisons a stored predicate may hold; every one is tried on every entry
+    // each time the lists are counted. A larger one is read as an AND holding only
+    // FALSEPREDICATE, and predicateWasRefused() tells so; its stored text is written back
+    // as it was read until another predicate is set.
+    static constexpr qsizetype maximumConditions = 100;
 
     // The own settings, created with their new values when there are none.
     std::shared_ptr<VLEntryFilterViewSettings> viewSettings();
@@ -38,7 +43,13 @@ public:
     QString title() const { return m_title; }
     void setTitle(const QString& title) { m_title = title; }
     VLPredicate predicate() const { return m_predicate; }
-    void setPredicate(const VLPredicate& predicate) { m_predicate = predicate; }
+    void setPredicate(const VLPredicate& predicate)
+    {
+        m_predicate = predicate;
+        m_refusedPredicateText.clear();
+    }
+    // Whether the stored predicate held more than maximumConditions comparisons.
+    bool predicateWasRefused() const { return !m_refusedPredicateText.isEmpty(); }
     std::shared_ptr<VLEntryFilterViewSettings> customViewSettings() const
     {
         return m_customViewSettings;
@@ -54,7 +65,8 @@ public:
     void xmlParserDidEndElement(const QString& elementName) override;
 
 private:
-    // A text that does not parse leaves the predicate as it is.
+    // A text that does not parse leaves the predicate as it is; one that holds too many
+    // comparisons matches nothing.
     void readPredicate(const QString& text);
 
     bool m_isCustomFilter = false;
@@ -62,6 +74,8 @@ private:
     QString m_filterName;
     QString m_title;
     VLPredicate m_predicate;
+    // The stored text of a refused predicate, empty otherwise.
+    QString m_refusedPredicateText;
     std::shared_ptr<VLEntryFilterViewSettings> m_customViewSettings;
 };
 

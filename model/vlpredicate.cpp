@@ -2,9 +2,9 @@
 
 #include "model/vlpredicateparser.h"
 #include "model/vlsortdescriptor.h"
+#include "model/vltextpattern.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QSequentialIterable>
 #include <QTimeZone>
 
@@ -60,26 +60,13 @@ QVariantList listOf(const QVariant& value)
     return list;
 }
 
-// A LIKE pattern (* any run, ? one character) as an anchored expression.
-QString likePattern(const QString& pattern)
+// The prepared pattern of a LIKE or MATCHES comparison.
+VLTextPattern preparedPattern(VLPredicate::Operator op, const QString& pattern,
+                              Qt::CaseSensitivity caseSensitivity)
 {
-    QString expression;
-    for (const QChar c : pattern) {
-        if (c == u'*')
-            expression += u".*"_s;
-        else if (c == u'?')
-            expression += u'.';
-        else
-            expression += QRegularExpression::escape(QString(c));
-    }
-    return QRegularExpression::anchoredPattern(expression);
-}
-
-// The anchored expression of a LIKE or MATCHES pattern.
-QString matchPattern(VLPredicate::Operator op, const QString& pattern)
-{
-    return op == VLPredicate::Operator::Like ? likePattern(pattern)
-                                             : QRegularExpression::anchoredPattern(pattern);
+    return op == VLPredicate::Operator::Like
+               ? VLTextPattern::wildcards(pattern, caseSensitivity)
+               : VLTextPattern::regularExpression(pattern, caseSensitivity);
 }
 
 QString quoted(const QString& text)
@@ -219,13 +206,13 @@ struct VLPredicate::Node
     int options = NoOptions;
     bool any = false;
     // Prepared once: the folded text constant, the elements of a list constant and the
-    // expression of LIKE and MATCHES.
+    // pattern of LIKE and MATCHES.
     QVariant foldedRight;
     QVariantList constantList;
     enum class ConstantKind { Other, Integer, Date } constantKind = ConstantKind::Other;
     // An integer constant, or a date constant in milliseconds since 1970.
     qint64 constantNumber = 0;
-    std::optional<QRegularExpression> expression;
+    std::optional<VLTextPattern> pattern;
 
     // The order of an integer or date value against an integer or date constant without
     // the general comparison; nothing when another path must decide.
@@ -302,10 +289,8 @@ VLPredicate VLPredicate::comparison(const Expression& left, Operator op, const E
         const QString folded = foldedText(right.value.toString(), options);
         node->foldedRight = folded;
         if (op == Operator::Like || op == Operator::Matches) {
-            node->expression = QRegularExpression(matchPattern(op, folded),
-                                                  options & CaseInsensitive
-                                                      ? QRegularExpression::CaseInsensitiveOption
-                                                      : QRegularExpression::NoPatternOption);
+            node->pattern = preparedPattern(
+                op, folded, options & CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
         }
     } else if (!right.isKeyPath) {
         node->foldedRight = right.value;
@@ -373,9 +358,9 @@ bool VLPredicate::isAny() const
     return m_node->any;
 }
 
-const QRegularExpression* VLPredicate::matchExpression() const
+const VLTextPattern* VLPredicate::textPattern() const
 {
-    return m_node->expression ? &*m_node->expression : nullptr;
+    return m_node->pattern ? &*m_node->pattern : nullptr;
 }
 
 int VLPredicate::nestingDepth() const
@@ -387,6 +372,14 @@ int VLPredicate::nestingDepth() const
     for (const VLPredicate& sub : node.subpredicates)
         deepest = std::max(deepest, sub.nestingDepth());
     return isCompound() ? deepest + 1 : deepest;
+}
+
+qsizetype VLPredicate::conditionCount() const
+{
+    qsizetype count = m_node->type == Type::Comparison ? 1 : 0;
+    for (const VLPredicate& sub : m_node->subpredicates)
+        count += sub.conditionCount();
+    return count;
 }
 
 bool VLPredicate::operator==(const VLPredicate& other) const
@@ -546,13 +539,9 @@ bool VLPredicate::Node::compareTexts(const QString& folded, const QString& other
         return otherFolded.contains(folded, cs);
     case Operator::Like:
     case Operator::Matches: {
-        if (expression)
-            return expression->match(folded).hasMatch();
-        const QRegularExpression dynamic(matchPattern(op, otherFolded),
-                                         cs == Qt::CaseInsensitive
-                                             ? QRegularExpression::CaseInsensitiveOption
-                                             : QRegularExpression::NoPatternOption);
-        return dynamic.match(folded).hasMatch();
+        if (pattern)
+            return pattern->matches(folded);
+        return preparedPattern(op, otherFolded, cs).matches(folded);
     }
     default:
         return orders(folded.compare(otherFolded, cs));

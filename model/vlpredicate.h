@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-class QRegularExpression;
+class VLTextPattern;
 
 // A condition over the key-value access of records: comparisons of key paths with constants
 // or other key paths, combined with AND, OR and NOT. Its text form is the predicate format
@@ -74,12 +74,14 @@ public:
     Expression rightExpression() const;
     int options() const;
     bool isAny() const;
-    // The prepared expression of a LIKE or MATCHES comparison with a text; null otherwise.
-    const QRegularExpression* matchExpression() const;
+    // The prepared pattern of a LIKE or MATCHES comparison with a text; null otherwise.
+    const VLTextPattern* textPattern() const;
     // Whether an ordering or equality operator holds for an order (negative, 0, positive).
     static bool orders(Operator op, int order);
     // The levels of the tree: each NOT, AND and OR, and each list within a constant.
     int nestingDepth() const;
+    // The comparisons in the tree.
+    qsizetype conditionCount() const;
 
     // The values that a predicate reads from one record.
     class Context

@@ -57,9 +57,6 @@ public:
     virtual std::shared_ptr<VLMeetingEntry> entryWithUID(quint64 uid) const = 0;
     // The next uid for a new minutes entry: the highest live entry uid plus one.
     virtual quint64 nextEntryId() const = 0;
-    // The proposed title, made unique among the entries other than the excluded one.
-    virtual QString getValidEntryNameExclude(const QString& proposedName,
-                                             const VLMeetingEntry* exclude) const = 0;
     // The project's meeting (of any state) or meeting type with that uid, or null.
     virtual std::shared_ptr<VLMeeting> meetingWithUID(quint64 uid) const = 0;
     virtual std::shared_ptr<VLMeetingType> meetingTypeWithUID(quint64 uid) const = 0;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -109,18 +110,6 @@ QString decodedText(const QByteArray& bytes, const QString& charset)
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
-// The part before the first colon outside quotes: group, name and parameters.
-QByteArrayView headOf(QByteArrayView line)
-{
-    const qsizetype colon = indexOutsideQuotes(line, ":");
-    return colon < 0 ? QByteArrayView() : line.first(colon);
-}
-
-bool headMentions(QByteArrayView line, QByteArrayView word)
-{
-    return headOf(line).toByteArray().toUpper().contains(word);
-}
-
 std::optional<VCardProperty> property(QByteArrayView line)
 {
     const qsizetype colon = indexOutsideQuotes(line, ":");
@@ -142,14 +131,59 @@ std::optional<VCardProperty> property(QByteArrayView line)
     return property;
 }
 
+// A content line as its folds are undone. What its head (group, name and parameters, up to
+// the first colon outside quotes) mentions is looked up as the line grows; the search for
+// that colon goes on from where it stopped, so the line is scanned once however many
+// continuations it has.
+class UnfoldingLine
+{
+public:
+    bool isEmpty() const { return m_text.isEmpty(); }
+    bool endsWith(char c) const { return m_text.endsWith(c); }
+    void append(QByteArrayView piece) { m_text.append(piece); }
+    void chop(qsizetype count)
+    {
+        m_text.chop(count);
+        m_scanned = std::min(m_scanned, m_text.size());
+    }
+
+    // The line so far, leaving this one empty.
+    QByteArray take()
+    {
+        m_scanned = 0;
+        m_quoted = false;
+        m_upperHead.reset();
+        return std::exchange(m_text, QByteArray());
+    }
+
+    // Whether the head, in upper case, holds the word; false while the line has no head.
+    bool headMentions(QByteArrayView word)
+    {
+        for (; !m_upperHead && m_scanned < m_text.size(); ++m_scanned) {
+            const char c = m_text[m_scanned];
+            if (c == '"')
+                m_quoted = !m_quoted;
+            else if (c == ':' && !m_quoted)
+                m_upperHead = m_text.first(m_scanned).toUpper();
+        }
+        return m_upperHead && m_upperHead->contains(word);
+    }
+
+private:
+    QByteArray m_text;
+    qsizetype m_scanned = 0;
+    bool m_quoted = false;
+    std::optional<QByteArray> m_upperHead;
+};
+
 // The content lines with their folds undone.
 QList<QByteArray> logicalLines(QByteArrayView data)
 {
     QList<QByteArray> lines;
-    QByteArray current;
+    UnfoldingLine current;
     const auto flush = [&] {
         if (!current.isEmpty())
-            lines.append(std::exchange(current, QByteArray()));
+            lines.append(current.take());
     };
     for (qsizetype start = 0; start < data.size();) {
         qsizetype end = data.indexOf('\n', start);
@@ -159,17 +193,17 @@ QList<QByteArray> logicalLines(QByteArrayView data)
         start = end + 1;
         if (line.endsWith('\r'))
             line.chop(1);
-        if (current.endsWith('=') && headMentions(current, "QUOTED-PRINTABLE")) {
+        if (current.endsWith('=') && current.headMentions("QUOTED-PRINTABLE")) {
             current.chop(1);
             current.append(line);
         } else if (!current.isEmpty() && (line.startsWith(' ') || line.startsWith('\t'))) {
             current.append(line.sliced(1));
         } else if (!current.isEmpty() && !line.isEmpty() && !line.contains(':') &&
-                   headMentions(current, "BASE64")) {
+                   current.headMentions("BASE64")) {
             current.append(line);
         } else {
             flush();
-            current = line.toByteArray();
+            current.append(line);
         }
     }
     flush();

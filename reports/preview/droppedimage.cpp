@@ -1,5 +1,6 @@
 #include "reports/preview/droppedimage.h"
 
+#include "kit/kximage.h"
 #include "reportsettings/kxprintinfo.h"
 
 #include <QBuffer>
@@ -30,13 +31,18 @@ QString imageDataType(const QMimeData& data)
     return {};
 }
 
-QImage imageFromData(const QByteArray& bytes)
+QImage readImage(QImageReader& reader, std::optional<qint64> maximumPixels)
+{
+    return maximumPixels ? kx::boundedImage(reader, *maximumPixels) : reader.read();
+}
+
+QImage imageFromData(const QByteArray& bytes, std::optional<qint64> maximumPixels)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return reader.read();
+    return readImage(reader, maximumPixels);
 }
 
 // No wider than this a rendered page, so that an absurd page size costs no absurd memory.
@@ -60,12 +66,20 @@ QImage firstPageOfPdf(const QByteArray& bytes)
     return document.render(0, (page * shrink).toSize().expandedTo(QSize(1, 1)));
 }
 
-QImage imageFromFile(const QUrl& url)
+QImage imageFromFile(const QUrl& url, std::optional<qint64> maximumPixels)
 {
     if (!url.isLocalFile())
         return {};
     QImageReader reader(url.toLocalFile());
-    return reader.read();
+    return readImage(reader, maximumPixels);
+}
+
+// An image made before it could be bounded, when it keeps within the bound.
+QImage withinBound(const QImage& image, std::optional<qint64> maximumPixels)
+{
+    if (maximumPixels && qint64(image.width()) * image.height() > *maximumPixels)
+        return {};
+    return image;
 }
 
 } // namespace
@@ -76,17 +90,17 @@ bool canProvideDroppedImage(const QMimeData& data)
            data.hasUrls();
 }
 
-QImage droppedImage(const QMimeData& data)
+QImage droppedImage(const QMimeData& data, std::optional<qint64> maximumPixels)
 {
     if (const QString type = imageDataType(data); !type.isEmpty())
-        return imageFromData(data.data(type));
+        return imageFromData(data.data(type), maximumPixels);
     if (data.hasImage())
-        return qvariant_cast<QImage>(data.imageData());
+        return withinBound(qvariant_cast<QImage>(data.imageData()), maximumPixels);
     if (data.hasFormat(pdfType))
-        return firstPageOfPdf(data.data(pdfType));
+        return withinBound(firstPageOfPdf(data.data(pdfType)), maximumPixels);
     if (data.hasUrls()) {
         const QList<QUrl> urls = data.urls();
-        return urls.isEmpty() ? QImage() : imageFromFile(urls.first());
+        return urls.isEmpty() ? QImage() : imageFromFile(urls.first(), maximumPixels);
     }
     return {};
 }

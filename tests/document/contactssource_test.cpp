@@ -187,6 +187,24 @@ TEST(ContactsSource, JunkAndUnendedCardsGiveNobody)
     EXPECT_TRUE(ContactsSource::peopleInCards(unended).isEmpty());
 }
 
+// A line is unfolded in one pass however many continuations it has, even when its head never
+// ends: tens of thousands of short folded lines read at once, and the lines after them as usual.
+TEST(ContactsSource, LongRunsOfFoldedLinesReadInOnePass)
+{
+    QByteArray card = "BEGIN:VCARD\r\nVERSION:2.1\r\nX-JUNK;LABEL=\"open=\r\n";
+    for (int i = 0; i < 40000; ++i)
+        card += " a=\r\n";
+    card += "N;CHARSET=UTF-8\r\n :Lind;Ana;;;\r\n"
+            "ORG;ENCODING=QUOTED-PRINTABLE:Ac=\r\nme =\r\nGmb=\r\nH;Verk=C3=A4ufe\r\n"
+            "END:VCARD\r\n";
+    const QList<ContactsPerson> people = ContactsSource::peopleInCards(card);
+    ASSERT_EQ(people.size(), 1);
+    EXPECT_EQ(people.first().lastName, u"Lind"_s);
+    EXPECT_EQ(people.first().firstName, u"Ana"_s);
+    EXPECT_EQ(people.first().company, u"Acme GmbH"_s);
+    EXPECT_EQ(people.first().department, u"Verkäufe"_s);
+}
+
 TEST(ContactsSource, FolderIsReadInPathOrderWithoutFollowingLinks)
 {
     const QTemporaryDir folder, outside;

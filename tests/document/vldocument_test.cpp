@@ -18,6 +18,8 @@
 #include "model/vlattachmentitem.h"
 #include "model/vldisplayconfig.h"
 #include "model/vlmeeting.h"
+#include "model/vlmeetingentryfilter.h"
+#include "model/vlpredicate.h"
 #include "model/vlviewconfig.h"
 
 #include <QCoreApplication>
@@ -668,6 +670,36 @@ INSTANTIATE_TEST_SUITE_P(
                                        ASSERT_TRUE(QDir().rename(package + u".moved"_s, package));
                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A stored filter of more conditions than a filter may hold is read as one of no entries, and
+// opening the project names it.
+TEST_F(VLDocumentTest, ReadingNamesTheFiltersOfTooManyConditions)
+{
+    const QString package = path(u"Filters.velmora"_s);
+    {
+        VLDocument document;
+        QStringList conditions;
+        for (qsizetype i = 0; i <= VLMeetingEntryFilter::maximumConditions; ++i)
+            conditions << u"title CONTAINS \"%1\""_s.arg(i);
+        for (const QString& title : {u"Huge"_s, u"Small"_s}) {
+            auto filter = std::make_shared<VLMeetingEntryFilter>(document.project(), QString());
+            filter->setIsCustomFilter(true);
+            filter->setTitle(title);
+            filter->setPredicate(*VLPredicate::fromFormat(
+                title == u"Huge"_s ? conditions.join(u" OR "_s) : conditions.first()));
+            document.addEntryFilter(filter);
+        }
+        ASSERT_TRUE(document.saveAs(package, nullptr));
+    }
+    VLDocument document;
+    ASSERT_TRUE(document.readFromPath(package, VLProject::packageType, nullptr));
+    EXPECT_TRUE(document.readWarning().contains(u": Huge"_s)) << qPrintable(document.readWarning());
+    EXPECT_FALSE(document.readWarning().contains(u"Small"_s));
+    const auto& filters = document.project()->customFilter();
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_TRUE(filters.at(0)->predicateWasRefused());
+    EXPECT_FALSE(filters.at(1)->predicateWasRefused());
+}
 
 // Where a package can hold a link to a file outside it.
 struct LinkedAttachment

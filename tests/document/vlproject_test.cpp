@@ -608,6 +608,42 @@ TEST(VLProject, ParticipantInUseOnlyThroughEntriesAndMeetings)
     entry->setResponsible(member);
     project.entries()[0] = entry;
     EXPECT_TRUE(project.isParticipantInUse(*member));
+
+    // Each other use, gathered with the others in one pass.
+    const auto excluded = addParticipant(project, 1);
+    const auto attending = addParticipant(project, 2);
+    const auto presenting = addParticipant(project, 3);
+    const auto unused = addParticipant(project, 4);
+    entry->setExcludedParticipants({excluded});
+    auto meeting = std::make_shared<VLMeeting>();
+    auto attendance = std::make_shared<VLMeetingParticipant>();
+    attendance->setParticipant(attending);
+    meeting->participants().append(attendance);
+    auto item = std::make_shared<VLMeetingAgendaItem>();
+    item->setResponsible(presenting);
+    meeting->agendaItems().append(item);
+    project.meetings()[0] = meeting;
+    EXPECT_EQ(project.participantsInUse(),
+              (QSet<const VLParticipant*>{member.get(), excluded.get(), attending.get(),
+                                          presenting.get()}));
+    EXPECT_FALSE(project.isParticipantInUse(*unused));
+}
+
+// Duplicating many entries of one title names them in one pass: each name as it would be
+// were the copies added one by one.
+TEST(VLProject, NewEntryNamesAreUniqueAmongTheEntriesAndEachOther)
+{
+    VLProject project(nullptr, nullptr);
+    quint64 uid = 0;
+    for (const QString& title : {u"Budget"_s, u"budget 2"_s, u"Budget 4"_s, QString()}) {
+        auto entry = std::make_shared<VLMeetingEntry>();
+        entry->setTitle(title);
+        project.entries()[uid++] = entry;
+    }
+    EXPECT_EQ(project.validNewEntryNames({u"Budget"_s, u"Budget"_s, u"BUDGET"_s, QString(),
+                                          u"Other"_s, u"Budget 2"_s, u"Other"_s, u"Budget"_s}),
+              (QStringList{u"Budget 3"_s, u"Budget 5"_s, u"BUDGET 6"_s, QString(), u"Other"_s,
+                           u"Budget 2 2"_s, u"Other 2"_s, u"Budget 7"_s}));
 }
 
 TEST(VLProject, ArchivedMeetingReadsBackItsSnapshotsNotTheLiveParticipants)

@@ -102,19 +102,6 @@ public:
             next = std::max(next, entry->uid() + 1);
         return next;
     }
-    QString getValidEntryNameExclude(const QString& proposedName,
-                                     const VLMeetingEntry* exclude) const override
-    {
-        QString name = proposedName;
-        for (int number = 2; std::any_of(entries.begin(), entries.end(),
-                                         [&](const auto& entry) {
-                                             return entry.get() != exclude &&
-                                                    entry->title() == name;
-                                         });
-             ++number)
-            name = proposedName + u' ' + QString::number(number);
-        return name;
-    }
     std::shared_ptr<VLMeeting> meetingWithUID(quint64 uid) const override
     {
         for (const auto& meeting : meetings) {

@@ -156,7 +156,7 @@ TEST_F(VLMeetingEntryTest, CopyHasNewUidTitleLogAndItsOwnAttachments)
     attachFile(*entry, entry->attachments(), u"b.txt"_s);
     const qsizetype registered = project.registeredAttachments.size();
 
-    const auto copy = entry->makeCopy();
+    const auto copy = entry->makeCopy(u"Budget 2"_s);
     EXPECT_EQ(copy->uid(), 1u);
     EXPECT_EQ(copy->title(), u"Budget 2"_s);
     ASSERT_EQ(copy->changeLog().size(), 1);

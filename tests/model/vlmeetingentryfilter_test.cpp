@@ -189,6 +189,42 @@ TEST_F(VLMeetingEntryFilterTest, ReadPredicatesAreCompoundsAndBadOnesAreIgnored)
     EXPECT_EQ(broken.customViewSettings()->entriesSortKey(), u"uid"_s);
 }
 
+// Every condition is tried on every entry at each count, so a stored filter may hold only so
+// many; a larger one matches nothing, and says so, until it is given another predicate.
+TEST_F(VLMeetingEntryFilterTest, StoredPredicateOfTooManyConditionsMatchesNothing)
+{
+    const auto stored = [](qsizetype conditions) -> QByteArray {
+        QStringList comparisons;
+        for (qsizetype i = 0; i < conditions; ++i)
+            comparisons << u"title CONTAINS \"%1\""_s.arg(i);
+        return "<FilterDefinition><Predicate><![CDATA[(" + comparisons.join(u" OR "_s).toUtf8() +
+               ") AND NOT state == 4]]></Predicate></FilterDefinition>";
+    };
+    auto entry = addEntry();
+    entry->setTitle(u"Item 7"_s);
+    const qsizetype most = VLMeetingEntryFilter::maximumConditions;
+
+    VLMeetingEntryFilter largest;
+    ASSERT_TRUE(parseRecord(stored(most - 1), largest));
+    EXPECT_FALSE(largest.predicateWasRefused());
+    EXPECT_EQ(largest.predicate().conditionCount(), most);
+    EXPECT_TRUE(largest.predicate().evaluateWithObject(*entry));
+
+    VLMeetingEntryFilter tooLarge;
+    ASSERT_TRUE(parseRecord(stored(most), tooLarge));
+    EXPECT_TRUE(tooLarge.predicateWasRefused());
+    EXPECT_EQ(tooLarge.predicate().predicateFormat(), u"FALSEPREDICATE"_s);
+    EXPECT_FALSE(tooLarge.predicate().evaluateWithObject(*entry));
+    // Saving keeps what the file held: only the user's own change replaces it.
+    VLMeetingEntryFilter reread;
+    ASSERT_TRUE(parseRecord(tooLarge.xmlData(), reread));
+    EXPECT_TRUE(reread.predicateWasRefused());
+    EXPECT_TRUE(tooLarge.xmlRepresentationWithIndentation(QString())
+                    .contains(u"title CONTAINS \"%1\""_s.arg(most - 1)));
+    tooLarge.setPredicate(VLMeetingEntryFilter::newFilterPredicate());
+    EXPECT_FALSE(tooLarge.predicateWasRefused());
+}
+
 TEST_F(VLMeetingEntryFilterTest, TitlesSortLocalisedWithoutRegardToCase)
 {
     QList<std::shared_ptr<VLMeetingEntry>> entries;

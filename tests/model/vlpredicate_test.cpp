@@ -176,6 +176,44 @@ TEST_F(VLPredicateTest, PreparedPredicatesSelectWhatTheGeneralEvaluationSelects)
     }
 }
 
+// LIKE and MATCHES come from files as they stand: each costs a bounded amount per text. A
+// regular expression that needs more backtracking than that matches nothing, even one that
+// would match in the end; LIKE's wildcards keep within a line.
+TEST_F(VLPredicateTest, PatternsFromAFileMatchWithinABoundedCost)
+{
+    project.entries.at(0)->setNotes(QString(20, u'a') + u'c');
+    project.entries.at(1)->setNotes(u"Caf*"_s);
+    project.entries.at(2)->setNotes(QString(30, u'a') + u"b!"_s);
+    project.entries.at(3)->setNotes(u"first line\nsecond review"_s);
+    project.entries.at(4)->setNotes(u"The plan "_s + QString(400, u'x') + u" is final now"_s);
+    const Case cases[] = {
+        {u"notes MATCHES \"(?:(a+)+b|a*c)\"", {}},
+        {u"notes MATCHES \"(a+)+b\"", {}},
+        {u"notes MATCHES \"a*c|a+b!\"", {1, 3}},
+        {u"notes MATCHES \".*(budget|plan).*final.*\"", {5}},
+        {u"notes MATCHES \"(*LIMIT_MATCH=100000000)(a+)+b\"", {}},
+        {u"notes LIKE \"*review\"", {}},
+        {u"notes LIKE[c] \"FIRST*\n*review\"", {4}},
+        {u"notes LIKE \"*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b\"", {}},
+        {u"notes LIKE \"*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b?\"", {3}},
+        {u"title LIKE notes", {2}},
+        {u"title MATCHES notes", {}},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        const auto predicate = VLPredicate::fromFormat(text);
+        ASSERT_TRUE(predicate) << qPrintable(text);
+        EXPECT_EQ(matching(*predicate), c.expected) << qPrintable(text);
+        const VLEntryPredicate prepared(*predicate);
+        std::set<int> preparedMatches;
+        for (qsizetype i = 0; i < project.entries.size(); ++i) {
+            if (prepared.matches(VLEntryValues(project.entries.at(i))))
+                preparedMatches.insert(int(i) + 1);
+        }
+        EXPECT_EQ(preparedMatches, c.expected) << qPrintable(text);
+    }
+}
+
 TEST_F(VLPredicateTest, OtherSpellingsReadAsTheCanonicalForm)
 {
     const std::pair<const char16_t*, const char16_t*> cases[] = {

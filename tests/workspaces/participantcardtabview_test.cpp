@@ -277,6 +277,38 @@ TEST_F(InitiateCardTest, ThePictureChooserWritesOneStepOnOkAndNothingOnCancel)
     EXPECT_FALSE(ben->image().isNull()) << "one step";
 }
 
+// A picture is read within the limits of imported pictures, and scaled to the crop once, not
+// at every paint.
+TEST_F(InitiateCardTest, ThePictureChooserTakesPicturesWithinTheImportLimitScaledOnce)
+{
+    QTemporaryDir folder;
+    const auto pictureFile = [&](const QString& name, int width, int height) {
+        QImage image(width, height, QImage::Format_Mono);
+        image.fill(1);
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    };
+    const QString tooMany = pictureFile(u"toomany.png"_s, 4097, 4097);
+    const QString largest = pictureFile(u"largest.png"_s, 4096, 4096);
+
+    edit(u"Ben Carter"_s);
+    QTest::mouseClick(&card().pictureButton(), Qt::LeftButton);
+    PictureChooser* chooser = card().pictureChooser();
+    ASSERT_TRUE(chooser);
+    EXPECT_FALSE(chooser->takeFile(tooMany));
+    EXPECT_TRUE(chooser->messageLabel().isVisible());
+    EXPECT_TRUE(chooser->inputImage().isNull());
+
+    ASSERT_TRUE(chooser->takeFile(largest));
+    EXPECT_EQ(chooser->inputImage().size(), QSize(4096, 4096));
+    const QWidget* crop = chooser->findChild<QWidget*>(u"PictureCrop"_s);
+    ASSERT_TRUE(crop);
+    EXPECT_EQ(chooser->shownPicture().deviceIndependentSize().toSize(), crop->size());
+    ASSERT_TRUE(clickDialogButton(*chooser, pageText(u"Cancel"_s)));
+    nextEvent();
+}
+
 TEST_F(InitiateCardTest, SendMyCardLeavesTheCardInASessionFolderUntilTheMailFails)
 {
     FakeXdgEmail xdgEmail;

@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -210,6 +211,46 @@ TEST_F(EntryCommandsTest, DuplicatesTakeRisingUidsInRowOrderAsOneStep)
     EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoEntryAddition"_s));
     undoManager().undo();
     EXPECT_EQ(window.project().entries().size(), entries);
+}
+
+// Each entry a command adds or removes is told on its own; the lists were counted again for
+// every one of them, also when the step was undone or redone.
+TEST_F(EntryCommandsTest, DeletingOrDuplicatingManyEntriesCountsTheListsOnceAStep)
+{
+    const VLFiltersListModel& lists = perform().filtersModel();
+    qsizetype allRow = -1;
+    for (qsizetype row = 0; row < lists.rows().size(); ++row) {
+        if (lists.rows().at(row).title == performText(u"SmartListAll"_s))
+            allRow = row;
+    }
+    ASSERT_GE(allRow, 0);
+    QList<quint64> countsShown;
+    QObject::connect(&lists, &QAbstractItemModel::dataChanged, &lists,
+                     [&](const QModelIndex& topLeft) {
+                         if (topLeft.row() == allRow)
+                             countsShown << lists.rows().at(allRow).itemCount;
+                     });
+    const auto step = [&](const std::function<void()>& command) {
+        countsShown.clear();
+        command();
+        nextEvent();
+        return countsShown;
+    };
+    const quint64 entries = window.project().entries().size();
+    ASSERT_GE(entries, 6u);
+    ASSERT_EQ(lists.rows().at(allRow).itemCount, entries);
+
+    const QList<qint64> chosen{0, 1, 2, 3};
+    EXPECT_EQ(step([&] { perform().deleteMeetingEntriesAtIndexes(chosen); }),
+              QList<quint64>{entries - 4});
+    EXPECT_EQ(step([&] { undoManager().undo(); }), QList<quint64>{entries});
+    EXPECT_EQ(step([&] { undoManager().redo(); }), QList<quint64>{entries - 4});
+    const QList<qint64> copied{0, 1, 2};
+    EXPECT_EQ(step([&] { perform().duplicateEntriesAtIndexes(copied); }),
+              QList<quint64>{entries - 1});
+    EXPECT_EQ(step([&] { undoManager().undo(); }), QList<quint64>{entries - 4});
+    EXPECT_EQ(window.project().entries().size(), entries - 4);
+    EXPECT_EQ(model().rowCount(), int(entries - 4));
 }
 
 TEST_F(EntryCommandsTest, HeaderRowsReachNoCommand)

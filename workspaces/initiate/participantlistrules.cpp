@@ -2,6 +2,7 @@
 
 #include "kit/defaults.h"
 #include "kit/kxstring.h"
+#include "kit/wildcardpattern.h"
 #include "model/vlparticipant.h"
 #include "model/vlpredicate.h"
 
@@ -17,47 +18,19 @@ QString withoutDiacritics(const QString& text)
     return VLPredicate::foldedText(text, VLPredicate::DiacriticInsensitive);
 }
 
-// A search text as the runs between its asterisks; each run matches where it appears anywhere
-// after the run before, "?" standing for any one character. Finding each run at its first
-// place is enough, so nothing is ever tried twice.
+// A search text as a wildcard pattern that a name contains, case and diacritics ignored.
 class ContainsPattern
 {
 public:
     explicit ContainsPattern(const QString& text)
-    {
-        m_runs = withoutDiacritics(text.trimmed()).toCaseFolded().split(u'*', Qt::SkipEmptyParts);
-    }
+        : m_pattern(withoutDiacritics(text.trimmed()), Qt::CaseInsensitive,
+                    WildcardPattern::Extent::AnyPart)
+    {}
 
-    bool matches(const QString& value) const
-    {
-        // Case is compared, not folded into a copy.
-        const QString plain = withoutDiacritics(value);
-        qsizetype from = 0;
-        for (const QString& run : m_runs) {
-            const qsizetype at = find(plain, run, from);
-            if (at < 0)
-                return false;
-            from = at + run.size();
-        }
-        return true;
-    }
+    bool matches(const QString& value) const { return m_pattern.matches(withoutDiacritics(value)); }
 
 private:
-    static qsizetype find(const QString& text, const QString& run, qsizetype from)
-    {
-        if (!run.contains(u'?'))
-            return text.indexOf(run, from, Qt::CaseInsensitive);
-        for (qsizetype at = from; at + run.size() <= text.size(); ++at) {
-            qsizetype i = 0;
-            while (i < run.size() && (run[i] == u'?' || run[i] == text[at + i].toCaseFolded()))
-                ++i;
-            if (i == run.size())
-                return at;
-        }
-        return -1;
-    }
-
-    QStringList m_runs;
+    WildcardPattern m_pattern;
 };
 
 } // namespace

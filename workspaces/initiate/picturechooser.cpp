@@ -1,5 +1,6 @@
 #include "workspaces/initiate/picturechooser.h"
 
+#include "document/vlresource.h"
 #include "kit/strings.h"
 #include "reports/preview/droppedimage.h"
 
@@ -14,6 +15,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QtMath>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -37,26 +39,43 @@ QRect centredSquare(const QImage& image)
 
 } // namespace
 
-// Paints the picture zoomed to fill the circle, the parts outside it dimmed.
+// Paints the picture zoomed to fill the circle, the parts outside it dimmed. The picture is
+// scaled to the view once, when it is given, not at every paint.
 class PictureChooser::CropView : public QWidget
 {
 public:
-    explicit CropView(const PictureChooser& chooser)
-        : m_chooser(chooser)
+    CropView()
     {
+        setObjectName(u"PictureCrop"_s);
         setFixedSize(cropSize, cropSize);
+    }
+
+    const QImage& shownPicture() const { return m_shown; }
+    void setPicture(const QImage& image)
+    {
+        m_shown = QImage();
+        if (!image.isNull()) {
+            const qreal ratio = devicePixelRatioF();
+            const int side = qCeil(cropSize * ratio);
+            m_shown = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+            m_shown.fill(Qt::transparent);
+            QPainter painter(&m_shown);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(m_shown.rect(), image, centredSquare(image));
+            painter.end();
+            m_shown.setDevicePixelRatio(ratio);
+        }
+        update();
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const QImage& image = m_chooser.inputImage();
-        if (image.isNull())
+        if (m_shown.isNull())
             return;
         QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.drawImage(rect(), image, centredSquare(image));
+        painter.drawImage(QPointF(0, 0), m_shown);
         QPainterPath outside;
         outside.addRect(rect());
         outside.addEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
@@ -64,13 +83,13 @@ protected:
     }
 
 private:
-    const PictureChooser& m_chooser;
+    QImage m_shown;
 };
 
 PictureChooser::PictureChooser(QWidget* parent)
     : QDialog(parent)
     , m_pages(new QStackedWidget)
-    , m_cropView(new CropView(*this))
+    , m_cropView(new CropView)
     , m_lblMessage(new QLabel)
 {
     setObjectName(u"PictureChooser"_s);
@@ -124,7 +143,12 @@ void PictureChooser::setInputImage(const QImage& image)
     m_inputImage = image;
     m_lblMessage->hide();
     m_pages->setCurrentWidget(image.isNull() ? m_pages->widget(0) : m_cropView);
-    m_cropView->update();
+    m_cropView->setPicture(image);
+}
+
+const QImage& PictureChooser::shownPicture() const
+{
+    return m_cropView->shownPicture();
 }
 
 QImage PictureChooser::outputImage() const
@@ -142,7 +166,7 @@ bool PictureChooser::takeFile(const QString& path)
 {
     QMimeData file;
     file.setUrls({QUrl::fromLocalFile(path)});
-    const QImage image = droppedImage(file);
+    const QImage image = droppedImage(file, VLResource::maximumPicturePixels);
     if (image.isNull()) {
         m_lblMessage->setText(text(u"PictureUnreadable"_s).arg(QFileInfo(path).fileName()));
         m_lblMessage->show();
@@ -182,7 +206,7 @@ void PictureChooser::dragMoveEvent(QDragMoveEvent* event)
 
 void PictureChooser::dropEvent(QDropEvent* event)
 {
-    const QImage image = droppedImage(*event->mimeData());
+    const QImage image = droppedImage(*event->mimeData(), VLResource::maximumPicturePixels);
     if (image.isNull()) {
         m_lblMessage->setText(
             text(u"PictureUnreadable"_s).arg(event->mimeData()->urls().value(0).fileName()));

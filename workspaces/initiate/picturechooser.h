@@ -26,9 +26,12 @@ public:
     void setInputImage(const QImage& image);
     // The square the circle crops from the middle of the input, scaled down to the maximum.
     QImage outputImage() const;
+    // That square as the crop view paints it: scaled to the view once; null without input.
+    const QImage& shownPicture() const;
 
-    // Reads the picture file within the image reader's allocation limit; a file that gives
-    // none leaves the input as it is and says so.
+    // Reads the picture file (or dropped picture) within the limits of imported pictures
+    // (VLResource::maximumPicturePixels); a file that gives none leaves the input as it is and
+    // says so.
     bool takeFile(const QString& path);
     void chooseFile();
     QLabel& messageLabel() const { return *m_lblMessage; }

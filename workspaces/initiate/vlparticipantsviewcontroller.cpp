@@ -1023,6 +1023,19 @@ Participants VLParticipantsViewController::participantsAtIndexes(const QList<int
     return participants;
 }
 
+QList<int> VLParticipantsViewController::participantRowsOf(
+    const QSet<const VLParticipant*>& participants) const
+{
+    QList<int> rows;
+    const QList<VLTableDataItem>& listed = m_participantsModel->rows();
+    for (int row = 0; row < listed.size(); ++row) {
+        const auto participant = listed.at(row).represented<VLParticipant>();
+        if (!listed.at(row).isGroup && participant && participants.contains(participant.get()))
+            rows << row;
+    }
+    return rows;
+}
+
 Participants VLParticipantsViewController::selectedParticipants() const
 {
     return participantsAtIndexes(ascendingRows(*m_tvParticipants->selectionModel()));
@@ -1132,13 +1145,10 @@ void VLParticipantsViewController::deleteParticipantRows(const QList<int>& rows)
                 if (alert->clickedButton() == removeFromGroup) {
                     removeParticipantsFromGroup(participants, group);
                 } else if (alert->clickedButton() == deleteEverywhere) {
-                    QList<int> rowsNow;
-                    const QList<VLTableDataItem>& listed = m_participantsModel->rows();
-                    for (int row = 0; row < listed.size(); ++row) {
-                        if (participants.contains(listed.at(row).represented<VLParticipant>()))
-                            rowsNow << row;
-                    }
-                    removeParticipantsAtIndexes(rowsNow);
+                    QSet<const VLParticipant*> chosen;
+                    for (const auto& participant : participants)
+                        chosen.insert(participant.get());
+                    removeParticipantsAtIndexes(participantRowsOf(chosen));
                 }
             });
     alert->open();
@@ -1148,36 +1158,29 @@ void VLParticipantsViewController::removeParticipantsAtIndexes(const QList<int>&
 {
     QList<int> ascending = rows;
     std::sort(ascending.begin(), ascending.end());
-    Participants kept;
+    const QSet<const VLParticipant*> inUse = document()->project()->participantsInUse();
+    qsizetype keptCount = 0;
     QStringList names;
-    for (int row : std::as_const(ascending)) {
-        const auto participant = participantsAtIndexes({row}).value(0);
-        if (participant && participant->isInUse()) {
-            kept << participant;
+    QSet<const VLParticipant*> deleted;
+    for (const auto& participant : participantsAtIndexes(ascending)) {
+        if (inUse.contains(participant.get())) {
+            ++keptCount;
             names << participant->displayName();
+        } else {
+            deleted.insert(participant.get());
         }
     }
-    if (kept.isEmpty()) {
+    if (keptCount == 0) {
         deleteRowsNow(ascending);
         return;
     }
-    Participants deleted = participantsAtIndexes(ascending);
-    deleted.removeIf([&kept](const auto& participant) { return kept.contains(participant); });
     VLParticipantsDeleteWarningSheetController::showSheetWithResources(
-        names.join(u", "_s), int(kept.size()), view()->window(),
+        names.join(u", "_s), int(keptCount), view()->window(),
         [page = QPointer(this), deleted](int) {
             if (!page)
                 return;
             // The rows are found again: the list may have changed while the sheet was open.
-            QList<int> rowsNow;
-            const QList<VLTableDataItem>& listed = page->m_participantsModel->rows();
-            for (int row = 0; row < listed.size(); ++row) {
-                if (!listed.at(row).isGroup &&
-                    deleted.contains(listed.at(row).represented<VLParticipant>())) {
-                    rowsNow << row;
-                }
-            }
-            page->deleteRowsNow(rowsNow);
+            page->deleteRowsNow(page->participantRowsOf(deleted));
         });
 }
 

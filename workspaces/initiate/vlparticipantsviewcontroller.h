@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QMetaObject>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -90,6 +91,8 @@ public:
     int rowIndexForGroupWithUid(qint64 uid) const;
     // The participants of those list rows in ascending order, letter rows skipped.
     QList<std::shared_ptr<VLParticipant>> participantsAtIndexes(const QList<int>& rows) const;
+    // The rows that list one of the participants now.
+    QList<int> participantRowsOf(const QSet<const VLParticipant*>& participants) const;
     QList<std::shared_ptr<VLParticipant>> selectedParticipants() const;
 
     // A new participant without names, in the shown group too, in one undo step; selected.

@@ -18,10 +18,11 @@
 #include "kit/strings.h"
 #include "model/vldisplayconfig.h"
 #include "model/vlmeeting.h"
-#include "model/vlmeetingentry.h"
 #include "model/vlmeetingagendaitem.h"
+#include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
 #include "model/vlmeetingparticipant.h"
+#include "undo/dvundomanager.h"
 #include "workspaces/common/footerbutton.h"
 #include "workspaces/common/panewidgets.h"
 #include "workspaces/common/viewstatevalues.h"
@@ -56,6 +57,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -573,6 +575,9 @@ void VLPerformController::observeDocument()
         observeSimply(name, documentObject, &VLPerformController::numberOfMeetingDetailsDidChange);
     observe(u"VLNumberOfEntriesDidChanged"_s, documentObject,
             &VLPerformController::numberOfEntriesDidChange);
+    for (const QString& name :
+         {NSUndoManagerDidUndoChangeNotification, NSUndoManagerDidRedoChangeNotification})
+        observeSimply(name, &document().undoManager(), &VLPerformController::undoStepDidEnd);
     observe(u"VLEntryPropsDidChanged"_s, documentObject,
             &VLPerformController::entryPropsDidChange);
     observe(u"VLNumberOfEntryMeetingLinksItemsDidChanged"_s, documentObject,
@@ -651,8 +656,25 @@ void VLPerformController::numberOfEntriesDidChange(const Notification& notificat
     if (const auto entry =
             notification.userInfo.value(u"item"_s).value<std::shared_ptr<VLMeetingEntry>>())
         m_rowHeights.remove(entry->uid());
-    if (!m_ignoreNumberOfEntriesDidChange)
+    // A step adds or removes its entries one by one; the list follows once it has ended.
+    const DVUndoManager& undoManager = document().undoManager();
+    if (undoManager.isUndoing() || undoManager.isRedoing()) {
+        // The kept values of a removed entry must not serve one that takes its address.
+        m_filterCounter->invalidate();
+        m_entriesChangedInUndoStep = true;
+        return;
+    }
+    if (!m_ignoreNumberOfEntriesDidChange) {
         reloadEntries();
+        updateFilterCounts();
+    }
+}
+
+void VLPerformController::undoStepDidEnd()
+{
+    if (!std::exchange(m_entriesChangedInUndoStep, false))
+        return;
+    reloadEntries();
     updateFilterCounts();
 }
 

@@ -230,7 +230,8 @@ public:
     // The height of the entry's row at the list's width under the current options.
     double calcRowHeight(const VLMeetingEntry& entry) const;
     bool hasMultipleEntriesSelection() const;
-    // True while the workspace adds or removes entries itself and updates the list itself.
+    // True while the workspace adds or removes entries itself and updates the list and the
+    // counts itself, once for the whole command.
     bool ignoreNumberOfEntriesDidChange() const { return m_ignoreNumberOfEntriesDidChange; }
     void setIgnoreNumberOfEntriesDidChange(bool ignore) { m_ignoreNumberOfEntriesDidChange = ignore; }
     // True while a pane or the filter editor moves, when widths are passing values.
@@ -385,6 +386,8 @@ private:
     void viewSettingsDidChange();
     void meetingPropsDidChange(const Notification& notification);
     void numberOfEntriesDidChange(const Notification& notification);
+    // An undo or redo step ended: entries it added or removed are listed and counted now.
+    void undoStepDidEnd();
     void entryPropsDidChange(const Notification& notification);
     void meetingLinksDidChange(const Notification& notification);
     void filterPropsDidChange(const Notification& notification);
@@ -614,6 +617,8 @@ private:
     double m_lastEntriesWidth = 0;
     bool m_inAnimation = false;
     bool m_ignoreNumberOfEntriesDidChange = false;
+    // An undo or redo step under way added or removed entries.
+    bool m_entriesChangedInUndoStep = false;
     // The rebuild chooses the current entry itself.
     bool m_reloadingEntries = false;
 

@@ -9,6 +9,7 @@
 #include "controls/vltabledataitem.h"
 #include "document/vlchangebatch.h"
 #include "document/vldocument.h"
+#include "document/vlproject.h"
 #include "kit/errorpresenter.h"
 #include "kit/kxbeep.h"
 #include "kit/kxclock.h"
@@ -113,6 +114,7 @@ void VLPerformController::addMeetingEntryOfType(int type)
     // The new entry stands at the end, not sorted in, until the list is next built.
     const int row = m_entriesModel->appendRow(VLEntriesRow::forEntry(entry));
     showEntriesOrStatus();
+    updateFilterCounts();
     selectEntryRows({row});
     scrollToFirstSelectedEntry();
     openEntryAtRow(row);
@@ -193,9 +195,13 @@ void VLPerformController::duplicateEntriesAtIndexes(const QList<qint64>& rows)
                             VLChangeBatch::Notifications::Posted);
         m_ignoreNumberOfEntriesDidChange = true;
         try {
-            // Each copy is added before the next is made, so their uids ascend.
+            QStringList titles;
             for (const auto& entry : entries)
-                document().addMeetingEntry(entry->makeCopy());
+                titles << entry->title();
+            titles = document().project()->validNewEntryNames(titles);
+            // Each copy is added before the next is made, so their uids ascend.
+            for (qsizetype i = 0; i < entries.size(); ++i)
+                document().addMeetingEntry(entries.at(i)->makeCopy(titles.at(i)));
         } catch (const std::exception& exception) {
             qWarning("Duplicating entries stopped: %s", exception.what());
         }
