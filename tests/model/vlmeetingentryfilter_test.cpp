@@ -219,8 +219,10 @@ TEST_F(VLMeetingEntryFilterTest, StoredPredicateOfTooManyConditionsMatchesNothin
     VLMeetingEntryFilter reread;
     ASSERT_TRUE(parseRecord(tooLarge.xmlData(), reread));
     EXPECT_TRUE(reread.predicateWasRefused());
+    EXPECT_EQ(reread.xmlRepresentationWithIndentation(QString()),
+              tooLarge.xmlRepresentationWithIndentation(QString()));
     EXPECT_TRUE(tooLarge.xmlRepresentationWithIndentation(QString())
-                    .contains(u"title CONTAINS \"%1\""_s.arg(most - 1)));
+                    .contains(u"title CONTAINS &quot;%1&quot;"_s.arg(most - 1)));
     tooLarge.setPredicate(VLMeetingEntryFilter::newFilterPredicate());
     EXPECT_FALSE(tooLarge.predicateWasRefused());
 }
