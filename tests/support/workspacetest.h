@@ -6,6 +6,9 @@
 #include "tests/support/recordingmailhost.h"
 #include "tests/support/workspacewindow.h"
 
+#include <QTest>
+#include <QMainWindow>
+
 #include <gtest/gtest.h>
 
 // The base of the workspace tests: the clock at a fixed today, the sample project open in
@@ -20,6 +23,15 @@ protected:
     static QDateTime testNow() { return {QDate(2026, 3, 4), QTime(10, 0), QTimeZone::utc()}; }
 
     void SetUp() override { ASSERT_TRUE(window.isOpen()); }
+
+    // Shows the window and waits until it is the active one, as the keyboard needs.
+    void showActiveWindow()
+    {
+        QWidget& shown = window.window();
+        shown.show();
+        shown.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+    }
 
     // The host is installed for the test's length.
     struct InstalledMailHost : RecordingMailHost

@@ -20,10 +20,7 @@ protected:
     void SetUp() override
     {
         PerformCommandsTest::SetUp();
-        QWidget& shown = window.window();
-        shown.show();
-        shown.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+        showActiveWindow();
     }
 
     VLEntryInspectorController& inspector() const { return perform().inspectorController(); }

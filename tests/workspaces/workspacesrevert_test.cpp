@@ -78,10 +78,7 @@ protected:
     void SetUp() override
     {
         WorkspaceTest::SetUp();
-        QWidget& shown = window.window();
-        shown.show();
-        shown.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+        showActiveWindow();
     }
 
     static void nextEvent() { QCoreApplication::processEvents(); }
