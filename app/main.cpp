@@ -1,63 +1,9 @@
-#include "app/appdelegate.h"
-#include "app/instancechannel.h"
-#include "app/shellmessages.h"
-#include "app/workspacefactory.h"
-#include "kit/fileeventstore.h"
-#include "kit/privatetemporaryfolder.h"
-#include "kit/processglobals.h"
-#include "reports/layout/meetingreportdocuments.h"
-#include "reports/reportprinting.h"
-#include "workspaces/applicationworkspaces.h"
+#include "app/applicationmain.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QDir>
-#include <QIcon>
-#include <QMessageBox>
-#include <QScopeGuard>
-
-using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(u"Velmora"_s);
-    QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-    QGuiApplication::setDesktopFileName(u"falkenrod.velmora"_s);
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(u"Prepare, run and record the meetings of a project."_s);
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(
-        u"files"_s, QCoreApplication::translate("main", "Projects to open."), u"[files...]"_s);
-    parser.process(app);
-    QStringList files;
-    for (const QString& file : parser.positionalArguments())
-        files << QDir::current().absoluteFilePath(file);
-
-    InstanceChannel channel;
-    if (!channel.becomePrimary()) {
-        if (channel.sendFiles(files))
-            return 0;
-        QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(),
-                              shell::text(u"InstanceNotAnsweringMessage"_s));
-        return 1;
-    }
-
-    kx::initProcessGlobals(std::make_unique<FileEventStore>());
-    kx::removeStaleTemporaryFolders();
-    // Made before the delegate, so that it runs after the delegate's tasks have stopped writing
-    // there. Files handed to the mail program go with it.
-    const auto removeTemporaryFiles = qScopeGuard(kx::removePrivateTemporaryFolder);
-    installReportPrinting();
-    installMeetingReports();
-    shell::installErrorAlert();
-    // The toolbar's images where the desktop's icon theme lacks them.
-    QIcon::setFallbackThemeName(u"Adwaita"_s);
-    WorkspaceFactory::install(makeApplicationWorkspaces);
-    AppDelegate delegate;
-    QObject::connect(&channel, &InstanceChannel::filesReceived, &delegate, &AppDelegate::openFiles);
-    delegate.start(files);
-    return app.exec();
+    return runVelmora(app);
 }

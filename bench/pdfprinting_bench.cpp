@@ -1,24 +1,29 @@
-// Printing a finished PDF file: a generated 200-page file printed page by page into a
-// PDF-format printer, beside the floor of printing its first 20 pages in the same run. The time
-// per page should stay that of the floor, and the peak memory (the process's highest resident
-// size after each benchmark, the floor running first) should not grow with the page count, as
+// Printing a finished PDF file, both ways a job can go, each beside its floor in the same run.
+// The copy: a whole-range job into a PDF-format printer whose paper every page fills gets the
+// document's own bytes; its throughput stands beside a plain file copy of the same bytes. The
+// rendering: paper that differs from the document's makes the worker draw each page, which the
+// window's thread paints on the printer; it stands beside a bare loop that renders and paints
+// the same pages on one thread. Each rendered benchmark also reports how far the process's peak
+// resident memory rose while it ran ("peak_MiB"), which should not grow with the page count, as
 // only the few pages rendered ahead are held at a time.
 #include "app/pdfprinting.h"
+#include "bench/benchmarkmain.h"
+#include "bench/peakmemory.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <optional>
-
-#include <sys/resource.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,7 +37,12 @@ QTemporaryDir& folder()
     return dir;
 }
 
-// Pages of text lines and a few rules, as the minutes of a long meeting.
+QString printedPath()
+{
+    return folder().filePath(u"printed.pdf"_s);
+}
+
+// Pages of text lines and a few rules on A4, as the minutes of a long meeting.
 const QString& sourcePdf()
 {
     static const QString path = [] {
@@ -59,11 +69,26 @@ const QString& sourcePdf()
     return path;
 }
 
-double peakResidentMiB()
+QByteArray fileContents(const QString& path)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A PDF-format printer without margins on the paper, printing the pages from 1 to lastPage,
+// or all pages without a lastPage.
+void setUpPrinter(QPrinter& printer, QPageSize::PageSizeId paper, std::optional<int> lastPage)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printedPath());
+    printer.setPageSize(QPageSize(paper));
+    printer.setPageMargins(QMarginsF());
+    if (lastPage) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(1, *lastPage);
+    } else {
+        printer.setPrintRange(QPrinter::AllPages);
+    }
 }
 
 // One whole job: the worker renders, this thread paints, until the job has finished.
@@ -82,45 +107,122 @@ shell::PdfPrintJob::Outcome runJob(QWidget& window, QPrinter& printer)
     return *outcome;
 }
 
-void printPages(benchmark::State& state, int lastPage)
+// Whether the last job's file holds the document's own bytes, as the copy writes them.
+bool printedTheDocumentsBytes()
+{
+    return fileContents(printedPath()).startsWith(fileContents(sourcePdf()));
+}
+
+void BM_PrintPdfCopyFloor(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QFile source(sourcePdf());
+        QFile target(printedPath());
+        if (!source.open(QIODevice::ReadOnly) ||
+            !target.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            target.write(source.readAll()) != source.size())
+            state.SkipWithError("the file was not copied");
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(sourcePdf()).size());
+}
+
+void BM_PrintPdfCopied(benchmark::State& state)
 {
     QWidget window;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(folder().filePath(u"printed.pdf"_s));
-    printer.setPageMargins(QMarginsF());
-    printer.setPrintRange(QPrinter::PageRange);
-    printer.setFromTo(1, lastPage);
+    setUpPrinter(printer, QPageSize::A4, std::nullopt);
     for (auto _ : state) {
         if (runJob(window, printer) != shell::PdfPrintJob::Outcome::Printed)
             state.SkipWithError("the job did not print");
     }
-    state.SetItemsProcessed(state.iterations() * lastPage);
-    state.counters["peakMiB"] = peakResidentMiB();
+    if (!printedTheDocumentsBytes())
+        state.SkipWithError("the job rendered the pages instead of copying the file");
+    state.SetBytesProcessed(state.iterations() * QFile(sourcePdf()).size());
 }
 
-void BM_PrintPdfFirstPagesFloor(benchmark::State& state)
+// Runs the printing of each iteration, reporting the pages per second and the rise of the
+// peak resident memory.
+template <typename Print>
+void measureRendering(benchmark::State& state, int pages, const Print& print)
 {
-    printPages(state, 20);
+    peakmemory::resetPeakResident();
+    const qint64 before = peakmemory::peakResidentKiB();
+    for (auto _ : state)
+        print();
+    state.SetItemsProcessed(state.iterations() * pages);
+    state.counters["peak_MiB"] = double(peakmemory::peakResidentKiB() - before) / 1024.0;
 }
 
-void BM_PrintPdf(benchmark::State& state)
+// The pages rendered and painted on US Letter in one loop on this thread, as the job's worker
+// renders them: at the printer's resolution, at most 300 dpi, on white, centred and fitted.
+void BM_PrintPdfRenderedFloor(benchmark::State& state)
 {
-    printPages(state, generatedPages);
+    const int pages = int(state.range(0));
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPrinter(printer, QPageSize::Letter, pages);
+    measureRendering(state, pages, [&] {
+        QPdfDocument document;
+        document.load(sourcePdf());
+        QPainter painter(&printer);
+        const QRectF area = printer.pageRect(QPrinter::DevicePixel);
+        const double devicePerPoint = printer.resolution() / 72.0;
+        const double renderPerPoint = std::min(printer.resolution(), 300) / 72.0;
+        for (int index = 0; index < pages; ++index) {
+            if (index > 0)
+                printer.newPage();
+            const QSizeF points = document.pagePointSize(index);
+            const double scale = std::min({1.0, area.width() / (points.width() * devicePerPoint),
+                                           area.height() / (points.height() * devicePerPoint)});
+            const QSize pixels = (points * renderPerPoint * scale).toSize();
+            QImage page(pixels, QImage::Format_RGB32);
+            page.fill(Qt::white);
+            QPainter onPage(&page);
+            onPage.drawImage(0, 0, document.render(index, pixels));
+            onPage.end();
+            const QSizeF target = points * devicePerPoint * scale;
+            painter.drawImage(QRectF(QPointF((area.width() - target.width()) / 2,
+                                             (area.height() - target.height()) / 2),
+                                     target),
+                              page);
+        }
+        painter.end();
+    });
+}
+
+void BM_PrintPdfRendered(benchmark::State& state)
+{
+    const int pages = int(state.range(0));
+    QWidget window;
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPrinter(printer, QPageSize::Letter, pages);
+    measureRendering(state, pages, [&] {
+        if (runJob(window, printer) != shell::PdfPrintJob::Outcome::Printed)
+            state.SkipWithError("the job did not print");
+    });
+    if (printedTheDocumentsBytes())
+        state.SkipWithError("the job copied the file instead of rendering its pages");
 }
 
 } // namespace
 
-BENCHMARK(BM_PrintPdfFirstPagesFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PrintPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Real time throughout: the job's worker does much of the work.
+BENCHMARK(BM_PrintPdfCopyFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrintPdfCopied)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The argument: the pages printed.
+BENCHMARK(BM_PrintPdfRenderedFloor)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+BENCHMARK(BM_PrintPdfRendered)
+    ->Arg(20)
+    ->Arg(40)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The file is written before any timing starts.
+    return runBenchmarksInApplication<QApplication>(argc, argv, [] { sourcePdf(); });
 }
