@@ -10,6 +10,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <iterator>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -618,7 +619,27 @@ std::optional<qint64> timeFromString(QStringView text, QStringView pattern,
 
 QString formatDateTimeForXML(KXDateTime value)
 {
-    return formatDateTime(value, xmlDatePattern);
+    if (value == nullDate || value == lastDate)
+        return {};
+    qint64 year = 0;
+    qint64 month = 0;
+    qint64 day = 0;
+    ymdFromDate(value, year, month, day);
+    // Years of four digits, which are nearly all, fill a form of fixed width directly.
+    if (year < 1000 || year > 9999)
+        return formatDateTime(value, xmlDatePattern);
+    const qint64 minutes = minutesSinceMidnight(value);
+    char16_t text[] = u"0000-00-00T00:00:00";
+    const auto put = [&text](int end, qint64 number) {
+        for (int at = end; number != 0; --at, number /= 10)
+            text[at] = char16_t(u'0' + number % 10);
+    };
+    put(3, year);
+    put(6, month);
+    put(9, day);
+    put(12, minutes / 60);
+    put(15, minutes % 60);
+    return QString(reinterpret_cast<const QChar*>(text), std::size(text) - 1);
 }
 
 QString formatNSDateForXML(const QDateTime& date)

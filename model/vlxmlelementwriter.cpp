@@ -10,13 +10,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 const QString lineEnd = u"\r\n"_s;
-}
+// What each level of elements is indented by.
+constexpr QStringView levelIndentation = u"  ";
+} // namespace
 
 VLXMLElementWriter::VLXMLElementWriter(QString& out, const QString& indentation,
                                        const QString& elementName)
     : m_out(out)
     , m_indentation(indentation)
-    , m_innerIndentation(indentation + u"  "_s)
     , m_elementName(elementName)
 {
     m_out += m_indentation + u'<' + m_elementName + u'>' + lineEnd;
@@ -50,8 +51,12 @@ void VLXMLElementWriter::writeOptionalText(QStringView name, const QString& text
 
 void VLXMLElementWriter::writeOptionalCData(QStringView name, const QString& text)
 {
-    if (!kx::isNullOrEmpty(text))
-        writeLine(name, vlxml::cdataSection(text));
+    if (kx::isNullOrEmpty(text))
+        return;
+    // Appended in place, without a string of its own.
+    m_out += m_indentation + levelIndentation + u'<' + name + u'>';
+    vlxml::appendCDataSection(m_out, text);
+    m_out += u"</" + name + u'>' + lineEnd;
 }
 
 void VLXMLElementWriter::writeOptionalDate(QStringView name, const QDateTime& date)
@@ -67,7 +72,7 @@ void VLXMLElementWriter::writeLineAt(QStringView indentation, QStringView name, 
 
 void VLXMLElementWriter::writeChild(const VLDataObject& child)
 {
-    child.appendXmlRepresentation(m_out, m_innerIndentation);
+    child.appendXmlRepresentation(m_out, m_indentation + levelIndentation);
 }
 
 void VLXMLElementWriter::finish()
@@ -77,5 +82,6 @@ void VLXMLElementWriter::finish()
 
 void VLXMLElementWriter::writeLine(QStringView name, QStringView value)
 {
-    writeLineAt(m_innerIndentation, name, value);
+    m_out += m_indentation;
+    writeLineAt(levelIndentation, name, value);
 }

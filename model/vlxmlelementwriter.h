@@ -37,6 +37,5 @@ private:
 
     QString& m_out;
     QString m_indentation;
-    QString m_innerIndentation;
     QString m_elementName;
 };

@@ -72,28 +72,32 @@ bool flagFromText(QStringView text)
     return (ch >= u'1' && ch <= u'9') || ch == u'Y' || ch == u'y' || ch == u'T' || ch == u't';
 }
 
-QString withoutForbiddenXmlCharacters(QStringView text)
+void appendCDataSection(QString& out, QStringView text)
 {
-    QString result;
-    result.reserve(text.size());
+    out += u"<![CDATA[";
+    const qsizetype sectionStart = out.size();
+    // Runs of allowed characters are copied whole; most texts are one such run.
+    qsizetype runStart = 0;
+    bool hasBracket = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
+        hasBracket = hasBracket || ch == u']';
         if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            result.append(ch);
-            result.append(text[++i]);
-        } else if (!ch.isSurrogate() && isAllowedInXml(ch.unicode())) {
-            result.append(ch);
+            ++i;
+        } else if (ch.isSurrogate() || !isAllowedInXml(ch.unicode())) {
+            out += text.sliced(runStart, i - runStart);
+            runStart = i + 1;
         }
     }
-    return result;
-}
-
-QString cdataSection(QStringView text)
-{
-    QString safe = withoutForbiddenXmlCharacters(text);
+    out += text.sliced(runStart);
     // "]]>" would end the section: the first section ends after "]]", the next starts with ">".
-    safe.replace(u"]]>"_s, u"]]]]><![CDATA[>"_s);
-    return u"<![CDATA["_s + safe + u"]]>"_s;
+    // Looked for once the forbidden characters are gone, as they may stand inside one.
+    if (hasBracket && QStringView(out).sliced(sectionStart).contains(u"]]>")) {
+        QString section = out.sliced(sectionStart);
+        out.truncate(sectionStart);
+        out += section.replace(u"]]>"_s, u"]]]]><![CDATA[>"_s);
+    }
+    out += u"]]>";
 }
 
 } // namespace vlxml

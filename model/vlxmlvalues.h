@@ -15,11 +15,9 @@ int int32FromText(QStringView text);
 // one of 1-9, Y, y, T or t.
 bool flagFromText(QStringView text);
 
-// The text as CDATA that reads back to the same text: characters XML forbids are dropped and
-// a "]]>" inside is split across two sections.
-QString cdataSection(QStringView text);
-// The text without the characters XML 1.0 does not allow (C0 controls other than tab, LF
-// and CR, U+FFFE, U+FFFF and unpaired surrogates).
-QString withoutForbiddenXmlCharacters(QStringView text);
+// Appends the text as CDATA that reads back to the same text: the characters XML 1.0 does
+// not allow (C0 controls other than tab, LF and CR, U+FFFE, U+FFFF and unpaired surrogates)
+// are dropped and a "]]>" inside is split across two sections.
+void appendCDataSection(QString& out, QStringView text);
 
 } // namespace vlxml

@@ -49,6 +49,20 @@ TEST(KXDatePattern, XmlFormRoundTrip)
     EXPECT_EQ(kx::formatNSDateForXML(QDateTime()), QString());
 }
 
+TEST(KXDatePattern, XmlFormPadsEveryField)
+{
+    const std::pair<KXDateTime, QString> cases[] = {
+        {kxDate(1, 1, 1), u"0001-01-01T00:00:00"_s},
+        {kxDate(999, 12, 31, 23, 59), u"0999-12-31T23:59:00"_s},
+        {kxDate(1000, 1, 1, 0, 1), u"1000-01-01T00:01:00"_s},
+        {kxDate(2024, 10, 9, 20, 30), u"2024-10-09T20:30:00"_s},
+        {kxDate(9999, 12, 31, 23, 59), u"9999-12-31T23:59:00"_s},
+        {kx::lastDate, QString()},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(kx::formatDateTimeForXML(value), text) << text.toStdString();
+}
+
 TEST(KXDatePattern, XmlFormDoesNotDependOnTheLocaleTable)
 {
     // Neither the process table nor a German one changes the XML form.
