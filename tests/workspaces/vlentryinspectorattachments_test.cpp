@@ -232,7 +232,9 @@ TEST_F(InspectorAttachmentsTest, PropertiesFollowTheChosenAttachmentAndCloseWith
     auto* shown = SharedPopoverController::sharedController<VLAttachmentPropsController>();
     ASSERT_TRUE(shown);
 
-    selectRows({0});
+    // One change of the selection, as a click on another row makes.
+    table().selectionModel()->select(
+        attachments().index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     EXPECT_EQ(SharedPopoverController::sharedController<VLAttachmentPropsController>(), shown);
     EXPECT_EQ(shown->attachmentItem(), attachments().attachmentAt(0));
 

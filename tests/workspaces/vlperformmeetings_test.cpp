@@ -392,6 +392,10 @@ TEST_F(PerformMeetingsTest, PresenceRowsFollowANewParticipantsSortOrder)
             names << row.data().toString();
         return names;
     };
+    // Clara Diaz becomes Aaron Diaz: first by first name, last by last name.
+    const auto clara = window.project().participantWithDisplayName(u"Clara Diaz"_s);
+    ASSERT_TRUE(clara);
+    document().changeParticipantValueForKey(clara, u"Aaron"_s, u"firstName"_s);
     const QStringList before = presence();
     {
         const QSignalBlocker quiet(&Defaults::shared());

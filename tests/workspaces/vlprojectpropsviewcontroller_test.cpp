@@ -219,6 +219,7 @@ TEST_F(ProjectPropsTest, SwitchingOnLinksANewCalendarWithTheActiveMeetingsAndUnd
 
 TEST_F(ProjectPropsTest, SwitchingOffRemovesOnlyAnAutomaticCalendarAndUndoRestoresTheLinkAlone)
 {
+    store->calendarsByIdentifier.insert(u"work"_s, calendar(u"work"_s, u"Work"_s));
     clickBox();
     ASSERT_TRUE(link());
     const QString automatic = link()->identifier();
@@ -231,8 +232,8 @@ TEST_F(ProjectPropsTest, SwitchingOffRemovesOnlyAnAutomaticCalendarAndUndoRestor
     EXPECT_EQ(link()->identifier(), automatic);
     EXPECT_FALSE(store->calendarWithIdentifier(automatic));
 
-    store->calendarsByIdentifier.insert(u"work"_s, calendar(u"work"_s, u"Work"_s));
-    setLink(u"work"_s, false);
+    // From the link whose calendar went to one the user chose.
+    settle();
     choose(u"Work"_s);
     ASSERT_EQ(eventTitles(u"work"_s), activeMeetings());
     clickBox();
