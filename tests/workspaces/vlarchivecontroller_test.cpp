@@ -1,7 +1,10 @@
+#include "app/documenttoolbaritems.h"
+#include "app/vldocumentwindowcontroller.h"
 #include "controls/kithooks.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfilterfield.h"
 #include "controls/rwtokenfield.h"
+#include "controls/vltoolbaritem.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"
 #include "kit/strings.h"
@@ -25,6 +28,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
 #include <QMenu>
@@ -217,6 +221,33 @@ TEST_F(ArchiveTest, TheEditorsPredicateLastsUntilANewSearch)
     archive().onAddPredicatesClicked();
     selectRows({1});
     EXPECT_FALSE(archive().currentEntryFilterPredicate().has_value());
+}
+
+TEST_F(ArchiveTest, HidingTheSearchBarEndsTheSearch)
+{
+    VLToolbarItem* item =
+        window.controller().toolbarItemWithidentifier(documenttoolbar::searchEntry);
+    ASSERT_TRUE(item);
+    auto* field = qobject_cast<QLineEdit*>(item->view());
+    ASSERT_TRUE(field);
+    selectRows({0});
+    const QStringList unsearched = entryRows();
+    QTest::keyClicks(field, u"zzz"_s);
+    ASSERT_EQ(archive().currentEntrySearchString(), u"zzz"_s);
+    archive().allMeetingsButton().click();
+    ASSERT_FALSE(archive().currentMeetingButton().isChecked());
+
+    auto* hide = archive().view()->findChild<QToolButton*>(u"btnHideSearch"_s);
+    ASSERT_TRUE(hide);
+    QTest::mouseClick(hide, Qt::LeftButton);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_TRUE(archive().currentMeetingButton().isChecked());
+    EXPECT_EQ(entryRows(), unsearched);
+
+    // Another meeting shows its own entries under its own card.
+    selectRows({1});
+    EXPECT_EQ(groupRows(), QStringList{SampleProject::secondArchivedMeeting});
+    EXPECT_EQ(entryRows().size(), 3);
 }
 
 TEST_F(ArchiveTest, TheTypeFilterFallsBackToAllTypesOnAppearing)

@@ -1,6 +1,7 @@
 #include "model/vlentrymeetinglink.h"
 #include "model/vlmeetingagendaitem.h"
 #include "model/vlparticipant.h"
+#include "model/vlpredicate.h"
 #include "tests/support/sampleproject.h"
 #include "tests/workspaces/performtestsupport.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
@@ -218,6 +219,35 @@ TEST_F(EntriesDragAndDropTest, DroppedParticipantBecomesResponsibleInOneStep)
     EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoChangeEntryResponsible"_s));
     undoManager().undo();
     EXPECT_EQ(target->responsible(), before);
+}
+
+TEST_F(EntriesDragAndDropTest, ADroppedParticipantIsCountedInTheLists)
+{
+    const auto hall = entry(u"Book the conference hall"_s);
+    std::shared_ptr<VLParticipant> other;
+    for (const auto& [uid, participant] : window.project().participants()) {
+        if (participant != hall->responsible())
+            other = participant;
+    }
+    auto theirs = std::make_shared<VLMeetingEntryFilter>(&window.project(), QString());
+    theirs->setIsCustomFilter(true);
+    theirs->setTitle(u"Theirs"_s);
+    theirs->setPredicate(
+        *VLPredicate::fromFormat(u"responsibleUid = %@"_s, {QVariant::fromValue(other->uid())}));
+    document().addEntryFilter(theirs);
+    nextEvent();
+    const VLFiltersListModel& lists = perform().filtersModel();
+    const auto countOfTheirs = [&] {
+        return lists.rows().at(perform().rowIndexOfFilter(theirs.get())).itemCount;
+    };
+    const quint64 before = countOfTheirs();
+
+    dragged() = {other};
+    ASSERT_TRUE(sendDrag(QEvent::Drop, centerOfRow(int(rowOf(hall->title()))),
+                         *mimeOfType(VLParticipantsPBoardType)));
+    dragged().clear();
+    nextEvent();
+    EXPECT_EQ(countOfTheirs(), before + 1);
 }
 
 TEST_F(EntriesDragAndDropTest, DraggedEntriesAreHeldInRowOrderWhileTheDragLasts)

@@ -222,6 +222,26 @@ TEST_F(InspectorAttachmentsTest, PropertiesShowTheOneTargetAttachment)
     shown->hidePopover();
 }
 
+TEST_F(InspectorAttachmentsTest, PropertiesFollowTheChosenAttachmentAndCloseWithAnotherEntry)
+{
+    ASSERT_TRUE(open(u"Print the badges"_s));
+    inspector().addAttachments({file(u"a.txt"_s), file(u"b.txt"_s)});
+    selectRows({1});
+    menuItem(u"Properties"_s)->trigger();
+    nextEvent();
+    auto* shown = SharedPopoverController::sharedController<VLAttachmentPropsController>();
+    ASSERT_TRUE(shown);
+
+    // One change of the selection, as a click on another row makes.
+    table().selectionModel()->select(
+        attachments().index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(SharedPopoverController::sharedController<VLAttachmentPropsController>(), shown);
+    EXPECT_EQ(shown->attachmentItem(), attachments().attachmentAt(0));
+
+    ASSERT_TRUE(open(u"Step-free entrance"_s));
+    EXPECT_EQ(SharedPopoverController::sharedController<VLAttachmentPropsController>(), nullptr);
+}
+
 TEST_F(InspectorAttachmentsTest, SavingACopyReplacesOnlyWhenItCan)
 {
     ASSERT_TRUE(open(u"Print the badges"_s));
@@ -320,6 +340,8 @@ TEST_F(InspectorAttachmentsTest, EditsByHandAreStepsTheListAndLogFollow)
     drop({file(u"badge proof.pdf"_s)});
     EXPECT_EQ(titles(), QStringList{u"badge proof.pdf"_s});
     EXPECT_EQ(undoManager().numberOfUndoActions(), steps + 4);
+    // The attachment's record is the last change now.
+    EXPECT_TRUE(log.text().endsWith(entry->changeLog().last()->localizedAction()));
 
     undoManager().undo();
     nextEvent();

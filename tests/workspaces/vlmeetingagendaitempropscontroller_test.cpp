@@ -205,3 +205,30 @@ TEST_F(AgendaEditorTest, TheResponsibleBoxFiltersRefusesUnknownNamesAndStoresTyp
 }
 
 } // namespace
+
+TEST_F(AgendaEditorTest, ShowsItsItemAnewAfterTheItemChanged)
+{
+    Editor& editor = openEditorForRow(1);
+    const auto shownTimes = [&editor] {
+        return QList<qint64>{editor.beginPicker().intValue(), editor.durationPicker().intValue(),
+                             editor.endPicker().intValue()};
+    };
+    ASSERT_EQ(shownTimes(), (QList<qint64>{10 * 60 + 30, 30, 11 * 60}));
+
+    // A later start moves the finish along.
+    pick(editor.beginPicker(), 10 * 60 + 45);
+    EXPECT_EQ(shownTimes(), (QList<qint64>{10 * 60 + 45, 30, 11 * 60 + 15}));
+    undo().undo();
+    EXPECT_EQ(shownTimes(), (QList<qint64>{10 * 60 + 30, 30, 11 * 60}));
+
+    // An earlier item's new finish moves this one.
+    window.document().changeMeetingAgendaItemValueForKey(model().itemAt(0), at(10, 15),
+                                                         u"finish"_s);
+    EXPECT_EQ(shownTimes(), (QList<qint64>{10 * 60 + 15, 30, 10 * 60 + 45}));
+
+    window.document().changeMeetingAgendaItemValueForKey(model().itemAt(1), u"Budget"_s,
+                                                         u"title"_s);
+    EXPECT_EQ(editor.titleField().toPlainText(), u"Budget"_s);
+    undo().undo();
+    EXPECT_EQ(editor.titleField().toPlainText(), u"Sponsors"_s);
+}

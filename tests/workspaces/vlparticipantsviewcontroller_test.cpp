@@ -6,6 +6,7 @@
 #include "controls/vlcollectionview.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"
+#include "document/vlresource.h"
 #include "kit/defaults.h"
 #include "kit/kxerror.h"
 #include "kit/strings.h"
@@ -18,7 +19,9 @@
 #include "tests/support/testtimers.h"
 #include "tests/workspaces/initiatetestsupport.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/common/participantcardview.h"
 #include "workspaces/initiate/participantcardtabview.h"
+#include "workspaces/initiate/participantimport.h"
 #include "workspaces/initiate/vlmeetingtypesviewcontroller.h"
 #include "workspaces/initiate/vlparticipantsdeletewarningsheetcontroller.h"
 #include "workspaces/initiate/vlprefscontroller.h"
@@ -175,6 +178,27 @@ TEST_F(ParticipantsPageTest, FollowsTheDocumentOnlyWhileShown)
     EXPECT_EQ(titles().mid(0, 2), (QStringList{u"[A]"_s, u"Zeno Adams"_s}));
     window.showWorkspace(0);
     EXPECT_EQ(titles().mid(titles().size() - 2), (QStringList{u"[Z]"_s, u"Zeno Young"_s}));
+}
+
+TEST_F(ParticipantsPageTest, TheCardShowsWhatAnImportChangedOfItsParticipant)
+{
+    selectRows({row(u"Ben Carter"_s)});
+    const ParticipantCardView& card = page().cardTabView().displayView();
+    ASSERT_EQ(card.nameLabel().text(), u"Ben Carter"_s);
+
+    VLResource ben;
+    ben.firstName = u"ben"_s;
+    ben.lastName = u"CARTER"_s;
+    ben.phone = u"+1 555 0199"_s;
+    ben.city = u"Graz"_s;
+    const ParticipantImportChoice choice =
+        ParticipantImport::checkDuplicates(window.project(), {ben});
+    ASSERT_EQ(choice.pairs.size(), 1);
+    ASSERT_TRUE(ParticipantImport().run(document(), choice));
+
+    EXPECT_EQ(card.nameLabel().text(), u"ben CARTER"_s);
+    EXPECT_EQ(card.phoneLabel().text(), ben.phone);
+    EXPECT_TRUE(card.addressLabel().text().contains(u"Graz"_s));
 }
 
 TEST_F(ParticipantsPageTest, SearchesLiterallyButForWildcardsAndSaysWhenNothingMatches)

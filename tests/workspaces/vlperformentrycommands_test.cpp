@@ -1,3 +1,5 @@
+#include "controls/vltablecellview.h"
+#include "document/vlchangebatch.h"
 #include "kit/kxlocaletable.h"
 #include "model/vlattachmentitem.h"
 #include "model/vlentrymeetinglink.h"
@@ -8,10 +10,12 @@
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/sampleproject.h"
 #include "tests/workspaces/performtestsupport.h"
+#include "workspaces/perform/vlmeetingsoutlinemodel.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
+#include <QMap>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -251,6 +255,74 @@ TEST_F(EntryCommandsTest, DeletingOrDuplicatingManyEntriesCountsTheListsOnceASte
     EXPECT_EQ(step([&] { undoManager().undo(); }), QList<quint64>{entries - 4});
     EXPECT_EQ(window.project().entries().size(), entries - 4);
     EXPECT_EQ(model().rowCount(), int(entries - 4));
+}
+
+TEST_F(EntryCommandsTest, MeetingRowsAreRedrawnWithTheirNewEntryCounts)
+{
+    const VLMeetingsOutlineModel& meetings = perform().meetingsModel();
+    const auto kickoff = meeting(SampleProject::minutedMeeting);
+    const auto review = meeting(SampleProject::invitedMeeting);
+    // The count each meeting row showed when last redrawn.
+    QMap<const VLMeeting*, QString> countsShown;
+    QObject::connect(
+        &meetings, &QAbstractItemModel::dataChanged, &meetings,
+        [&](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+            if (topLeft.parent().isValid())
+                return;
+            for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                countsShown.insert(
+                    meetings.meetingAt(meetings.index(row, 0)).get(),
+                    meetings.index(row, 0).data(VLTableCellView::NumberRole).toString());
+        });
+    const auto shownAfter = [&](const std::shared_ptr<VLMeeting>& shown,
+                                const std::function<void()>& command) {
+        countsShown.clear();
+        command();
+        nextEvent();
+        return countsShown.value(shown.get(), u"not redrawn"_s);
+    };
+    perform().setCurrentMeeting(kickoff);
+    perform().reloadEntries();
+    const auto entries = [](const std::shared_ptr<VLMeeting>& counted) {
+        return QString::number(counted->entries().size());
+    };
+    const QString kickoffEntries = entries(kickoff);
+
+    EXPECT_EQ(shownAfter(kickoff, [&] { perform().addMeetingEntryOfType(0); }),
+              QString::number(kickoffEntries.toInt() + 1));
+    EXPECT_EQ(shownAfter(kickoff, [&] { perform().deleteMeetingEntriesAtIndexes(selectedRows()); }),
+              kickoffEntries);
+    qint64 unlinked = -1;
+    for (int row = 0; row < model().rowCount() && unlinked < 0; ++row) {
+        if (!model().entryAt(row)->meetingLinkWithMeeting(review.get()))
+            unlinked = row;
+    }
+    ASSERT_GE(unlinked, 0);
+    const QString reviewEntries = entries(review);
+    EXPECT_EQ(
+        shownAfter(review, [&] { perform().setMeetingForEntriesAtIndexes(review, {unlinked}); }),
+        QString::number(reviewEntries.toInt() + 1));
+    EXPECT_EQ(shownAfter(review, [&] { undoManager().undo(); }), reviewEntries);
+}
+
+TEST_F(EntryCommandsTest, RowsTakeTheirHeightAnewWhenAMeetingGoesOrComesBack)
+{
+    // Linked to the kick-off alone, whose line its row shows.
+    const QString title = u"Step-free entrance"_s;
+    const auto heightOfRow = [&] {
+        return perform().entriesTable().rowHeight(int(rowOf(title)));
+    };
+    ASSERT_GE(rowOf(title), 0);
+    const int linked = heightOfRow();
+    {
+        VLChangeBatch batch(document(), u"Delete"_s, VLChangeBatch::Notifications::Posted);
+        document().removeMeeting(meeting(SampleProject::minutedMeeting));
+    }
+    nextEvent();
+    EXPECT_LT(heightOfRow(), linked);
+    undoManager().undo();
+    nextEvent();
+    EXPECT_EQ(heightOfRow(), linked);
 }
 
 TEST_F(EntryCommandsTest, HeaderRowsReachNoCommand)

@@ -98,6 +98,7 @@ protected:
     {
         Defaults::shared().removeValue(emaildelivery::settingKey);
         Defaults::shared().removeValue(VLProject::alwaysPreviewDocumentsKey);
+        Defaults::shared().removeValue(VLParticipant::sortOrderDefaultsKey);
     }
 
     static void nextEvent() { QCoreApplication::processEvents(); }
@@ -380,6 +381,36 @@ TEST_F(PerformMeetingsTest, PresenceChangesOnlyParticipantsThatDiffer)
                   VLMeetingParticipant::AbsentUnexcused);
     undoManager().undo();
     EXPECT_EQ(meeting(kickoff)->participants().first()->state(), VLMeetingParticipant::Present);
+}
+
+TEST_F(PerformMeetingsTest, PresenceRowsFollowANewParticipantsSortOrder)
+{
+    chooseWithDetails(kickoff);
+    const auto presence = [this] {
+        QStringList names;
+        for (const QModelIndex& row : details(VLMeetingTableDataItem::MeetingParticipant))
+            names << row.data().toString();
+        return names;
+    };
+    // Clara Diaz becomes Aaron Diaz: first by first name, last by last name.
+    const auto clara = window.project().participantWithDisplayName(u"Clara Diaz"_s);
+    ASSERT_TRUE(clara);
+    document().changeParticipantValueForKey(clara, u"Aaron"_s, u"firstName"_s);
+    const QStringList before = presence();
+    {
+        const QSignalBlocker quiet(&Defaults::shared());
+        Defaults::shared().setValue(VLParticipant::sortOrderDefaultsKey, 1);
+    }
+    // The application sorts the meetings' participants anew before the workspaces hear of it.
+    window.project().participantsSortOrderDidChange();
+    emit Defaults::shared().valueChanged(VLParticipant::sortOrderDefaultsKey);
+
+    QStringList sorted;
+    for (const auto& participant : meeting(kickoff)->participants())
+        sorted << participant->participant()->displayName();
+    ASSERT_NE(sorted, before);
+    EXPECT_EQ(presence(), sorted);
+    EXPECT_TRUE(outline().isExpanded(meetingRow(kickoff)));
 }
 
 TEST_F(PerformMeetingsTest, SavesAttachmentsUnderFreeNamesAndReportsTheMissingOne)

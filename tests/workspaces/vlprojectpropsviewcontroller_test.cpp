@@ -219,6 +219,7 @@ TEST_F(ProjectPropsTest, SwitchingOnLinksANewCalendarWithTheActiveMeetingsAndUnd
 
 TEST_F(ProjectPropsTest, SwitchingOffRemovesOnlyAnAutomaticCalendarAndUndoRestoresTheLinkAlone)
 {
+    store->calendarsByIdentifier.insert(u"work"_s, calendar(u"work"_s, u"Work"_s));
     clickBox();
     ASSERT_TRUE(link());
     const QString automatic = link()->identifier();
@@ -231,8 +232,8 @@ TEST_F(ProjectPropsTest, SwitchingOffRemovesOnlyAnAutomaticCalendarAndUndoRestor
     EXPECT_EQ(link()->identifier(), automatic);
     EXPECT_FALSE(store->calendarWithIdentifier(automatic));
 
-    store->calendarsByIdentifier.insert(u"work"_s, calendar(u"work"_s, u"Work"_s));
-    setLink(u"work"_s, false);
+    // From the link whose calendar went to one the user chose.
+    settle();
     choose(u"Work"_s);
     ASSERT_EQ(eventTitles(u"work"_s), activeMeetings());
     clickBox();
@@ -270,6 +271,68 @@ TEST_F(ProjectPropsTest, ChoosingAnotherCalendarMovesTheEventsThere)
     EXPECT_EQ(eventTitles(u"b"_s), activeMeetings());
     EXPECT_EQ(store->events.size(), activeMeetings().size());
     EXPECT_TRUE(errors.errors().isEmpty());
+}
+
+TEST_F(ProjectPropsTest, ChoosingTheLinkedCalendarAgainChangesNothing)
+{
+    store->calendarsByIdentifier.insert(u"a"_s, calendar(u"a"_s, u"Work"_s));
+    clickBox();
+    ASSERT_TRUE(link());
+    const QString automatic = link()->identifier();
+    const QString work = u"Work"_s;
+    for (const QString* title : {static_cast<const QString*>(nullptr), &work}) {
+        SCOPED_TRACE(title ? "chosen calendar" : "automatic calendar");
+        if (title)
+            choose(*title);
+        const QString linked = link()->identifier();
+        const auto calendarsBefore = store->calendarsByIdentifier.keys();
+        const auto eventsBefore = store->events.keys();
+        const qsizetype steps = undo().numberOfUndoActions();
+
+        choose(popUp().currentText());
+        EXPECT_EQ(link()->identifier(), linked);
+        EXPECT_EQ(link()->isAutoCal(), linked == automatic);
+        EXPECT_EQ(store->calendarsByIdentifier.keys(), calendarsBefore);
+        EXPECT_EQ(store->events.keys(), eventsBefore);
+        EXPECT_EQ(undo().numberOfUndoActions(), steps);
+    }
+    EXPECT_TRUE(errors.errors().isEmpty());
+}
+
+TEST_F(ProjectPropsTest, AFailedSwitchKeepsTheOldLinkAndItsEvents)
+{
+    store->calendarsByIdentifier.insert(u"a"_s, calendar(u"a"_s, u"Work"_s));
+    store->calendarsByIdentifier.insert(u"b"_s, calendar(u"b"_s, u"Home"_s));
+    clickBox();
+    ASSERT_TRUE(link());
+    const QString automatic = link()->identifier();
+    struct Case
+    {
+        const char* name;
+        QString from;
+        QString to;
+    };
+    const Case cases[] = {{"from the automatic calendar", automatic, u"Work"_s},
+                          {"from a chosen calendar", u"a"_s, u"Home"_s}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        store->failsCommit = false;
+        if (link()->identifier() != test.from)
+            choose(u"Work"_s);
+        ASSERT_EQ(link()->identifier(), test.from);
+        const QStringList held = meetingsWithEvents();
+        const auto eventsBefore = store->events;
+
+        const qsizetype errorsBefore = errors.errors().size();
+        store->failsCommit = true;
+        choose(test.to);
+        EXPECT_EQ(errors.errors().size(), errorsBefore + 1);
+        EXPECT_EQ(link()->identifier(), test.from);
+        EXPECT_TRUE(store->calendarWithIdentifier(test.from));
+        EXPECT_EQ(eventTitles(test.from), activeMeetings());
+        EXPECT_EQ(store->events.keys(), eventsBefore.keys());
+        EXPECT_EQ(meetingsWithEvents(), held);
+    }
 }
 
 TEST_F(ProjectPropsTest, ChoosingACalendarAfterALinkWhoseCalendarIsGoneSkipsTheCleanUp)

@@ -560,8 +560,11 @@ void VLParticipantsViewController::viewDidAppear()
             reloadGroups();
     });
     observeDocument(u"VLNumberOfParticipantsDidChanged"_s, [this](const Notification&) {
-        if (!m_ignoreReload)
-            reloadParticipants();
+        if (m_ignoreReload)
+            return;
+        reloadParticipants();
+        // An import updates participants without telling of each.
+        m_cardTabView->participantDidChange(m_currentParticipant);
     });
     observeDocument(u"VLGroupPropsDidChanged"_s, [this](const Notification& notification) {
         groupPropsDidChange(notification);

@@ -142,15 +142,17 @@ void VLProjectPropsViewController::onAddEventsChanged(bool on)
 
 void VLProjectPropsViewController::onCalendarChanged(int index)
 {
+    const VLEventCalendar* link = document()->project()->eventCalendar();
+    const QString chosen = m_popCalendars->itemData(index, calendarRole).toString();
+    // The linked calendar chosen again.
+    if (link && !chosen.isEmpty() && chosen == link->identifier())
+        return;
     if (index == 0) {
         whenAccessGranted([this](EventStore& store) { addEventCalendar(store); });
         return;
     }
-    const QString identifier = m_popCalendars->itemData(index, calendarRole).toString();
-    if (!identifier.isEmpty()) {
-        whenAccessGranted(
-            [this, identifier](EventStore& store) { updateEvents(store, identifier); });
-    }
+    if (!chosen.isEmpty())
+        whenAccessGranted([this, chosen](EventStore& store) { updateEvents(store, chosen); });
 }
 
 QString VLProjectPropsViewController::uniqueCalendarName(const EventStoreCalendar& calendar,
@@ -254,25 +256,36 @@ void VLProjectPropsViewController::removeEventCalendar(EventStore& store)
 void VLProjectPropsViewController::updateEvents(EventStore& store,
                                                 const QString& calendarIdentifier)
 {
-    // The old link's events go before the new ones are written: both are found through the
-    // meetings' event identifiers.
-    if (const VLEventCalendar* link = document()->project()->eventCalendar();
-        link && !link->identifier().isEmpty()) {
-        cleanUpLink(store, *link);
-    }
+    const VLEventCalendar* const linked = document()->project()->eventCalendar();
+    const std::optional<VLEventCalendar> oldLink =
+        linked && !linked->identifier().isEmpty() ? std::optional(*linked) : std::nullopt;
+    // The new events take the meetings' event identifiers: the old ones are kept for the
+    // clean-up, which follows only once the new events are in place.
+    const MeetingEvents oldEvents = meetingEvents();
     const std::optional<EventStoreCalendar> calendar =
         store.calendarWithIdentifier(calendarIdentifier);
     if (!calendar || !writeEvents(store, *calendar, false)) {
         reloadData();
         return;
     }
+    if (oldLink)
+        cleanUpLink(store, *oldLink, oldEvents);
     VLEventCalendar link;
     link.setIdentifier(calendar->identifier);
     link.setIsAutoCal(false);
     setProjectCalendar(link);
 }
 
-void VLProjectPropsViewController::cleanUpLink(EventStore& store, const VLEventCalendar& link)
+VLProjectPropsViewController::MeetingEvents VLProjectPropsViewController::meetingEvents() const
+{
+    MeetingEvents events;
+    for (const auto& [uid, meeting] : document()->project()->meetings())
+        events.append({meeting, meeting->icalCalendarIdentifier()});
+    return events;
+}
+
+void VLProjectPropsViewController::cleanUpLink(EventStore& store, const VLEventCalendar& link,
+                                               const MeetingEvents& events)
 {
     if (!store.calendarWithIdentifier(link.identifier()))
         return;
@@ -282,8 +295,15 @@ void VLProjectPropsViewController::cleanUpLink(EventStore& store, const VLEventC
     if (link.isAutoCal()) {
         removed = store.removeCalendar(link.identifier(), &error);
     } else {
-        for (const auto& [uid, meeting] : document()->project()->meetings())
-            meeting->removeEvent();
+        for (const auto& [meeting, identifier] : events) {
+            if (meeting->icalCalendarIdentifier() == identifier) {
+                meeting->removeEvent();
+            } else if (store.eventWithIdentifier(identifier)) {
+                KXError eventError;
+                if (!store.removeEvent(identifier, &eventError))
+                    kx::presentError(eventError);
+            }
+        }
     }
     removed = store.commitBatch(removed ? &error : nullptr) && removed;
     if (!removed)

@@ -64,10 +64,15 @@ private:
                            std::function<void()> refused = {});
     void addEventCalendar(EventStore& store);
     void removeEventCalendar(EventStore& store);
+    // The meetings' events in the calendar, then the old link cleaned up and the calendar
+    // linked; when the events cannot be written the old link stays as it was.
     void updateEvents(EventStore& store, const QString& calendarIdentifier);
-    // The old link's calendar removed (automatic) or its meetings' events (chosen); a link
-    // whose calendar is gone needs nothing.
-    void cleanUpLink(EventStore& store, const VLEventCalendar& link);
+    // Each meeting with the identifier of its event in the store.
+    using MeetingEvents = QList<std::pair<std::shared_ptr<VLMeeting>, QString>>;
+    MeetingEvents meetingEvents() const;
+    // The old link's calendar removed (automatic), or the events the meetings held in it
+    // (chosen); a link whose calendar is gone needs nothing.
+    void cleanUpLink(EventStore& store, const VLEventCalendar& link, const MeetingEvents& events);
     // Events in the calendar for the active meetings, saved with one commit together with a
     // new calendar. When that fails its error is presented and what was written is taken back
     // as far as the store allows: the events, the meetings' identifiers, a new calendar.

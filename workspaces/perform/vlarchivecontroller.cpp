@@ -1,5 +1,7 @@
 #include "workspaces/perform/vlarchivecontroller.h"
 
+#include "app/documenttoolbaritems.h"
+#include "app/vldocumentwindowcontroller.h"
 #include "controls/kxanimation.h"
 #include "controls/kxmenu.h"
 #include "controls/plaintext.h"
@@ -10,6 +12,7 @@
 #include "controls/rwsplitview.h"
 #include "controls/touchbar.h"
 #include "controls/vltablecellview.h"
+#include "controls/vltoolbaritem.h"
 #include "document/vlchangebatch.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"
@@ -33,6 +36,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -229,7 +233,7 @@ QWidget* VLArchiveController::makeSearchContainer()
     hide->setText(u"×"_s);
     hide->setAccessibleName(text(u"HideSearch"_s));
     hide->setToolTip(text(u"HideSearch"_s));
-    connect(hide, &QAbstractButton::clicked, this, &VLArchiveController::hidePredicateEditor);
+    connect(hide, &QAbstractButton::clicked, this, &VLArchiveController::onHideSearchClicked);
     headerLayout->addWidget(hide);
 
     m_predicateEditor = new VLPredicateEditor;
@@ -824,6 +828,20 @@ void VLArchiveController::hidePredicateEditor()
             self->m_predicateEditor->setObjectValue(VLPredicate::andPredicate({}));
         },
         QEasingCurve::InOutQuad);
+}
+
+void VLArchiveController::onHideSearchClicked()
+{
+    hidePredicateEditor();
+    m_currentEntrySearchString.clear();
+    m_currentEntryFilterPredicate.reset();
+    setScopeButtons(m_currentMeeting != nullptr);
+    if (VLDocumentWindowController* window = windowController()) {
+        VLToolbarItem* item = window->toolbarItemWithidentifier(documenttoolbar::searchEntry);
+        if (auto* field = item ? qobject_cast<QLineEdit*>(item->view()) : nullptr)
+            field->clear();
+    }
+    filterEntries();
 }
 
 void VLArchiveController::predicateEditorRowsDidChange()

@@ -122,6 +122,9 @@ public:
     }
     void showPredicateEditor();
     void hidePredicateEditor();
+    // The search bar's close button: the search ends, its text and predicate filter no more
+    // and the scope is the current meeting again.
+    void onHideSearchClicked();
     bool isPredicateEditorShown() const { return m_predicateEditorShown; }
     VLPredicateEditor& predicateEditor() const { return *m_predicateEditor; }
     QToolButton& allMeetingsButton() const { return *m_btnAllMeetings; }

@@ -10,6 +10,7 @@
 #include "kit/kxbeep.h"
 #include "kit/strings.h"
 #include "model/vlattachmentitem.h"
+#include "model/vlmeeting.h"
 #include "model/vlmeetingentry.h"
 #include "reports/preview/filedialogrunner.h"
 #include "undo/dvundomanager.h"
@@ -108,6 +109,8 @@ QWidget* VLEntryInspectorController::makeAttachmentsView()
             });
     connect(m_tableViewAttachments->selectionModel(), &QItemSelectionModel::selectionChanged,
             this, &VLEntryInspectorController::updateAttachmentButtons);
+    connect(m_tableViewAttachments->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &VLEntryInspectorController::attachmentPropsFollowChoice);
 
     setupAttachmentMenu();
     m_footerViewAttachments = new RWFooterView;
@@ -237,6 +240,25 @@ void VLEntryInspectorController::reloadAttachments()
                                              attachmentsSectionMargin);
     m_footerViewAttachments->setDrawsFooter(m_attachments->rowCount() > 0);
     updateAttachmentButtons();
+    attachmentPropsFollowChoice();
+    showLastChange();
+}
+
+void VLEntryInspectorController::attachmentPropsFollowChoice()
+{
+    auto* shown = SharedPopoverController::sharedController<VLAttachmentPropsController>();
+    const auto attachment = shown ? shown->attachmentItem() : nullptr;
+    // The meetings outline shows the popover for the attachments of meetings.
+    if (!attachment || dynamic_cast<VLMeeting*>(attachment->parent()))
+        return;
+    const QList<int> rows = selectedAttachmentRows();
+    if (!m_entry || rows.size() != 1) {
+        shown->hidePopover();
+        return;
+    }
+    const QModelIndex index = m_attachments->index(rows.first(), 0);
+    shown->setAttachmentItem(m_attachments->attachmentAt(index.row()));
+    shown->showBesideRow(*m_tableViewAttachments, index, KXPopoverBackgroundView::MinYEdge);
 }
 
 void VLEntryInspectorController::updateAttachmentButtons()

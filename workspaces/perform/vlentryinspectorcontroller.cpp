@@ -385,12 +385,6 @@ void VLEntryInspectorController::initProps()
         m_dpStartDate->setObjectValue(m_entry->startDate());
         m_dpDueDate->setObjectValue(m_entry->dueDate());
         m_lblCreatedDate->setText(logDateString(m_entry->created()));
-        const auto& log = m_entry->changeLog();
-        m_lblLastChangeLogEntries->setText(
-            log.isEmpty() ? QString()
-                          : u"%1, %2"_s.arg(logDateString(log.last()->dateTime()),
-                                             log.last()->localizedAction()));
-        m_lblLastChangeLogEntries->setToolTip(m_lblLastChangeLogEntries->text());
         sizeLinksTable();
     } else {
         m_scrollView->hide();
@@ -404,7 +398,6 @@ void VLEntryInspectorController::initProps()
         m_dpStartDate->setObjectValue({});
         m_dpDueDate->setObjectValue({});
         m_lblCreatedDate->clear();
-        m_lblLastChangeLogEntries->clear();
     }
     showResponsible();
     for (QWidget* control : std::initializer_list<QWidget*>{
@@ -413,6 +406,16 @@ void VLEntryInspectorController::initProps()
         control->setEnabled(hasEntry);
     m_didChangeFlags = 0;
     followFieldHeights();
+}
+
+void VLEntryInspectorController::showLastChange()
+{
+    const auto* last =
+        m_entry && !m_entry->changeLog().isEmpty() ? m_entry->changeLog().last().get() : nullptr;
+    m_lblLastChangeLogEntries->setText(
+        last ? u"%1, %2"_s.arg(logDateString(last->dateTime()), last->localizedAction())
+             : QString());
+    m_lblLastChangeLogEntries->setToolTip(m_lblLastChangeLogEntries->text());
 }
 
 void VLEntryInspectorController::updateLookupTables()

@@ -113,7 +113,8 @@ public:
     // The attachments, sorted by title.
     const AttachmentsTableModel& attachmentsModel() const { return *m_attachments; }
     // Builds the rows anew; the selected attachments stay selected, and when none of them is
-    // left after a removal, the row before the first removed one is selected.
+    // left after a removal, the row before the first removed one is selected. The change log's
+    // last record, which attachments added or removed write, shows anew.
     void reloadAttachments();
     // Copies the files into the project as the entry's attachments, one undo step, and selects
     // their rows. A folder beeps; the files that cannot be copied are named in one alert.
@@ -181,6 +182,9 @@ private:
     void onAttachmentTitleDidChange(int row, const QString& title);
     void showAttachmentContextMenu(const QPoint& position);
     void updateAttachmentButtons();
+    // A shown properties popover of an entry's attachment shows the one chosen attachment
+    // beside its row, and closes when no single attachment is chosen.
+    void attachmentPropsFollowChoice();
     QList<int> selectedAttachmentRows() const;
     void selectAttachmentRows(const QList<int>& rows);
     // A drop of files between the rows (or below them) from outside the table.
@@ -194,6 +198,7 @@ private:
     bool responsibleTextIsValid() const;
     std::shared_ptr<VLParticipant> participantNamedInBox() const;
     void showResponsible();
+    void showLastChange();
 
     VLDocument& m_document;
     QPointer<VLPerformController> m_controller;

@@ -621,6 +621,8 @@ void VLPerformController::defaultsDidChange(const QString& key)
         return;
     m_sortOrder = sortOrder;
     reloadProjectParticipants();
+    // The application has sorted the meetings' participants anew: the presence rows follow.
+    numberOfMeetingDetailsDidChange();
     // The responsibles' names changed their order. Sorting a grouped list in place would
     // move its headers, so a grouped list is built anew.
     if (entriesGroupByDate())
@@ -698,8 +700,6 @@ void VLPerformController::meetingLinksDidChange(const Notification& notification
 {
     const auto entry =
         notification.userInfo.value(u"item"_s).value<std::shared_ptr<VLMeetingEntry>>();
-    // The meeting rows show their entry counts.
-    m_meetingsModel->meetingsDidChange();
     if (!entry) {
         updateFilterCounts();
         return;

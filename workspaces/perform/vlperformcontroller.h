@@ -425,7 +425,8 @@ private:
     bool selectFirstFilterWhenNoneSelected();
     // Remakes the lists of the day and of the author when either changed.
     void refreshSmartLists();
-    // Counts the entries of every row from the values kept since the last count.
+    // Counts the entries of every row from the values kept since the last count, and redraws
+    // the meeting rows' entry counts.
     void countFilters();
     // The filter menu: a right click notes its row for the commands while the menu shows.
     void showFilterContextMenu(const QPoint& position);
@@ -526,6 +527,8 @@ private:
     void refreshInspector(const VLMeetingEntry& entry);
     // Measures every row again when the list's width changed since the last time.
     void refreshRowHeightsIfWidthChanged();
+    // Every row takes its height anew.
+    void remeasureEntryRows();
     void resizeEntryRows();
     double entriesWidth() const;
     void selectEntryRows(const QList<qint64>& rows);
@@ -622,8 +625,15 @@ private:
     // The rebuild chooses the current entry itself.
     bool m_reloadingEntries = false;
 
-    // Row heights by entry uid, for the width and options they were measured with.
-    mutable QHash<quint64, double> m_rowHeights;
+    // Row heights by entry uid, for the width and options they were measured with, and the
+    // number of meeting lines they hold: meetings that go or come back change it for the
+    // entries linked to them, without a change of those entries.
+    struct MeasuredRow
+    {
+        double height;
+        qsizetype meetingLines;
+    };
+    mutable QHash<quint64, MeasuredRow> m_rowHeights;
     mutable double m_rowHeightsWidth = -1;
     mutable VLEntryCellOptions m_rowHeightsOptions;
 

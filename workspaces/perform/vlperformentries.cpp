@@ -232,12 +232,19 @@ double VLPerformController::calcRowHeight(const VLMeetingEntry& entry) const
         m_rowHeightsWidth = width;
         m_rowHeightsOptions = options;
     }
+    const qsizetype meetingLines = vlentrycell::shownMeetingCount(entry, options);
     const auto known = m_rowHeights.constFind(entry.uid());
-    if (known != m_rowHeights.cend())
-        return *known;
+    if (known != m_rowHeights.cend() && known->meetingLines == meetingLines)
+        return known->height;
     const double height = vlentrycell::rowHeight(entry, options, width);
-    m_rowHeights.insert(entry.uid(), height);
+    m_rowHeights.insert(entry.uid(), {height, meetingLines});
     return height;
+}
+
+void VLPerformController::remeasureEntryRows()
+{
+    m_entriesModel->forgetHeights();
+    resizeEntryRows();
 }
 
 void VLPerformController::resizeEntryRows()
@@ -264,8 +271,7 @@ void VLPerformController::refreshRowHeightsIfWidthChanged()
     if (width == m_lastEntriesWidth)
         return;
     m_lastEntriesWidth = width;
-    m_entriesModel->forgetHeights();
-    resizeEntryRows();
+    remeasureEntryRows();
 }
 
 // Display options

@@ -34,6 +34,7 @@
 #include "workspaces/perform/vlentrychangelog.h"
 #include "workspaces/perform/vlentryinspectorcontroller.h"
 #include "workspaces/perform/vlentrylogviewercontroller.h"
+#include "workspaces/perform/vlfiltercounter.h"
 #include "workspaces/perform/vlfilterslistmodel.h"
 
 #include <QFileInfo>
@@ -237,8 +238,11 @@ QList<std::shared_ptr<VLMeetingEntry>> VLPerformController::changeEntries(
         m_toToTable->viewport()->update();
         break;
     case EntryRefresh::Rows:
-        for (const auto& entry : std::as_const(changed))
+        for (const auto& entry : std::as_const(changed)) {
             refreshEntryRow(*entry);
+            m_filterCounter->entryDidChange(*entry);
+        }
+        countFilters();
         break;
     case EntryRefresh::Nothing:
         break;
@@ -299,16 +303,12 @@ void VLPerformController::setMeetingForEntriesAtIndexes(const std::shared_ptr<VL
 {
     if (!meeting)
         return;
-    const auto changed = changeEntries(
-        rows, u"UndoAddEntryMeetingLink"_s, EntryRefresh::Rows, [&](const auto& entry) {
-            if (entry->meetingLinkWithMeeting(meeting.get()))
-                return false;
-            document().entryAddMeetingLink(entry,
-                                           std::make_shared<VLEntryMeetingLink>(meeting.get()));
-            return true;
-        });
-    if (!changed.isEmpty())
-        updateFilterCounts();
+    changeEntries(rows, u"UndoAddEntryMeetingLink"_s, EntryRefresh::Rows, [&](const auto& entry) {
+        if (entry->meetingLinkWithMeeting(meeting.get()))
+            return false;
+        document().entryAddMeetingLink(entry, std::make_shared<VLEntryMeetingLink>(meeting.get()));
+        return true;
+    });
 }
 
 void VLPerformController::setAgendaItemForEntriesAtIndexes(VLMeetingAgendaItem* agendaItem,

@@ -19,6 +19,7 @@
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlfiltercounter.h"
 #include "workspaces/perform/vlfilterslistmodel.h"
+#include "workspaces/perform/vlmeetingsoutlinemodel.h"
 #include "workspaces/perform/vlpredicateeditor.h"
 #include "workspaces/perform/vlsmartlists.h"
 
@@ -242,6 +243,8 @@ void VLPerformController::countFilters()
     for (const VLTableDataItem& row : m_filtersModel->rows())
         filters.append(row.represented<VLMeetingEntryFilter>());
     m_filtersModel->setCounts(m_filterCounter->count(document().project()->entries(), filters));
+    // The meeting rows count their entries too.
+    m_meetingsModel->meetingsDidChange();
 }
 
 qsizetype VLPerformController::rowIndexOfFilter(const VLMeetingEntryFilter* filter) const

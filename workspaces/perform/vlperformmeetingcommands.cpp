@@ -370,6 +370,7 @@ VLPerformController::removeMeetings(const QList<qsizetype>& positions, const QSt
     }
     m_ignoreNumberOfMeetingsChanged = false;
     m_meetingsModel->removeMeetingsAtPositions(removed);
+    remeasureEntryRows();
     return removed;
 }
 

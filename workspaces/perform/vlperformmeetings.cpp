@@ -418,8 +418,11 @@ void VLPerformController::onMeetingTableClicked(const QModelIndex& index)
 
 void VLPerformController::numberOfMeetingsDidChange()
 {
-    if (!m_ignoreNumberOfMeetingsChanged)
-        reloadMeetings();
+    if (m_ignoreNumberOfMeetingsChanged)
+        return;
+    reloadMeetings();
+    // The entries of a meeting that went or came back lose or regain its line.
+    remeasureEntryRows();
 }
 
 void VLPerformController::meetingDetailDidChange(const void* record)

@@ -228,8 +228,13 @@ void VLMeetingAgendaViewController::agendaItemPropsDidChange(const Notification&
     } else {
         return;
     }
-    if (PlanRowEditorPopover* editor = openEditor())
+    if (PlanRowEditorPopover* editor = openEditor()) {
         editor->noteNumberOfRowsDidChange();
+        // Times move along the chain, so the item shown may change with any other.
+        const QList<int> selected = selectedRows();
+        if (!selected.isEmpty())
+            editorFollowsChangedRow(times ? selected.first() : row);
+    }
     updateButtons();
 }
 
