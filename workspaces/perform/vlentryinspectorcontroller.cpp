@@ -2,6 +2,7 @@
 
 #include "controls/kxbutton.h"
 #include "controls/kxdatepicker.h"
+#include "controls/plaintext.h"
 #include "controls/rwautosizingtextfield.h"
 #include "document/vlchangebatch.h"
 #include "document/vldocument.h"
@@ -390,7 +391,8 @@ void VLEntryInspectorController::initProps()
             log.isEmpty() ? QString()
                           : u"%1, %2"_s.arg(logDateString(log.last()->dateTime()),
                                              log.last()->localizedAction()));
-        m_lblLastChangeLogEntries->setToolTip(m_lblLastChangeLogEntries->text());
+        m_lblLastChangeLogEntries->setToolTip(
+            plaintext::asRichText(m_lblLastChangeLogEntries->text()));
         sizeLinksTable();
     } else {
         m_scrollView->hide();
