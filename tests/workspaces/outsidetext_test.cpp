@@ -1,5 +1,6 @@
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/vlbignumberviewcontroller.h"
+#include "controls/vlbignumberwindow.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"
 #include "kit/strings.h"
@@ -28,9 +29,12 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
