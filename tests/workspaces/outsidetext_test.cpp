@@ -29,6 +29,7 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
@@ -50,15 +51,16 @@ FifoTrap& trap()
 void nameEntry(VLMeetingEntry& entry, const QString& name)
 {
     entry.setTitle(name);
+    // A change of the title, and one by an action this application does not know.
+    entry.addChangeLogEntry(u"title"_s, name);
+    entry.addChangeLogEntry(u"title"_s, name);
     for (const auto& attachment : entry.attachments())
         attachment->setTitle(name);
     for (const auto& change : entry.changeLog()) {
         change->setValueOld(name);
         change->setValueNew(name);
     }
-    // An action this application does not know, as another one may write it.
-    if (!entry.changeLog().isEmpty())
-        entry.changeLog().last()->setIdentifier(name);
+    entry.changeLog().last()->setIdentifier(name);
 }
 
 void nameParticipant(VLParticipant& participant, const QString& name)
@@ -99,6 +101,13 @@ void nameEveryRecord(VLDocument& document, const QString& name)
         nameEntry(*entry, name);
 }
 
+// Widgets that may go while others are hovered, as a tooltip's window does: each reads as null
+// once gone.
+template <class Widget> QList<QPointer<Widget>> guarded(const QList<Widget*>& widgets)
+{
+    return {widgets.cbegin(), widgets.cend()};
+}
+
 // The sample with every record named after the trap: shown as written, none of the names
 // reads the trap.
 class OutsideTextTest : public WorkspaceTest
@@ -129,49 +138,55 @@ protected:
 
     // Hovers each visible cell of every visible list, table and tile view of every window, and
     // every visible widget with a tooltip of its own. Each tooltip that holds a record's name
-    // must show it as written; answers the class names of the places that showed one.
+    // must show it as written; answers the object names of the places that showed one, and the
+    // class names of the lists' models.
     QSet<QString> hoverEverything()
     {
         QSet<QString> places;
         const auto check = [&places](QWidget& place, const QString& tip) {
             if (!tip.contains(u"<table>"_s) && !tip.contains(u"&lt;table&gt;"_s))
                 return;
-            places << QString::fromLatin1(place.metaObject()->className());
+            places << place.objectName();
+            if (const auto* view = qobject_cast<QAbstractItemView*>(&place))
+                places << QString::fromLatin1(view->model()->metaObject()->className());
             EXPECT_TRUE(shownText(tip).contains(trap().markup()))
                 << place.metaObject()->className() << ' ' << place.objectName().toStdString()
                 << ": " << tip.toStdString();
         };
-        const QWidgetList windows = QApplication::topLevelWidgets();
-        for (QWidget* window : windows) {
-            if (!window->isVisible() || window->windowType() == Qt::ToolTip)
+        for (QWidget* window : guarded(QApplication::topLevelWidgets())) {
+            if (!window || !window->isVisible() || window->windowType() == Qt::ToolTip)
                 continue;
-            const QList<QAbstractItemView*> views = window->findChildren<QAbstractItemView*>();
-            for (QAbstractItemView* view : views) {
-                if (view->isVisible() && view->model())
+            for (QAbstractItemView* view : guarded(window->findChildren<QAbstractItemView*>())) {
+                if (view && view->isVisible() && view->model())
                     hoverCells(*view, *view->model(), {}, check);
             }
             QWidgetList tipped = window->findChildren<QWidget*>();
             tipped << window;
-            for (QWidget* widget : std::as_const(tipped)) {
-                if (widget->isVisible() && !widget->toolTip().isEmpty())
+            for (QWidget* widget : guarded(tipped)) {
+                if (widget && widget->isVisible() && !widget->toolTip().isEmpty())
                     check(*widget, toolTipAt(*widget, widget->rect().center()));
             }
         }
         return places;
     }
 
-    // Clicks the first row of every visible list of the window, as a person picks one to see
-    // what it holds.
+    // Clicks the first row that can be chosen in every visible list of the window, as a person
+    // picks one to see what it holds.
     static void clickFirstRows(QWidget& window)
     {
         const QList<QAbstractItemView*> views = window.findChildren<QAbstractItemView*>();
         for (QAbstractItemView* view : views) {
             const QAbstractItemModel* model = view->model();
-            if (!view->isVisible() || !model || model->rowCount() == 0)
+            if (!view->isVisible() || !model)
                 continue;
-            const QRect cell = view->visualRect(model->index(0, 0));
-            if (cell.isValid())
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QModelIndex index = model->index(row, 0);
+                const QRect cell = view->visualRect(index);
+                if (cell.isValid() && model->flags(index).testFlag(Qt::ItemIsSelectable)) {
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+                    break;
+                }
+            }
         }
     }
 
@@ -210,7 +225,6 @@ TEST_F(OutsideTextTest, EveryRecordNameIsShownAsWrittenWhereverItIsHoveredAndInL
     ASSERT_NE(showLog, nullptr);
     QTest::mouseClick(showLog, Qt::LeftButton);
     places += hoverEverything();
-    EXPECT_TRUE(places.contains(u"VLEntryLogTableView"_s)) << places.values().join(u' ').toStdString();
 
     // Large Type of the phone number of the participant Initiate shows.
     window.showWorkspace(0);
@@ -221,8 +235,9 @@ TEST_F(OutsideTextTest, EveryRecordNameIsShownAsWrittenWhereverItIsHoveredAndInL
             card = shown;
     }
     ASSERT_NE(card, nullptr);
-    ASSERT_TRUE(pickMenuItem(card->contactMenus().phoneMenu(),
-                             {Strings::text(u"VLParticipantsViewStrings"_s, u"ShowInLargeType"_s)}));
+    ASSERT_TRUE(
+        pickMenuItem(card->contactMenus().phoneMenu(),
+                     {Strings::text(u"VLParticipantsViewStrings"_s, u"ShowInLargeType"_s)}));
     VLBigNumberViewController* largeType = VLBigNumberViewController::sharedController();
     ASSERT_NE(largeType, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(largeType->window()));
@@ -230,9 +245,12 @@ TEST_F(OutsideTextTest, EveryRecordNameIsShownAsWrittenWhereverItIsHoveredAndInL
     QTest::mouseClick(largeType->window(), Qt::LeftButton);
 
     EXPECT_FALSE(trap().wasRead());
-    for (const char* place : {"TableDataItemListView", "AgendaTableView", "VLCollectionView",
-                              "QLabel"})
-        EXPECT_TRUE(places.contains(QString::fromLatin1(place))) << place;
+    // Initiate's participants and groups, Plan's agenda and attachments, Archive's tiles, the
+    // inspector's last change and the change log.
+    for (const char* place : {"tvParticipants", "tvDistributionGroups", "AgendaTableModel",
+                              "cvDocuments", "lblLastChangeLogEntries", "VLEntryLogTableModel"})
+        EXPECT_TRUE(places.contains(QString::fromLatin1(place)))
+            << place << " not in " << places.values().join(u' ').toStdString();
 }
 
 const QString ampersandName = u"R&D Review"_s;
@@ -263,13 +281,17 @@ TEST_F(AmpersandNameTest, ShowsTheAmpersandAndBindsNoKeyInEveryMenuAndButtonThat
     };
     const Case menus[] = {
         {"Plan's meetings filter", 1,
-         [this]() -> QMenu& { return window.workspace<VLPlanController>().meetingsFilterMenu(); }},
+         [this]() -> QMenu& {
+             return window.workspace<VLPlanController>().meetingsFilterMenu();
+         }},
         {"Perform's meetings header", 2,
          [this]() -> QMenu& {
              return window.workspace<VLPerformController>().meetingsHeaderMenu();
          }},
         {"Archive's type menu", 3,
-         [this]() -> QMenu& { return window.workspace<VLArchiveController>().meetingTypeMenu(); }},
+         [this]() -> QMenu& {
+             return window.workspace<VLArchiveController>().meetingTypeMenu();
+         }},
     };
     for (const Case& c : menus) {
         SCOPED_TRACE(c.place);
