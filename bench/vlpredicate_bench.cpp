@@ -217,8 +217,10 @@ void BM_CountHostileFilterOverTenThousandEntries(benchmark::State& state)
 {
     static const HostileFixture fixture;
     const QString text = QString::fromUtf16(hostileFilters[state.range(0)]);
-    const VLEntryPredicate predicate(*VLPredicate::fromFormat(text));
     for (auto _ : state) {
+        // Prepared anew for each count, as the first count after the filter is read or edited,
+        // which pays for the texts a regular expression tries before it gives up.
+        const VLEntryPredicate predicate(*VLPredicate::fromFormat(text));
         qsizetype count = 0;
         for (const VLEntryValues& values : fixture.values)
             count += predicate.matches(values) ? 1 : 0;

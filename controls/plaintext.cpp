@@ -16,6 +16,12 @@ QString asRichText(const QString& text)
     return u"<p style=\"white-space:pre-wrap\">"_s + text.toHtmlEscaped() + u"</p>"_s;
 }
 
+QString asActionText(const QString& text)
+{
+    QString doubled = text;
+    return doubled.replace(u'&', u"&&"_s);
+}
+
 void setMessageTexts(QMessageBox& box, const QString& text, const QString& informativeText)
 {
     box.setTextFormat(Qt::PlainText);

@@ -13,6 +13,10 @@ namespace plaintext {
 // text. For the places that take rich text or guess (tooltips, a message box's informative text).
 QString asRichText(const QString& text);
 
+// The text for a menu item, button or tab, which take "&" as the mark of a keyboard mnemonic:
+// every "&" doubled, so it shows as written and binds no key.
+QString asActionText(const QString& text);
+
 // Sets the message box's text and informative text so that both show as written.
 void setMessageTexts(QMessageBox& box, const QString& text, const QString& informativeText = {});
 

@@ -67,6 +67,7 @@ VLBigNumberViewController::VLBigNumberViewController()
     auto* inner = new QVBoxLayout(view);
     inner->setContentsMargins(0, 0, 0, 0);
     m_lblNumber = new QLabel(view);
+    m_lblNumber->setTextFormat(Qt::PlainText);
     m_lblNumber->setAlignment(Qt::AlignCenter);
     inner->addWidget(m_lblNumber);
     connect(m_window.get(), &VLBigNumberWindow::closed, this, &QObject::deleteLater);

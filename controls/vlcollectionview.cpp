@@ -1,6 +1,7 @@
 #include "controls/vlcollectionview.h"
 
 #include "controls/kitcolors.h"
+#include "controls/plaintext.h"
 #include "controls/vlcollectionviewitemviewlabel.h"
 #include "kit/notificationcenter.h"
 
@@ -52,8 +53,9 @@ public:
         const VLCollectionViewItem& item = *items.at(index.row());
         switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole:
             return item.caption;
+        case Qt::ToolTipRole:
+            return plaintext::asRichText(item.caption);
         case Qt::DecorationRole:
             return item.image;
         default:

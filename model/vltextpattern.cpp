@@ -1,6 +1,33 @@
 #include "model/vltextpattern.h"
 
+#include <QtGlobal>
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The texts up to 2^8 characters share the smallest limit; the longest text a string holds
+// has fewer than 2^31.
+constexpr int fewestLengthBits = 8;
+constexpr int mostLengthBits = 31;
+
+int lengthBits(QStringView text)
+{
+    return std::max(fewestLengthBits, int(std::bit_width(quint64(text.size()))));
+}
+
+qint64 matchLimit(int lengthBits)
+{
+    return std::min<qint64>(VLTextPattern::baseMatchLimit +
+                                VLTextPattern::matchLimitPerCharacter * (qint64(1) << lengthBits),
+                            std::numeric_limits<qint32>::max());
+}
+
+} // namespace
 
 VLTextPattern VLTextPattern::wildcards(const QString& pattern, Qt::CaseSensitivity caseSensitivity)
 {
@@ -14,19 +41,46 @@ VLTextPattern VLTextPattern::regularExpression(const QString& pattern,
                                                Qt::CaseSensitivity caseSensitivity)
 {
     VLTextPattern made;
-    // The limits stand first, where the pattern's own text cannot change them.
-    made.m_expression.emplace(
-        u"(*LIMIT_MATCH=%1)(*LIMIT_DEPTH=%2)"_s.arg(matchLimit).arg(depthLimit) +
-            QRegularExpression::anchoredPattern(pattern),
-        caseSensitivity == Qt::CaseInsensitive ? QRegularExpression::CaseInsensitiveOption
-                                               : QRegularExpression::NoPatternOption);
+    made.m_expression = std::make_shared<LimitedExpression>(pattern, caseSensitivity);
     return made;
+}
+
+VLTextPattern::LimitedExpression::LimitedExpression(const QString& pattern,
+                                                    Qt::CaseSensitivity caseSensitivity)
+    : source(pattern)
+{
+    const QString anchored = QRegularExpression::anchoredPattern(pattern);
+    const auto options = caseSensitivity == Qt::CaseInsensitive
+                             ? QRegularExpression::CaseInsensitiveOption
+                             : QRegularExpression::NoPatternOption;
+    // Each is compiled when a text of its length first comes. The limits stand first, where
+    // the pattern's own text cannot change them.
+    for (int bits = fewestLengthBits; bits <= mostLengthBits; ++bits) {
+        const qint64 limit = matchLimit(bits);
+        byLengthBits.emplace_back(u"(*LIMIT_MATCH=%1)(*LIMIT_DEPTH=%1)"_s.arg(limit) + anchored,
+                                  options);
+    }
+    isValid = byLengthBits.front().isValid();
+}
+
+bool VLTextPattern::LimitedExpression::matches(QStringView text) const
+{
+    if (!isValid || limitsReached.load(std::memory_order_relaxed) >= limitsReachedBeforeGivingUp)
+        return false;
+    const QRegularExpressionMatch match =
+        byLengthBits[size_t(lengthBits(text) - fewestLengthBits)].match(text);
+    // A match that ends in an error, here only a limit reached, is not valid.
+    if (!match.isValid() &&
+        limitsReached.fetch_add(1, std::memory_order_relaxed) + 1 == limitsReachedBeforeGivingUp)
+        qWarning("The regular expression \"%s\" needs too many steps: it matches nothing",
+                 qPrintable(source));
+    return match.hasMatch();
 }
 
 bool VLTextPattern::matches(QStringView text) const
 {
     if (m_expression)
-        return m_expression->isValid() && m_expression->match(text).hasMatch();
+        return m_expression->matches(text);
     qsizetype start = 0;
     for (const WildcardPattern& line : m_lines) {
         if (start > text.size())

@@ -1,7 +1,9 @@
 #include "controls/plaintext.h"
+#include "tests/support/menupicker.h"
 #include "tests/support/outsidetext.h"
 
 #include <QMessageBox>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,16 @@ TEST(PlainText, AMessageBoxShowsItsTextAndInformativeTextAsWritten)
         const QStringList shown = shownTexts(box);
         EXPECT_TRUE(shown.contains(text)) << text.toStdString();
         EXPECT_TRUE(shown.contains(text + u'!')) << text.toStdString();
+    }
+}
+
+TEST(PlainText, AnActionTextShowsEveryAmpersandAndBindsNoKey)
+{
+    for (const QString& text : {u"R&D Review"_s, u"&&"_s, u"Q&A & more&"_s, u"no mark"_s}) {
+        QToolButton button;
+        button.setText(plaintext::asActionText(text));
+        EXPECT_EQ(shownActionText(button.text()), text);
+        EXPECT_TRUE(button.shortcut().isEmpty()) << text.toStdString();
     }
 }
 

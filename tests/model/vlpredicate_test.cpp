@@ -2,6 +2,8 @@
 
 #include "model/vlentrypredicate.h"
 #include "model/vlpredicate.h"
+#include "model/vltextpattern.h"
+#include "tests/support/loggedwarnings.h"
 #include "tests/support/testdata.h"
 
 #include <QFile>
@@ -185,12 +187,14 @@ TEST_F(VLPredicateTest, PatternsFromAFileMatchWithinABoundedCost)
     project.entries.at(1)->setNotes(u"Caf*"_s);
     project.entries.at(2)->setNotes(QString(30, u'a') + u"b!"_s);
     project.entries.at(3)->setNotes(u"first line\nsecond review"_s);
-    project.entries.at(4)->setNotes(u"The plan "_s + QString(400, u'x') + u" is final now"_s);
+    // A note of a few thousand characters, which an ordinary expression reads to its end.
+    project.entries.at(4)->setNotes(u"The plan "_s + QString(5000, u'x') + u" is final now"_s);
     const Case cases[] = {
         {u"notes MATCHES \"(?:(a+)+b|a*c)\"", {}},
         {u"notes MATCHES \"(a+)+b\"", {}},
         {u"notes MATCHES \"a*c|a+b!\"", {1, 3}},
         {u"notes MATCHES \".*(budget|plan).*final.*\"", {5}},
+        {u"notes MATCHES \"(?:.*x)+ is final now\"", {5}},
         {u"notes MATCHES \"(*LIMIT_MATCH=100000000)(a+)+b\"", {}},
         {u"notes LIKE \"*review\"", {}},
         {u"notes LIKE[c] \"FIRST*\n*review\"", {4}},
@@ -212,6 +216,38 @@ TEST_F(VLPredicateTest, PatternsFromAFileMatchWithinABoundedCost)
         }
         EXPECT_EQ(preparedMatches, c.expected) << qPrintable(text);
     }
+}
+
+// A regular expression that reached its limit on one text after another backtracks without
+// end: it matches nothing from then on, not even the texts it matched, and costs no more.
+TEST_F(VLPredicateTest, ARegularExpressionThatKeepsReachingItsLimitMatchesNothingFromThenOn)
+{
+    project.entries.at(0)->setNotes(u"ok"_s);
+    project.entries.at(1)->setNotes(QString(30, u'a') + u'!');
+    const auto predicate = VLPredicate::fromFormat(u"notes MATCHES \"(a+)+b|ok\""_s);
+    ASSERT_TRUE(predicate);
+    const VLEntryPredicate prepared(*predicate);
+    const VLEntryValues matched(project.entries.at(0));
+    const VLEntryValues backtracking(project.entries.at(1));
+    ASSERT_TRUE(prepared.matches(matched));
+
+    const QStringList warnings = warningsDuring([&] {
+        for (int text = 0; text < VLTextPattern::limitsReachedBeforeGivingUp; ++text) {
+            EXPECT_FALSE(prepared.matches(backtracking));
+            EXPECT_EQ(prepared.matches(matched),
+                      text + 1 < VLTextPattern::limitsReachedBeforeGivingUp)
+                << "after " << text + 1 << " limits reached";
+        }
+        EXPECT_FALSE(prepared.matches(backtracking));
+    });
+    EXPECT_FALSE(predicate->evaluateWithObject(*project.entries.at(0)));
+    ASSERT_EQ(warnings.size(), 1) << qPrintable(warnings.join(u'\n'));
+    EXPECT_TRUE(warnings.front().contains(u"(a+)+b|ok"_s)) << qPrintable(warnings.front());
+
+    // The filter read again starts afresh.
+    const auto reread = VLPredicate::fromFormat(predicate->predicateFormat());
+    ASSERT_TRUE(reread);
+    EXPECT_TRUE(VLEntryPredicate(*reread).matches(matched));
 }
 
 TEST_F(VLPredicateTest, OtherSpellingsReadAsTheCanonicalForm)

@@ -9,11 +9,24 @@
 // Picks menu items by their shown text, mnemonics ignored, as the user does: each menu on the
 // way opens (and so is validated), and the item is clicked.
 
+// What a menu item or button shows of its text: "&&" as "&", the "&" that marks a mnemonic
+// not at all.
+inline QString shownActionText(const QString& text)
+{
+    QString shown;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] == u'&' && ++at == text.size())
+            break;
+        shown += text[at];
+    }
+    return shown;
+}
+
 inline QAction* menuItem(const QMenu& menu, const QString& text)
 {
     const QList<QAction*> items = menu.actions();
     for (QAction* item : items) {
-        if (!item->isSeparator() && item->text().remove(u'&') == text)
+        if (!item->isSeparator() && shownActionText(item->text()) == text)
             return item;
     }
     return nullptr;

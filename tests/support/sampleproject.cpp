@@ -379,11 +379,13 @@ void SampleProject::fill(VLDocument& document)
     document.undoManager().removeAllActions();
 }
 
-bool SampleProject::writePackage(const QString& path, KXError* error)
+bool SampleProject::writePackage(const QString& path, KXError* error, const Rewrite& rewrite)
 {
     VLDocument document;
     SampleProject sample;
     sample.fill(document);
+    if (rewrite)
+        rewrite(document);
     const bool saved = document.saveAs(path, error);
     document.project()->doCleanup();
     return saved;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 class KXError;
 class VLDocument;
 
@@ -34,9 +36,12 @@ public:
     // Fills a document that holds a new project. The attachments are read from files of this
     // builder until the document is saved, so the builder outlives the save.
     void fill(VLDocument& document);
-    // Fills a new document and saves it as a package at the path; false with the error when
-    // the path is taken or the save fails.
-    static bool writePackage(const QString& path, KXError* error);
+    // Changes the filled document before it is saved, as a test that needs other records asks.
+    using Rewrite = std::function<void(VLDocument&)>;
+
+    // Fills a new document, rewrites it where a rewrite is given, and saves it as a package at
+    // the path; false with the error when the path is taken or the save fails.
+    static bool writePackage(const QString& path, KXError* error, const Rewrite& rewrite = {});
 
 private:
     // The files the attachments are made from.

@@ -22,6 +22,12 @@ protected:
     // Wednesday 4 March 2026, 10:00: the sample's dates lie around it.
     static QDateTime testNow() { return {QDate(2026, 3, 4), QTime(10, 0), QTimeZone::utc()}; }
 
+    WorkspaceTest() = default;
+    // The window shows the sample as the rewrite changed it.
+    explicit WorkspaceTest(const SampleProject::Rewrite& rewrite)
+        : window(rewrite)
+    {}
+
     void SetUp() override { ASSERT_TRUE(window.isOpen()); }
 
     // Shows the window and waits until it is the active one, as the keyboard needs.

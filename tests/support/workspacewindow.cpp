@@ -15,12 +15,12 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-WorkspaceWindow::WorkspaceWindow()
+WorkspaceWindow::WorkspaceWindow(const SampleProject::Rewrite& rewrite)
 {
     WorkspaceFactory::install(makeApplicationWorkspaces);
     m_delegate = std::make_unique<AppDelegate>();
     KXError error;
-    if (!SampleProject::writePackage(packagePath(), &error)) {
+    if (!SampleProject::writePackage(packagePath(), &error, rewrite)) {
         qWarning("The sample package was not written: %s",
                  qPrintable(error.localizedDescription()));
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/vlviewcontroller.h"
+#include "tests/support/sampleproject.h"
 
 #include <QTemporaryDir>
 
@@ -19,7 +20,8 @@ class VLProject;
 class WorkspaceWindow
 {
 public:
-    WorkspaceWindow();
+    // The sample as it is, or as the rewrite changed it before it was written.
+    explicit WorkspaceWindow(const SampleProject::Rewrite& rewrite = {});
     ~WorkspaceWindow();
     WorkspaceWindow(const WorkspaceWindow&) = delete;
     WorkspaceWindow& operator=(const WorkspaceWindow&) = delete;

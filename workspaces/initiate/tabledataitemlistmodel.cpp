@@ -1,5 +1,6 @@
 #include "workspaces/initiate/tabledataitemlistmodel.h"
 
+#include "controls/plaintext.h"
 #include "controls/rwsimpletablerowview.h"
 
 #include <QFont>
@@ -25,8 +26,9 @@ QVariant TableDataItemListModel::data(const QModelIndex& index, int role) const
     const VLTableDataItem& row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return row.title;
+    case Qt::ToolTipRole:
+        return plaintext::asRichText(row.title);
     case Qt::FontRole:
         if (row.isGroup) {
             QFont font;

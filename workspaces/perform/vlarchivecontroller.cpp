@@ -305,7 +305,7 @@ void VLArchiveController::fillTypeMenu()
     if (!types.isEmpty())
         m_typeMenu->addSeparator();
     for (const auto& type : types)
-        addType(type->name(), QVariant::fromValue(type->uid()));
+        addType(plaintext::asActionText(type->name()), QVariant::fromValue(type->uid()));
 }
 
 void VLArchiveController::onMeetingsPopUpMenuItemClicked(QAction* item)
@@ -478,8 +478,9 @@ void VLArchiveController::setScopeButtons(bool hasMeeting)
 {
     m_btnAllMeetings->setChecked(!hasMeeting);
     m_btnCurrentMeeting->setChecked(hasMeeting);
-    m_btnCurrentMeeting->setText(hasMeeting ? u"\u201C"_s + m_currentMeeting->name() + u"\u201D"_s
-                                            : u"None"_s);
+    m_btnCurrentMeeting->setText(
+        hasMeeting ? u"\u201C"_s + plaintext::asActionText(m_currentMeeting->name()) + u"\u201D"_s
+                   : u"None"_s);
     m_btnCurrentMeeting->setVisible(hasMeeting);
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/kxbutton.h"
 #include "controls/kxdatepicker.h"
+#include "controls/plaintext.h"
 #include "controls/rwautosizingtextfield.h"
 #include "document/vlchangebatch.h"
 #include "document/vldocument.h"
@@ -415,7 +416,7 @@ void VLEntryInspectorController::showLastChange()
     m_lblLastChangeLogEntries->setText(
         last ? u"%1, %2"_s.arg(logDateString(last->dateTime()), last->localizedAction())
              : QString());
-    m_lblLastChangeLogEntries->setToolTip(m_lblLastChangeLogEntries->text());
+    m_lblLastChangeLogEntries->setToolTip(plaintext::asRichText(m_lblLastChangeLogEntries->text()));
 }
 
 void VLEntryInspectorController::updateLookupTables()

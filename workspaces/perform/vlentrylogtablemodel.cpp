@@ -1,5 +1,6 @@
 #include "workspaces/perform/vlentrylogtablemodel.h"
 
+#include "controls/plaintext.h"
 #include "kit/strings.h"
 #include "model/vlmeetingentrychangelogentry.h"
 
@@ -52,8 +53,10 @@ QVariant VLEntryLogTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_records.size())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+    if (role == Qt::DisplayRole)
         return text(m_records.at(index.row()), index.column());
+    if (role == Qt::ToolTipRole)
+        return plaintext::asRichText(text(m_records.at(index.row()), index.column()));
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "workspaces/perform/vlperformcontroller.h"
 
 #include "app/vldocumentwindowcontroller.h"
+#include "controls/plaintext.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/touchbar.h"
 #include "controls/vlentriestable.h"
@@ -140,7 +141,7 @@ void VLPerformController::fillMeetingsHeaderMenu()
     if (!types.isEmpty())
         menu.addSeparator();
     for (const auto& type : types) {
-        QAction* item = addCheckItem(menu, type->name(), -1);
+        QAction* item = addCheckItem(menu, plaintext::asActionText(type->name()), -1);
         item->setProperty(meetingTypeUidProperty, QVariant::fromValue(type->uid()));
     }
     updateMeetingsHeaderChecks();

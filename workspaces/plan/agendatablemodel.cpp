@@ -1,5 +1,6 @@
 #include "workspaces/plan/agendatablemodel.h"
 
+#include "controls/plaintext.h"
 #include "kit/kximage.h"
 #include "kit/strings.h"
 #include "model/vlmeeting.h"
@@ -92,7 +93,8 @@ QVariant AgendaTableModel::data(const QModelIndex& index, int role) const
         if (role == Qt::DisplayRole)
             return responsible ? responsible->displayName() : QString();
         if (role == Qt::ToolTipRole)
-            return responsible ? responsible->displayName() : text(u"ColumnResponsibleTooltip"_s);
+            return responsible ? plaintext::asRichText(responsible->displayName())
+                               : text(u"ColumnResponsibleTooltip"_s);
         if (role == Qt::DecorationRole && responsible)
             return m_personImage;
         return {};

@@ -1,6 +1,7 @@
 #include "workspaces/plan/vlplancontroller.h"
 
 #include "app/vldocumentwindowcontroller.h"
+#include "controls/plaintext.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfilterfield.h"
 #include "controls/rwfooterview.h"
@@ -349,7 +350,7 @@ void VLPlanController::buildFilterMenu()
     if (!types.isEmpty())
         menu.addSeparator();
     for (qsizetype i = 0; i < types.size(); ++i)
-        item(types[i]->name(), firstMeetingTypeTag + int(i), false);
+        item(plaintext::asActionText(types[i]->name()), firstMeetingTypeTag + int(i), false);
     m_currentMeetingTypeUid.reset();
 }
 
