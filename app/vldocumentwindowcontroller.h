@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/workspacefactory.h"
+#include "controls/filedialogrunner.h"
 #include "controls/tabhost.h"
 #include "document/documentbase.h"
 #include "document/documentwindowcontroller.h"
-#include "reports/preview/filedialogrunner.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/preview/filedialogrunner.h"
+#include "controls/filedialogrunner.h"
 #include "reports/preview/textformatmenus.h"
 
 #include <QSizeF>

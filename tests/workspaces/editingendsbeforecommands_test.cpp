@@ -16,7 +16,7 @@
 #include "tests/workspaces/inspectortestsupport.h"
 #include "tests/workspaces/plantestsupport.h"
 #include "undo/dvundomanager.h"
-#include "workspaces/plan/meetinglocationfield.h"
+#include "workspaces/common/meetinglocationfield.h"
 #include "workspaces/plan/meetingpropsfields.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"

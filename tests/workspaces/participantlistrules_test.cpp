@@ -1,4 +1,4 @@
-#include "workspaces/initiate/participantlistrules.h"
+#include "workspaces/common/participantlistrules.h"
 #include "workspaces/initiate/participantlistrows.h"
 
 #include "model/vlparticipant.h"

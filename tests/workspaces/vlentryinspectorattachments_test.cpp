@@ -3,8 +3,8 @@
 #include "model/vlparticipant.h"
 #include "tests/support/dialoganswerer.h"
 #include "tests/workspaces/inspectortestsupport.h"
+#include "workspaces/common/attachmentstablemodel.h"
 #include "workspaces/perform/vlattachmentpropscontroller.h"
-#include "workspaces/plan/attachmentstablemodel.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "kit/strings.h"
 #include "model/vlparticipant.h"
 #include "tests/workspaces/agendatestsupport.h"
-#include "workspaces/plan/meetinglocationfield.h"
+#include "workspaces/common/meetinglocationfield.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -6,8 +6,8 @@
 #include "kit/strings.h"
 #include "model/vlparticipant.h"
 #include "tests/workspaces/agendatestsupport.h"
-#include "workspaces/initiate/vlparticipantspickerviewcontroller.h"
-#include "workspaces/plan/meetinglocationfield.h"
+#include "workspaces/common/meetinglocationfield.h"
+#include "workspaces/common/vlparticipantspickerviewcontroller.h"
 #include "workspaces/plan/planroweditorpopover.h"
 #include "workspaces/plan/vlmeetingagendaitempropscontroller.h"
 

@@ -10,8 +10,8 @@
 #include "tests/support/keyboard.h"
 #include "tests/workspaces/plantestsupport.h"
 #include "undo/dvundomanager.h"
-#include "workspaces/plan/attachmentstablemodel.h"
-#include "workspaces/plan/meetinglocationfield.h"
+#include "workspaces/common/attachmentstablemodel.h"
+#include "workspaces/common/meetinglocationfield.h"
 #include "workspaces/plan/vlmeetingattachmentpropscontroller.h"
 
 #include <QCheckBox>

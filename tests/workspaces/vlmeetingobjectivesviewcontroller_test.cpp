@@ -11,7 +11,7 @@
 #include "tests/support/keyboard.h"
 #include "tests/workspaces/plantestsupport.h"
 #include "undo/dvundomanager.h"
-#include "workspaces/plan/meetinglocationfield.h"
+#include "workspaces/common/meetinglocationfield.h"
 #include "workspaces/plan/objectivestablemodel.h"
 #include "workspaces/plan/planroweditorpopover.h"
 #include "workspaces/plan/vlmeetingobjectivepropscontroller.h"

@@ -10,9 +10,9 @@
 #include "tests/support/menupicker.h"
 #include "tests/workspaces/plantestsupport.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/common/meetinglocationfield.h"
 #include "workspaces/common/meetingparticipantcardview.h"
 #include "workspaces/common/participantcontactmenus.h"
-#include "workspaces/plan/meetinglocationfield.h"
 #include "workspaces/plan/vlmeetingparticipantsviewcontroller.h"
 
 #include <QComboBox>

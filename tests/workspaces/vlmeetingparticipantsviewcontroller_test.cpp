@@ -13,10 +13,10 @@
 #include "tests/support/fakexdgemail.h"
 #include "tests/workspaces/plantestsupport.h"
 #include "undo/dvundomanager.h"
-#include "workspaces/initiate/vlparticipantspickerviewcontroller.h"
+#include "workspaces/common/vlparticipantspickerviewcontroller.h"
+#include "workspaces/plan/meetingparticipantstablemodel.h"
 #include "workspaces/plan/planroweditorpopover.h"
 #include "workspaces/plan/vlmeetingparticipantpropscontroller.h"
-#include "workspaces/plan/meetingparticipantstablemodel.h"
 #include "workspaces/plan/vlmeetingparticipantscontainerview.h"
 
 #include <QApplication>

@@ -10,8 +10,8 @@
 #include "tests/support/accessibletext.h"
 #include "tests/workspaces/plantestsupport.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/common/meetinglocationfield.h"
 #include "workspaces/plan/completionpopup.h"
-#include "workspaces/plan/meetinglocationfield.h"
 #include "workspaces/plan/meetingpropsfields.h"
 
 #include <QAbstractItemView>

@@ -1,4 +1,4 @@
-#include "workspaces/initiate/vlparticipantspickerviewcontroller.h"
+#include "workspaces/common/vlparticipantspickerviewcontroller.h"
 
 #include "controls/kxpopoverbackgroundview.h"
 #include "controls/kxsplitview.h"

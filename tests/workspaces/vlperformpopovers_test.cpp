@@ -12,12 +12,12 @@
 #include "tests/support/notificationrecorder.h"
 #include "tests/support/sampleproject.h"
 #include "tests/workspaces/performtestsupport.h"
+#include "workspaces/common/meetinglocationfield.h"
 #include "workspaces/common/participantcontactmenus.h"
 #include "workspaces/perform/vlagendaitempropscontroller.h"
 #include "workspaces/perform/vlattachmentpropscontroller.h"
 #include "workspaces/perform/vlmeetingdateviewcontroller.h"
 #include "workspaces/perform/vlparticipantpropscontroller.h"
-#include "workspaces/plan/meetinglocationfield.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -21,7 +21,7 @@
 #include "tests/workspaces/plantestsupport.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/common/tablerows.h"
-#include "workspaces/initiate/vlparticipantspickerviewcontroller.h"
+#include "workspaces/common/vlparticipantspickerviewcontroller.h"
 #include "workspaces/plan/meetingpropsfields.h"
 #include "workspaces/plan/vlmeetingagendaitempropscontroller.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"

@@ -1,12 +1,12 @@
 #include "workspaces/common/attachmentfiles.h"
 
+#include "controls/filedialogrunner.h"
 #include "controls/kithooks.h"
 #include "kit/errorpresenter.h"
 #include "kit/kxerror.h"
 #include "kit/strings.h"
 #include "kit/vlcommon.h"
 #include "model/vlattachmentitem.h"
-#include "reports/preview/filedialogrunner.h"
 
 #include <QFileDialog>
 #include <QUrl>

@@ -4,7 +4,7 @@
 #include "kit/strings.h"
 #include "model/vlmeetingparticipant.h"
 #include "model/vlparticipant.h"
-#include "workspaces/plan/meetinglocationfield.h"
+#include "workspaces/common/meetinglocationfield.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -2,7 +2,7 @@
 
 #include "kit/strings.h"
 #include "model/vlmeetingtype.h"
-#include "workspaces/plan/planrowdrag.h"
+#include "workspaces/common/tablerowdrag.h"
 
 #include <QSize>
 
@@ -95,7 +95,7 @@ QStringList MeetingTypesTableModel::mimeTypes() const
 
 QMimeData* MeetingTypesTableModel::mimeData(const QModelIndexList& indexes) const
 {
-    return PlanRowDrag::mimeDataForRows(indexes, mimeType);
+    return TableRowDrag::mimeDataForRows(indexes, mimeType);
 }
 
 Qt::DropActions MeetingTypesTableModel::supportedDragActions() const

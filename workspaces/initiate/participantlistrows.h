@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/vltabledataitem.h"
-#include "workspaces/initiate/participantlistrules.h"
+#include "workspaces/common/participantlistrules.h"
 
 #include <QCollator>
 #include <QHash>

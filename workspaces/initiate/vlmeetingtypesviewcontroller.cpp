@@ -13,9 +13,9 @@
 #include "model/vlmeetingtype.h"
 #include "reports/reporttiles.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/common/tablerowdrag.h"
 #include "workspaces/common/tablerows.h"
 #include "workspaces/initiate/meetingtypestablemodel.h"
-#include "workspaces/plan/planrowdrag.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -357,11 +357,11 @@ bool VLMeetingTypesViewController::acceptsDrop(const QMimeData& data, const QPoi
 {
     // Only this table's own drag: row numbers from anywhere else name other rows.
     if (source != m_table || !data.hasFormat(MeetingTypesTableModel::mimeType) ||
-        !PlanRowDrag::dropRowAt(*m_table, position)) {
+        !TableRowDrag::dropRowAt(*m_table, position)) {
         return false;
     }
     const QList<int> rows =
-        PlanRowDrag::rowsFromMimeData(data, MeetingTypesTableModel::mimeType, INT_MAX);
+        TableRowDrag::rowsFromMimeData(data, MeetingTypesTableModel::mimeType, INT_MAX);
     return !rows.isEmpty() && rows.last() < m_model->rowCount();
 }
 
@@ -371,9 +371,9 @@ bool VLMeetingTypesViewController::dropRows(const QMimeData& data, const QPoint&
     if (!acceptsDrop(data, position, source))
         return false;
     const QList<int> rows =
-        PlanRowDrag::rowsFromMimeData(data, MeetingTypesTableModel::mimeType, INT_MAX);
+        TableRowDrag::rowsFromMimeData(data, MeetingTypesTableModel::mimeType, INT_MAX);
     document()->moveMeetingTypesAtIndexesToIndex(QList<qsizetype>(rows.cbegin(), rows.cend()),
-                                                 *PlanRowDrag::dropRowAt(*m_table, position));
+                                                 *TableRowDrag::dropRowAt(*m_table, position));
     setUndoActionName(u"UndoMeetingTypeOrder"_s);
     return true;
 }
@@ -383,8 +383,8 @@ bool VLMeetingTypesViewController::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_table->viewport())
         return VLDisclosureViewController::eventFilter(watched, event);
     using Self = VLMeetingTypesViewController;
-    if (PlanRowDrag::handleDropEvent(*event, std::bind_front(&Self::acceptsDrop, this),
-                                     std::bind_front(&Self::dropRows, this))) {
+    if (TableRowDrag::handleDropEvent(*event, std::bind_front(&Self::acceptsDrop, this),
+                                      std::bind_front(&Self::dropRows, this))) {
         return true;
     }
     switch (event->type()) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/filedialogrunner.h"
 #include "document/vlresource.h"
-#include "reports/preview/filedialogrunner.h"
 
 #include <QList>
 #include <QObject>

@@ -6,9 +6,9 @@
 #include "controls/rwsimpletablerowview.h"
 #include "document/vlproject.h"
 #include "kit/kxstring.h"
+#include "workspaces/common/participantlistrules.h"
+#include "workspaces/common/tabledataitemlistmodel.h"
 #include "workspaces/initiate/participantimport.h"
-#include "workspaces/initiate/participantlistrules.h"
-#include "workspaces/initiate/tabledataitemlistmodel.h"
 #include "workspaces/initiate/vlduplicateparticipantssheetcontroller.h"
 #include "workspaces/initiate/vlresourceitem.h"
 

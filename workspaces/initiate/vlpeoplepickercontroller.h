@@ -2,7 +2,7 @@
 
 #include "controls/vltabledataitem.h"
 #include "document/vlresource.h"
-#include "workspaces/initiate/pickerpopovercontroller.h"
+#include "workspaces/common/pickerpopovercontroller.h"
 
 #include <QList>
 

@@ -6,7 +6,7 @@
 #include "model/vlmeetingagendaitem.h"
 #include "model/vlparticipant.h"
 #include "undo/dvundomanager.h"
-#include "workspaces/plan/meetinglocationfield.h"
+#include "workspaces/common/meetinglocationfield.h"
 
 #include <QGridLayout>
 #include <QLabel>

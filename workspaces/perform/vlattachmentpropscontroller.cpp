@@ -6,7 +6,7 @@
 #include "model/vlattachmentitem.h"
 #include "model/vlmeeting.h"
 #include "undo/dvundomanager.h"
-#include "workspaces/plan/meetinglocationfield.h"
+#include "workspaces/common/meetinglocationfield.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -2,6 +2,7 @@
 
 #include "workspaces/perform/vlentryinspectorcontroller.h"
 
+#include "controls/filedialogrunner.h"
 #include "controls/kxpopoverbackgroundview.h"
 #include "controls/rwfooterview.h"
 #include "document/vlchangebatch.h"
@@ -12,15 +13,14 @@
 #include "model/vlattachmentitem.h"
 #include "model/vlmeeting.h"
 #include "model/vlmeetingentry.h"
-#include "reports/preview/filedialogrunner.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/common/attachmentfiles.h"
+#include "workspaces/common/attachmentstablemodel.h"
 #include "workspaces/common/filesleftoutalert.h"
 #include "workspaces/perform/vlattachmentpropscontroller.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
 #include "workspaces/perform/vlinspectorsection.h"
 #include "workspaces/perform/vlperformcontroller.h"
-#include "workspaces/plan/attachmentstablemodel.h"
 
 #include <QDropEvent>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/filedialogrunner.h"
 #include "kit/notificationcenter.h"
-#include "reports/preview/filedialogrunner.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "model/vlmeetingparticipant.h"
 #include "model/vlparticipant.h"
 #include "undo/dvundomanager.h"
-#include "workspaces/plan/meetinglocationfield.h"
+#include "workspaces/common/meetinglocationfield.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/vlviewcontroller.h"
+#include "controls/filedialogrunner.h"
 #include "controls/rwcoloredcontentview.h"
 #include "controls/rwtablekeydelegate.h"
 #include "kit/notificationcenter.h"
 #include "model/vlsortdescriptor.h"
-#include "reports/preview/filedialogrunner.h"
 #include "workspaces/perform/vlentrytablecellview.h"
 #include "workspaces/perform/vlmeetingsoutline.h"
 

@@ -6,7 +6,7 @@
 #include "model/vlmeeting.h"
 #include "model/vlmeetingagendaitem.h"
 #include "model/vlparticipant.h"
-#include "workspaces/plan/planrowdrag.h"
+#include "workspaces/common/tablerowdrag.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
 
 #include <cmath>
@@ -57,7 +57,7 @@ QString AgendaTableModel::durationText(double seconds)
 
 QList<int> AgendaTableModel::rowsFromMimeData(const QMimeData& data, int count)
 {
-    return PlanRowDrag::rowsFromMimeData(data, agendaItemMimeType, count);
+    return TableRowDrag::rowsFromMimeData(data, agendaItemMimeType, count);
 }
 
 int AgendaTableModel::rowCount(const QModelIndex& parent) const
@@ -131,7 +131,7 @@ QStringList AgendaTableModel::mimeTypes() const
 
 QMimeData* AgendaTableModel::mimeData(const QModelIndexList& indexes) const
 {
-    return PlanRowDrag::mimeDataForRows(indexes, agendaItemMimeType);
+    return TableRowDrag::mimeDataForRows(indexes, agendaItemMimeType);
 }
 
 Qt::DropActions AgendaTableModel::supportedDragActions() const

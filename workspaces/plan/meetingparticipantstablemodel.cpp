@@ -9,7 +9,7 @@ using namespace Qt::Literals::StringLiterals;
 
 MeetingParticipantsTableModel::MeetingParticipantsTableModel(EditHandler editHandler,
                                                              QObject* parent)
-    : PlanRecordTableModel(
+    : RecordTableModel(
           u"VLMeetingParticipantsViewStrings"_s,
           {u"ColumnPresence"_s, u"ColumnName"_s, u"ColumnCompany"_s, u"ColumnNotes"_s},
           std::move(editHandler), parent)
@@ -44,7 +44,7 @@ QVariant MeetingParticipantsTableModel::headerData(int section, Qt::Orientation 
 {
     if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && section == State)
         role = Qt::DisplayRole;
-    return PlanRecordTableModel::headerData(section, orientation, role);
+    return RecordTableModel::headerData(section, orientation, role);
 }
 
 Qt::ItemFlags MeetingParticipantsTableModel::flags(const QModelIndex& index) const

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "workspaces/plan/planrecordtablemodel.h"
+#include "workspaces/common/recordtablemodel.h"
 
 class VLMeetingParticipant;
 
 // The rows of a meeting's participants, in the meeting's order, in four columns: presence (its
 // image and title), name, company and the notes, which are edited in the cell.
-class MeetingParticipantsTableModel : public PlanRecordTableModel<VLMeetingParticipant>
+class MeetingParticipantsTableModel : public RecordTableModel<VLMeetingParticipant>
 {
     Q_OBJECT
 

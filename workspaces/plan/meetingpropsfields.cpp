@@ -11,8 +11,8 @@
 #include "model/vlmeetingagendaitem.h"
 #include "model/vlmeetingtype.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/common/meetinglocationfield.h"
 #include "workspaces/plan/completionpopup.h"
-#include "workspaces/plan/meetinglocationfield.h"
 
 #include <QComboBox>
 #include <QCompleter>

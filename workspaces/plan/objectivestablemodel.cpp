@@ -3,7 +3,7 @@
 #include "controls/vlpopupbuttontablecellview.h"
 #include "kit/strings.h"
 #include "model/vlmeetingobjective.h"
-#include "workspaces/plan/planrowdrag.h"
+#include "workspaces/common/tablerowdrag.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,9 +19,9 @@ QString text(const QString& key)
 } // namespace
 
 ObjectivesTableModel::ObjectivesTableModel(EditHandler editHandler, QObject* parent)
-    : PlanRecordTableModel(u"VLMeetingObjectsViewStrings"_s,
-                           {u"ColumnNumber"_s, u"ColumnType"_s, u"ColumnTitle"_s},
-                           std::move(editHandler), parent)
+    : RecordTableModel(u"VLMeetingObjectsViewStrings"_s,
+                       {u"ColumnNumber"_s, u"ColumnType"_s, u"ColumnTitle"_s},
+                       std::move(editHandler), parent)
 {}
 
 QVariant ObjectivesTableModel::data(const QModelIndex& index, int role) const
@@ -70,7 +70,7 @@ QStringList ObjectivesTableModel::mimeTypes() const
 
 QMimeData* ObjectivesTableModel::mimeData(const QModelIndexList& indexes) const
 {
-    return PlanRowDrag::mimeDataForRows(indexes, objectiveMimeType);
+    return TableRowDrag::mimeDataForRows(indexes, objectiveMimeType);
 }
 
 Qt::DropActions ObjectivesTableModel::supportedDragActions() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspaces/plan/planrecordtablemodel.h"
+#include "workspaces/common/recordtablemodel.h"
 
 class QMimeData;
 class VLMeetingObjective;
@@ -8,7 +8,7 @@ class VLMeetingObjective;
 // The rows of a meeting's objectives in three columns: number, type (a pop-up of the two
 // kinds, its image beside) and title, type and title edited in the cells. Rows are dragged as
 // their numbers under objectiveMimeType.
-class ObjectivesTableModel : public PlanRecordTableModel<VLMeetingObjective>
+class ObjectivesTableModel : public RecordTableModel<VLMeetingObjective>
 {
     Q_OBJECT
 

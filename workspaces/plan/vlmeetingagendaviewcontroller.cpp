@@ -1,8 +1,8 @@
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
 
+#include "controls/kithooks.h"
 #include "controls/kxmenu.h"
 #include "controls/kxpopoverbackgroundview.h"
-#include "controls/kithooks.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfooterview.h"
 #include "controls/vlicontableheadercell.h"
@@ -15,9 +15,9 @@
 #include "model/vlmeetingagendaitem.h"
 #include "model/vlparticipant.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/common/meetinglocationfield.h"
+#include "workspaces/common/tablerowdrag.h"
 #include "workspaces/plan/agendatablemodel.h"
-#include "workspaces/plan/meetinglocationfield.h"
-#include "workspaces/plan/planrowdrag.h"
 #include "workspaces/plan/vlmeetingagendaitempropscontroller.h"
 
 #include <QEasingCurve>
@@ -449,7 +449,7 @@ void VLMeetingAgendaViewController::setUndoActionName(const QString& key)
 
 std::optional<int> VLMeetingAgendaViewController::dropRowAt(const QPoint& position) const
 {
-    return PlanRowDrag::dropRowAt(tableView(), position);
+    return TableRowDrag::dropRowAt(tableView(), position);
 }
 
 void VLMeetingAgendaViewController::dragWillBegin()
@@ -506,7 +506,7 @@ bool VLMeetingAgendaViewController::eventFilter(QObject* watched, QEvent* event)
 {
     using Self = VLMeetingAgendaViewController;
     if (watched == tableView().viewport() &&
-        PlanRowDrag::handleDropEvent(*event, std::bind_front(&Self::acceptsDrop, this),
+        TableRowDrag::handleDropEvent(*event, std::bind_front(&Self::acceptsDrop, this),
                                      std::bind_front(&Self::dropRows, this))) {
         return true;
     }

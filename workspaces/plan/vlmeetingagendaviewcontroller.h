@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspaces/initiate/vlparticipantspickerviewcontroller.h"
+#include "workspaces/common/vlparticipantspickerviewcontroller.h"
 #include "workspaces/plan/plantablesection.h"
 
 #include <QVariantAnimation>

@@ -5,7 +5,7 @@
 #include "model/vlattachmentitem.h"
 #include "model/vlprojectservices.h"
 #include "undo/dvundomanager.h"
-#include "workspaces/plan/meetinglocationfield.h"
+#include "workspaces/common/meetinglocationfield.h"
 #include "workspaces/plan/vlmeetingattachmentsviewcontroller.h"
 
 #include <QCheckBox>

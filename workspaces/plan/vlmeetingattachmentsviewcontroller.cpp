@@ -1,5 +1,6 @@
 #include "workspaces/plan/vlmeetingattachmentsviewcontroller.h"
 
+#include "controls/filedialogrunner.h"
 #include "controls/kithooks.h"
 #include "controls/kxmenu.h"
 #include "controls/rwdeletekeyenabledtableview.h"
@@ -12,11 +13,10 @@
 #include "model/filesystem.h"
 #include "model/vlattachmentitem.h"
 #include "model/vlmeeting.h"
-#include "reports/preview/filedialogrunner.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/common/attachmentfiles.h"
+#include "workspaces/common/attachmentstablemodel.h"
 #include "workspaces/common/filesleftoutalert.h"
-#include "workspaces/plan/attachmentstablemodel.h"
 #include "workspaces/plan/vlmeetingattachmentpropscontroller.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "kit/strings.h"
 #include "model/vlmeetingobjective.h"
 #include "undo/dvundomanager.h"
-#include "workspaces/plan/meetinglocationfield.h"
+#include "workspaces/common/meetinglocationfield.h"
 #include "workspaces/plan/plantablesection.h"
 #include "workspaces/plan/vlmeetingobjectivesviewcontroller.h"
 

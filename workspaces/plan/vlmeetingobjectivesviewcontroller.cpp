@@ -9,9 +9,9 @@
 #include "model/vlmeeting.h"
 #include "model/vlmeetingobjective.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/common/tablerowdrag.h"
 #include "workspaces/plan/growingtextcelldelegate.h"
 #include "workspaces/plan/objectivestablemodel.h"
-#include "workspaces/plan/planrowdrag.h"
 #include "workspaces/plan/vlmeetingobjectivepropscontroller.h"
 
 #include <QComboBox>
@@ -330,8 +330,8 @@ bool VLMeetingObjectivesViewController::acceptsDrop(const QMimeData& data, const
         !data.hasFormat(ObjectivesTableModel::objectiveMimeType)) {
         return false;
     }
-    return PlanRowDrag::dropRowAt(tableView(), position).has_value() &&
-           !PlanRowDrag::rowsFromMimeData(data, ObjectivesTableModel::objectiveMimeType,
+    return TableRowDrag::dropRowAt(tableView(), position).has_value() &&
+           !TableRowDrag::rowsFromMimeData(data, ObjectivesTableModel::objectiveMimeType,
                                           m_model->rowCount())
                 .isEmpty();
 }
@@ -341,11 +341,11 @@ bool VLMeetingObjectivesViewController::dropRows(const QMimeData& data, const QP
 {
     if (!acceptsDrop(data, position, source))
         return false;
-    const QList<int> rows = PlanRowDrag::rowsFromMimeData(
+    const QList<int> rows = TableRowDrag::rowsFromMimeData(
         data, ObjectivesTableModel::objectiveMimeType, m_model->rowCount());
     document()->meetingMoveObjectivesAtIndexesToIndex(
         currentMeeting(), QList<qsizetype>(rows.cbegin(), rows.cend()),
-        *PlanRowDrag::dropRowAt(tableView(), position));
+        *TableRowDrag::dropRowAt(tableView(), position));
     setUndoActionName(u"UndoChangeObjectivesOrder"_s);
     return true;
 }
@@ -355,7 +355,7 @@ bool VLMeetingObjectivesViewController::eventFilter(QObject* watched, QEvent* ev
     if (watched != tableView().viewport())
         return PlanTableSection::eventFilter(watched, event);
     using Self = VLMeetingObjectivesViewController;
-    if (PlanRowDrag::handleDropEvent(*event, std::bind_front(&Self::acceptsDrop, this),
+    if (TableRowDrag::handleDropEvent(*event, std::bind_front(&Self::acceptsDrop, this),
                                      std::bind_front(&Self::dropRows, this))) {
         return true;
     }

@@ -4,8 +4,8 @@
 #include "kit/strings.h"
 #include "model/vlmeetingparticipant.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/common/meetinglocationfield.h"
 #include "workspaces/common/meetingparticipantcardview.h"
-#include "workspaces/plan/meetinglocationfield.h"
 #include "workspaces/plan/plantablesection.h"
 #include "workspaces/plan/vlmeetingparticipantsviewcontroller.h"
 

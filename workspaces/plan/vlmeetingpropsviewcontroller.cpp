@@ -6,7 +6,7 @@
 #include "document/vldocument.h"
 #include "kit/strings.h"
 #include "model/vlmeeting.h"
-#include "workspaces/plan/meetinglocationfield.h"
+#include "workspaces/common/meetinglocationfield.h"
 #include "workspaces/plan/meetingpropsfields.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "workspaces/initiate/tabledataitemlistmodel.h"
+#include "workspaces/common/tabledataitemlistmodel.h"
 
 #include "controls/plaintext.h"
 #include "controls/rwsimpletablerowview.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspaces/plan/planrecordtablemodel.h"
+#include "workspaces/common/recordtablemodel.h"
 
 class QMimeData;
 class VLAttachmentItem;
@@ -8,7 +8,7 @@ class VLAttachmentItem;
 // The rows of a meeting's attachments, sorted by title in plain code-unit order (capitals
 // before small letters), in three columns: number, title (edited in the cell) and the file's
 // icon and type. Rows dragged out carry copies of their files as file URLs.
-class AttachmentsTableModel : public PlanRecordTableModel<VLAttachmentItem>
+class AttachmentsTableModel : public RecordTableModel<VLAttachmentItem>
 {
     Q_OBJECT
 

@@ -65,8 +65,8 @@ public:
     void popoverDidClose(KXPopover* popover) override;
 
 protected:
-    PickerPopoverController(QPointer<PickerPopoverController>& sharedSlot,
-                            PickerPopoverTexts texts, VLDocument& document);
+    PickerPopoverController(QPointer<PickerPopoverController>& sharedSlot, PickerPopoverTexts texts,
+                            VLDocument& document);
 
     // The picker's own texts.
     QString text(const QString& key) const;

@@ -1,4 +1,4 @@
-#include "workspaces/initiate/pickerpopovercontroller.h"
+#include "workspaces/common/pickerpopovercontroller.h"
 
 #include "controls/rwfilterfield.h"
 #include "controls/touchbar.h"
@@ -154,8 +154,8 @@ TouchBar& PickerPopoverController::touchBar()
                         TouchBar::otherItemsProxyItemIdentifier},
             [this](const QString& identifier) -> std::unique_ptr<TouchBarItem> {
                 if (identifier == m_texts.actionItemIdentifier) {
-                    return std::make_unique<TouchBarButtonItem>(
-                        identifier, text(m_texts.actionKey), [this] { assignSelection(); });
+                    return std::make_unique<TouchBarButtonItem>(identifier, text(m_texts.actionKey),
+                                                                [this] { assignSelection(); });
                 }
                 if (identifier == m_texts.doneItemIdentifier) {
                     return std::make_unique<TouchBarButtonItem>(identifier, text(u"Done"_s),

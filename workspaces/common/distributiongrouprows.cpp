@@ -1,8 +1,8 @@
-#include "workspaces/initiate/distributiongrouprows.h"
+#include "workspaces/common/distributiongrouprows.h"
 
 #include "document/vlproject.h"
 #include "model/vldistributiongroup.h"
-#include "workspaces/initiate/tabledataitemlistmodel.h"
+#include "workspaces/common/tabledataitemlistmodel.h"
 
 #include <QCollator>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "reports/preview/filedialogrunner.h"
+#include "controls/filedialogrunner.h"
 
 #include <QFileDialog>
 

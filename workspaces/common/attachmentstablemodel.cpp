@@ -1,4 +1,4 @@
-#include "workspaces/plan/attachmentstablemodel.h"
+#include "workspaces/common/attachmentstablemodel.h"
 
 #include "kit/errorpresenter.h"
 #include "kit/kxerror.h"
@@ -22,9 +22,9 @@ QString text(const QString& key)
 } // namespace
 
 AttachmentsTableModel::AttachmentsTableModel(EditHandler editHandler, QObject* parent)
-    : PlanRecordTableModel(u"VLMeetingAttachmentsViewStrings"_s,
-                           {u"ColumnNumber"_s, u"ColumnTitle"_s, u"ColumnType"_s},
-                           std::move(editHandler), parent)
+    : RecordTableModel(u"VLMeetingAttachmentsViewStrings"_s,
+                       {u"ColumnNumber"_s, u"ColumnTitle"_s, u"ColumnType"_s},
+                       std::move(editHandler), parent)
 {}
 
 void AttachmentsTableModel::setAttachments(QList<std::shared_ptr<VLAttachmentItem>> attachments)

@@ -1,4 +1,4 @@
-#include "workspaces/initiate/vlparticipantspickerviewcontroller.h"
+#include "workspaces/common/vlparticipantspickerviewcontroller.h"
 
 #include "controls/kxsplitview.h"
 #include "controls/rwfilterfield.h"
@@ -8,8 +8,8 @@
 #include "kit/kxstring.h"
 #include "model/vldistributiongroup.h"
 #include "model/vlparticipant.h"
-#include "workspaces/initiate/participantlistrules.h"
-#include "workspaces/initiate/tabledataitemlistmodel.h"
+#include "workspaces/common/participantlistrules.h"
+#include "workspaces/common/tabledataitemlistmodel.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -65,10 +65,9 @@ void VLParticipantsPickerViewController::showForDocumentOfViewPreferredEdgeDeleg
 }
 
 VLParticipantsPickerViewController::VLParticipantsPickerViewController(VLDocument& document)
-    : PickerPopoverController(sharedInstance(),
-                              {stringsTable, u"Assigne"_s, assignItemIdentifier,
-                               doneItemIdentifier},
-                              document)
+    : PickerPopoverController(
+          sharedInstance(), {stringsTable, u"Assigne"_s, assignItemIdentifier, doneItemIdentifier},
+          document)
     , m_groupsModel(new TableDataItemListModel(this))
     , m_participantsModel(new TableDataItemListModel(this))
     , m_splitView(new KXSplitView(Qt::Horizontal))
@@ -293,8 +292,9 @@ void VLParticipantsPickerViewController::assignSelection()
     onBtnAssignClicked();
 }
 
-QMimeData* VLParticipantsPickerViewController::beginListDrag(
-    const RWDeleteKeyEnabledTableView& list, const QList<int>& rows)
+QMimeData*
+VLParticipantsPickerViewController::beginListDrag(const RWDeleteKeyEnabledTableView& list,
+                                                  const QList<int>& rows)
 {
     return beginDrag(list, rows);
 }
@@ -338,7 +338,7 @@ void VLParticipantsPickerViewController::splitViewDidResizeSubviews()
     content().adjustSize();
     if (popoverVisible() && m_anchorView)
         popover().showRelativeToRectOfViewPreferredEdge(m_anchorRect, m_anchorView,
-                                                         m_preferredEdge);
+                                                        m_preferredEdge);
 }
 
 bool VLParticipantsPickerViewController::eventFilter(QObject* watched, QEvent* event)

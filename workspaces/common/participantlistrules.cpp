@@ -1,4 +1,4 @@
-#include "workspaces/initiate/participantlistrules.h"
+#include "workspaces/common/participantlistrules.h"
 
 #include "kit/defaults.h"
 #include "kit/kxstring.h"

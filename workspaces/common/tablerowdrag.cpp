@@ -1,4 +1,4 @@
-#include "workspaces/plan/planrowdrag.h"
+#include "workspaces/common/tablerowdrag.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -13,7 +13,7 @@ constexpr int dropEdgeMargin = 4;
 
 } // namespace
 
-namespace PlanRowDrag {
+namespace TableRowDrag {
 
 QMimeData* mimeDataForRows(const QModelIndexList& indexes, const QString& type)
 {
@@ -77,4 +77,4 @@ bool handleDropEvent(QEvent& event, const DropHandler& accepts, const DropHandle
     return true;
 }
 
-} // namespace PlanRowDrag
+} // namespace TableRowDrag

@@ -2,8 +2,8 @@
 
 #include "controls/delegatepointer.h"
 #include "controls/vltabledataitem.h"
-#include "workspaces/initiate/distributiongrouprows.h"
-#include "workspaces/initiate/pickerpopovercontroller.h"
+#include "workspaces/common/distributiongrouprows.h"
+#include "workspaces/common/pickerpopovercontroller.h"
 
 #include <QList>
 #include <QPointer>

@@ -10,12 +10,11 @@
 #include <memory>
 #include <utility>
 
-// The rows of a Plan section's table: records of the current meeting, one a row, under column
-// titles from the section's strings table. A cell edited in place is handed to the edit handler,
-// which goes through the document; the model never changes a record itself, and the document's
-// notification redraws the row once the record changed.
-template <typename Record>
-class PlanRecordTableModel : public QAbstractTableModel
+// The rows of a table of a meeting's records (Plan's sections, the inspector's attachments): one
+// record a row, under column titles from the section's strings table. A cell edited in place is
+// handed to the edit handler, which goes through the document; the model never changes a record
+// itself, and the document's notification redraws the row once the record changed.
+template <typename Record> class RecordTableModel : public QAbstractTableModel
 {
 public:
     // The row, the column and the value the user chose or typed.
@@ -58,8 +57,8 @@ public:
     }
 
 protected:
-    PlanRecordTableModel(QString stringsTable, QStringList columnKeys, EditHandler editHandler,
-                         QObject* parent)
+    RecordTableModel(QString stringsTable, QStringList columnKeys, EditHandler editHandler,
+                     QObject* parent)
         : QAbstractTableModel(parent)
         , m_stringsTable(std::move(stringsTable))
         , m_columnKeys(std::move(columnKeys))

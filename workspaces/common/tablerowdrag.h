@@ -13,9 +13,10 @@ class QObject;
 class QPoint;
 class QTableView;
 
-// Rows dragged within a Plan section's table to another place in it: they travel as their row
-// numbers, one a line, under the section's own type, and land between two rows.
-namespace PlanRowDrag {
+// Rows dragged within a table (a Plan section, Initiate's meeting types) to another place in it:
+// they travel as their row numbers, one a line, under the table's own type, and land between two
+// rows.
+namespace TableRowDrag {
 
 // The rows of the indexes, ascending and each once.
 QMimeData* mimeDataForRows(const QModelIndexList& indexes, const QString& type);
@@ -34,4 +35,4 @@ using DropHandler =
 // the event is accepted as a move, else ignored. False for any other event, which it leaves.
 bool handleDropEvent(QEvent& event, const DropHandler& accepts, const DropHandler& drop);
 
-} // namespace PlanRowDrag
+} // namespace TableRowDrag

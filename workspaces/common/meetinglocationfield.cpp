@@ -1,4 +1,4 @@
-#include "workspaces/plan/meetinglocationfield.h"
+#include "workspaces/common/meetinglocationfield.h"
 
 #include "kit/kxstring.h"
 
