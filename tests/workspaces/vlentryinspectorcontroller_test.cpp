@@ -6,6 +6,7 @@
 #include "model/vldisplayconfig.h"
 #include "model/vlmeetingentrychangelogentry.h"
 #include "model/vlparticipant.h"
+#include "tests/support/menupicker.h"
 #include "tests/workspaces/inspectortestsupport.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
 #include "workspaces/perform/vlentrylogviewercontroller.h"
@@ -312,6 +313,25 @@ TEST_F(InspectorTest, WithoutOneEntryTheFieldsAreEmptyAndDisabled)
         }
         EXPECT_FALSE(control<KXDatePicker>(u"dpDueDate"_s).objectValue().isValid());
         EXPECT_TRUE(control<QLabel>(u"lblCreatedDate"_s).text().isEmpty());
+    }
+}
+
+// The middle priority was "Normal" here and "Medium" in the filter editor, the change log and
+// the exported lists.
+TEST_F(InspectorTest, PriorityPopUpAndEntriesMenuUseTheRecordsPriorityWords)
+{
+    ASSERT_TRUE(open(u"Print the badges"_s));
+    const auto& popUp = control<QComboBox>(u"pbPriority"_s);
+    QAction* submenuItem =
+        menuItem(perform().entriesMenu(), performText(u"EntryPriority"_s));
+    ASSERT_TRUE(submenuItem && submenuItem->menu());
+    const QList<QAction*> menuItems = submenuItem->menu()->actions();
+    for (const int priority : {VLMeetingEntry::Low, VLMeetingEntry::Medium, VLMeetingEntry::High}) {
+        VLMeetingEntry probe;
+        probe.setPriority(priority);
+        SCOPED_TRACE(probe.priorityString().toStdString());
+        EXPECT_EQ(popUp.itemText(priority), probe.localizedPriorityString());
+        EXPECT_EQ(menuItems.at(priority)->text(), probe.localizedPriorityString());
     }
 }
 
