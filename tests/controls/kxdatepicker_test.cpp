@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -26,6 +28,17 @@ namespace {
 QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::utc());
+}
+
+// The width a line edit gives its text, as it lays itself out: inside its frame and text
+// margins, two pixels at each side.
+int textRoom(const QLineEdit& field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.lineWidth = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field);
+    const QRect contents = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
+    return contents.marginsRemoved(field.textMargins()).width() - 2 * 2;
 }
 
 Range selectionOf(const QLineEdit& field)
@@ -312,4 +325,35 @@ TEST_F(PickerFixture, TimeFieldStepsAcrossMidnightAndFollowsTheLocale)
     NotificationCenter::defaultCenter().post(kx::KXCurrentLocaleDidChangedNotification, nullptr);
     EXPECT_EQ(timePicker->formatter()->editingFormat(),
               kx::dateTimeFormats().value(kx::KXTimeFormatStringKey).toString());
+}
+
+// A due date of 15 Dec 2026 read "5 Dec 2026" in a field squeezed by its layout: the field
+// scrolled its text to the end.
+TEST_F(PickerFixture, FieldsAtTheirWindowsMinimumSizeShowTheirWholeValue)
+{
+    struct Case
+    {
+        bool showsTime;
+        QDateTime value;
+        bool multiple;
+    };
+    const Case cases[] = {{true, utc(2026, 12, 15, 15, 0), false},
+                          {true, utc(2026, 9, 28, 23, 58), false},
+                          {false, utc(2026, 12, 15), false},
+                          {false, QDateTime(), true}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.value.toString(Qt::ISODate).toStdString());
+        datePicker->setShowsTime(test.showsTime);
+        datePicker->setIsMultiple(test.multiple);
+        datePicker->setObjectValue(test.value);
+        timePicker->setObjectValue(test.value);
+        window->resize(1, 1);
+        QApplication::processEvents();
+        const QFontMetrics metrics(datePicker->font());
+        const QString shown = test.multiple ? datePicker->placeholderText() : datePicker->text();
+        EXPECT_GE(textRoom(*datePicker), metrics.horizontalAdvance(shown)) << shown.toStdString();
+        if (test.value.isValid())
+            EXPECT_GE(textRoom(*timePicker), metrics.horizontalAdvance(timePicker->text()))
+                << timePicker->text().toStdString();
+    }
 }
