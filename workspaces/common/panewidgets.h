@@ -2,6 +2,7 @@
 
 #include <QList>
 
+class ElidedLabel;
 class QLabel;
 class QString;
 class QWidget;
@@ -14,7 +15,8 @@ namespace panewidgets {
 QWidget* container(const QString& objectName, const QList<QWidget*>& children);
 // A bold plain-text heading above a list.
 QLabel* headingLabel(const QString& objectName, const QString& title);
-// The bold plain-text project name at the top of a side bar, "lblProjectName".
-QLabel* projectNameLabel();
+// The bold plain-text project name at the top of a side bar, "lblProjectName", ending in "…"
+// where the bar is narrower.
+ElidedLabel* projectNameLabel();
 
 } // namespace panewidgets
