@@ -6,7 +6,6 @@
 #include "workspaces/perform/vlattachmentpropscontroller.h"
 #include "workspaces/plan/attachmentstablemodel.h"
 
-#include <QHeaderView>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -14,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QMimeData>
