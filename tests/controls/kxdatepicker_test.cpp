@@ -6,12 +6,11 @@
 #include "kit/kxdatearithmetic.h"
 #include "kit/kxlocaletable.h"
 #include "kit/notificationcenter.h"
+#include "tests/support/linetextroom.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QSignalSpy>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -28,17 +27,6 @@ namespace {
 QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::utc());
-}
-
-// The width a line edit gives its text, as it lays itself out: inside its frame and text
-// margins, two pixels at each side.
-int textRoom(const QLineEdit& field)
-{
-    QStyleOptionFrame option;
-    option.initFrom(&field);
-    option.lineWidth = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field);
-    const QRect contents = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
-    return contents.marginsRemoved(field.textMargins()).width() - 2 * 2;
 }
 
 Range selectionOf(const QLineEdit& field)
@@ -351,9 +339,9 @@ TEST_F(PickerFixture, FieldsAtTheirWindowsMinimumSizeShowTheirWholeValue)
         QApplication::processEvents();
         const QFontMetrics metrics(datePicker->font());
         const QString shown = test.multiple ? datePicker->placeholderText() : datePicker->text();
-        EXPECT_GE(textRoom(*datePicker), metrics.horizontalAdvance(shown)) << shown.toStdString();
+        EXPECT_GE(lineEditTextRoom(*datePicker), metrics.horizontalAdvance(shown)) << shown.toStdString();
         if (test.value.isValid())
-            EXPECT_GE(textRoom(*timePicker), metrics.horizontalAdvance(timePicker->text()))
+            EXPECT_GE(lineEditTextRoom(*timePicker), metrics.horizontalAdvance(timePicker->text()))
                 << timePicker->text().toStdString();
     }
 }

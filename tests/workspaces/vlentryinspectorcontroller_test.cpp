@@ -6,6 +6,7 @@
 #include "model/vldisplayconfig.h"
 #include "model/vlmeetingentrychangelogentry.h"
 #include "model/vlparticipant.h"
+#include "tests/support/linetextroom.h"
 #include "tests/support/menupicker.h"
 #include "tests/workspaces/inspectortestsupport.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
@@ -16,7 +17,9 @@
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -332,6 +335,26 @@ TEST_F(InspectorTest, PriorityPopUpAndEntriesMenuUseTheRecordsPriorityWords)
         SCOPED_TRACE(probe.priorityString().toStdString());
         EXPECT_EQ(popUp.itemText(priority), probe.localizedPriorityString());
         EXPECT_EQ(menuItems.at(priority)->text(), probe.localizedPriorityString());
+    }
+}
+
+// At the default window size a due date of 15 Dec 2026 read "5 Dec 2026".
+TEST_F(InspectorTest, DateFieldsShowTheirWholeValueAtTheWindowsMinimumSize)
+{
+    ASSERT_TRUE(open(u"Print the badges"_s));
+    QWidget& shown = window.window();
+    shown.resize(1, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == shown.minimumSize(); }));
+    nextEvent();
+    const QWidget& viewport = *control<QScrollArea>(u"scrollView"_s).viewport();
+    for (const QString& name : {u"dpStartDate"_s, u"dpDueDate"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        auto& field = control<KXDatePicker>(name);
+        field.setObjectValue(QDateTime(QDate(2026, 12, 15), QTime(15, 0), QTimeZone::utc()));
+        EXPECT_GE(lineEditTextRoom(field), field.fontMetrics().horizontalAdvance(field.text()))
+            << field.text().toStdString();
+        EXPECT_LE(field.mapTo(&viewport, field.rect().topRight()).x(), viewport.width())
+            << "the field lies within the pane";
     }
 }
 
