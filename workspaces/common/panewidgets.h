@@ -1,8 +1,9 @@
 #pragma once
 
+#include "controls/elidedlabel.h"
+
 #include <QList>
 
-class ElidedLabel;
 class QLabel;
 class QString;
 class QWidget;
