@@ -211,8 +211,9 @@ int KXPickerLineEdit::widestTextWidth() const
     // widest.
     for (int month = 1; month <= 12; ++month) {
         const QDateTime date(QDate(2026, month, 28), QTime(23, 58), QTimeZone::utc());
-        widest = std::max({widest, metrics.horizontalAdvance(m_formatter->stringForObjectValue(date)),
-                           metrics.horizontalAdvance(m_formatter->editingStringForObjectValue(date))});
+        widest =
+            std::max({widest, metrics.horizontalAdvance(m_formatter->stringForObjectValue(date)),
+                      metrics.horizontalAdvance(m_formatter->editingStringForObjectValue(date))});
     }
     return widest;
 }

@@ -110,8 +110,8 @@ TEST_F(RestorationTest, WindowsOpenWithinTheScreenAndMaximizedOnesReopenMaximize
         // Its centre on the screen, its corner past it.
         windowOf(delegate, packages[0])
             .window()
-            ->setGeometry(QRect(area.bottomRight() - QPoint(harbourSize.width() / 3,
-                                                            harbourSize.height() / 3),
+            ->setGeometry(QRect(area.bottomRight() -
+                                    QPoint(harbourSize.width() / 3, harbourSize.height() / 3),
                                 harbourSize));
         QWidget* bridge = windowOf(delegate, packages[1]).window();
         bridge->showMaximized();
@@ -126,8 +126,8 @@ TEST_F(RestorationTest, WindowsOpenWithinTheScreenAndMaximizedOnesReopenMaximize
     ASSERT_TRUE(QTest::qWaitForWindowExposed(harbour));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(bridge));
     EXPECT_EQ(harbour->size(), harbourSize);
-    EXPECT_TRUE(area.contains(harbour->frameGeometry())) << "within " << area.width() << "x"
-                                                         << area.height();
+    EXPECT_TRUE(area.contains(harbour->frameGeometry()))
+        << "within " << area.width() << "x" << area.height();
     EXPECT_TRUE(bridge->isMaximized());
 
     delegate.session().newDocument();

@@ -339,7 +339,8 @@ TEST_F(PickerFixture, FieldsAtTheirWindowsMinimumSizeShowTheirWholeValue)
         QApplication::processEvents();
         const QFontMetrics metrics(datePicker->font());
         const QString shown = test.multiple ? datePicker->placeholderText() : datePicker->text();
-        EXPECT_GE(lineEditTextRoom(*datePicker), metrics.horizontalAdvance(shown)) << shown.toStdString();
+        EXPECT_GE(lineEditTextRoom(*datePicker), metrics.horizontalAdvance(shown))
+            << shown.toStdString();
         if (test.value.isValid())
             EXPECT_GE(lineEditTextRoom(*timePicker), metrics.horizontalAdvance(timePicker->text()))
                 << timePicker->text().toStdString();

@@ -81,8 +81,7 @@ TEST(VLTableCellView, LongTitleEndsBeforeTheNumber)
     table.setColumnWidth(0, 200);
     table.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
-    const QImage picture =
-        table.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = table.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect titled = table.visualRect(model.index(0, 0));
     const QRect untitled = table.visualRect(model.index(1, 0));
     const int numberWidth = QFontMetrics(table.font()).horizontalAdvance(u"12"_s);

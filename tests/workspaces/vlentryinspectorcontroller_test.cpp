@@ -325,8 +325,7 @@ TEST_F(InspectorTest, PriorityPopUpAndEntriesMenuUseTheRecordsPriorityWords)
 {
     ASSERT_TRUE(open(u"Print the badges"_s));
     const auto& popUp = control<QComboBox>(u"pbPriority"_s);
-    QAction* submenuItem =
-        menuItem(perform().entriesMenu(), performText(u"EntryPriority"_s));
+    QAction* submenuItem = menuItem(perform().entriesMenu(), performText(u"EntryPriority"_s));
     ASSERT_TRUE(submenuItem && submenuItem->menu());
     const QList<QAction*> menuItems = submenuItem->menu()->actions();
     for (const int priority : {VLMeetingEntry::Low, VLMeetingEntry::Medium, VLMeetingEntry::High}) {

@@ -440,7 +440,8 @@ TEST_F(PerformTest, LongProjectNameEndsInAnEllipsisInThePerformAndArchiveSidePan
     for (const int tab : {3, 2}) {
         window.showWorkspace(tab);
         nextEvent();
-        QWidget* pane = tab == 2 ? perform().view() : window.workspace<VLArchiveController>().view();
+        QWidget* pane =
+            tab == 2 ? perform().view() : window.workspace<VLArchiveController>().view();
         auto* label = pane->findChild<ElidedLabel*>(u"lblProjectName"_s);
         ASSERT_TRUE(label) << tab;
         EXPECT_EQ(label->text(), name);
