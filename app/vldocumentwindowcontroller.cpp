@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -651,8 +652,15 @@ bool VLDocumentWindowController::canRestoreViewState(const QVariantMap& viewStat
 void VLDocumentWindowController::restoreState(const WindowState& state)
 {
     windowplacement::placeWithinScreen(*m_window, state.geometry);
-    if (state.maximized)
+    if (state.maximized) {
         m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
+    } else {
+        // The decoration is measured once the window shows; then the window is placed again.
+        VLWindow* window = m_window;
+        QTimer::singleShot(0, window, [window] {
+            windowplacement::placeWithinScreen(*window, window->geometry());
+        });
+    }
     setViewState(state.viewState);
 }
 

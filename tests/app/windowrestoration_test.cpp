@@ -127,7 +127,9 @@ TEST_F(RestorationTest, WindowsOpenWithinTheScreenAndMaximizedOnesReopenMaximize
     ASSERT_TRUE(QTest::qWaitForWindowExposed(bridge));
     EXPECT_EQ(harbour->size(), harbourSize);
     EXPECT_TRUE(area.contains(harbour->frameGeometry()))
-        << "within " << area.width() << "x" << area.height();
+        << harbour->frameGeometry().x() << "," << harbour->frameGeometry().y() << " "
+        << harbour->frameGeometry().width() << "x" << harbour->frameGeometry().height() << " in "
+        << area.width() << "x" << area.height();
     EXPECT_TRUE(bridge->isMaximized());
 
     delegate.session().newDocument();
