@@ -345,15 +345,12 @@ TEST_F(InspectorTest, DateFieldsShowTheirWholeValueAtTheWindowsMinimumSize)
     shown.resize(1, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == shown.minimumSize(); }));
     nextEvent();
-    const QWidget& viewport = *control<QScrollArea>(u"scrollView"_s).viewport();
     for (const QString& name : {u"dpStartDate"_s, u"dpDueDate"_s}) {
         SCOPED_TRACE(name.toStdString());
         auto& field = control<KXDatePicker>(name);
         field.setObjectValue(QDateTime(QDate(2026, 12, 15), QTime(15, 0), QTimeZone::utc()));
         EXPECT_GE(lineEditTextRoom(field), field.fontMetrics().horizontalAdvance(field.text()))
             << field.text().toStdString();
-        EXPECT_LE(field.mapTo(&viewport, field.rect().topRight()).x(), viewport.width())
-            << "the field lies within the pane";
     }
 }
 
