@@ -17,7 +17,8 @@ inline constexpr double pointsPerInch = 72.0;
 // The start-up work every process does before it touches a date or a document, in this
 // order: the display locale as the default locale, the application-data folder, the shared
 // calendar, the registered defaults, the language of the strings tables, the print unit, the
-// stand-ins for missing font families and the event store. Called once by the application and by the test main.
+// stand-ins for missing font families and the event store. Called once by the application and
+// by the test main.
 void initProcessGlobals(std::unique_ptr<EventStore> eventStore = nullptr);
 
 // The locale dates, times and names are shown in: the given one, except for the C locale

@@ -90,6 +90,11 @@ TEST(VLTableCellView, LongTitleEndsBeforeTheNumber)
     const QRect numberArea(left, titled.top(), titled.right() - left + 1, titled.height());
     EXPECT_EQ(picture.copy(numberArea),
               picture.copy(numberArea.translated(0, untitled.top() - titled.top())));
+    // The title ends in "…": mid-height, blocks would cover its last letter's place.
+    const int ellipsis = QFontMetrics(table.font()).horizontalAdvance(u"…"_s);
+    const QRect lastLetter(left - ellipsis, titled.center().y(), ellipsis, 1);
+    const QColor background = picture.pixelColor(lastLetter.left(), untitled.center().y());
+    EXPECT_TRUE(containsColor(picture, lastLetter, background));
 }
 
 TEST(VLMeetingDetailsTableCellView, WrappedTextsMakeTheRowTaller)

@@ -17,7 +17,6 @@
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QToolButton>
