@@ -11,6 +11,7 @@
 #include "controls/segmentedcontrol.h"
 #include "controls/vltoolbar.h"
 #include "controls/vlwindow.h"
+#include "controls/windowplacement.h"
 #include "document/documentreviewer.h"
 #include "document/vldocument.h"
 #include "kit/kxerror.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -156,7 +158,7 @@ VLDocumentWindowController::VLDocumentWindowController(VLDocument& document,
     , m_tabs(new TabHost)
 {
     makeWorkspaces();
-    m_window->resize(1024, 700);
+    m_window->resize(windowplacement::newWindowSize(QSize(1024, 700)));
     auto* toolbar = new VLToolbar(VLToolbar::documentWindowToolbarIdentifier, m_window);
     toolbar->setMovable(false);
     toolbar->toggleViewAction()->setVisible(false);
@@ -649,13 +651,16 @@ bool VLDocumentWindowController::canRestoreViewState(const QVariantMap& viewStat
 
 void VLDocumentWindowController::restoreState(const WindowState& state)
 {
-    // A window that would stand beside every screen keeps its place and takes only the size.
-    if (QGuiApplication::screenAt(state.geometry.center()))
-        m_window->setGeometry(state.geometry);
-    else
-        m_window->resize(state.geometry.size());
-    if (state.maximized)
+    windowplacement::placeWithinScreen(*m_window, state.geometry);
+    if (state.maximized) {
         m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
+    } else {
+        // The decoration is measured once the window shows; then the window is placed again.
+        VLWindow* window = m_window;
+        QTimer::singleShot(0, window, [window] {
+            windowplacement::placeWithinScreen(*window, window->geometry());
+        });
+    }
     setViewState(state.viewState);
 }
 

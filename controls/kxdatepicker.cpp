@@ -104,6 +104,7 @@ void KXDatePicker::setShowsTime(bool showsTime)
                                                            : kx::KXShortDatePlaceholderStringKey)
                                           .toString());
     isEditing() ? showEditingText(objectValue()) : refreshDisplay();
+    updateGeometry();
 }
 
 void KXDatePicker::setDrawsImage(bool drawsImage)

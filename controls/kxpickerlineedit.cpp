@@ -10,6 +10,8 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -198,6 +200,43 @@ void KXPickerLineEdit::showEditingText(const QDateTime& date)
 {
     applyEditorText(m_formatter->editingStringForObjectValue(date), {});
     selectDatePart(0);
+}
+
+int KXPickerLineEdit::widestTextWidth() const
+{
+    const QFontMetrics metrics(font());
+    int widest = std::max(metrics.horizontalAdvance(placeholderText()),
+                          metrics.horizontalAdvance(m_formatter->placeHolderString()));
+    // Month names and day periods differ in width; the 28th at 23:58 has every number at its
+    // widest.
+    for (int month = 1; month <= 12; ++month) {
+        const QDateTime date(QDate(2026, month, 28), QTime(23, 58), QTimeZone::utc());
+        widest =
+            std::max({widest, metrics.horizontalAdvance(m_formatter->stringForObjectValue(date)),
+                      metrics.horizontalAdvance(m_formatter->editingStringForObjectValue(date))});
+    }
+    return widest;
+}
+
+QSize KXPickerLineEdit::minimumSizeHint() const
+{
+    ensurePolished();
+    // The line edit's own margins around its text: two pixels at each side and the cursor.
+    constexpr int lineEditMargins = 2 * 2 + 1;
+    const QMargins text = textMargins();
+    const QMargins contents = contentsMargins();
+    const QSize inside(widestTextWidth() + lineEditMargins + text.left() + text.right() +
+                           contents.left() + contents.right(),
+                       QLineEdit::minimumSizeHint().height());
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize framed = style()->sizeFromContents(QStyle::CT_LineEdit, &option, inside, this);
+    return {framed.width(), QLineEdit::minimumSizeHint().height()};
+}
+
+QSize KXPickerLineEdit::sizeHint() const
+{
+    return QLineEdit::sizeHint().expandedTo(minimumSizeHint());
 }
 
 void KXPickerLineEdit::commitEditing()

@@ -26,6 +26,10 @@ public:
     // Being edited is having the focus.
     bool isEditing() const { return hasFocus(); }
 
+    // Wide enough for every value the field can show or be edited in, so that none is cut.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
     Range datePartRangeForLocation(qsizetype location, qsizetype* index) const;
     Range dateRangePartForPartIndex(qsizetype index) const;
     void selectPriorDatePart();
@@ -68,6 +72,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    int widestTextWidth() const;
     void stepDatePart(int direction);
     void emptyField();
     void copyValue();

@@ -138,12 +138,16 @@ void VLTableCellView::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setFont(opt.font);
     if (!parts.image.isNull())
         painter->drawImage(parts.image, imageForRow(opt, index));
+    const QFontMetrics metrics(opt.font);
     const auto drawText = [&](const QRect& rect, const QString& text, const QVariant& color,
                               int flags) {
         if (rect.isNull() || text.isEmpty())
             return;
         painter->setPen(textColor(opt, color));
-        painter->drawText(rect, flags, text);
+        // A line ends in "…" where it would run under the number or past the row.
+        const bool oneLine = flags & Qt::TextSingleLine;
+        painter->drawText(rect, flags,
+                          oneLine ? metrics.elidedText(text, Qt::ElideRight, rect.width()) : text);
     };
     drawText(parts.index, index.data(IndexRole).toString(), index.data(IndexColorRole),
              textFlags(false));

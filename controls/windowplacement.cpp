@@ -61,6 +61,32 @@ void placeOverActiveWindow(QWidget& window)
     placeOverParent(window, active == &window ? nullptr : active);
 }
 
+QSize newWindowSize(const QSize& preferred)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return preferred;
+    const QSize area = screen->availableSize();
+    return preferred.boundedTo(QSize(area.width() * 8 / 9 - 1, area.height() * 8 / 9 - 1));
+}
+
+void placeWithinScreen(QWidget& window, const QRect& geometry)
+{
+    const QScreen* screen = QGuiApplication::screenAt(geometry.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        window.setGeometry(geometry);
+        return;
+    }
+    // A window not shown yet has no decoration to measure; then its inside stands for it.
+    const QMargins margins = frameMargins(window);
+    const QRect area = screen->availableGeometry();
+    QRect frame = geometry.marginsAdded(margins);
+    frame.setSize(frame.size().boundedTo(area.size()));
+    window.setGeometry(clamped(frame, area).marginsRemoved(margins));
+}
+
 void keepOnScreen(QWidget& window)
 {
     moveFrame(window, window.frameGeometry(), window.screen());

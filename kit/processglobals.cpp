@@ -8,6 +8,7 @@
 #include "kit/strings.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QStandardPaths>
 
 namespace kx {
@@ -31,6 +32,7 @@ ProcessGlobals& globals()
 
 void initProcessGlobals(std::unique_ptr<EventStore> eventStore)
 {
+    QLocale::setDefault(displayLocale(QLocale()));
     ProcessGlobals& g = globals();
     g.applicationSupportDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     // A failure to create the folder is ignored; the path is used all the same.
@@ -42,6 +44,15 @@ void initProcessGlobals(std::unique_ptr<EventStore> eventStore)
     g.metricConversionUnit = metricConversionUnitForLocale(QLocale());
     substituteMissingFontFamilies();
     g.eventStore = std::move(eventStore);
+}
+
+QLocale displayLocale(const QLocale& locale)
+{
+    if (locale.language() != QLocale::C)
+        return locale;
+    QLocale english(QLocale::English, QLocale::Europe);
+    english.setNumberOptions(locale.numberOptions());
+    return english;
 }
 
 QString applicationSupportDir()

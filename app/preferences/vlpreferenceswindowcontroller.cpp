@@ -317,9 +317,13 @@ void VLPreferencesWindowController::refreshSmtpSummary()
         {m_lblUserNameData, defaults.stringValue(smtpdefaults::userNameKey)},
         {m_lblHostNameData, defaults.stringValue(smtpdefaults::hostNameKey)}};
     for (const auto& [label, value] : values) {
-        label->setText(value);
-        // A screen reader reads the value; its caption labels it.
-        label->setAccessibleName(value.isEmpty() ? text(u"NotSet"_s) : value);
+        // A missing value reads "Not set", dimmed; a screen reader reads what shows, and the
+        // caption labels it.
+        const QString shown = value.isEmpty() ? text(u"NotSet"_s) : value;
+        label->setText(shown);
+        label->setForegroundRole(value.isEmpty() ? QPalette::PlaceholderText
+                                                 : QPalette::WindowText);
+        label->setAccessibleName(shown);
     }
 }
 

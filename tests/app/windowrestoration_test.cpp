@@ -12,6 +12,8 @@
 #include "undo/dvundomanager.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -94,6 +96,51 @@ TEST_F(RestorationTest, QuitWindowsReopenWithTheirTabsGeometryAndWorkspaceStates
     EXPECT_EQ(bridge.window()->geometry(), bridgeGeometry);
     const auto& plan = static_cast<FakeWorkspace&>(harbour.workspace(1));
     EXPECT_EQ(plan.shownState, planState) << "the shown workspace applied its state";
+}
+
+// A window reopened partly off screen, a maximized one reopened unmaximized, and a new window
+// larger than a small screen.
+TEST_F(RestorationTest, WindowsOpenWithinTheScreenAndMaximizedOnesReopenMaximized)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize harbourSize(area.width() / 2, area.height() / 2);
+    {
+        AppDelegate delegate;
+        delegate.openFiles(packages);
+        // Its centre on the screen, its corner past it.
+        windowOf(delegate, packages[0])
+            .window()
+            ->setGeometry(QRect(area.bottomRight() -
+                                    QPoint(harbourSize.width() / 3, harbourSize.height() / 3),
+                                harbourSize));
+        QWidget* bridge = windowOf(delegate, packages[1]).window();
+        bridge->showMaximized();
+        ASSERT_TRUE(QTest::qWaitFor([bridge] { return bridge->isMaximized(); }));
+        ASSERT_TRUE(delegate.requestQuit());
+    }
+
+    AppDelegate delegate;
+    delegate.start({});
+    QWidget* harbour = windowOf(delegate, packages[0]).window();
+    QWidget* bridge = windowOf(delegate, packages[1]).window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(harbour));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bridge));
+    EXPECT_EQ(harbour->size(), harbourSize);
+    EXPECT_TRUE(area.contains(harbour->frameGeometry()))
+        << harbour->frameGeometry().x() << "," << harbour->frameGeometry().y() << " "
+        << harbour->frameGeometry().width() << "x" << harbour->frameGeometry().height() << " in "
+        << area.width() << "x" << area.height();
+    EXPECT_TRUE(bridge->isMaximized());
+
+    delegate.session().newDocument();
+    QWidget* added = nullptr;
+    for (const DocumentBase* document : delegate.session().documents().documents()) {
+        if (document->isUntitled())
+            added = VLDocumentWindowController::windowOfDocument(*document);
+    }
+    ASSERT_TRUE(added);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(added));
+    EXPECT_TRUE(area.contains(added->frameGeometry()));
 }
 
 TEST_F(RestorationTest, AChangedWindowIsWrittenOnceItsDelayEndsAndAClosedOneLeaves)

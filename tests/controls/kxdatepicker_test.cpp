@@ -6,6 +6,7 @@
 #include "kit/kxdatearithmetic.h"
 #include "kit/kxlocaletable.h"
 #include "kit/notificationcenter.h"
+#include "tests/support/linetextroom.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -312,4 +313,36 @@ TEST_F(PickerFixture, TimeFieldStepsAcrossMidnightAndFollowsTheLocale)
     NotificationCenter::defaultCenter().post(kx::KXCurrentLocaleDidChangedNotification, nullptr);
     EXPECT_EQ(timePicker->formatter()->editingFormat(),
               kx::dateTimeFormats().value(kx::KXTimeFormatStringKey).toString());
+}
+
+// A due date of 15 Dec 2026 read "5 Dec 2026" in a field squeezed by its layout: the field
+// scrolled its text to the end.
+TEST_F(PickerFixture, FieldsAtTheirWindowsMinimumSizeShowTheirWholeValue)
+{
+    struct Case
+    {
+        bool showsTime;
+        QDateTime value;
+        bool multiple;
+    };
+    const Case cases[] = {{true, utc(2026, 12, 15, 15, 0), false},
+                          {true, utc(2026, 9, 28, 23, 58), false},
+                          {false, utc(2026, 12, 15), false},
+                          {false, QDateTime(), true}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.value.toString(Qt::ISODate).toStdString());
+        datePicker->setShowsTime(test.showsTime);
+        datePicker->setIsMultiple(test.multiple);
+        datePicker->setObjectValue(test.value);
+        timePicker->setObjectValue(test.value);
+        window->resize(1, 1);
+        QApplication::processEvents();
+        const QFontMetrics metrics(datePicker->font());
+        const QString shown = test.multiple ? datePicker->placeholderText() : datePicker->text();
+        EXPECT_GE(lineEditTextRoom(*datePicker), metrics.horizontalAdvance(shown))
+            << shown.toStdString();
+        if (test.value.isValid())
+            EXPECT_GE(lineEditTextRoom(*timePicker), metrics.horizontalAdvance(timePicker->text()))
+                << timePicker->text().toStdString();
+    }
 }

@@ -66,6 +66,37 @@ TEST(VLTableCellView, SelectedRowsSwapTheTextColourAndDeselectionRestoresIt)
     EXPECT_TRUE(containsColor(cell(), rect, QColor(200, 0, 0)));
 }
 
+// Meeting titles ran under their entry counts in the meetings outline.
+TEST(VLTableCellView, LongTitleEndsBeforeTheNumber)
+{
+    QStandardItemModel model(2, 1);
+    model.setItem(0, new QStandardItem(QString(60, u'█')));
+    model.setItem(1, new QStandardItem());
+    for (int row = 0; row < 2; ++row)
+        model.item(row)->setData(u"12"_s, VLTableCellView::NumberRole);
+    QTableView table;
+    table.setModel(&model);
+    table.setItemDelegate(new VLTableCellView(&table));
+    table.setShowGrid(false);
+    table.setColumnWidth(0, 200);
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    const QImage picture = table.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect titled = table.visualRect(model.index(0, 0));
+    const QRect untitled = table.visualRect(model.index(1, 0));
+    const int numberWidth = QFontMetrics(table.font()).horizontalAdvance(u"12"_s);
+    // The number's place and the gap before it, in both rows.
+    const int left = titled.right() - VLTableCellView::numberFieldRightMargin - numberWidth - 4;
+    const QRect numberArea(left, titled.top(), titled.right() - left + 1, titled.height());
+    EXPECT_EQ(picture.copy(numberArea),
+              picture.copy(numberArea.translated(0, untitled.top() - titled.top())));
+    // The title ends in "…": mid-height, blocks would cover its last letter's place.
+    const int ellipsis = QFontMetrics(table.font()).horizontalAdvance(u"…"_s);
+    const QRect lastLetter(left - ellipsis, titled.center().y(), ellipsis, 1);
+    const QColor background = picture.pixelColor(lastLetter.left(), untitled.center().y());
+    EXPECT_TRUE(containsColor(picture, lastLetter, background));
+}
+
 TEST(VLMeetingDetailsTableCellView, WrappedTextsMakeTheRowTaller)
 {
     QStandardItemModel model(2, 1);

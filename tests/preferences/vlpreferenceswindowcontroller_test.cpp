@@ -318,6 +318,10 @@ TEST_F(PreferencesWindow, SmtpValuesAreNamedByTheirValuesNotByTheirCaptions)
         {controller.lblHostNameData(), u"Not set"_s},
     };
     for (const auto& [label, name] : values) {
+        // The value shows what it is named, "Not set" too, which was an empty label 6 pixels
+        // wide.
+        EXPECT_EQ(label->text(), name);
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(name));
         QAccessibleInterface* value = accessible(label);
         ASSERT_TRUE(value);
         EXPECT_EQ(value->text(QAccessible::Name), name);

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -122,6 +123,15 @@ TEST_F(InspectorAttachmentsTest, DroppedFilesAreAddedInOneStepFoldersBeepOthersA
     nextEvent();
     EXPECT_TRUE(entry->attachments().isEmpty());
     EXPECT_TRUE(titles().isEmpty());
+}
+
+// The empty table was 10 pixels high.
+TEST_F(InspectorAttachmentsTest, EmptyTableKeepsTheRoomOfOneRow)
+{
+    ASSERT_TRUE(open(u"Print the badges"_s));
+    ASSERT_EQ(attachments().rowCount(), 0);
+    EXPECT_GE(table().height() - 2 * table().frameWidth(),
+              table().verticalHeader()->defaultSectionSize());
 }
 
 TEST_F(InspectorAttachmentsTest, RemovingSelectsTheRowBefore)

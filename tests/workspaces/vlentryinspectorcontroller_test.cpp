@@ -6,6 +6,8 @@
 #include "model/vldisplayconfig.h"
 #include "model/vlmeetingentrychangelogentry.h"
 #include "model/vlparticipant.h"
+#include "tests/support/linetextroom.h"
+#include "tests/support/menupicker.h"
 #include "tests/workspaces/inspectortestsupport.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
 #include "workspaces/perform/vlentrylogviewercontroller.h"
@@ -16,6 +18,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -312,6 +315,41 @@ TEST_F(InspectorTest, WithoutOneEntryTheFieldsAreEmptyAndDisabled)
         }
         EXPECT_FALSE(control<KXDatePicker>(u"dpDueDate"_s).objectValue().isValid());
         EXPECT_TRUE(control<QLabel>(u"lblCreatedDate"_s).text().isEmpty());
+    }
+}
+
+// The middle priority was "Normal" here and "Medium" in the filter editor, the change log and
+// the exported lists.
+TEST_F(InspectorTest, PriorityPopUpAndEntriesMenuUseTheRecordsPriorityWords)
+{
+    ASSERT_TRUE(open(u"Print the badges"_s));
+    const auto& popUp = control<QComboBox>(u"pbPriority"_s);
+    QAction* submenuItem = menuItem(perform().entriesMenu(), performText(u"EntryPriority"_s));
+    ASSERT_TRUE(submenuItem && submenuItem->menu());
+    const QList<QAction*> menuItems = submenuItem->menu()->actions();
+    for (const int priority : {VLMeetingEntry::Low, VLMeetingEntry::Medium, VLMeetingEntry::High}) {
+        VLMeetingEntry probe;
+        probe.setPriority(priority);
+        SCOPED_TRACE(probe.priorityString().toStdString());
+        EXPECT_EQ(popUp.itemText(priority), probe.localizedPriorityString());
+        EXPECT_EQ(menuItems.at(priority)->text(), probe.localizedPriorityString());
+    }
+}
+
+// At the default window size a due date of 15 Dec 2026 read "5 Dec 2026".
+TEST_F(InspectorTest, DateFieldsShowTheirWholeValueAtTheWindowsMinimumSize)
+{
+    ASSERT_TRUE(open(u"Print the badges"_s));
+    QWidget& shown = window.window();
+    shown.resize(1, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == shown.minimumSize(); }));
+    nextEvent();
+    for (const QString& name : {u"dpStartDate"_s, u"dpDueDate"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        auto& field = control<KXDatePicker>(name);
+        field.setObjectValue(QDateTime(QDate(2026, 12, 15), QTime(15, 0), QTimeZone::utc()));
+        EXPECT_GE(lineEditTextRoom(field), field.fontMetrics().horizontalAdvance(field.text()))
+            << field.text().toStdString();
     }
 }
 

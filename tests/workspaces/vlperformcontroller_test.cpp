@@ -1,4 +1,5 @@
 #include "app/vldocumentwindowcontroller.h"
+#include "controls/elidedlabel.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwhorizontalsplitviewcontroller.h"
 #include "controls/segmentedcontrol.h"
@@ -19,6 +20,7 @@
 #include "tests/support/sampleproject.h"
 #include "tests/support/workspacetest.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/perform/vlarchivecontroller.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlentrydisplayoptionspopover.h"
 #include "workspaces/perform/vlfilterslistmodel.h"
@@ -427,3 +429,23 @@ TEST_F(PerformTest, ClosedLeftPaneShowsTheListOrMeetingInTheTitleStrip)
 }
 
 } // namespace
+
+// The side panes cut a long project name without an ellipsis.
+TEST_F(PerformTest, LongProjectNameEndsInAnEllipsisInThePerformAndArchiveSidePanes)
+{
+    const QString name = u"Relocation of the regional office to the harbour district"_s;
+    window.project().setName(name);
+    window.window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.window()));
+    for (const int tab : {3, 2}) {
+        window.showWorkspace(tab);
+        nextEvent();
+        QWidget* pane =
+            tab == 2 ? perform().view() : window.workspace<VLArchiveController>().view();
+        auto* label = pane->findChild<ElidedLabel*>(u"lblProjectName"_s);
+        ASSERT_TRUE(label) << tab;
+        EXPECT_EQ(label->text(), name);
+        EXPECT_TRUE(label->shownText().endsWith(u"…"_s)) << label->shownText().toStdString();
+        EXPECT_LE(label->geometry().right(), label->parentWidget()->contentsRect().right());
+    }
+}

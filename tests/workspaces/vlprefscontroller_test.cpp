@@ -20,6 +20,7 @@
 #include "workspaces/initiate/vlprojectpropsviewcontroller.h"
 
 #include <QMenu>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -126,6 +127,37 @@ TEST_F(PrefsTest, PanelsFollowTheConfigurationWithoutViewStateAndTheStateWithOne
     window.showWorkspace(1);
     window.showWorkspace(0);
     EXPECT_EQ(panelsOpen(), (std::array<bool, 3>{false, true, false}));
+}
+
+// The participants panel kept its own height, its card scrolling, while the bottom of the
+// window stayed empty.
+TEST_F(PrefsTest, ParticipantsPanelTakesTheHeightTheOtherPanelsLeaveFree)
+{
+    QWidget& shown = window.window();
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    const VLDisclosureViewController& participants = prefs().participantsController();
+    const QWidget& viewport = *prefs().scrollView().viewport();
+    const auto resized = [&](int height) {
+        shown.resize(shown.width(), height);
+        return QTest::qWaitFor([&] { return viewport.height() < height; });
+    };
+    ASSERT_TRUE(resized(300));
+    const double own = participants.contentHeight();
+    EXPECT_GT(prefs().stackView().height(), viewport.height()) << "the column scrolls";
+
+    ASSERT_TRUE(resized(1400));
+    EXPECT_GT(participants.contentHeight(), own);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prefs().stackView().height() == viewport.height(); }))
+        << prefs().stackView().height() << " in " << viewport.height();
+
+    const double beside = participants.contentHeight();
+    prefs().projectPropsController().setIsPanelExpanded(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return participants.contentHeight() > beside; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prefs().stackView().height() == viewport.height(); }));
+
+    ASSERT_TRUE(resized(300));
+    EXPECT_EQ(participants.contentHeight(), own);
 }
 
 TEST_F(PrefsTest, AddMenuRunsItsThreeTagsOnlyAndSitsOnFileAdd)

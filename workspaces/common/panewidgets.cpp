@@ -1,5 +1,6 @@
 #include "workspaces/common/panewidgets.h"
 
+#include "controls/elidedlabel.h"
 #include "controls/plaintext.h"
 
 #include <QLabel>
@@ -10,12 +11,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+void makeBold(QLabel& label)
+{
+    QFont font = label.font();
+    font.setBold(true);
+    label.setFont(font);
+}
+
 QLabel* boldLabel(const QString& objectName, const QString& title)
 {
     QLabel* label = plaintext::plainLabel(objectName, title);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
+    makeBold(*label);
     return label;
 }
 
@@ -42,9 +48,11 @@ QLabel* headingLabel(const QString& objectName, const QString& title)
     return label;
 }
 
-QLabel* projectNameLabel()
+ElidedLabel* projectNameLabel()
 {
-    QLabel* label = boldLabel(u"lblProjectName"_s, {});
+    auto* label = new ElidedLabel;
+    label->setObjectName(u"lblProjectName"_s);
+    makeBold(*label);
     label->setContentsMargins(10, 8, 10, 8);
     return label;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/elidedlabel.h"
+
 #include <QList>
 
 class QLabel;
@@ -14,7 +16,8 @@ namespace panewidgets {
 QWidget* container(const QString& objectName, const QList<QWidget*>& children);
 // A bold plain-text heading above a list.
 QLabel* headingLabel(const QString& objectName, const QString& title);
-// The bold plain-text project name at the top of a side bar, "lblProjectName".
-QLabel* projectNameLabel();
+// The bold plain-text project name at the top of a side bar, "lblProjectName", ending in "…"
+// where the bar is narrower.
+ElidedLabel* projectNameLabel();
 
 } // namespace panewidgets

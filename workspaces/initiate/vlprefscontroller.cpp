@@ -12,8 +12,11 @@
 #include "workspaces/initiate/vlparticipantsviewcontroller.h"
 #include "workspaces/initiate/vlprojectpropsviewcontroller.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,6 +38,7 @@ VLPrefsController::VLPrefsController(VLDocument& document)
     , m_meetingTypesController(new VLMeetingTypesViewController(&document, this))
 {
     m_participantsController->setIdentifier(u"PrefsParticipants"_s);
+    m_participantsMinimumHeight = m_participantsController->contentHeight();
     buildView();
 
     m_itemsMenu = std::make_unique<QMenu>();
@@ -72,6 +76,29 @@ void VLPrefsController::buildView()
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_scrollView);
     setView(root);
+    // The window's height and the other panels' opening and closing change the free height.
+    m_scrollView->viewport()->installEventFilter(this);
+    m_stackView->installEventFilter(this);
+}
+
+void VLPrefsController::fitParticipantsPanel()
+{
+    VLDisclosureViewController& panel = *m_participantsController;
+    if (!panel.isPanelExpanded() || panel.isAnimating())
+        return;
+    const double others = m_stackView->sizeHint().height() - panel.closingHeight();
+    const double free = m_scrollView->viewport()->height() - others;
+    const double height = std::max(m_participantsMinimumHeight, free);
+    if (height != panel.contentHeight())
+        panel.setContentHeight(height);
+}
+
+bool VLPrefsController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize &&
+        (watched == m_scrollView->viewport() || watched == m_stackView))
+        fitParticipantsPanel();
+    return VLViewController::eventFilter(watched, event);
 }
 
 std::vector<VLDisclosureViewController*> VLPrefsController::panels() const
@@ -91,6 +118,7 @@ void VLPrefsController::viewDidAppear()
     m_projectPropsController->viewDidAppear();
     m_participantsController->viewDidAppear();
     m_meetingTypesController->viewDidAppear();
+    fitParticipantsPanel();
     view()->setFocus(Qt::OtherFocusReason);
     VLViewController::viewDidAppear();
 }

@@ -76,6 +76,10 @@ private:
     std::vector<VLDisclosureViewController*> panels() const;
     void applyViewConfig();
     void buildView();
+    // The open participants panel takes the height the panels leave free in the window, at
+    // least its own.
+    void fitParticipantsPanel();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     std::unique_ptr<TouchBarItem> makeTouchBarItem(const QString& identifier);
 
     VLProjectPropsViewController* m_projectPropsController;
@@ -83,6 +87,7 @@ private:
     VLMeetingTypesViewController* m_meetingTypesController;
     QScrollArea* m_scrollView = nullptr;
     VLStackView* m_stackView = nullptr;
+    double m_participantsMinimumHeight = 0;
     std::unique_ptr<QMenu> m_itemsMenu;
     std::unique_ptr<TouchBar> m_touchBar;
 };

@@ -233,7 +233,9 @@ void VLEntryInspectorController::reloadAttachments()
         }
         selectAttachmentRows(rows);
     }
-    const int tableHeight = m_attachments->rowCount() * attachmentRowHeight + attachmentsTableMargin;
+    // An empty table keeps one row's room: it shows as a list and takes dropped files.
+    const int tableHeight =
+        std::max(m_attachments->rowCount(), 1) * attachmentRowHeight + attachmentsTableMargin;
     m_tableViewAttachments->setFixedHeight(tableHeight);
     m_sectionAttachments->applyContentHeight(tableHeight +
                                              m_footerViewAttachments->sizeHint().height() +

@@ -210,7 +210,7 @@ QWidget* VLEntryInspectorController::makeInformationView()
                           {u"EntryStateWaiting"_s, u"EntryStateOpen"_s, u"EntryStateInProgress"_s,
                            u"EntryStateDone"_s, u"EntryStateObsolete"_s});
     m_pbPriority = makePopUp(u"pbPriority"_s, {u"EntryPriorityNone"_s, u"EntryPriorityLow"_s,
-                                               u"EntryPriorityNormal"_s, u"EntryPriorityHigh"_s});
+                                               u"EntryPriorityMedium"_s, u"EntryPriorityHigh"_s});
     connect(m_pbType, &QComboBox::activated, this, &VLEntryInspectorController::onTypDidChange);
     connect(m_pbState, &QComboBox::activated, this, &VLEntryInspectorController::onStateDidChange);
     connect(m_pbPriority, &QComboBox::activated, this,

@@ -63,7 +63,7 @@ const MenuValues& entryPriorities()
 {
     static const MenuValues values{
         sharedStrings,
-        {u"EntryPriorityNone"_s, u"EntryPriorityLow"_s, u"EntryPriorityNormal"_s,
+        {u"EntryPriorityNone"_s, u"EntryPriorityLow"_s, u"EntryPriorityMedium"_s,
          u"EntryPriorityHigh"_s},
         {u"VLPriorityNone"_s, u"VLPriorityLow"_s, u"VLPriorityMedium"_s, u"VLPriorityHigh"_s}};
     return values;
