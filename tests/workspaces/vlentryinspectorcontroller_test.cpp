@@ -17,9 +17,12 @@
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -350,6 +353,12 @@ TEST_F(InspectorTest, DateFieldsShowTheirWholeValueAtTheWindowsMinimumSize)
         field.setObjectValue(QDateTime(QDate(2026, 12, 15), QTime(15, 0), QTimeZone::utc()));
         EXPECT_GE(lineEditTextRoom(field), field.fontMetrics().horizontalAdvance(field.text()))
             << field.text().toStdString();
+        // The inspector scrolls up and down only: the field stands within its width.
+        const QWidget& viewport = *control<QScrollArea>(u"scrollView"_s).viewport();
+        const int left = field.mapTo(&viewport, QPoint()).x();
+        EXPECT_TRUE(left >= 0 && left + field.width() <= viewport.width())
+            << "the field stands at " << left << " to " << left + field.width()
+            << " in a viewport " << viewport.width() << " wide";
     }
 }
 
@@ -448,7 +457,10 @@ TEST_F(InspectorTest, InspectorPaneKeepsToItsDragLimitsWhenRestored)
     const auto paneWidth = [this] {
         return perform().viewState().value(VLPerformController::rightContainerWidthKey).toFloat();
     };
-    for (const Case test : {Case{120, 300}, Case{250, 300}, Case{420, 420}, Case{900, 500}}) {
+    // The least width is 300 or what the fields need to show their values whole, if more.
+    const float least = std::max(300, inspector().minimumWidth());
+    for (const Case test : {Case{120, least}, Case{250, least}, Case{480, std::max(480.0F, least)},
+                            Case{900, 500}}) {
         SCOPED_TRACE(test.restored);
         perform().setViewState({{VLPerformController::rightContainerWidthKey, test.restored}});
         EXPECT_EQ(paneWidth(), test.shown) << "from a view state";

@@ -35,6 +35,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -186,6 +187,12 @@ void VLEntryInspectorController::buildView()
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollView->setWidget(sections);
     layout->addWidget(m_scrollView);
+}
+
+int VLEntryInspectorController::minimumWidth() const
+{
+    return m_scrollView->widget()->minimumSizeHint().width() +
+           m_scrollView->verticalScrollBar()->sizeHint().width();
 }
 
 QWidget* VLEntryInspectorController::makeInformationView()

@@ -50,6 +50,8 @@ public:
 
     // The inspector's view; the workspace puts it into its right pane.
     QWidget* view() const { return m_view; }
+    // The least width in which every field shows its whole value, the scroll bar beside them.
+    int minimumWidth() const;
 
     VLPerformController* controller() const { return m_controller; }
     // Set once by the workspace; shows the entry anew.

@@ -56,6 +56,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -207,7 +208,8 @@ void VLPerformController::setupViews()
     m_splitViewController->setRightPane(m_rightContainerView);
     m_splitViewController->setLeftPaneMinWidth(200);
     m_splitViewController->setLeftPaneMaxWidth(350);
-    m_splitViewController->setRightPaneMinWidth(300);
+    m_splitViewController->setRightPaneMinWidth(
+        std::max(rightPaneWidth, m_inspectorController->minimumWidth()));
     m_splitViewController->setRightPaneMaxWidth(500);
     m_splitViewController->viewDidLoad();
     rootLayout->addWidget(m_splitViewController->view());
