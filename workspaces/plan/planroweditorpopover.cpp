@@ -2,6 +2,7 @@
 
 #include "controls/editingveto.h"
 #include "controls/kxpopoverbackgroundview.h"
+#include "controls/popovertitle.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/touchbar.h"
 #include "controls/vlpopover.h"
@@ -101,9 +102,19 @@ PlanRowEditorPopover::~PlanRowEditorPopover()
     delete m_popover;
 }
 
-void PlanRowEditorPopover::setFieldsView(QWidget* fields)
+void PlanRowEditorPopover::setFieldsView(QWidget* fields, const QString& title)
 {
     static_cast<QVBoxLayout*>(m_content->layout())->insertWidget(0, fields);
+    // The fields joined the Tab order after the buttons: the buttons move behind them, so
+    // that the popover's first control, which takes the keyboard as it opens, is a field.
+    QWidget* last = m_content;
+    while (last->nextInFocusChain() != m_content)
+        last = last->nextInFocusChain();
+    for (QWidget* button : {m_btnPrior, m_btnNext, m_btnAdd, m_btnDelete, m_btnDone}) {
+        QWidget::setTabOrder(last, button);
+        last = button;
+    }
+    m_content->setWindowTitle(kx::popoverTitleForMenuItemTitle(title));
     m_content->adjustSize();
 }
 
