@@ -19,6 +19,7 @@
 #include "workspaces/plan/agendatablemodel.h"
 #include "workspaces/plan/attachmentstablemodel.h"
 #include "workspaces/plan/meetingparticipantstablemodel.h"
+#include "workspaces/plan/meetinglocationfield.h"
 #include "workspaces/plan/meetingpropsfields.h"
 #include "workspaces/plan/objectivestablemodel.h"
 #include "workspaces/plan/planroweditorpopover.h"
@@ -31,6 +32,7 @@
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -515,12 +517,12 @@ TEST_F(PlanTest, TheEditorOfARowAddedWithThePlusButtonFocusesItsFirstField)
     };
     const Case cases[] = {
         {plan().agendaController(),
-         [](PlanRowEditorPopover& editor) {
+         [](PlanRowEditorPopover& editor) -> QWidget* {
              return &static_cast<VLMeetingAgendaItemPropsController&>(editor).titleField();
          }},
         {plan().objectivesController(),
-         [](PlanRowEditorPopover& editor) {
-             return &static_cast<VLMeetingObjectivePropsController&>(editor).typePopUp();
+         [](PlanRowEditorPopover& editor) -> QWidget* {
+             return &static_cast<VLMeetingObjectivePropsController&>(editor).nameField();
          }},
     };
     for (const Case& c : cases) {

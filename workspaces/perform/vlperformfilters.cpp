@@ -332,12 +332,12 @@ void VLPerformController::addFilter()
     document().undoManager().setActionName(performText(u"UndoFilterAddition"_s));
 
     selectFilterRow(m_filtersModel->rowCount() - 1);
-    m_filtersTable->scrollTo(m_filtersModel->index(m_filtersModel->rowCount() - 1));
     setCurrentFilter(filter);
     setCurrentMeeting(nullptr);
     m_meetingsTable->clearSelection();
     reloadEntries();
     showPredicateEditor(filter);
+    m_filtersTable->scrollTo(m_filtersModel->index(m_filtersModel->rowCount() - 1));
     invalidateRestorableState();
 }
 

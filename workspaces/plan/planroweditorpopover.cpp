@@ -139,7 +139,11 @@ void PlanRowEditorPopover::setSelectedIndex(int row)
 void PlanRowEditorPopover::showRelativeToRectOfView(const QRect& rect, QWidget* view,
                                                     unsigned preferredEdge)
 {
+    const bool opening = !popoverVisible();
     m_popover->showRelativeToRectOfViewPreferredEdge(rect, view, preferredEdge);
+    // The popover gave the keyboard to its first control; the user goes on in the first field.
+    if (opening && popoverVisible())
+        takeFocus(firstField());
 }
 
 void PlanRowEditorPopover::noteNumberOfRowsDidChange()
