@@ -19,7 +19,6 @@
 #include "workspaces/plan/agendatablemodel.h"
 #include "workspaces/plan/attachmentstablemodel.h"
 #include "workspaces/plan/meetingparticipantstablemodel.h"
-#include "workspaces/plan/meetinglocationfield.h"
 #include "workspaces/plan/meetingpropsfields.h"
 #include "workspaces/plan/objectivestablemodel.h"
 #include "workspaces/plan/planroweditorpopover.h"
@@ -522,7 +521,7 @@ TEST_F(PlanTest, TheEditorOfARowAddedWithThePlusButtonFocusesItsFirstField)
          }},
         {plan().objectivesController(),
          [](PlanRowEditorPopover& editor) -> QWidget* {
-             return &static_cast<VLMeetingObjectivePropsController&>(editor).nameField();
+             return &static_cast<VLMeetingObjectivePropsController&>(editor).typePopUp();
          }},
     };
     for (const Case& c : cases) {
@@ -530,6 +529,14 @@ TEST_F(PlanTest, TheEditorOfARowAddedWithThePlusButtonFocusesItsFirstField)
         const int rows = c.section.tableView().model()->rowCount();
         QToolButton* add = footerButton(c.section, u"+"_s);
         ASSERT_TRUE(add);
+        // The objectives' "+" opens a menu of the kinds to add: its first item is taken.
+        if (add->menu()) {
+            QTimer::singleShot(0, [] {
+                if (QMenu* menu = waitForPopupMenu())
+                    QTest::mouseClick(menu, Qt::LeftButton, {},
+                                      menu->actionGeometry(menu->actions().first()).center());
+            });
+        }
         clickAt(*add, add->rect().center());
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return c.section.openEditor() && c.section.openEditor()->popoverVisible(); }));

@@ -68,19 +68,7 @@ PlanRowEditorPopover::PlanRowEditorPopover(QString doneItemIdentifier)
     , m_popover(new VLPopover(m_content, this))
     , m_doneItemIdentifier(std::move(doneItemIdentifier))
 {
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(2);
-    buttons->addWidget(m_btnPrior);
-    buttons->addWidget(m_btnNext);
-    buttons->addSpacing(8);
-    buttons->addWidget(m_btnAdd);
-    buttons->addWidget(m_btnDelete);
-    buttons->addStretch();
-    buttons->addWidget(m_btnDone);
     m_btnDone->setDefault(true);
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->addLayout(buttons);
 
     m_popover->setBehavior(KXPopover::SemiTransient);
     m_popover->setCanBecomeKey(true);
@@ -104,16 +92,21 @@ PlanRowEditorPopover::~PlanRowEditorPopover()
 
 void PlanRowEditorPopover::setFieldsView(QWidget* fields, const QString& title)
 {
-    static_cast<QVBoxLayout*>(m_content->layout())->insertWidget(0, fields);
-    // The fields joined the Tab order after the buttons: the buttons move behind them, so
-    // that the popover's first control, which takes the keyboard as it opens, is a field.
-    QWidget* last = m_content;
-    while (last->nextInFocusChain() != m_content)
-        last = last->nextInFocusChain();
-    for (QWidget* button : {m_btnPrior, m_btnNext, m_btnAdd, m_btnDelete, m_btnDone}) {
-        QWidget::setTabOrder(last, button);
-        last = button;
-    }
+    // Laid out after the fields, the buttons follow them in the Tab order: the popover's first
+    // control, which takes the keyboard as it opens, is a field.
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->addWidget(fields);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
+    buttons->addWidget(m_btnPrior);
+    buttons->addWidget(m_btnNext);
+    buttons->addSpacing(8);
+    buttons->addWidget(m_btnAdd);
+    buttons->addWidget(m_btnDelete);
+    buttons->addStretch();
+    buttons->addWidget(m_btnDone);
+    column->addLayout(buttons);
     m_content->setWindowTitle(kx::popoverTitleForMenuItemTitle(title));
     m_content->adjustSize();
 }
@@ -139,11 +132,7 @@ void PlanRowEditorPopover::setSelectedIndex(int row)
 void PlanRowEditorPopover::showRelativeToRectOfView(const QRect& rect, QWidget* view,
                                                     unsigned preferredEdge)
 {
-    const bool opening = !popoverVisible();
     m_popover->showRelativeToRectOfViewPreferredEdge(rect, view, preferredEdge);
-    // The popover gave the keyboard to its first control; the user goes on in the first field.
-    if (opening && popoverVisible())
-        takeFocus(firstField());
 }
 
 void PlanRowEditorPopover::noteNumberOfRowsDidChange()
