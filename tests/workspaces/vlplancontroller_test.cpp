@@ -19,6 +19,7 @@
 #include "workspaces/plan/agendatablemodel.h"
 #include "workspaces/plan/attachmentstablemodel.h"
 #include "workspaces/plan/meetingparticipantstablemodel.h"
+#include "workspaces/plan/meetinglocationfield.h"
 #include "workspaces/plan/meetingpropsfields.h"
 #include "workspaces/plan/objectivestablemodel.h"
 #include "workspaces/plan/planroweditorpopover.h"
