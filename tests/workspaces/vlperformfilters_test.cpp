@@ -681,10 +681,12 @@ TEST_F(PerformFiltersTest, ClosingTheWindowWhileTheEditorSlidesIsSafe)
         };
         button(u"btnAddFilter"_s)->click();
         if (!opening) {
+            QTest::qWait(600);
             button(u"btnSearchDone"_s)->click();
         }
         other.reset();
         // Longer than the slide: its end must find the workspace gone and touch nothing.
+        QTest::qWait(600);
     }
 }
 
