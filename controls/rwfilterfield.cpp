@@ -41,6 +41,7 @@ RWFilterField::RWFilterField(QWidget* parent)
 {
     setFont(kx::smallSystemFont());
     setPlaceholderText(Strings::text(u"LocalizeableStrings"_s, u"Filter"_s));
+    setAccessibleName(placeholderText());
     m_magnifier->setCheckable(true);
     addAction(m_magnifier, QLineEdit::LeadingPosition);
     addAction(m_clearButton, QLineEdit::TrailingPosition);
@@ -55,6 +56,11 @@ RWFilterField::RWFilterField(QWidget* parent)
     connect(m_typingTimer, &QTimer::timeout, this, [this] { emit filterAction(this); });
     connect(this, &QLineEdit::textEdited, m_typingTimer, qOverload<>(&QTimer::start));
     connect(this, &QLineEdit::textChanged, this, &RWFilterField::updateClearButton);
+}
+
+void RWFilterField::setFilteredListName(const QString& listName)
+{
+    setAccessibleName(Strings::text(u"LocalizeableStrings"_s, u"FilterListFormat"_s).arg(listName));
 }
 
 void RWFilterField::setObjectValue(const QString& text)

@@ -17,6 +17,10 @@ public:
 
     explicit RWFilterField(QWidget* parent = nullptr);
 
+    // Screen readers call the field "Filter", its placeholder's word, or with a list name
+    // "Filter" and that name, where several lists show a field each.
+    void setFilteredListName(const QString& listName);
+
     // Sets the text from the program; a null, empty or blank text hides the clear button.
     void setObjectValue(const QString& text);
 

@@ -65,7 +65,7 @@ public:
         : PlanRowEditorPopover(u"test.done"_s)
         , m_title(new QLineEdit)
     {
-        setFieldsView(m_title);
+        setFieldsView(m_title, u"Edit Title"_s);
         connect(m_title, &QLineEdit::textEdited, this, [this] { noteFieldEdited(0); });
         connect(m_title, &QLineEdit::editingFinished, this, [this] {
             const auto item = std::static_pointer_cast<VLMeetingAgendaItem>(record());

@@ -1,20 +1,44 @@
 #include "app/vldocumentwindowcontroller.h"
+#include "controls/kxpopoverbackgroundview.h"
+#include "controls/rwdeletekeyenabledtableview.h"
+#include "controls/vlpopover.h"
 #include "controls/vltoolbaritem.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"
 #include "kit/kxerror.h"
 #include "kit/kxzlib.h"
+#include "model/vlmeeting.h"
 #include "tests/support/accessibletext.h"
+#include "tests/support/sampleproject.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/workspacetest.h"
 #include "workspaces/initiate/vlprefscontroller.h"
+#include "controls/vlentriestable.h"
+#include "workspaces/perform/vlagendaitempropscontroller.h"
+#include "workspaces/perform/vlattachmentpropscontroller.h"
+#include "workspaces/perform/vlentrydisplayoptionspopover.h"
+#include "workspaces/perform/vlmeetingdateviewcontroller.h"
+#include "workspaces/perform/vlparticipantpropscontroller.h"
+#include "workspaces/perform/vlperformcontroller.h"
+#include "workspaces/plan/planroweditorpopover.h"
+#include "workspaces/plan/vlmeetingagendaviewcontroller.h"
+#include "workspaces/plan/vlmeetingattachmentsviewcontroller.h"
+#include "workspaces/plan/vlmeetingobjectivesviewcontroller.h"
+#include "workspaces/plan/vlmeetingparticipantsviewcontroller.h"
+#include "workspaces/plan/vlmeetingpopovercontroller.h"
+#include "workspaces/plan/vlplancontroller.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTextEdit>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -70,33 +94,119 @@ TEST_F(SampleProjectTest, OpensInTheApplicationsWindowAndSavesBackUnchangedButFo
     }
 }
 
-// What a screen reader says of each visible button and list in each workspace: its accessible
-// name, which an image-only button must carry since it has no text to fall back on, and which
-// tells the lists apart.
-TEST_F(SampleProjectTest, EveryVisibleButtonAndListOfEachWorkspaceHasAnAccessibleName)
+// What a screen reader says of each visible control: its accessible name, which an image-only
+// button must carry since it has no text to fall back on, which tells the lists and the fields
+// apart, and by which a popover is announced as a dialog. The tables' headers are read as
+// their column headers, and a box's or a spin box's own line edit as the box.
+QStringList namelessControlsIn(const QWidget& root)
 {
-    const auto namelessOf = [this](const auto& widgets) {
-        QStringList nameless;
-        for (QWidget* widget : widgets) {
-            // A table's header is read as its column headers.
-            if (qobject_cast<QHeaderView*>(widget))
-                continue;
-            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-            if (widget->isVisible() && accessible &&
-                accessible->text(QAccessible::Name).trimmed().isEmpty())
-                nameless << QString::fromLatin1(widget->metaObject()->className()) + u' ' +
-                                widget->objectName();
-        }
-        return nameless;
-    };
+    QStringList nameless;
+    const QList<QWidget*> widgets = root.findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        const bool control =
+            qobject_cast<QAbstractButton*>(widget) || qobject_cast<QAbstractItemView*>(widget) ||
+            qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
+            qobject_cast<QTextEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
+            (qobject_cast<QLineEdit*>(widget) &&
+             !qobject_cast<QComboBox*>(widget->parentWidget()) &&
+             !qobject_cast<QAbstractSpinBox*>(widget->parentWidget()));
+        if (!control || qobject_cast<QHeaderView*>(widget) || !widget->isVisible())
+            continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        if (accessible && accessible->text(QAccessible::Name).trimmed().isEmpty())
+            nameless << QString::fromLatin1(widget->metaObject()->className()) + u' ' +
+                            widget->objectName();
+    }
+    return nameless;
+}
+
+// The shown popover's window read as a dialog with a name, and its controls.
+void expectNamedDialog(const QWidget* content, const char* which)
+{
+    ASSERT_TRUE(content && content->isVisible()) << which;
+    QWidget* popoverWindow = content->window();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(popoverWindow);
+    ASSERT_TRUE(accessible) << which;
+    EXPECT_EQ(accessible->role(), QAccessible::Dialog) << which;
+    EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty()) << which;
+    const QStringList nameless = namelessControlsIn(*popoverWindow);
+    EXPECT_TRUE(nameless.isEmpty()) << which << ": " << nameless.join(u", "_s).toStdString();
+}
+
+TEST_F(SampleProjectTest, EveryVisibleControlOfEachWorkspaceAndPopoverHasAnAccessibleName)
+{
     for (int index = 0; index < 4; ++index) {
         window.showWorkspace(index);
-        const QStringList nameless =
-            namelessOf(window.window().findChildren<QAbstractButton*>()) +
-            namelessOf(window.window().findChildren<QAbstractItemView*>());
+        if (index == 1) {
+            // The Plan sections show with a meeting chosen.
+            auto& plan = window.workspace<VLPlanController>();
+            const QModelIndexList found =
+                plan.meetingsTable().model()->match(plan.meetingsTable().model()->index(0, 0),
+                                                    Qt::DisplayRole, SampleProject::minutedMeeting);
+            ASSERT_EQ(found.size(), 1);
+            plan.meetingsTable().selectRow(found.first().row());
+            ASSERT_TRUE(plan.agendaController().tableView().isVisible());
+        }
+        const QStringList nameless = namelessControlsIn(window.window());
         EXPECT_TRUE(nameless.isEmpty())
             << "workspace " << index << ": " << nameless.join(u", "_s).toStdString();
     }
+}
+
+TEST_F(SampleProjectTest, EveryPopoverOfPlanAndPerformIsANamedDialogWithNamedControls)
+{
+    window.showWorkspace(1);
+    auto& plan = window.workspace<VLPlanController>();
+    const QModelIndexList found = plan.meetingsTable().model()->match(
+        plan.meetingsTable().model()->index(0, 0), Qt::DisplayRole, SampleProject::minutedMeeting);
+    ASSERT_EQ(found.size(), 1);
+    plan.meetingsTable().selectRow(found.first().row());
+    const std::pair<PlanTableSection*, const char*> sections[] = {
+        {&plan.agendaController(), "agenda item"},
+        {&plan.objectivesController(), "objective"},
+        {&plan.participantsController(), "participant"},
+        {&plan.attachmentsController(), "attachment"}};
+    for (const auto& [section, which] : sections) {
+        ASSERT_GT(section->tableView().model()->rowCount(), 0) << which;
+        section->selectRows({0});
+        section->showEditorForRow(0);
+        PlanRowEditorPopover* editor = section->openEditor();
+        ASSERT_TRUE(editor) << which;
+        expectNamedDialog(editor->popover().contentView(), which);
+        editor->hidePopover();
+    }
+    const auto meeting = plan.agendaController().currentMeeting();
+    VLMeetingPopoverController::showForDocumentMeetingViewPreferredEdge(
+        window.document(), meeting, &plan.meetingsTable(), KXPopoverBackgroundView::MaxXEdge);
+    ASSERT_TRUE(VLMeetingPopoverController::sharedController());
+    expectNamedDialog(VLMeetingPopoverController::sharedController()->popover().contentView(),
+                      "meeting");
+    VLMeetingPopoverController::sharedController()->hidePopover();
+
+    window.showWorkspace(2);
+    auto& perform = window.workspace<VLPerformController>();
+    QWidget* anchor = &perform.entriesTable();
+    const unsigned edge = KXPopoverBackgroundView::MaxXEdge;
+    const auto shownAndClosed = [](auto* popover, const char* which) {
+        ASSERT_TRUE(popover) << which;
+        expectNamedDialog(popover->popover().contentView(), which);
+        popover->hidePopover();
+    };
+    shownAndClosed(VLParticipantPropsController::showForDocument(
+                       window.document(), meeting->participants().first(), anchor, edge),
+                   "participant card");
+    shownAndClosed(VLAgendaItemPropsController::showForDocument(
+                       window.document(), meeting->agendaItems().first(), anchor, edge),
+                   "agenda item");
+    shownAndClosed(VLAttachmentPropsController::showForDocument(
+                       window.document(), meeting->attachments().first(), anchor, edge),
+                   "attachment");
+    shownAndClosed(
+        VLMeetingDateViewController::showForDocument(window.document(), meeting, anchor, edge),
+        "meeting date");
+    perform.displayOptionsPopover().showRelativeToView(anchor);
+    expectNamedDialog(perform.displayOptionsPopover().contentView(), "display options");
+    perform.displayOptionsPopover().close();
 }
 
 } // namespace

@@ -194,6 +194,31 @@ TEST_F(EntryCommandsTest, GroupedDeletionRebuildsTheGroupsAndSelectsTheEntryBefo
     EXPECT_FALSE(model().isGroupRow(1));
 }
 
+// Deleting near the end of a long list kept the list where it was only by chance: a rebuilt
+// list went back to its top, the newly selected entry out of sight.
+TEST_F(EntryCommandsTest, TheEntrySelectedAfterADeletionIsInSight)
+{
+    QAbstractItemView& table = perform().entriesTable();
+    window.window().resize(900, 420);
+    nextEvent();
+    for (const bool grouped : {false, true}) {
+        perform().setEntriesGroupByDate(grouped);
+        perform().reloadEntries();
+        nextEvent();
+        const int last = int(model().rowCount()) - 1;
+        table.scrollToBottom();
+        ASSERT_FALSE(table.viewport()->rect().intersects(table.visualRect(model().index(0))))
+            << "the list is longer than its view";
+
+        perform().deleteMeetingEntriesAtIndexes({last});
+        nextEvent();
+        ASSERT_EQ(selectedRows().size(), 1) << grouped;
+        EXPECT_TRUE(table.viewport()->rect().intersects(
+            table.visualRect(model().index(int(selectedRows().first())))))
+            << grouped;
+    }
+}
+
 TEST_F(EntryCommandsTest, DuplicatesTakeRisingUidsInRowOrderAsOneStep)
 {
     const qsizetype entries = window.project().entries().size();

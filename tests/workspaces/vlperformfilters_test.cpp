@@ -585,6 +585,26 @@ TEST_F(PerformFiltersTest, ControlFiveInTheItemsMenuStartsAFilter)
     EXPECT_TRUE(perform().isPredicateEditorShown());
 }
 
+// A new filter lands below the lists in sight: the list scrolls to it.
+TEST_F(PerformFiltersTest, ANewFilterBelowTheListsInSightIsScrolledIntoView)
+{
+    for (int number = 1; number <= 20; ++number)
+        addCustomFilter(u"Filter %1"_s.arg(number));
+    VLSidebarTableView& table = perform().filtersTable();
+    table.scrollToTop();
+    const int last = int(rows().size()) - 1;
+    ASSERT_FALSE(
+        table.viewport()->rect().intersects(table.visualRect(perform().filtersModel().index(last))))
+        << "the lists run on below the table";
+
+    ASSERT_TRUE(pickMenuItem(*perform().itemsMenu(), {performText(u"NewFilter"_s)}));
+    nextEvent();
+    const int added = int(rows().size()) - 1;
+    EXPECT_EQ(selectedRows(), QList<qsizetype>{added});
+    EXPECT_TRUE(
+        table.viewport()->rect().contains(table.visualRect(perform().filtersModel().index(added))));
+}
+
 TEST_F(PerformFiltersTest, DoubleClickingAFilterOpensItsEditor)
 {
     addCustomFilter(u"First"_s);

@@ -2,10 +2,13 @@
 
 #include "app/pdfprinting.h"
 #include "app/vldocumentwindowcontroller.h"
+#include "controls/kitgeometry.h"
 #include "controls/kxdatepicker.h"
+#include "controls/kxpopoverbackgroundview.h"
 #include "controls/kxtimepicker.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/touchbar.h"
+#include "controls/vlpopover.h"
 #include "controls/vltoolbaritem.h"
 #include "document/vldocument.h"
 #include "kit/defaults.h"
@@ -23,8 +26,11 @@
 #include "workspaces/common/tablerows.h"
 #include "workspaces/common/vlparticipantspickerviewcontroller.h"
 #include "workspaces/plan/meetingpropsfields.h"
+#include "workspaces/plan/planroweditorpopover.h"
 #include "workspaces/plan/vlmeetingagendaitempropscontroller.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
+#include "workspaces/plan/vlmeetingattachmentsviewcontroller.h"
+#include "workspaces/plan/vlmeetingobjectivesviewcontroller.h"
 #include "workspaces/plan/vlmeetingparticipantsviewcontroller.h"
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"
 
@@ -35,6 +41,8 @@
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -618,6 +626,78 @@ TEST_F(PlanCommandsTest, AMeetingFromATemplateIsPlannedInvitedAndUndoneStepBySte
     for (qsizetype step = 1; step < states.size(); ++step) {
         redo();
         EXPECT_EQ(model(), states[step]) << "after redoing step " << step;
+    }
+}
+
+// Whether the row's cell lies wholly in the Plan's scrolling view.
+bool rowInSight(const VLPlanController& plan, const PlanTableSection& section, int row)
+{
+    const RWDeleteKeyEnabledTableView& table = section.tableView();
+    const QRect cell = table.visualRect(table.model()->index(row, 0));
+    const QWidget* view = plan.scrollView().viewport();
+    return !cell.isEmpty() &&
+           view->rect().contains(QRect(table.viewport()->mapTo(view, cell.topLeft()), cell.size()));
+}
+
+// A row added through the items menu while its section lies scrolled away is brought into
+// the Plan's view, and the editor that opens for it points at it there.
+TEST_F(PlanCommandsTest, ARowAddedFromTheItemsMenuIsScrolledIntoSightAndItsEditorPointsAtIt)
+{
+    ASSERT_TRUE(selectMeetingRow(SampleProject::minutedMeeting));
+    windowWidget()->resize(1000, 560);
+    QScrollBar& scrolling = *plan().scrollView().verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scrolling.maximum() > 0; }));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(u"Floor plan.txt"_s);
+    {
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("Stage left\n");
+    }
+    struct Case
+    {
+        QString item;
+        PlanTableSection* section;
+    };
+    const Case cases[] = {
+        {sharedText(u"AddMeetingObjective"_s), &plan().objectivesController()},
+        {sharedText(u"AddMeetingAgendaItem"_s), &plan().agendaController()},
+        {sharedText(u"AddMeetingAttachment"_s), &plan().attachmentsController()},
+    };
+    for (const Case& c : cases) {
+        const int added = c.section->tableView().model()->rowCount();
+        scrolling.setValue(scrolling.minimum());
+        if (rowInSight(plan(), *c.section, added - 1))
+            scrolling.setValue(scrolling.maximum());
+        ASSERT_FALSE(rowInSight(plan(), *c.section, added - 1)) << c.item.toStdString();
+
+        emit plan().itemsMenu()->aboutToShow();
+        item(*plan().itemsMenu(), c.item)->trigger();
+        if (c.section == &plan().attachmentsController()) {
+            auto* dialog = waitForDialog<QFileDialog>(windowWidget());
+            ASSERT_NE(dialog, nullptr);
+            chooseFile(*dialog, file);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return c.section->tableView().model()->rowCount() == added + 1; }));
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return c.section->openEditor() && c.section->openEditor()->popoverVisible();
+            })) << c.item.toStdString();
+            const QRectF anchor = kx::flippedRect(
+                c.section->openEditor()->popover().backgroundView()->screenOriginRect(), 0);
+            const QWidget* view = plan().scrollView().viewport();
+            EXPECT_TRUE(QRect(view->mapToGlobal(QPoint()), view->size())
+                            .contains(anchor.center().toPoint()))
+                << c.item.toStdString();
+            c.section->openEditor()->hidePopover();
+        }
+        // The attachments sort by title; the others add at the end.
+        const QList<int> selected = c.section->selectedRows();
+        ASSERT_EQ(selected.size(), 1) << c.item.toStdString();
+        EXPECT_EQ(c.section->recordAtRow(selected.first()) == c.section->recordAtRow(added),
+                  c.section != &plan().attachmentsController())
+            << c.item.toStdString();
+        EXPECT_TRUE(rowInSight(plan(), *c.section, selected.first())) << c.item.toStdString();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfilterfield.h"
 #include "controls/rwfooterview.h"
+#include "controls/vlpopover.h"
 #include "controls/vltablecellview.h"
 #include "document/vlchangebatch.h"
 #include "document/vldocument.h"
@@ -15,18 +16,23 @@
 #include "tests/workspaces/plantestsupport.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/common/attachmentstablemodel.h"
+#include "workspaces/common/meetinglocationfield.h"
 #include "workspaces/common/tablerows.h"
 #include "workspaces/plan/agendatablemodel.h"
 #include "workspaces/plan/meetingparticipantstablemodel.h"
 #include "workspaces/plan/meetingpropsfields.h"
 #include "workspaces/plan/objectivestablemodel.h"
+#include "workspaces/plan/planroweditorpopover.h"
+#include "workspaces/plan/vlmeetingagendaitempropscontroller.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
 #include "workspaces/plan/vlmeetingattachmentsviewcontroller.h"
+#include "workspaces/plan/vlmeetingobjectivepropscontroller.h"
 #include "workspaces/plan/vlmeetingobjectivesviewcontroller.h"
 #include "workspaces/plan/vlmeetingparticipantsviewcontroller.h"
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,6 +41,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -494,6 +502,84 @@ TEST_F(PlanTest, FooterButtonsActOnTheRowClickedInTheirTable)
     });
     clickAt(*options, options->rect().center());
     EXPECT_EQ(rowsUnderMenu, QList<int>{1});
+}
+
+// The editor that opens for a row added with "+" takes the keyboard in the field where the
+// new record is filled in first, not on a button below the fields.
+TEST_F(PlanTest, TheEditorOfARowAddedWithThePlusButtonFocusesItsFirstField)
+{
+    showActiveWindow();
+    ASSERT_TRUE(selectMeetingRow(SampleProject::minutedMeeting));
+    struct Case
+    {
+        PlanTableSection& section;
+        std::function<QWidget*(PlanRowEditorPopover&)> firstField;
+    };
+    const Case cases[] = {
+        {plan().agendaController(),
+         [](PlanRowEditorPopover& editor) -> QWidget* {
+             return &static_cast<VLMeetingAgendaItemPropsController&>(editor).titleField();
+         }},
+        {plan().objectivesController(),
+         [](PlanRowEditorPopover& editor) -> QWidget* {
+             return &static_cast<VLMeetingObjectivePropsController&>(editor).typePopUp();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section.title().toStdString());
+        const int rows = c.section.tableView().model()->rowCount();
+        QToolButton* add = footerButton(c.section, u"+"_s);
+        ASSERT_TRUE(add);
+        // The objectives' "+" opens a menu of the kinds to add: its first item is taken.
+        if (add->menu()) {
+            QTimer::singleShot(0, [] {
+                if (QMenu* menu = waitForPopupMenu())
+                    QTest::mouseClick(menu, Qt::LeftButton, {},
+                                      menu->actionGeometry(menu->actions().first()).center());
+            });
+        }
+        clickAt(*add, add->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return c.section.openEditor() && c.section.openEditor()->popoverVisible(); }));
+        PlanRowEditorPopover& editor = *c.section.openEditor();
+        EXPECT_EQ(editor.selectedIndex().value_or(-1), rows);
+        QWidget* popoverWindow = editor.popover().popoverWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(popoverWindow));
+        const QWidget* focused = popoverWindow->focusWidget();
+        EXPECT_EQ(focused, c.firstField(editor))
+            << (focused ? focused->metaObject()->className() : "nothing");
+        editor.hidePopover();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.section.openEditor(); }));
+    }
+}
+
+// Rows dragged out of the agenda, the objectives or the attachments close the open editor and
+// are the document's dragged items, in row order, until the drag ends.
+TEST_F(PlanTest, DraggedRowsOfEachSectionCloseTheEditorAndAreTheDraggedItems)
+{
+    ASSERT_TRUE(selectMeetingRow(SampleProject::minutedMeeting));
+    QList<std::shared_ptr<VLDataObject>>& dragged = window.document().currentDraggedItems();
+    PlanTableSection* const sections[] = {&plan().agendaController(),
+                                          &plan().objectivesController(),
+                                          &plan().attachmentsController()};
+    for (PlanTableSection* section : sections) {
+        SCOPED_TRACE(section->title().toStdString());
+        const int last = section->tableView().model()->rowCount() - 1;
+        section->selectRows({last});
+        section->showEditorForRow(last);
+        ASSERT_TRUE(section->openEditor());
+        const QList<int> chosen = last > 0 ? QList<int>{0, last} : QList<int>{0};
+        section->selectRows(chosen);
+
+        emit section->tableView().dragWillBegin();
+        EXPECT_FALSE(section->openEditor() && section->openEditor()->popoverVisible());
+        QList<std::shared_ptr<VLDataObject>> expected;
+        for (int row : chosen)
+            expected << section->recordAtRow(row);
+        EXPECT_EQ(dragged, expected);
+        emit section->tableView().dragDidEnd();
+        EXPECT_TRUE(dragged.isEmpty());
+    }
 }
 
 } // namespace

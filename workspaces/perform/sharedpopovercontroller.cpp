@@ -1,5 +1,6 @@
 #include "workspaces/perform/sharedpopovercontroller.h"
 
+#include "controls/popovertitle.h"
 #include "controls/touchbar.h"
 #include "controls/vlpopover.h"
 #include "document/vldocument.h"
@@ -63,9 +64,10 @@ SharedPopoverController::~SharedPopoverController()
     delete m_popover;
 }
 
-void SharedPopoverController::setFieldsView(QWidget* fields)
+void SharedPopoverController::setFieldsView(QWidget* fields, const QString& title)
 {
     static_cast<QVBoxLayout*>(m_content->layout())->insertWidget(0, fields);
+    m_content->setWindowTitle(kx::popoverTitleForMenuItemTitle(title));
     m_content->adjustSize();
 }
 

@@ -91,8 +91,9 @@ protected:
     // The Touch Bar's Done item is named by the identifier; both Done buttons carry the title.
     SharedPopoverController(QString doneItemIdentifier, const QString& doneTitle);
 
-    // The fields above the Done button; called once by the subclass's constructor.
-    void setFieldsView(QWidget* fields);
+    // The fields above the Done button, and the title by which screen readers announce the
+    // popover (a menu title's ellipsis is left out); called once by the subclass's constructor.
+    void setFieldsView(QWidget* fields, const QString& title);
     // Told before the document changes and before the popover closes.
     virtual void documentWillChange() {}
     virtual void popoverWillHide() {}

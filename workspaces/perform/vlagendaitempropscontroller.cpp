@@ -72,7 +72,7 @@ VLAgendaItemPropsController::VLAgendaItemPropsController()
     grid->addWidget(m_lblTitle, 1, 0, 1, 2);
     grid->addWidget(m_lblResponsible, 2, 0, 1, 2);
     grid->addWidget(m_edtNotes, 3, 0, 1, 2);
-    setFieldsView(fields);
+    setFieldsView(fields, text(u"EditAgendaItem"_s));
 
     connect(m_edtNotes, &MeetingLocationField::textEdited, this, [this] { m_notesEdited = true; });
     connect(m_edtNotes, &MeetingLocationField::editingFinished, this,

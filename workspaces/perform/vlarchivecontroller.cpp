@@ -151,6 +151,7 @@ QWidget* VLArchiveController::makeLeftPane()
 
     m_meetingsFilterField = new RWFilterField;
     m_meetingsFilterField->setObjectName(u"meetingsFilterField"_s);
+    m_meetingsFilterField->setFilteredListName(title->text());
     connect(m_meetingsFilterField, &QLineEdit::textChanged, this, [this](const QString& value) {
         m_currentMeetingSearchString = value;
         filterMeetings();

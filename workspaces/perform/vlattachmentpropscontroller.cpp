@@ -83,7 +83,7 @@ VLAttachmentPropsController::VLAttachmentPropsController()
     grid->addWidget(m_edtNotes, 4, 0, 1, 3);
     grid->addWidget(m_cbIncludeInMails, 5, 0, 1, 3);
     grid->setColumnStretch(2, 1);
-    setFieldsView(fields);
+    setFieldsView(fields, text(u"EditAttachment"_s));
 
     connect(m_cbIncludeInMails, &QCheckBox::clicked, this,
             &VLAttachmentPropsController::onIncludeInMailsDidChange);

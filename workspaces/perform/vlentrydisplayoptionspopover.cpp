@@ -2,6 +2,7 @@
 
 #include "controls/kxmenu.h"
 #include "controls/kxpopoverbackgroundview.h"
+#include "controls/popovertitle.h"
 #include "controls/vlpopover.h"
 #include "kit/strings.h"
 #include "workspaces/perform/vlentrieslist.h"
@@ -94,6 +95,7 @@ QWidget* VLEntryDisplayOptionsPopover::makeContentView()
 {
     auto* view = new QWidget;
     view->setObjectName(u"appearencePopoverView"_s);
+    view->setWindowTitle(kx::popoverTitleForMenuItemTitle(text(u"Appearence"_s)));
     m_pbAppearenceSort = new QPushButton;
     m_pbAppearenceSort->setObjectName(u"pbAppearenceSort"_s);
     m_pbAppearenceSort2 = new QPushButton;

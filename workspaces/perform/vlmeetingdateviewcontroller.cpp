@@ -53,7 +53,7 @@ VLMeetingDateViewController::VLMeetingDateViewController()
     auto* start = new QLabel(text(u"NewStart"_s));
     start->setObjectName(u"lblStart"_s);
     form->addRow(start, m_dpStart);
-    setFieldsView(fields);
+    setFieldsView(fields, text(u"PopoverTitle"_s));
     popover().setBehavior(KXPopover::SemiTransient);
 
     connect(m_dpStart, &KXPickerLineEdit::action, this,

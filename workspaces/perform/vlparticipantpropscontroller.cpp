@@ -75,7 +75,8 @@ VLParticipantPropsController::VLParticipantPropsController()
     grid->addWidget(notesLabel, line, 0, Qt::AlignTop);
     grid->addWidget(m_edtNotes, line, 1);
     grid->setColumnStretch(1, 1);
-    setFieldsView(fields);
+    setFieldsView(fields,
+                  Strings::text(u"VLMeetingParticipantsViewStrings"_s, u"EditParticipant"_s));
 
     connect(m_pbState, &QComboBox::activated, this,
             &VLParticipantPropsController::onStateDidChange);

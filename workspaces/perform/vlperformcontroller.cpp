@@ -298,6 +298,7 @@ QWidget* VLPerformController::makeMeetingsList()
     headerLayout->addWidget(headerButton);
     auto* filterField = new RWFilterField;
     filterField->setObjectName(u"meetingsFilterField"_s);
+    filterField->setFilteredListName(text(u"MeetingsHeaderTitle"_s));
     connect(filterField, &QLineEdit::textChanged, this,
             &VLPerformController::setCurrentMeetingSearchString);
 

@@ -181,6 +181,7 @@ void VLPerformController::deleteMeetingEntriesAtIndexes(const QList<qint64>& row
         if (!m_entriesModel->rows().isEmpty())
             selectEntryRows({std::max(firstRemoved - 1, 0)});
     }
+    scrollToFirstSelectedEntry();
     updateEntryButtons();
     updateFilterCounts();
     updateMinutesCommands();

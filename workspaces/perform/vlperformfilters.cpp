@@ -340,6 +340,9 @@ void VLPerformController::addFilter()
     m_meetingsTable->clearSelection();
     reloadEntries();
     showPredicateEditor(filter);
+    // The rows were built anew: the table lays them out before it can scroll to the last.
+    m_filtersTable->doItemsLayout();
+    m_filtersTable->scrollTo(m_filtersModel->index(m_filtersModel->rowCount() - 1));
     invalidateRestorableState();
 }
 

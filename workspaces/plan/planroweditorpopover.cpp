@@ -2,6 +2,7 @@
 
 #include "controls/editingveto.h"
 #include "controls/kxpopoverbackgroundview.h"
+#include "controls/popovertitle.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/touchbar.h"
 #include "controls/vlpopover.h"
@@ -67,19 +68,7 @@ PlanRowEditorPopover::PlanRowEditorPopover(QString doneItemIdentifier)
     , m_popover(new VLPopover(m_content, this))
     , m_doneItemIdentifier(std::move(doneItemIdentifier))
 {
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(2);
-    buttons->addWidget(m_btnPrior);
-    buttons->addWidget(m_btnNext);
-    buttons->addSpacing(8);
-    buttons->addWidget(m_btnAdd);
-    buttons->addWidget(m_btnDelete);
-    buttons->addStretch();
-    buttons->addWidget(m_btnDone);
     m_btnDone->setDefault(true);
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->addLayout(buttons);
 
     m_popover->setBehavior(KXPopover::SemiTransient);
     m_popover->setCanBecomeKey(true);
@@ -101,9 +90,24 @@ PlanRowEditorPopover::~PlanRowEditorPopover()
     delete m_popover;
 }
 
-void PlanRowEditorPopover::setFieldsView(QWidget* fields)
+void PlanRowEditorPopover::setFieldsView(QWidget* fields, const QString& title)
 {
-    static_cast<QVBoxLayout*>(m_content->layout())->insertWidget(0, fields);
+    // Laid out after the fields, the buttons follow them in the Tab order: the popover's first
+    // control, which takes the keyboard as it opens, is a field.
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->addWidget(fields);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
+    buttons->addWidget(m_btnPrior);
+    buttons->addWidget(m_btnNext);
+    buttons->addSpacing(8);
+    buttons->addWidget(m_btnAdd);
+    buttons->addWidget(m_btnDelete);
+    buttons->addStretch();
+    buttons->addWidget(m_btnDone);
+    column->addLayout(buttons);
+    m_content->setWindowTitle(kx::popoverTitleForMenuItemTitle(title));
     m_content->adjustSize();
 }
 

@@ -81,8 +81,10 @@ protected:
     // doneItemIdentifier names the Touch Bar's Done item.
     explicit PlanRowEditorPopover(QString doneItemIdentifier);
 
-    // The fields above the buttons; called once by the subclass's constructor.
-    void setFieldsView(QWidget* fields);
+    // The fields above the buttons, first in the Tab order, and the title by which screen
+    // readers announce the popover: the section's edit command, its ellipsis left out. Called
+    // once by the subclass's constructor.
+    void setFieldsView(QWidget* fields, const QString& title);
     virtual void loadRecord() = 0;
     // Takes the focus after stepping, and after adding unless fieldAfterAdding() says other.
     virtual QWidget* firstField() const = 0;

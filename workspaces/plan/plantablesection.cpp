@@ -12,10 +12,12 @@
 #include "workspaces/common/tablerows.h"
 #include "workspaces/plan/planroweditorpopover.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,6 +58,7 @@ void PlanTableSection::loadTable(QAbstractItemModel* model, QWidget* below, QWid
     container->setContentsMargins(0, 0, 0, 0);
     m_table = new RWDeleteKeyEnabledTableView(m_tableContainer);
     m_table->setModel(model);
+    m_table->setAccessibleName(title());
     m_table->setKeyDelegate(this);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -90,6 +93,10 @@ void PlanTableSection::loadTable(QAbstractItemModel* model, QWidget* below, QWid
             &PlanTableSection::showContextMenu);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &PlanTableSection::tableSelectionChanged);
+    connect(m_table, &RWDeleteKeyEnabledTableView::dragWillBegin, this,
+            &PlanTableSection::dragWillBegin);
+    connect(m_table, &RWDeleteKeyEnabledTableView::dragDidEnd, this,
+            [this] { document()->currentDraggedItems().clear(); });
     for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(model, signal, this, &PlanTableSection::updatePanelHeight);
     connect(model, &QAbstractItemModel::modelReset, this, &PlanTableSection::updatePanelHeight);
@@ -173,6 +180,7 @@ void PlanTableSection::showEditorForRow(int row)
         editor = makeEditor();
     editor->setController(this);
     editor->setSelectedIndex(row);
+    scrollRowIntoView(row);
     editor->showRelativeToRectOfView(m_table->visualRect(m_table->model()->index(row, 0)),
                                      m_table->viewport(), KXPopoverBackgroundView::MaxXEdge);
 }
@@ -181,6 +189,24 @@ void PlanTableSection::showEditorForRowLater(int row)
 {
     m_pendingEditorRow = row;
     m_editorOpeningTimer.start();
+}
+
+void PlanTableSection::scrollRowIntoView(int row)
+{
+    // A row just added has grown the table and the views around it only once their layouts
+    // have run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect cell = m_table->visualRect(m_table->model()->index(row, 0));
+    if (cell.isEmpty())
+        return;
+    for (QWidget* view = m_table->parentWidget(); view; view = view->parentWidget()) {
+        if (auto* scrollArea = qobject_cast<QScrollArea*>(view);
+            scrollArea && scrollArea->widget()) {
+            const QPoint centre = m_table->viewport()->mapTo(scrollArea->widget(), cell.center());
+            scrollArea->ensureVisible(centre.x(), centre.y(), 0, cell.height() / 2 + 1);
+            return;
+        }
+    }
 }
 
 PlanRowEditorPopover* PlanTableSection::openEditor() const
@@ -364,6 +390,17 @@ void PlanTableSection::firstResponderDidChange(const Notification& notification)
 {
     if (kx::focusLeftView(notification.userInfo, *m_table))
         m_table->clearSelection();
+}
+
+void PlanTableSection::dragWillBegin()
+{
+    hideEditor();
+    QList<std::shared_ptr<VLDataObject>>& dragged = document()->currentDraggedItems();
+    dragged.clear();
+    for (int row : selectedRows()) {
+        if (auto record = recordAtRow(row))
+            dragged << std::move(record);
+    }
 }
 
 void PlanTableSection::showContextMenu(const QPoint& position)

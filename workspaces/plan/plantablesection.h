@@ -23,8 +23,9 @@ class VLDataObject;
 
 // The base of the Plan sections that list records of the current meeting in a table (agenda,
 // objectives, participants, attachments): the table at the full height of its rows above a
-// footer bar, the selection kept through reloads, the rows a command acts on, the batch that
-// makes several changes one undo step, and the editor popover that follows the selection.
+// footer bar, the selection kept through reloads, the records of dragged rows, the rows a command
+// acts on, the batch that makes several changes one undo step, and the editor popover that follows
+// the selection.
 //
 // A section builds its model and calls loadTable() once; reloadRows() fills the model from
 // currentMeeting(). It observes its count notification (calling reloadData()) and others in
@@ -74,8 +75,8 @@ public:
     // row when it was not selected.
     void onEditRows();
 
-    // Opens the section's editor beside the row (the shared one when it is open); a row
-    // outside the table beeps.
+    // Opens the section's editor beside the row (the shared one when it is open), the row
+    // scrolled into the workspace's view first; a row outside the table beeps.
     void showEditorForRow(int row);
     // The same after a short delay, as after adding a row.
     void showEditorForRowLater(int row);
@@ -92,8 +93,9 @@ public:
 protected:
     PlanTableSection(VLDocument& document, QObject* parent);
 
-    // Builds the panel once: the table over the model (owned by the caller), the footer bar and
-    // an optional view below it, all in the content view given (a plain one when null).
+    // Builds the panel once: the table over the model (owned by the caller), named for screen
+    // readers by the section's title (set before), the footer bar and an optional view below
+    // it, all in the content view given (a plain one when null).
     void loadTable(QAbstractItemModel* model, QWidget* below = nullptr, QWidget* content = nullptr);
     // For sections whose rows move with their records (sorted lists): a reload selects the rows
     // now holding the records selected before; only when none is left does it go by rows.
@@ -102,6 +104,8 @@ protected:
     virtual void reloadRows() = 0;
     // A new editor for this section's rows, made with PlanRowEditorPopover::create().
     virtual PlanRowEditorPopover* makeEditor() = 0;
+    // Scrolls the scroll area around the section as little as brings the row into sight.
+    void scrollRowIntoView(int row);
     // The table's context menu, or null; targetRows() names its rows while it runs.
     virtual QMenu* tableContextMenu() { return nullptr; }
     // A double click with a current meeting and rows has selected the clicked row (when it
@@ -180,6 +184,9 @@ private:
     void tableSelectionChanged();
     void editorFollowsSelection();
     void firstResponderDidChange(const Notification& notification);
+    // While rows are dragged the editor is closed and the document's dragged items are the
+    // selected rows' records, in row order; the end of the drag empties them.
+    void dragWillBegin();
     void showContextMenu(const QPoint& position);
 
     RWDeleteKeyEnabledTableView* m_table = nullptr;

@@ -166,7 +166,7 @@ VLMeetingAgendaItemPropsController::VLMeetingAgendaItemPropsController()
     grid->addWidget(m_tpEnd, 2, 2);
     grid->addWidget(m_cbResponsible, 3, 0, 1, 3);
     grid->addWidget(m_edtNotes, 4, 0, 1, 3);
-    setFieldsView(fields);
+    setFieldsView(fields, text(u"EditAgendaItem"_s));
 
     connect(m_edtTitle, &MeetingLocationField::textEdited, this,
             [this] { noteFieldEdited(TitleField); });

@@ -70,8 +70,8 @@ void VLMeetingAgendaViewController::buildView()
     m_agendaNotes->setAccessibleName(text(u"Notes"_s));
     belowLayout->addWidget(m_lblAgendaNotes);
     belowLayout->addWidget(m_agendaNotes);
-    loadTable(m_model, below);
     setTitle(text(u"Title"_s));
+    loadTable(m_model, below);
 
     RWDeleteKeyEnabledTableView& table = tableView();
     auto* header = new VLIconTableHeaderCell(Qt::Horizontal, &table);
@@ -92,10 +92,6 @@ void VLMeetingAgendaViewController::buildView()
     table.setAcceptDrops(true);
     table.setDragDropMode(QAbstractItemView::DragDrop);
     table.setDefaultDropAction(Qt::MoveAction);
-    connect(&table, &RWDeleteKeyEnabledTableView::dragWillBegin, this,
-            &VLMeetingAgendaViewController::dragWillBegin);
-    connect(&table, &RWDeleteKeyEnabledTableView::dragDidEnd, this,
-            &VLMeetingAgendaViewController::dragDidEnd);
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
         if (column == AgendaTableModel::Responsible)
             toggleResponsibleColumn();
@@ -450,22 +446,6 @@ void VLMeetingAgendaViewController::setUndoActionName(const QString& key)
 std::optional<int> VLMeetingAgendaViewController::dropRowAt(const QPoint& position) const
 {
     return TableRowDrag::dropRowAt(tableView(), position);
-}
-
-void VLMeetingAgendaViewController::dragWillBegin()
-{
-    hideEditor();
-    QList<std::shared_ptr<VLDataObject>>& dragged = document()->currentDraggedItems();
-    dragged.clear();
-    for (int row : selectedRows()) {
-        if (const auto item = agendaItemAtIndex(row))
-            dragged << item;
-    }
-}
-
-void VLMeetingAgendaViewController::dragDidEnd()
-{
-    document()->currentDraggedItems().clear();
 }
 
 bool VLMeetingAgendaViewController::acceptsDrop(const QMimeData& data, const QPoint& position,

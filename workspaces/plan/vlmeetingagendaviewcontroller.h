@@ -125,9 +125,6 @@ private:
     void setUndoActionName(const QString& key);
     // The row before which a drop at the position lands; none on a row's middle.
     std::optional<int> dropRowAt(const QPoint& position) const;
-    // While rows are dragged the document's dragged items are their agenda items.
-    void dragWillBegin();
-    void dragDidEnd();
 
     AgendaTableModel* m_model;
     MeetingLocationField* m_agendaNotes = nullptr;

@@ -86,7 +86,7 @@ VLMeetingAttachmentPropsController::VLMeetingAttachmentPropsController()
     grid->addWidget(m_cbIncludeInMails, 5, 0, 1, 2);
     grid->addWidget(m_btnActions, 5, 2, Qt::AlignRight);
     grid->setColumnStretch(2, 1);
-    setFieldsView(fields);
+    setFieldsView(fields, text(u"EditAttachment"_s));
 
     connect(m_edtName, &QLineEdit::textEdited, this, [this] { noteFieldEdited(NameField); });
     connect(m_edtNotes, &MeetingLocationField::textEdited, this,

@@ -75,8 +75,8 @@ void VLMeetingAttachmentsViewController::buildView()
     m_containerView->setAcceptedPBoardType(u"text/uri-list"_s);
     m_containerView->setDraggingDelegate(this);
     m_containerView->setDraggingEnabled(true);
-    loadTable(m_model, nullptr, m_containerView);
     setTitle(text(u"Title"_s));
+    loadTable(m_model, nullptr, m_containerView);
 
     RWDeleteKeyEnabledTableView& table = tableView();
     QHeaderView* header = table.horizontalHeader();
@@ -281,6 +281,7 @@ void VLMeetingAttachmentsViewController::addAttachments(const QList<QUrl>& urls)
         for (const auto& attachment : std::as_const(added))
             rows << int(m_model->attachments().indexOf(attachment));
         selectRows(rows);
+        scrollRowIntoView(selectedRows().value(0, -1));
     }
     presentFilesLeftOut(tableView().window(), leftOut, text(u"FilesLeftOutMessage"_s));
 }

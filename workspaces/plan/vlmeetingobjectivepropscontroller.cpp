@@ -50,7 +50,7 @@ VLMeetingObjectivePropsController::VLMeetingObjectivePropsController()
     m_edtName->setMaxSize({0, 400});
     column->addWidget(m_pbType, 0, Qt::AlignLeft);
     column->addWidget(m_edtName);
-    setFieldsView(fields);
+    setFieldsView(fields, text(u"EditObjective"_s));
     connect(m_edtName, &MeetingLocationField::textEdited, this,
             [this] { noteFieldEdited(TitleField); });
     connect(m_pbType, &QComboBox::activated, this,

@@ -58,8 +58,8 @@ VLMeetingObjectivesViewController::~VLMeetingObjectivesViewController() = defaul
 
 void VLMeetingObjectivesViewController::buildView()
 {
-    loadTable(m_model);
     setTitle(text(u"Title"_s));
+    loadTable(m_model);
 
     RWDeleteKeyEnabledTableView& table = tableView();
     QHeaderView* header = table.horizontalHeader();

@@ -20,7 +20,8 @@ VLMeetingParticipantPropsController::VLMeetingParticipantPropsController()
     : PlanRowEditorPopover(doneItemIdentifier)
     , m_card(new MeetingParticipantCardView)
 {
-    setFieldsView(m_card);
+    setFieldsView(m_card, Strings::text(VLMeetingParticipantsViewController::stringsTable,
+                                        u"EditParticipant"_s));
     const std::pair<QPushButton*, QString> tooltips[] = {{&priorButton(), u"ButtonPrevious"_s},
                                                          {&nextButton(), u"ButtonNext"_s},
                                                          {&addButton(), u"ButtonNew"_s},

@@ -77,8 +77,8 @@ void VLMeetingParticipantsViewController::buildView()
 {
     m_containerView = new VLMeetingParticipantsContainerView;
     m_containerView->setController(this);
-    loadTable(m_model, nullptr, m_containerView);
     setTitle(text(u"Title"_s));
+    loadTable(m_model, nullptr, m_containerView);
 
     RWDeleteKeyEnabledTableView& table = tableView();
     QHeaderView* header = table.horizontalHeader();

@@ -111,6 +111,7 @@ VLMeetingPopoverController::VLMeetingPopoverController()
     column->setContentsMargins(14, 12, 14, 12);
     column->addLayout(grid);
     column->addLayout(buttons);
+    m_content->setWindowTitle(text(u"Title"_s));
     m_content->setFixedWidth(contentWidth);
     m_content->adjustSize();
     m_content->installEventFilter(this);

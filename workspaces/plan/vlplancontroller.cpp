@@ -236,6 +236,7 @@ QWidget* VLPlanController::buildList(List& list, const QString& titleKey)
     list.filterField = new RWFilterField(list.container);
     list.filterField->setObjectName(list.isMeetings ? u"meetingsFilterField"_s
                                                     : u"templatesFilterField"_s);
+    list.filterField->setFilteredListName(title->text());
     connect(list.filterField, &RWFilterField::filterAction, this, [this, &list] {
         if (list.isMeetings)
             setCurrentMeetingSearchString(list.filterField->text());
