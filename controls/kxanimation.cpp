@@ -1,5 +1,6 @@
 #include "controls/kxanimation.h"
 
+#include <QCoreApplication>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QTimer>
@@ -26,7 +27,9 @@ std::vector<Group>& openGroups()
 void runGroup(double seconds, const QEasingCurve& curve, const std::function<void()>& block,
               std::function<void()> completion)
 {
-    auto* animations = new QParallelAnimationGroup;
+    // A running group deletes itself when it stops; one still running when the application
+    // ends goes with it.
+    auto* animations = new QParallelAnimationGroup(QCoreApplication::instance());
     openGroups().push_back({animations, qRound(seconds * 1000), curve});
     block();
     openGroups().pop_back();

@@ -18,6 +18,13 @@ VLWindow::VLWindow(QWidget* parent)
     connect(qApp, &QApplication::focusChanged, this, &VLWindow::focusChanged);
 }
 
+VLWindow::~VLWindow()
+{
+    // The base class hides the window as it is destroyed, which moves the focus: no slot of
+    // this class may run then.
+    disconnect(qApp, &QApplication::focusChanged, this, &VLWindow::focusChanged);
+}
+
 bool VLWindow::makeFirstResponder(QWidget* responder)
 {
     if (responder && (responder->window() != this || responder->focusPolicy() == Qt::NoFocus ||

@@ -26,6 +26,7 @@ public:
     static const QString newResponderKey;
 
     explicit VLWindow(QWidget* parent = nullptr);
+    ~VLWindow() override;
 
     QWidget* firstResponder() const { return m_firstResponder; }
     // Moves the focus to responder, or to no widget when it is null. Refused, without a

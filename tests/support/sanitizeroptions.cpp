@@ -20,8 +20,9 @@ extern "C" const char* __ubsan_default_options()
 }
 
 // Memory the system's font configuration library keeps for the life of the process once a text
-// first needs a font; it is no leak of ours.
+// first needs a font, and what the PDF library loses when a file it loads proves unreadable;
+// neither is a leak of ours.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libQt6Pdf.so\n";
 }

@@ -682,10 +682,12 @@ void VLEntryInspectorController::followFieldHeights()
 
 bool VLEntryInspectorController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_tableViewMeetingLinks && watched == m_tableViewMeetingLinks->viewport() &&
-        event->type() == QEvent::Resize)
+    // The filter watches the two tables' viewports, told apart by their parent: a viewport still
+    // sends events while its table is destroyed, when no call may reach the table.
+    const QObject* table = watched->parent();
+    if (table && table == m_tableViewMeetingLinks && event->type() == QEvent::Resize)
         fitLinksColumns();
-    if (m_tableViewAttachments && watched == m_tableViewAttachments->viewport()) {
+    if (table && table == m_tableViewAttachments) {
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
