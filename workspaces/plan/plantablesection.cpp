@@ -347,9 +347,11 @@ bool PlanTableSection::cancelOperation(QAbstractItemView*)
 // selects its row and goes to rowDoubleClicked().
 bool PlanTableSection::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_table || watched != m_table->viewport() ||
-        (event->type() != QEvent::MouseButtonPress &&
-         event->type() != QEvent::MouseButtonDblClick)) {
+    // The event's type comes first: the viewport still sends events while the table is
+    // destroyed, when no member of the table may be called.
+    if ((event->type() != QEvent::MouseButtonPress &&
+         event->type() != QEvent::MouseButtonDblClick) ||
+        !m_table || watched != m_table->viewport()) {
         return PlanSection::eventFilter(watched, event);
     }
     const auto* click = static_cast<QMouseEvent*>(event);
