@@ -68,6 +68,7 @@ void PlanTableSection::loadTable(QAbstractItemModel* model, QWidget* below, QWid
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tableViewport = m_table->viewport();
     m_table->viewport()->installEventFilter(this);
     container->addWidget(m_table);
 
@@ -347,11 +348,8 @@ bool PlanTableSection::cancelOperation(QAbstractItemView*)
 // selects its row and goes to rowDoubleClicked().
 bool PlanTableSection::eventFilter(QObject* watched, QEvent* event)
 {
-    // The event's type comes first: the viewport still sends events while the table is
-    // destroyed, when no member of the table may be called.
-    if ((event->type() != QEvent::MouseButtonPress &&
-         event->type() != QEvent::MouseButtonDblClick) ||
-        !m_table || watched != m_table->viewport()) {
+    if (!isTableViewport(watched) || (event->type() != QEvent::MouseButtonPress &&
+                                      event->type() != QEvent::MouseButtonDblClick)) {
         return PlanSection::eventFilter(watched, event);
     }
     const auto* click = static_cast<QMouseEvent*>(event);

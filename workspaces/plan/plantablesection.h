@@ -41,6 +41,12 @@ public:
     ~PlanTableSection() override;
 
     RWDeleteKeyEnabledTableView& tableView() const { return *m_table; }
+    // Whether an event filter's watched object is the table's viewport. It asks nothing of the
+    // table: the viewport still sends events while the table is destroyed.
+    bool isTableViewport(const QObject* watched) const
+    {
+        return watched && watched == m_tableViewport;
+    }
     RWFooterView& footerView() const { return *m_footer; }
 
     // Nothing while a batch runs. Otherwise the model is filled again and the selection kept:
@@ -190,6 +196,7 @@ private:
     void showContextMenu(const QPoint& position);
 
     RWDeleteKeyEnabledTableView* m_table = nullptr;
+    const QObject* m_tableViewport = nullptr;
     QWidget* m_tableContainer = nullptr;
     RWFooterView* m_footer = nullptr;
     QWidget* m_below = nullptr;

@@ -485,10 +485,7 @@ void VLMeetingAgendaViewController::rowDoubleClicked(const QModelIndex& index)
 bool VLMeetingAgendaViewController::eventFilter(QObject* watched, QEvent* event)
 {
     using Self = VLMeetingAgendaViewController;
-    const bool dragEvent = event->type() == QEvent::DragEnter ||
-                           event->type() == QEvent::DragMove || event->type() == QEvent::Drop;
-    // As in the base class, the type comes before any call on the table.
-    if (dragEvent && watched == tableView().viewport() &&
+    if (isTableViewport(watched) &&
         TableRowDrag::handleDropEvent(*event, std::bind_front(&Self::acceptsDrop, this),
                                      std::bind_front(&Self::dropRows, this))) {
         return true;

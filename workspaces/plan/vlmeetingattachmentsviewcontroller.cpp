@@ -370,7 +370,7 @@ void VLMeetingAttachmentsViewController::setUndoActionName(const QString& key)
 
 bool VLMeetingAttachmentsViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != tableView().viewport())
+    if (!isTableViewport(watched))
         return PlanTableSection::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::DragEnter:

@@ -352,7 +352,7 @@ bool VLMeetingObjectivesViewController::dropRows(const QMimeData& data, const QP
 
 bool VLMeetingObjectivesViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != tableView().viewport())
+    if (!isTableViewport(watched))
         return PlanTableSection::eventFilter(watched, event);
     using Self = VLMeetingObjectivesViewController;
     if (TableRowDrag::handleDropEvent(*event, std::bind_front(&Self::acceptsDrop, this),
