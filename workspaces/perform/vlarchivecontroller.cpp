@@ -266,6 +266,7 @@ QWidget* VLArchiveController::makeContentPane()
     m_entriesList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_entriesList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_entriesList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_entriesViewport = m_entriesList->viewport();
     m_entriesList->viewport()->installEventFilter(this);
     connect(m_entriesList->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &VLArchiveController::updateCardAttachments);
@@ -749,7 +750,7 @@ int VLArchiveController::rowHeight(int row) const
 bool VLArchiveController::eventFilter(QObject* watched, QEvent* event)
 {
     // The cards follow the list's width.
-    if (watched == m_entriesList->viewport() && event->type() == QEvent::Resize)
+    if (watched == m_entriesViewport && event->type() == QEvent::Resize)
         measureWidths();
     return VLViewController::eventFilter(watched, event);
 }

@@ -194,6 +194,9 @@ private:
     QStackedWidget* m_contentStack = nullptr;
     QLabel* m_statusLabel = nullptr;
     QListView* m_entriesList = nullptr;
+    // Known by pointer for the event filter: the viewport still sends events while the list
+    // is destroyed.
+    const QObject* m_entriesViewport = nullptr;
     VLArchiveEntriesModel* m_entriesModel = nullptr;
     std::unique_ptr<TouchBar> m_touchBar;
     std::vector<ObserverToken> m_observers;

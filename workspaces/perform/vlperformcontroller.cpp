@@ -256,6 +256,7 @@ QWidget* VLPerformController::makeFiltersList()
     connect(m_filtersTable, &QWidget::customContextMenuRequested, this,
             &VLPerformController::showFilterContextMenu);
     // A right click leaves the selection as it is.
+    m_filtersViewport = m_filtersTable->viewport();
     m_filtersTable->viewport()->installEventFilter(this);
     connect(m_filtersTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &VLPerformController::updateFilterButtons);
@@ -412,6 +413,7 @@ QWidget* VLPerformController::makeEntriesList()
     m_toToTable->setMouseTracking(true);
     // The cell under the mouse shows hints for missing values.
     m_toToTable->viewport()->setAttribute(Qt::WA_Hover);
+    m_toToViewport = m_toToTable->viewport();
     m_toToTable->viewport()->installEventFilter(this);
     connect(m_toToTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &VLPerformController::entriesSelectionDidChange);
@@ -796,12 +798,12 @@ void VLPerformController::setIsRightSidebarVisible(bool visible)
 
 bool VLPerformController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_filtersTable->viewport()) {
+    if (watched == m_filtersViewport) {
         return (event->type() == QEvent::MouseButtonPress
                 || event->type() == QEvent::MouseButtonDblClick)
                && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
     }
-    if (watched != m_toToTable->viewport())
+    if (watched != m_toToViewport)
         return VLViewController::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Resize:

@@ -550,6 +550,10 @@ private:
     QSplitter* m_spTables = nullptr;
     QWidget* m_filterTableContainerView = nullptr;
     VLSidebarTableView* m_filtersTable = nullptr;
+    // The viewports the filter watches, known by pointer: a viewport still sends events while
+    // its table is destroyed, when no call may reach the table.
+    const QObject* m_filtersViewport = nullptr;
+    const QObject* m_toToViewport = nullptr;
     VLFiltersListModel* m_filtersModel = nullptr;
     std::unique_ptr<VLSmartLists> m_smartLists;
     std::unique_ptr<VLFilterCounter> m_filterCounter;
