@@ -638,8 +638,8 @@ bool KXPrintPreviewHeaderFooterView::eventFilter(QObject* watched, QEvent* event
             !QApplication::activePopupWidget())
             endEditing();
     } else if (KXPrintTokenTextView* editor = currentEditor();
-               editor && (watched == editor || watched == editor->viewport()) &&
-               event->type() == QEvent::ContextMenu) {
+               event->type() == QEvent::ContextMenu && editor &&
+               (watched == editor || watched == editor->viewport())) {
         const auto* request = static_cast<QContextMenuEvent*>(event);
         const QPoint position = watched == editor
                                     ? editor->viewport()->mapFrom(editor, request->pos())

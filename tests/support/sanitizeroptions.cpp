@@ -21,8 +21,10 @@ extern "C" const char* __ubsan_default_options()
 
 // Memory the system's font configuration library keeps for the life of the process once a text
 // first needs a font, and what the PDF library loses when a file it loads proves unreadable;
-// neither is a leak of ours.
+// neither is a leak of ours. The system mail command started for a message may outlive the
+// program: its process object is left to it, as freeing it would end the command and close
+// the message being written.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\nleak:libQt6Pdf.so\n";
+    return "leak:libfontconfig.so\nleak:libQt6Pdf.so\nleak:composeWithSystemMail\n";
 }

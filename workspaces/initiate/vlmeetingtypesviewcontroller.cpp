@@ -103,6 +103,7 @@ void VLMeetingTypesViewController::buildView()
     m_table->setDefaultDropAction(Qt::MoveAction);
     m_table->setDropIndicatorShown(true);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tableViewport = m_table->viewport();
     m_table->viewport()->installEventFilter(this);
     container->addWidget(m_table);
 
@@ -380,7 +381,7 @@ bool VLMeetingTypesViewController::dropRows(const QMimeData& data, const QPoint&
 
 bool VLMeetingTypesViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_table->viewport())
+    if (watched != m_tableViewport)
         return VLDisclosureViewController::eventFilter(watched, event);
     using Self = VLMeetingTypesViewController;
     if (TableRowDrag::handleDropEvent(*event, std::bind_front(&Self::acceptsDrop, this),

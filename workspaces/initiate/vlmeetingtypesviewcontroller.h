@@ -107,6 +107,9 @@ private:
     MeetingTypesTableModel* m_model;
     std::unique_ptr<ReportTiles> m_tiles;
     RWDeleteKeyEnabledTableView* m_table = nullptr;
+    // Known by pointer for the event filter: the viewport still sends events while the table
+    // is destroyed.
+    const QObject* m_tableViewport = nullptr;
     QWidget* m_tableContainer = nullptr;
     RWFooterView* m_footer = nullptr;
     VLCollectionView* m_cvDocuments = nullptr;
