@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -273,10 +274,9 @@ TEST_F(AgendaTest, DraggedRowsAreParsedStrictlyAndDropOnlyBetweenRowsOfTheSameWi
     EXPECT_TRUE(agenda().dropRows(*dragged("2\n7"), gap, source));
     EXPECT_EQ(titles(), (QStringList{u"Figures so far"_s, u"Wrap-up"_s, u"Sponsors"_s}));
     EXPECT_EQ(undo().undoActionName(), agendaText(u"UndoAgendaItemOrder"_s));
-    EXPECT_EQ(AgendaTableModel::rowsFromMimeData(*model().mimeData({model().index(2, 0),
-                                                                    model().index(0, 3)}),
-                                                 3),
-              (QList<int>{0, 2}));
+    const std::unique_ptr<QMimeData> rows(
+        model().mimeData({model().index(2, 0), model().index(0, 3)}));
+    EXPECT_EQ(AgendaTableModel::rowsFromMimeData(*rows, 3), (QList<int>{0, 2}));
 }
 
 TEST_F(AgendaTest, DurationsOfADayOrMoreShowInFull)
