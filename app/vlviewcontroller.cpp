@@ -1,7 +1,9 @@
 #include "app/vlviewcontroller.h"
 
 #include "app/vldocumentwindowcontroller.h"
+#include "controls/kxbutton.h"
 
+#include <QMenu>
 #include <QWidget>
 
 VLViewController::VLViewController(VLDocument& document)
@@ -136,8 +138,11 @@ bool VLViewController::validateToolbarItem(const VLToolbarItem&) const
     return true;
 }
 
-void VLViewController::addDefaultItem(QObject*)
-{}
+void VLViewController::addDefaultItem(QObject* sender)
+{
+    if (auto* button = qobject_cast<KXButton*>(sender))
+        button->showPopupMenu();
+}
 
 void VLViewController::addItem(QObject*)
 {}

@@ -89,6 +89,8 @@ public:
     virtual bool validateToolbarItem(const VLToolbarItem& item) const;
 
     // Commands of the toolbar, with the view that sent them.
+    // The base has no default item: the add button that sent it opens its items menu, as
+    // holding the button does.
     virtual void addDefaultItem(QObject* sender);
     virtual void addItem(QObject* sender);
     virtual void handleToolbarPrint(QObject* sender);

@@ -21,13 +21,18 @@ KXButton::KXButton(const QString& title, QWidget* parent)
         if (!isDown())
             return;
         setDown(false); // the release that follows sends no click
-        showMenuAt(heldMenuPosition());
+        showPopupMenu();
     });
 }
 
 QPoint KXButton::heldMenuPosition() const
 {
     return {1, int(std::lround(height() + 5.5))};
+}
+
+void KXButton::showPopupMenu()
+{
+    showMenuAt(heldMenuPosition());
 }
 
 bool KXButton::hasClickReceiver() const

@@ -22,6 +22,8 @@ public:
     // The button does not own the menu.
     void setPopupMenu(QMenu* menu) { m_popupMenu = menu; }
     QMenu* popupMenu() const { return m_popupMenu; }
+    // Opens the menu below the button, where holding the button opens it.
+    void showPopupMenu();
 
     // Where the menu opens, in the button's coordinates: below it when held, at (0, 26) on a
     // press of a button without a click receiver.

@@ -36,6 +36,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextEdit>
@@ -92,6 +93,32 @@ TEST_F(SampleProjectTest, OpensInTheApplicationsWindowAndSavesBackUnchangedButFo
             << "line " << line + 1 << ": " << before[line].toStdString() << " became "
             << after[line].toStdString();
     }
+}
+
+// The add button's click, and Space on it, adds Perform's default item, an issue; Initiate and
+// Plan have none, and there the click opens the items menu that holding the button opens.
+TEST_F(SampleProjectTest, TheAddButtonOpensTheItemsMenuWhereTheWorkspaceHasNoDefaultItem)
+{
+    const auto addButton = [this] {
+        return window.controller().toolbarItemWithidentifier(u"VLAddItem"_s)->view();
+    };
+    for (const int index : {0, 1}) {
+        window.showWorkspace(index);
+        QMenu* items = window.controller().workspace(index).itemsMenu();
+        ASSERT_TRUE(items) << index;
+        QTest::mouseClick(addButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([items] { return items->isVisible(); })) << index;
+        items->close();
+        addButton()->setFocus();
+        QTest::keyClick(addButton(), Qt::Key_Space);
+        EXPECT_TRUE(QTest::qWaitFor([items] { return items->isVisible(); })) << index;
+        items->close();
+    }
+    window.showWorkspace(2);
+    const size_t entries = window.project().entries().size();
+    QTest::mouseClick(addButton(), Qt::LeftButton);
+    EXPECT_EQ(window.project().entries().size(), entries + 1);
+    EXPECT_FALSE(window.controller().workspace(2).itemsMenu()->isVisible());
 }
 
 // What a screen reader says of each visible control: its accessible name, which an image-only
