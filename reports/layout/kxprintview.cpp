@@ -5,6 +5,7 @@
 #include "kit/kxfontfamilies.h"
 #include "kit/strings.h"
 #include "reports/layout/kxprintpage.h"
+#include "reports/layout/textflowcache.h"
 #include "reports/layout/vlprintingpart.h"
 #include "reportsettings/kxprintinfo.h"
 
@@ -185,6 +186,7 @@ void KXPrintView::layOutPages()
         return;
     }
     m_remainingContentRect = m_contentRect;
+    const TextFlowCache texts;
     printViewWillBeginCalculatingPages();
     calculatePages();
     m_currentPage = nullptr;

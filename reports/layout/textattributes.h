@@ -11,4 +11,6 @@ struct TextAttributes
     QColor color = Qt::black;
     Qt::Alignment alignment = Qt::AlignLeft;
     bool wraps = false;
+
+    bool operator==(const TextAttributes&) const = default;
 };

@@ -3,6 +3,7 @@
 #include "reports/layout/textattributes.h"
 
 #include <QtGlobal>
+#include <QVarLengthArray>
 
 #include <memory>
 #include <utility>
@@ -40,5 +41,5 @@ private:
     std::vector<TextParagraph> m_paragraphs;
     // Few widths are ever asked for: usually one, and a second for a measure of the width a
     // text needs.
-    mutable std::vector<std::pair<qreal, std::shared_ptr<const TextLines>>> m_linesByWidth;
+    mutable QVarLengthArray<std::pair<qreal, std::shared_ptr<const TextLines>>, 2> m_linesByWidth;
 };

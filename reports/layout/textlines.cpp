@@ -31,6 +31,8 @@ TextLines::TextLines(std::vector<TextParagraph> paragraphs, qreal width)
     : m_paragraphs(std::move(paragraphs))
     , m_width(width)
 {
+    // Most paragraphs of a report take one line.
+    m_lines.reserve(m_paragraphs.size());
     qreal top = 0;
     for (int paragraph = 0; paragraph < int(m_paragraphs.size()); ++paragraph) {
         TextParagraph& shown = m_paragraphs[paragraph];

@@ -3,6 +3,7 @@
 #include "reports/layout/imagecell.h"
 #include "reports/layout/printdrawcontext.h"
 #include "reports/layout/textflow.h"
+#include "reports/layout/textflowcache.h"
 #include "reports/layout/textlines.h"
 
 #include <QPainter>
@@ -37,7 +38,7 @@ VLPrintingPartTableColumnText::~VLPrintingPartTableColumnText() = default;
 
 void VLPrintingPartTableColumnText::setFont(const QFont& font)
 {
-    setLineHeight(TextFlow::lineHeightOfFont(font));
+    setLineHeight(TextFlowCache::lineHeightOfFont(font));
     m_attributes.font = font;
 }
 
@@ -50,7 +51,7 @@ void VLPrintingPartTableColumnText::setWraps(bool wraps)
 void VLPrintingPartTableColumnText::setObjectValue(const QVariant& value)
 {
     const bool isText = value.typeId() == QMetaType::QString && !value.toString().isEmpty();
-    m_flow = isText ? std::make_shared<TextFlow>(value.toString(), m_attributes) : nullptr;
+    m_flow = isText ? TextFlowCache::flow(value.toString(), m_attributes) : nullptr;
     m_container = {};
 }
 

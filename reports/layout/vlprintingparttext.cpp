@@ -3,6 +3,7 @@
 #include "kit/kxstring.h"
 #include "reports/layout/printdrawcontext.h"
 #include "reports/layout/textflow.h"
+#include "reports/layout/textflowcache.h"
 #include "reports/layout/textlines.h"
 
 #include <cmath>
@@ -30,7 +31,7 @@ void VLPrintingPartText::setWraps(bool wraps)
 
 void VLPrintingPartText::setString(const QString& string)
 {
-    m_flow = kx::isNullOrEmpty(string) ? nullptr : std::make_shared<TextFlow>(string, m_attributes);
+    m_flow = kx::isNullOrEmpty(string) ? nullptr : TextFlowCache::flow(string, m_attributes);
     m_container = {};
 }
 
