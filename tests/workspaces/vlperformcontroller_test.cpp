@@ -254,6 +254,25 @@ TEST_F(PerformTest, RebuildKeepsTheSelectedEntriesElseSelectsTheFirst)
     EXPECT_EQ(perform().currentEntry(), model().entryAt(0));
 }
 
+// A new entry stands at the end of a grouped list, under the last header but not counted in
+// it; its date change left that header one short.
+TEST_F(PerformTest, NewEntryOfAGroupedListMovedByItsDateLeavesTheHeadersCounted)
+{
+    perform().setEntriesGroupByDate(true);
+    listAll();
+    perform().addMeetingEntryOfType(VLMeetingEntry::Issue);
+    const auto added = perform().currentEntry();
+    ASSERT_TRUE(added);
+    ASSERT_EQ(model().rowOfEntry(added.get()), 13) << "appended after the 12 of today";
+    nextEvent();
+
+    document().changeMeetingEntryValueForKey(added, kx::Clock::now().addDays(1), u"startDate"_s);
+    EXPECT_EQ(rows().value(0), u"Today (12)"_s);
+    EXPECT_EQ(rows().value(13), u"Tomorrow (1)"_s);
+    EXPECT_EQ(model().rowOfEntry(added.get()), 14);
+    EXPECT_EQ(perform().currentEntry(), added);
+}
+
 TEST_F(PerformTest, OptionsGoToTheFiltersOwnSettingsOrTheWorkspaceWithTheirUndoNames)
 {
     const auto own = allEntries();

@@ -99,10 +99,6 @@ void VLEntriesListModel::takeGroupedRow(int row)
         // The group is left empty: its header goes too.
         first = header;
     } else {
-        if (header >= 0) {
-            --m_rows[header].entryCount;
-            Q_EMIT dataChanged(index(header), index(header));
-        }
         if (m_rows[row].hideBottomRow && row > 0 && !m_rows[row - 1].isGroupRow())
             setHideBottomRow(row - 1, true);
     }
@@ -110,6 +106,19 @@ void VLEntriesListModel::takeGroupedRow(int row)
     m_rows.remove(first, row - first + 1);
     endRemoveRows();
     indexRows(first);
+    if (header >= 0 && first != header)
+        recountGroup(header);
+}
+
+void VLEntriesListModel::recountGroup(int header)
+{
+    quint64 count = 0;
+    for (qsizetype row = header + 1; row < m_rows.size() && !m_rows[row].isGroupRow(); ++row)
+        ++count;
+    if (m_rows[header].entryCount == count)
+        return;
+    m_rows[header].entryCount = count;
+    Q_EMIT dataChanged(index(header), index(header));
 }
 
 int VLEntriesListModel::insertGroupedRow(const std::shared_ptr<VLMeetingEntry>& entry, int group,
@@ -147,8 +156,6 @@ int VLEntriesListModel::insertGroupedRow(const std::shared_ptr<VLMeetingEntry>& 
                                                    return !other || !before(*entry, *other);
                                                }) -
                           groupRows);
-    ++m_rows[header].entryCount;
-    Q_EMIT dataChanged(index(header), index(header));
     if (place == end) {
         placed.hideBottomRow = true;
         if (place - 1 > header)
@@ -158,6 +165,7 @@ int VLEntriesListModel::insertGroupedRow(const std::shared_ptr<VLMeetingEntry>& 
     m_rows.insert(place, std::move(placed));
     endInsertRows();
     indexRows(place);
+    recountGroup(header);
     return place;
 }
 

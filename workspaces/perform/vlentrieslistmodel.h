@@ -34,7 +34,7 @@ public:
     void removeEntryRows(QList<int> rows);
     // Moves the entry's row of a list grouped by date to where it now belongs, with the
     // model's signals for the rows taken out and put in: out of its group, whose header
-    // counts one less and goes when the group is left empty; then, when it has a group, into
+    // counts its rows anew and goes when the group is left empty; then, when it has a group, into
     // that group before the first entry the order puts after it (found by halving, as the
     // group is sorted), under a new header when the group has none. Answers its new row, -1
     // without a group.
@@ -64,6 +64,9 @@ private:
     void indexRows(qsizetype from = 0);
     // The row's hidden bottom line changes, and it is drawn anew.
     void setHideBottomRow(int row, bool hide);
+    // The header counts the entries' rows under it: a row appended to the list stands in its
+    // last group uncounted until the list is built anew.
+    void recountGroup(int header);
     void takeGroupedRow(int row);
     int insertGroupedRow(const std::shared_ptr<VLMeetingEntry>& entry, int group,
                          const EntryOrder& before);
