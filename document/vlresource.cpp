@@ -137,10 +137,9 @@ constexpr unsigned maximumKeyThreads = 4;
 NameKeys allNameKeys(const QList<VLResource>& resources)
 {
     const qsizetype count = resources.size();
-    const qsizetype stretches =
-        std::clamp<qsizetype>(count / namesPerThread, 1,
-                              std::max(1u, std::min(std::thread::hardware_concurrency(),
-                                                    maximumKeyThreads)));
+    const qsizetype stretches = std::clamp<qsizetype>(
+        count / namesPerThread, 1,
+        std::max(1u, std::min(std::thread::hardware_concurrency(), maximumKeyThreads)));
     const qsizetype stretch = (count + stretches - 1) / stretches;
     std::vector<std::future<NameKeys>> others;
     for (qsizetype from = stretch; from < count; from += stretch) {

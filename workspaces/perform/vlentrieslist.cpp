@@ -268,9 +268,8 @@ bool vlentries::listsEntry(const VLEntriesListQuery& query, const VLMeetingEntry
 bool vlentries::entryPrecedes(const VLMeetingEntry& left, const VLMeetingEntry& right,
                               const QList<VLSortDescriptor>& descriptors)
 {
-    const int order =
-        compareByDescriptors(sortValues(left, descriptors), sortValues(right, descriptors),
-                             descriptors);
+    const int order = compareByDescriptors(sortValues(left, descriptors),
+                                           sortValues(right, descriptors), descriptors);
     return order != 0 ? order < 0 : left.uid() < right.uid();
 }
 
