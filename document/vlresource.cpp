@@ -9,6 +9,9 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <future>
+#include <iterator>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -108,15 +111,58 @@ int VLResource::compareName(const VLResource& other) const
     return collator.sortKey(sortName()).compare(collator.sortKey(other.sortName()));
 }
 
+namespace {
+
+using NameKeys = std::vector<std::pair<QCollatorSortKey, qsizetype>>;
+
+// The keys of the names from `from` up to `to`, each with its candidate's place.
+NameKeys nameKeys(const QList<VLResource>& resources, qsizetype from, qsizetype to)
+{
+    // A collator of the thread's own: one is not shared between threads.
+    const QCollator collator = nameCollator();
+    NameKeys keys;
+    keys.reserve(size_t(to - from));
+    for (qsizetype i = from; i < to; ++i)
+        keys.emplace_back(collator.sortKey(resources.at(i).sortName()), i);
+    return keys;
+}
+
+// Below this many names the keys are made on the calling thread alone.
+constexpr qsizetype namesPerThread = 8192;
+constexpr unsigned maximumKeyThreads = 4;
+
+// All names' keys in the candidates' order. Making a key takes the locale's rules through the
+// whole name, and a planning-product file may hold a hundred thousand people: a long list is
+// cut into stretches whose keys are made side by side.
+NameKeys allNameKeys(const QList<VLResource>& resources)
+{
+    const qsizetype count = resources.size();
+    const qsizetype stretches = std::clamp<qsizetype>(
+        count / namesPerThread, 1,
+        std::max(1u, std::min(std::thread::hardware_concurrency(), maximumKeyThreads)));
+    const qsizetype stretch = (count + stretches - 1) / stretches;
+    std::vector<std::future<NameKeys>> others;
+    for (qsizetype from = stretch; from < count; from += stretch) {
+        // Deferred, and made on this thread, when no thread can be started.
+        others.push_back(std::async(std::launch::async | std::launch::deferred, nameKeys,
+                                    std::cref(resources), from, std::min(count, from + stretch)));
+    }
+    NameKeys keys = nameKeys(resources, 0, std::min(count, stretch));
+    keys.reserve(size_t(count));
+    for (std::future<NameKeys>& other : others) {
+        NameKeys made = other.get();
+        std::move(made.begin(), made.end(), std::back_inserter(keys));
+    }
+    return keys;
+}
+
+} // namespace
+
 void VLResource::sortByName(QList<VLResource>& resources)
 {
     // One key per candidate: comparing keys is much cheaper than comparing texts by the
-    // locale's rules, and a planning-product file may hold a hundred thousand people.
-    const QCollator collator = nameCollator();
-    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
-    keys.reserve(size_t(resources.size()));
-    for (qsizetype i = 0; i < resources.size(); ++i)
-        keys.emplace_back(collator.sortKey(resources.at(i).sortName()), i);
+    // locale's rules.
+    NameKeys keys = allNameKeys(resources);
     std::stable_sort(keys.begin(), keys.end(), [](const auto& left, const auto& right) {
         return left.first.compare(right.first) < 0;
     });

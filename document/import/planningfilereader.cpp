@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <future>
 #include <new>
 
 using namespace Qt::Literals::StringLiterals;
@@ -103,10 +104,16 @@ std::optional<QByteArray> inflated(QByteArrayView payload, const Layout& layout)
 std::optional<QList<VLResource>> readArchive(QByteArrayView bytes, const Layout& layout)
 {
     const std::optional<QByteArrayView> payload = payloadOf(bytes, layout);
-    if (!payload || !digestMatches(bytes, *payload, layout))
+    if (!payload)
         return std::nullopt;
+    // The digest is worked out while the payload inflates, neither waiting for the other; the
+    // inflating stays within its limit whatever the payload holds. Deferred, and worked out
+    // here, when no thread can be started.
+    std::future<bool> digestChecked =
+        std::async(std::launch::async | std::launch::deferred,
+                   [&bytes, &payload, &layout] { return digestMatches(bytes, *payload, layout); });
     const std::optional<QByteArray> archive = inflated(*payload, layout);
-    if (!archive)
+    if (!digestChecked.get() || !archive)
         return std::nullopt;
     return KeyedArchiveReader::readResources(*archive);
 }

@@ -76,6 +76,35 @@ TEST(VLResource, SortsByTheLocalesRulesWithoutRegardToCaseAndKeepsEqualNamesInOr
     EXPECT_GT(resources.at(5).compareName(resources.at(4)), 0);
 }
 
+// A long list has its keys made in stretches side by side; every candidate must come out once,
+// in order, equal names in their first order also across the stretches' borders.
+TEST(VLResource, LongListSortsAsItsPairsCompareAndKeepsEqualNamesInOrder)
+{
+    constexpr int count = 50000;
+    QList<VLResource> resources;
+    for (int i = 0; i < count; ++i) {
+        VLResource resource;
+        // A few hundred names, each many times, spread over the whole list.
+        resource.lastName = (i % 2 ? u"Name %1"_s : u"name %1"_s).arg((i * 7919) % 397);
+        resource.email = QString::number(i);
+        resources.append(resource);
+    }
+    VLResource::sortByName(resources);
+    ASSERT_EQ(resources.size(), count);
+    QList<bool> seen(count, false);
+    for (qsizetype i = 0; i < count; ++i) {
+        const int original = resources.at(i).email.toInt();
+        ASSERT_FALSE(seen[original]) << original;
+        seen[original] = true;
+        if (i == 0)
+            continue;
+        const int order = resources.at(i - 1).compareName(resources.at(i));
+        ASSERT_LE(order, 0) << i;
+        if (order == 0)
+            ASSERT_LT(resources.at(i - 1).email.toInt(), original) << i;
+    }
+}
+
 TEST(VLResource, PictureIsDecodedOnlyWhenItIsAnImage)
 {
     QImage red(6, 4, QImage::Format_RGB32);

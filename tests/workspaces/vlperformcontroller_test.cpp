@@ -157,7 +157,7 @@ TEST_F(PerformTest, GroupedListHasCountedUnselectableHeadersAndSelectsItsFirstEn
     EXPECT_EQ(linesHidden, (QList<int>{11, 13})) << "the last entry of each group";
 }
 
-TEST_F(PerformTest, DateChangeRebuildsAGroupedListWhileATitleChangeRedrawsItsRow)
+TEST_F(PerformTest, DateChangeMovesOnlyItsRowInAGroupedListWhileATitleChangeRedrawsIt)
 {
     perform().setEntriesGroupByDate(true);
     listAll();
@@ -171,7 +171,69 @@ TEST_F(PerformTest, DateChangeRebuildsAGroupedListWhileATitleChangeRedrawsItsRow
     EXPECT_TRUE(rows().contains(u"Check every fire exit"_s));
 
     document().changeMeetingEntryValueForKey(changed, kx::Clock::now().addDays(30), u"dueDate"_s);
-    EXPECT_EQ(rebuilt.count(), 1);
+    EXPECT_EQ(rebuilt.count(), 0) << "the selection and the scroll position stay";
+    EXPECT_TRUE(rows().contains(u"Check every fire exit"_s));
+}
+
+// Each date change moves one row; a rebuild afterwards must find every row, header count,
+// hidden bottom line and the selection where the move left them.
+TEST_F(PerformTest, DateChangeInAGroupedListLeavesTheRowsAsARebuildWould)
+{
+    perform().setEntriesGroupByDate(true);
+    perform().setEntriesSortDescriptors({VLSortDescriptor(u"title"_s, true)});
+    // Entries starting three weeks from now or later leave the list.
+    auto soon = allEntries();
+    soon->setPredicate(
+        *VLPredicate::fromFormat(u"startDate < %@"_s, {kx::Clock::now().addDays(20)}));
+    listAll(soon);
+    const auto badges = entry(u"Print the badges"_s);
+    const auto parking = entry(u"Parking is scarce"_s);
+    const QModelIndex badgesRow = model().index(model().rowOfEntry(badges.get()));
+    perform().entriesTable().scrollTo(badgesRow);
+    QTest::mouseClick(perform().entriesTable().viewport(), Qt::LeftButton, {},
+                      perform().entriesTable().visualRect(badgesRow).center());
+    ASSERT_EQ(perform().currentEntry(), badges);
+    const auto shownRows = [this] {
+        QStringList shown;
+        for (const VLEntriesRow& row : model().rows()) {
+            const auto listed = row.entry.lock();
+            shown << (row.isGroupRow() ? u"[%1: %2]"_s.arg(row.groupRowId).arg(row.entryCount)
+                                       : listed->title()) +
+                         (row.hideBottomRow ? u" _"_s : QString());
+        }
+        return shown.join(u" | "_s).toStdString();
+    };
+    struct Step
+    {
+        std::shared_ptr<VLMeetingEntry> entry;
+        int days;
+        const char* what;
+    };
+    const Step steps[] = {
+        {badges, 1, "a new group after the first"},
+        {parking, 1, "into that group, before the other by title"},
+        {badges, -3, "back, leaving the other alone in its group"},
+        {parking, 30, "out of the list, its group emptied"},
+        {parking, -1, "back into the list, among the others by title"},
+        {badges, 30, "the selected entry leaves the list"},
+    };
+    QSignalSpy rebuilt(&model(), &QAbstractItemModel::modelReset);
+    for (const Step& step : steps) {
+        document().changeMeetingEntryValueForKey(step.entry, kx::Clock::now().addDays(step.days),
+                                                 u"startDate"_s);
+        EXPECT_EQ(rebuilt.count(), 0) << step.what;
+        const std::string moved = shownRows();
+        const QList<qint64> selected = selectedRows();
+        const auto current = perform().currentEntry();
+        if (step.entry == parking) {
+            EXPECT_EQ(current, badges) << "the selection stays on its entry: " << step.what;
+        }
+        perform().reloadEntries();
+        rebuilt.clear();
+        EXPECT_EQ(moved, shownRows()) << step.what;
+        EXPECT_EQ(selected, selectedRows()) << step.what;
+        EXPECT_EQ(current, perform().currentEntry()) << step.what;
+    }
 }
 
 TEST_F(PerformTest, RebuildKeepsTheSelectedEntriesElseSelectsTheFirst)
@@ -190,6 +252,25 @@ TEST_F(PerformTest, RebuildKeepsTheSelectedEntriesElseSelectsTheFirst)
     EXPECT_EQ(rows(), (QStringList{u"Check the fire exits"_s, u"Fireworks at midnight"_s}));
     EXPECT_EQ(selectedRows(), QList<qint64>{0});
     EXPECT_EQ(perform().currentEntry(), model().entryAt(0));
+}
+
+// A new entry stands at the end of a grouped list, under the last header but not counted in
+// it; its date change left that header one short.
+TEST_F(PerformTest, NewEntryOfAGroupedListMovedByItsDateLeavesTheHeadersCounted)
+{
+    perform().setEntriesGroupByDate(true);
+    listAll();
+    perform().addMeetingEntryOfType(VLMeetingEntry::Issue);
+    const auto added = perform().currentEntry();
+    ASSERT_TRUE(added);
+    ASSERT_EQ(model().rowOfEntry(added.get()), 13) << "appended after the 12 of today";
+    nextEvent();
+
+    document().changeMeetingEntryValueForKey(added, kx::Clock::now().addDays(1), u"startDate"_s);
+    EXPECT_EQ(rows().value(0), u"Today (12)"_s);
+    EXPECT_EQ(rows().value(13), u"Tomorrow (1)"_s);
+    EXPECT_EQ(model().rowOfEntry(added.get()), 14);
+    EXPECT_EQ(perform().currentEntry(), added);
 }
 
 TEST_F(PerformTest, OptionsGoToTheFiltersOwnSettingsOrTheWorkspaceWithTheirUndoNames)

@@ -76,35 +76,49 @@ struct SortItem
     std::vector<SortValue> values;
 };
 
+std::vector<SortValue> sortValues(const VLMeetingEntry& entry,
+                                  const QList<VLSortDescriptor>& descriptors)
+{
+    std::vector<SortValue> values;
+    values.reserve(std::size_t(descriptors.size()));
+    for (const VLSortDescriptor& descriptor : descriptors)
+        values.push_back(sortValue(entry, descriptor.key()));
+    return values;
+}
+
+// Negative when the left values sort before the right ones by the descriptors, 0 for a tie.
+int compareByDescriptors(const std::vector<SortValue>& left, const std::vector<SortValue>& right,
+                         const QList<VLSortDescriptor>& descriptors)
+{
+    for (qsizetype rule = 0; rule < descriptors.size(); ++rule) {
+        const int order = compareValues(left[std::size_t(rule)], right[std::size_t(rule)]);
+        if (order != 0)
+            return descriptors[rule].ascending() ? order : -order;
+    }
+    return 0;
+}
+
+// `day` is used for a grouped list only: one today for all entries, also when midnight
+// passes meanwhile.
 std::vector<SortItem> sortItems(const QList<std::shared_ptr<VLMeetingEntry>>& entries,
-                                const QList<VLSortDescriptor>& descriptors, bool grouped)
+                                const QList<VLSortDescriptor>& descriptors, bool grouped,
+                                const VLDateGroupDay& day = {})
 {
     std::vector<SortItem> items;
     items.reserve(std::size_t(entries.size()));
-    // One today for all of them, also when midnight passes meanwhile.
-    const qint64 weekStartDay = kx::dateTimeFormats().value(kx::KXWeekStartDayKey).toLongLong();
-    const KXDateTime today = kx::today();
     for (const auto& entry : entries) {
         SortItem item{entry, 0, {}};
         if (grouped) {
-            entry->prepareGtdGroupId(weekStartDay, today);
+            entry->prepareGtdGroupId(day.weekStartDay, day.today);
             item.group = entry->gtdGroupId().value_or(VLMeetingEntry::Later);
         }
-        item.values.reserve(std::size_t(descriptors.size()));
-        for (const VLSortDescriptor& descriptor : descriptors)
-            item.values.push_back(sortValue(*entry, descriptor.key()));
+        item.values = sortValues(*entry, descriptors);
         items.push_back(std::move(item));
     }
     const auto before = [&descriptors](const SortItem& left, const SortItem& right) {
         if (left.group != right.group)
             return left.group < right.group;
-        for (qsizetype rule = 0; rule < descriptors.size(); ++rule) {
-            const int order = compareValues(left.values[std::size_t(rule)],
-                                            right.values[std::size_t(rule)]);
-            if (order != 0)
-                return descriptors[rule].ascending() ? order < 0 : order > 0;
-        }
-        return false;
+        return compareByDescriptors(left.values, right.values, descriptors) < 0;
     };
     std::stable_sort(items.begin(), items.end(), before);
     return items;
@@ -148,6 +162,11 @@ Candidates chooseCandidates(const VLEntriesListQuery& query)
 }
 
 } // namespace
+
+VLDateGroupDay VLDateGroupDay::current()
+{
+    return {kx::dateTimeFormats().value(kx::KXWeekStartDayKey).toLongLong(), kx::today()};
+}
 
 VLEntriesRow VLEntriesRow::header(int groupRowId)
 {
@@ -207,7 +226,7 @@ VLEntriesList vlentries::buildEntriesList(
     const VLEntriesListQuery& query)
 {
     const Candidates chosen = chooseCandidates(query);
-    VLEntriesList list{{}, chosen.statusKey};
+    VLEntriesList list{{}, chosen.statusKey, {}};
     if (chosen.none)
         return list;
     QList<std::shared_ptr<VLMeetingEntry>> candidates;
@@ -217,7 +236,10 @@ VLEntriesList vlentries::buildEntriesList(
             candidates.append(entry);
     }
     const QList<VLSortDescriptor> descriptors = validSortDescriptors(query.sortDescriptors);
-    const std::vector<SortItem> sorted = sortItems(candidates, descriptors, query.groupByDate);
+    if (query.groupByDate)
+        list.groupDay = VLDateGroupDay::current();
+    const std::vector<SortItem> sorted =
+        sortItems(candidates, descriptors, query.groupByDate, list.groupDay);
     list.rows.reserve(candidates.size() + (query.groupByDate ? 5 : 0));
     qsizetype openHeader = -1;
     for (const SortItem& item : sorted) {
@@ -235,6 +257,20 @@ VLEntriesList vlentries::buildEntriesList(
     if (!list.rows.isEmpty())
         list.rows.back().hideBottomRow = true;
     return list;
+}
+
+bool vlentries::listsEntry(const VLEntriesListQuery& query, const VLMeetingEntry& entry)
+{
+    const Candidates chosen = chooseCandidates(query);
+    return !chosen.none && (!chosen.predicate || chosen.predicate->evaluateWithObject(entry));
+}
+
+bool vlentries::entryPrecedes(const VLMeetingEntry& left, const VLMeetingEntry& right,
+                              const QList<VLSortDescriptor>& descriptors)
+{
+    const int order = compareByDescriptors(sortValues(left, descriptors),
+                                           sortValues(right, descriptors), descriptors);
+    return order != 0 ? order < 0 : left.uid() < right.uid();
 }
 
 void vlentries::sortEntryRows(QList<VLEntriesRow>& rows, const QList<VLSortDescriptor>& descriptors)

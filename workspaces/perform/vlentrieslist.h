@@ -48,11 +48,23 @@ struct VLEntriesListQuery
     QList<VLSortDescriptor> sortDescriptors;
 };
 
+// The day the date groups count from (a minute count) and the first day of the week.
+struct VLDateGroupDay
+{
+    qint64 weekStartDay = 0;
+    qint64 today = 0;
+
+    static VLDateGroupDay current();
+    bool operator==(const VLDateGroupDay&) const = default;
+};
+
 struct VLEntriesList
 {
     QList<VLEntriesRow> rows;
     // The key of the text shown in place of an empty list ("VLPerformViewStrings").
     QString statusKey;
+    // The day a grouped list's groups were worked out from.
+    VLDateGroupDay groupDay;
 };
 
 namespace vlentries {
@@ -73,6 +85,12 @@ VLPredicate searchPredicate(const QString& searchString);
 // (prepareGtdGroupId) and a header stands before each group's entries.
 VLEntriesList buildEntriesList(const std::map<quint64, std::shared_ptr<VLMeetingEntry>>& entries,
                                const VLEntriesListQuery& query);
+// Whether the query lists the entry, as buildEntriesList() chooses.
+bool listsEntry(const VLEntriesListQuery& query, const VLMeetingEntry& entry);
+// Whether the left entry stands before the right one in a list sorted by the (valid)
+// descriptors, ties in uid order, as buildEntriesList() sorts within a date group.
+bool entryPrecedes(const VLMeetingEntry& left, const VLMeetingEntry& right,
+                   const QList<VLSortDescriptor>& descriptors);
 // Sorts the entries in place by the descriptors, ties keeping their order. The rows must
 // hold no headers.
 void sortEntryRows(QList<VLEntriesRow>& rows, const QList<VLSortDescriptor>& descriptors);

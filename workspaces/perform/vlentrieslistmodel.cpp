@@ -20,11 +20,13 @@ void VLEntriesListModel::setRows(QList<VLEntriesRow> rows)
     endResetModel();
 }
 
-void VLEntriesListModel::indexRows()
+void VLEntriesListModel::indexRows(qsizetype from)
 {
-    m_rowOfEntry.clear();
-    m_rowOfEntry.reserve(m_rows.size());
-    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+    if (from == 0) {
+        m_rowOfEntry.clear();
+        m_rowOfEntry.reserve(m_rows.size());
+    }
+    for (qsizetype row = from; row < m_rows.size(); ++row) {
         if (const auto entry = m_rows[row].entry.lock())
             m_rowOfEntry.insert(entry.get(), int(row));
     }
@@ -66,6 +68,105 @@ void VLEntriesListModel::removeEntryRows(QList<int> rows)
         const QModelIndex last = index(int(m_rows.size()) - 1);
         Q_EMIT dataChanged(last, last);
     }
+}
+
+int VLEntriesListModel::placeInDateGroup(const std::shared_ptr<VLMeetingEntry>& entry,
+                                         std::optional<int> group, const EntryOrder& before)
+{
+    if (const int row = rowOfEntry(entry.get()); row >= 0) {
+        m_rowOfEntry.remove(entry.get());
+        takeGroupedRow(row);
+    }
+    return group ? insertGroupedRow(entry, *group, before) : -1;
+}
+
+void VLEntriesListModel::setHideBottomRow(int row, bool hide)
+{
+    if (m_rows[row].hideBottomRow == hide)
+        return;
+    m_rows[row].hideBottomRow = hide;
+    Q_EMIT dataChanged(index(row), index(row));
+}
+
+void VLEntriesListModel::takeGroupedRow(int row)
+{
+    int header = row - 1;
+    while (header >= 0 && !m_rows[header].isGroupRow())
+        --header;
+    const bool lastOfGroup = row + 1 == m_rows.size() || m_rows[row + 1].isGroupRow();
+    int first = row;
+    if (header >= 0 && header + 1 == row && lastOfGroup) {
+        // The group is left empty: its header goes too.
+        first = header;
+    } else {
+        if (m_rows[row].hideBottomRow && row > 0 && !m_rows[row - 1].isGroupRow())
+            setHideBottomRow(row - 1, true);
+    }
+    beginRemoveRows({}, first, row);
+    m_rows.remove(first, row - first + 1);
+    endRemoveRows();
+    indexRows(first);
+    if (header >= 0 && first != header)
+        recountGroup(header);
+}
+
+void VLEntriesListModel::recountGroup(int header)
+{
+    quint64 count = 0;
+    for (qsizetype row = header + 1; row < m_rows.size() && !m_rows[row].isGroupRow(); ++row)
+        ++count;
+    if (m_rows[header].entryCount == count)
+        return;
+    m_rows[header].entryCount = count;
+    Q_EMIT dataChanged(index(header), index(header));
+}
+
+int VLEntriesListModel::insertGroupedRow(const std::shared_ptr<VLMeetingEntry>& entry, int group,
+                                         const EntryOrder& before)
+{
+    const int rowCount = int(m_rows.size());
+    int header = rowCount;
+    for (int row = 0; row < rowCount; ++row) {
+        if (m_rows[row].isGroupRow() && m_rows[row].groupRowId >= group) {
+            header = row;
+            break;
+        }
+    }
+    VLEntriesRow placed = VLEntriesRow::forEntry(entry);
+    if (header == rowCount || m_rows[header].groupRowId != group) {
+        // A new group, in its place among the others; the row before it ends its group already.
+        VLEntriesRow newHeader = VLEntriesRow::header(group);
+        newHeader.entryCount = 1;
+        placed.hideBottomRow = true;
+        beginInsertRows({}, header, header + 1);
+        m_rows.insert(header, std::move(placed));
+        m_rows.insert(header, std::move(newHeader));
+        endInsertRows();
+        indexRows(header);
+        return header + 1;
+    }
+    int end = header + 1;
+    while (end < rowCount && !m_rows[end].isGroupRow())
+        ++end;
+    // The first row of the group that the entry stands before.
+    const auto groupRows = m_rows.begin();
+    const int place = int(std::partition_point(groupRows + header + 1, groupRows + end,
+                                               [&](const VLEntriesRow& shown) {
+                                                   const auto other = shown.entry.lock();
+                                                   return !other || !before(*entry, *other);
+                                               }) -
+                          groupRows);
+    if (place == end) {
+        placed.hideBottomRow = true;
+        if (place - 1 > header)
+            setHideBottomRow(place - 1, false);
+    }
+    beginInsertRows({}, place, place);
+    m_rows.insert(place, std::move(placed));
+    endInsertRows();
+    indexRows(place);
+    recountGroup(header);
+    return place;
 }
 
 std::shared_ptr<VLMeetingEntry> VLEntriesListModel::entryAt(int row) const

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <functional>
+#include <optional>
 
 // The rows of an entries list as the table shows them: a snapshot that only a rebuild or a
 // row's refresh changes, never the project between a change and its notification. A row
@@ -18,6 +19,8 @@ class VLEntriesListModel : public QAbstractListModel
 public:
     // The height of an entry's row, asked once per row until the row is refreshed.
     using HeightProvider = std::function<double(const VLMeetingEntry& entry)>;
+    // Whether the left entry stands before the right one within a date group.
+    using EntryOrder = std::function<bool(const VLMeetingEntry& left, const VLMeetingEntry& right)>;
 
     explicit VLEntriesListModel(QObject* parent = nullptr);
 
@@ -29,6 +32,14 @@ public:
     int appendRow(VLEntriesRow row);
     // Takes the rows out, the last row left hiding its bottom line.
     void removeEntryRows(QList<int> rows);
+    // Moves the entry's row of a list grouped by date to where it now belongs, with the
+    // model's signals for the rows taken out and put in: out of its group, whose header
+    // counts its rows anew and goes when the group is left empty; then, when it has a group, into
+    // that group before the first entry the order puts after it (found by halving, as the
+    // group is sorted), under a new header when the group has none. Answers its new row, -1
+    // without a group.
+    int placeInDateGroup(const std::shared_ptr<VLMeetingEntry>& entry, std::optional<int> group,
+                         const EntryOrder& before);
     // Null for a header, a row beyond the list or an entry gone meanwhile.
     std::shared_ptr<VLMeetingEntry> entryAt(int row) const;
     bool isGroupRow(int row) const;
@@ -49,7 +60,16 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    void indexRows();
+    // The entries' rows from the row on are numbered anew.
+    void indexRows(qsizetype from = 0);
+    // The row's hidden bottom line changes, and it is drawn anew.
+    void setHideBottomRow(int row, bool hide);
+    // The header counts the entries' rows under it: a row appended to the list stands in its
+    // last group uncounted until the list is built anew.
+    void recountGroup(int header);
+    void takeGroupedRow(int row);
+    int insertGroupedRow(const std::shared_ptr<VLMeetingEntry>& entry, int group,
+                         const EntryOrder& before);
 
     // Heights are filled in as the table asks for them.
     mutable QList<VLEntriesRow> m_rows;

@@ -693,7 +693,7 @@ void VLPerformController::entryPropsDidChange(const Notification& notification)
         return;
     const QString key = notification.userInfo.value(u"key"_s).toString();
     if (entriesGroupByDate() && (key == u"startDate" || key == u"dueDate"))
-        reloadEntries();
+        regroupEntry(entry);
     else
         refreshEntryRow(*entry);
     refreshInspector(*entry);

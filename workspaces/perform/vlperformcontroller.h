@@ -6,6 +6,7 @@
 #include "controls/rwtablekeydelegate.h"
 #include "kit/notificationcenter.h"
 #include "model/vlsortdescriptor.h"
+#include "workspaces/perform/vlentrieslist.h"
 #include "workspaces/perform/vlentrytablecellview.h"
 #include "workspaces/perform/vlmeetingsoutline.h"
 
@@ -523,6 +524,15 @@ private:
     void updateEntryButtons();
     void showEntriesOrStatus();
     void refreshEntryRow(const VLMeetingEntry& entry);
+    // What the entries list shows now.
+    VLEntriesListQuery entriesQuery() const;
+    QList<std::shared_ptr<VLMeetingEntry>> selectedEntries() const;
+    // The entry's date changed in a list grouped by date: only its row moves, into its group
+    // or out of the list, and the selection follows as after a rebuild.
+    void regroupEntry(const std::shared_ptr<VLMeetingEntry>& entry);
+    // Selects the entries still listed, else the first, and sets the current entry, the
+    // status text and the buttons as a rebuild of the list ends.
+    void reselectEntries(const QList<std::shared_ptr<VLMeetingEntry>>& selected);
     // The inspector shows the entry anew when it is the current one and the pane shows.
     void refreshInspector(const VLMeetingEntry& entry);
     // Measures every row again when the list's width changed since the last time.
@@ -628,6 +638,8 @@ private:
     bool m_entriesChangedInUndoStep = false;
     // The rebuild chooses the current entry itself.
     bool m_reloadingEntries = false;
+    // The day the shown list's date groups were worked out from; none for a flat list.
+    std::optional<VLDateGroupDay> m_entriesGroupDay;
 
     // Row heights by entry uid, for the width and options they were measured with, and the
     // number of meeting lines they hold: meetings that go or come back change it for the

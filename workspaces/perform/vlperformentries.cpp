@@ -42,15 +42,18 @@ bool hasSeveralSelectedRows(const QAbstractItemView& list)
 
 } // namespace
 
-void VLPerformController::reloadEntries()
+QList<std::shared_ptr<VLMeetingEntry>> VLPerformController::selectedEntries() const
 {
-    m_reloadingEntries = true;
     QList<std::shared_ptr<VLMeetingEntry>> selected;
     for (const qint64 row : selectedEntryRows()) {
         if (auto entry = m_entriesModel->entryAt(int(row)))
             selected.append(entry);
     }
+    return selected;
+}
 
+VLEntriesListQuery VLPerformController::entriesQuery() const
+{
     VLEntriesListQuery query;
     query.hasFilter = m_currentFilter != nullptr;
     if (m_currentFilter)
@@ -62,11 +65,55 @@ void VLPerformController::reloadEntries()
         hasSeveralSelectedRows(*m_meetingsTable) || hasSeveralSelectedRows(*m_filtersTable);
     query.groupByDate = entriesGroupByDate();
     query.sortDescriptors = entriesSortDescriptors();
+    return query;
+}
+
+void VLPerformController::reloadEntries()
+{
+    m_reloadingEntries = true;
+    const QList<std::shared_ptr<VLMeetingEntry>> selected = selectedEntries();
+    const VLEntriesListQuery query = entriesQuery();
     VLEntriesList list = vlentries::buildEntriesList(document().project()->entries(), query);
+    m_entriesGroupDay = query.groupByDate ? std::optional(list.groupDay) : std::nullopt;
     m_statusLabel->setText(Strings::text(performStrings, list.statusKey));
     m_entriesModel->setRows(std::move(list.rows));
     resizeEntryRows();
+    reselectEntries(selected);
+}
 
+void VLPerformController::regroupEntry(const std::shared_ptr<VLMeetingEntry>& entry)
+{
+    // After midnight every group may have changed; while an undo step adds or removes
+    // entries, the list waits for its end to be built.
+    if (m_entriesChangedInUndoStep || m_entriesGroupDay != VLDateGroupDay::current()) {
+        reloadEntries();
+        return;
+    }
+    m_reloadingEntries = true;
+    const QList<std::shared_ptr<VLMeetingEntry>> selected = selectedEntries();
+    const VLEntriesListQuery query = entriesQuery();
+    std::optional<int> group;
+    if (vlentries::listsEntry(query, *entry)) {
+        entry->prepareGtdGroupId(m_entriesGroupDay->weekStartDay, m_entriesGroupDay->today);
+        group = entry->gtdGroupId().value_or(VLMeetingEntry::Later);
+    }
+    const QList<VLSortDescriptor> descriptors =
+        vlentries::validSortDescriptors(query.sortDescriptors);
+    const int row = m_entriesModel->placeInDateGroup(
+        entry, group, [&descriptors](const VLMeetingEntry& left, const VLMeetingEntry& right) {
+            return vlentries::entryPrecedes(left, right, descriptors);
+        });
+    // Inserted sections take the default size: the row, and the header of a new group.
+    for (const int placed : {row - 1, row}) {
+        if (placed >= 0)
+            m_toToTable->verticalHeader()->resizeSection(placed,
+                                                         int(m_entriesModel->rowHeight(placed)));
+    }
+    reselectEntries(selected);
+}
+
+void VLPerformController::reselectEntries(const QList<std::shared_ptr<VLMeetingEntry>>& selected)
+{
     QList<qint64> rowsToSelect;
     for (const auto& entry : std::as_const(selected)) {
         const int row = m_entriesModel->rowOfEntry(entry.get());
@@ -109,11 +156,7 @@ void VLPerformController::sortEntries()
     if (entriesGroupByDate())
         return;
     m_reloadingEntries = true;
-    QList<std::shared_ptr<VLMeetingEntry>> selected;
-    for (const qint64 row : selectedEntryRows()) {
-        if (auto entry = m_entriesModel->entryAt(int(row)))
-            selected.append(entry);
-    }
+    const QList<std::shared_ptr<VLMeetingEntry>> selected = selectedEntries();
     QList<VLEntriesRow> rows = m_entriesModel->rows();
     vlentries::sortEntryRows(rows, entriesSortDescriptors());
     m_entriesModel->setRows(std::move(rows));
