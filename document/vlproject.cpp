@@ -179,14 +179,10 @@ QString rootElementName(const QByteArray& head, QIODevice& rest)
     return {};
 }
 
-// Runs read over the project text of a package's stored data file from its start, inflating it
-// on the way when it is compressed. False when read is, and when the stream turns out damaged,
-// cut short or to inflate beyond any project: a reading that succeeded has then taken bytes
-// that cannot be trusted.
-// Whether stored data that is a zlib stream inflates whole and within the limit of any
-// project, found by inflating it once without keeping its bytes. Checked before any reading:
-// the parser would otherwise take in text up to the limit before the damage showed, so a
-// small hostile file would cost more than inflating it.
+// Whether stored data that is a zlib stream inflates whole, its check value included, and
+// within the limit of any project, found by inflating it once without keeping its bytes.
+// Checked before any reading: the parser would otherwise take in text up to the limit before
+// the damage showed, so a small hostile file would cost more than inflating it.
 bool inflatesWhole(const QByteArray& stored)
 {
     if (!looksLikeZlibStream(stored))
@@ -200,6 +196,10 @@ bool inflatesWhole(const QByteArray& stored)
     return !inflated.hasFailed();
 }
 
+// Runs read over the project text of a package's stored data file from its start, inflating it
+// on the way when it is compressed; the data is what inflatesWhole() accepted, so its check
+// value is not computed again. False when read is, and when the stream turns out damaged: a
+// reading that succeeded has then taken bytes that cannot be trusted.
 bool readProjectText(const QByteArray& stored, const std::function<bool(QIODevice&)>& read)
 {
     if (!looksLikeZlibStream(stored)) {
@@ -208,7 +208,8 @@ bool readProjectText(const QByteArray& stored, const std::function<bool(QIODevic
         plain.open(QIODevice::ReadOnly);
         return read(plain);
     }
-    kx::InflatingDevice inflated(stored, VLProject::maximumProjectDataSize);
+    kx::InflatingDevice inflated(stored, VLProject::maximumProjectDataSize,
+                                 kx::InflatingDevice::CheckValue::CheckedBefore);
     return read(inflated) && !inflated.hasFailed();
 }
 

@@ -337,6 +337,15 @@ qsizetype indexOfName(const QStringList& names, QStringView name)
     return -1;
 }
 
+// nullDate for fields out of range: years 1-9999, the days of the month, a 24-hour clock.
+KXDateTime dateFromFields(qint64 year, qint64 month, qint64 day, qint64 hour, qint64 minute)
+{
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+        day > numberOfDaysInMonth2(year, month) || hour > 23 || minute > 59)
+        return nullDate;
+    return makeDate(year, month, day) + hour * 60 + minute;
+}
+
 class DateParser
 {
 public:
@@ -355,10 +364,7 @@ public:
             if (m_afternoon && m_hour != 12)
                 m_hour += 12;
         }
-        if (m_year < 1 || m_year > 9999 || m_month < 1 || m_month > 12 || m_day < 1 ||
-            m_day > numberOfDaysInMonth2(m_year, m_month) || m_hour > 23 || m_minute > 59)
-            return nullDate;
-        return makeDate(m_year, m_month, m_day) + m_hour * 60 + m_minute;
+        return dateFromFields(m_year, m_month, m_day, m_hour, m_minute);
     }
 
 private:
@@ -647,8 +653,36 @@ QString formatNSDateForXML(const QDateTime& date)
     return formatDateTimeForXML(KXDateTimeFromDate(date));
 }
 
+namespace {
+
+// The XML form as it is written, "2024-03-05T14:07:00", read field by field; nullopt for any
+// other text, which the pattern reads.
+std::optional<KXDateTime> writtenXMLDate(QStringView text)
+{
+    constexpr QStringView shape = u"0000-00-00T00:00:00";
+    if (text.size() != shape.size())
+        return std::nullopt;
+    for (qsizetype i = 0; i < shape.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (shape[i] == u'0' ? c < u'0' || c > u'9' : c != shape[i].unicode())
+            return std::nullopt;
+    }
+    const auto number = [text](qsizetype start, qsizetype length) {
+        qint64 value = 0;
+        for (qsizetype i = start; i < start + length; ++i)
+            value = value * 10 + (text[i].unicode() - u'0');
+        return value;
+    };
+    return dateFromFields(number(0, 4), number(5, 2), number(8, 2), number(11, 2),
+                          number(14, 2));
+}
+
+} // namespace
+
 KXDateTime dateTimeFromXMLString(QStringView text)
 {
+    if (const auto written = writtenXMLDate(text))
+        return *written;
     return dateTimeFromString(text, xmlDatePattern);
 }
 

@@ -257,10 +257,12 @@ struct InflatingDevice::Stream
 {
     enum class State { Reading, Ended, Failed };
 
-    explicit Stream(const QByteArray& compressed)
+    Stream(const QByteArray& compressed, CheckValue checkValue)
         : input(compressed)
         , started(inflateInit(&zlib) == Z_OK)
-        , state(started ? State::Reading : State::Failed)
+        , state(started && (checkValue == CheckValue::Compared || inflateValidate(&zlib, 0) == Z_OK)
+                    ? State::Reading
+                    : State::Failed)
     {}
     ~Stream()
     {
@@ -290,8 +292,9 @@ struct InflatingDevice::Stream
     qint64 maximumSize = 0;
 };
 
-InflatingDevice::InflatingDevice(const QByteArray& stream, qint64 maximumSize)
-    : m_stream(std::make_unique<Stream>(stream))
+InflatingDevice::InflatingDevice(const QByteArray& stream, qint64 maximumSize,
+                                 CheckValue checkValue)
+    : m_stream(std::make_unique<Stream>(stream, checkValue))
 {
     m_stream->maximumSize = maximumSize;
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);

@@ -61,7 +61,13 @@ bool inflate(QByteArrayView data, const DataChunkHandler& handler, KXError* erro
 class InflatingDevice final : public QIODevice
 {
 public:
-    InflatingDevice(const QByteArray& stream, qint64 maximumSize);
+    // Whether the stream's check value is computed and compared at its end. A stream whose
+    // bytes were inflated whole and checked before may skip it: inflating the same bytes again
+    // gives the same output.
+    enum class CheckValue { Compared, CheckedBefore };
+
+    InflatingDevice(const QByteArray& stream, qint64 maximumSize,
+                    CheckValue checkValue = CheckValue::Compared);
     ~InflatingDevice() override;
 
     bool isSequential() const override { return true; }

@@ -32,16 +32,15 @@ bool VL_XMLParser::parse()
             continue;
         switch (token) {
         case QXmlStreamReader::StartElement:
+            clearText();
             current->parserDidStartElement(*this, internedName(reader.qualifiedName()));
             break;
         case QXmlStreamReader::EndElement:
             current->parserDidEndElement(*this, internedName(reader.qualifiedName()));
+            clearText();
             break;
         case QXmlStreamReader::Characters:
-            if (reader.isCDATA())
-                current->parserFoundCDATA(*this, reader.text());
-            else
-                current->parserFoundCharacters(*this, reader.text());
+            (reader.isCDATA() ? m_cdata : m_characters).append(reader.text());
             break;
         default:
             break;
@@ -52,9 +51,30 @@ bool VL_XMLParser::parse()
     m_errorString = reader.errorString();
     m_errorLine = reader.lineNumber();
     m_errorColumn = reader.columnNumber();
-    if (m_delegate)
-        m_delegate->parserParseErrorOccurred(*this);
+    clearText();
     return false;
+}
+
+void VL_XMLParser::clearText()
+{
+    m_characters.clear();
+    m_cdata.clear();
+}
+
+QStringView VL_XMLParser::CollectedText::text() const
+{
+    // Never null while present, so that an empty piece still reads as text.
+    return m_present ? QStringView(m_buffer.data(), qsizetype(m_buffer.size())) : QStringView();
+}
+
+void VL_XMLParser::CollectedText::append(QStringView piece)
+{
+    if (!m_present) {
+        m_buffer.clear();
+        m_present = true;
+    }
+    if (!piece.isEmpty())
+        m_buffer.append(piece.utf16(), size_t(piece.size()));
 }
 
 namespace {

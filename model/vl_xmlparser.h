@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QHashFunctions>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <deque>
+#include <string>
 #include <unordered_map>
 
 class QIODevice;
@@ -34,6 +36,13 @@ public:
     VLProjectServices* project() const { return m_project; }
     void setProject(VLProjectServices* project) { m_project = project; }
 
+    // The character data and the CDATA since the last tag, for the delegate to read at an end
+    // tag; null views when there was none, and an empty piece still reads as present.
+    QStringView characters() const { return m_characters.text(); }
+    QStringView cdata() const { return m_cdata.text(); }
+    // Forgets the text since the last tag, as a record does that gives the parser back.
+    void clearText();
+
     // Reads the whole document synchronously; true when it was read without error.
     bool parse();
 
@@ -43,6 +52,20 @@ public:
     qint64 errorColumn() const { return m_errorColumn; }
 
 private:
+    // Text collected across the pieces the reader hands over. Its buffer keeps its capacity from
+    // one element to the next, so white space and values cost no allocation of their own.
+    class CollectedText
+    {
+    public:
+        QStringView text() const;
+        void append(QStringView piece);
+        void clear() { m_present = false; }
+
+    private:
+        std::u16string m_buffer;
+        bool m_present = false;
+    };
+
     struct NameHash
     {
         size_t operator()(QStringView name) const { return qHash(name); }
@@ -58,6 +81,8 @@ private:
     std::deque<QString> m_nameStore;
     std::unordered_map<QStringView, const QString*, NameHash> m_names;
     std::array<const QString*, recentNameCount> m_recentNames{};
+    CollectedText m_characters;
+    CollectedText m_cdata;
     VLDataObject* m_delegate = nullptr;
     VLDataObject* m_lastDelegate = nullptr;
     VLProjectServices* m_project = nullptr;

@@ -30,49 +30,36 @@ QByteArray VLDataObject::xmlData() const
 
 void VLDataObject::parserDidStartElement(VL_XMLParser& parser, const QString& elementName)
 {
-    clearBuffers();
     m_xmlParser = &parser;
     xmlParserDidStartElement(elementName);
 }
 
-namespace {
-
-// Appends a piece of text to a buffer in place. The first piece makes the buffer at its exact
-// size, as the value usually is that one piece, and never null, so that an empty text still
-// reads as present.
-void appendToBuffer(std::optional<QString>& buffer, QStringView text)
-{
-    if (!buffer)
-        buffer.emplace(text.isEmpty() ? u""_s : text.toString());
-    else
-        buffer->append(text);
-}
-
-} // namespace
-
-void VLDataObject::parserFoundCharacters(VL_XMLParser&, QStringView text)
-{
-    appendToBuffer(m_currentStringValue, text);
-}
-
-void VLDataObject::parserFoundCDATA(VL_XMLParser&, QStringView text)
-{
-    appendToBuffer(m_currentCData, text);
-}
-
 void VLDataObject::parserDidEndElement(VL_XMLParser& parser, const QString& elementName)
 {
+    // A record that hands the parser back at its own end tag is not touched after the hook:
+    // its container has seen that end tag too and may have let the record go.
     m_xmlParser = &parser;
     xmlParserDidEndElement(elementName);
-    // A record that handed the parser back at its own end tag is not touched again: its
-    // container has seen that end tag too and may have let the record go.
-    if (parser.delegate() == this)
-        clearBuffers();
 }
 
-void VLDataObject::parserParseErrorOccurred(VL_XMLParser&)
+bool VLDataObject::isSameIgnoringCase(QStringView first, QStringView second)
 {
-    clearBuffers();
+    const auto asciiLower = [](char16_t c) {
+        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    };
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        const char16_t a = first[i].unicode();
+        const char16_t b = second[i].unicode();
+        if (a == b)
+            continue;
+        // Letters beyond ASCII may fold onto ASCII ones (the long s onto "s"): those take the
+        // full comparison.
+        if (a >= 0x80 || b >= 0x80)
+            return first.compare(second, Qt::CaseInsensitive) == 0;
+        if (asciiLower(a) != asciiLower(b))
+            return false;
+    }
+    return true;
 }
 
 void VLDataObject::xmlParserDidStartElement(const QString&)
@@ -81,27 +68,51 @@ void VLDataObject::xmlParserDidStartElement(const QString&)
 void VLDataObject::xmlParserDidEndElement(const QString&)
 {}
 
+QStringView VLDataObject::characters() const
+{
+    return m_xmlParser ? m_xmlParser->characters() : QStringView();
+}
+
+QStringView VLDataObject::cdata() const
+{
+    return m_xmlParser ? m_xmlParser->cdata() : QStringView();
+}
+
 QString VLDataObject::currentXmlStringValue() const
 {
-    if (!m_currentStringValue)
-        return u""_s;
-    return m_currentStringValue->trimmed();
+    const QStringView text = trimmedText();
+    return text.isEmpty() ? u""_s : text.toString();
 }
 
 QByteArray VLDataObject::currentXmlCDataValue() const
 {
-    if (!m_currentCData)
-        return {};
-    return m_currentCData->toUtf8();
+    const QStringView text = cdata();
+    return text.isNull() ? QByteArray() : text.toUtf8();
+}
+
+QStringView VLDataObject::cdataOrCharacters() const
+{
+    const QStringView cdataText = cdata();
+    return cdataText.isNull() ? characters() : cdataText;
 }
 
 QString VLDataObject::currentXmlCDataStringValue() const
 {
-    if (m_currentCData)
-        return m_currentCData->isNull() ? u""_s : *m_currentCData;
-    if (m_currentStringValue)
-        return m_currentStringValue->isNull() ? u""_s : *m_currentStringValue;
-    return {};
+    const QStringView text = cdataOrCharacters();
+    if (text.isNull())
+        return {};
+    return text.isEmpty() ? u""_s : text.toString();
+}
+
+QString VLDataObject::textValue(const QList<QString>& sharedTexts) const
+{
+    if (const QStringView text = cdataOrCharacters(); !text.isEmpty()) {
+        for (const QString& shared : sharedTexts) {
+            if (shared == text)
+                return shared;
+        }
+    }
+    return textValue();
 }
 
 void VLDataObject::handParserToChild(VLDataObject& child)
@@ -122,7 +133,7 @@ void VLDataObject::handParserBack(const QString& elementName)
     VLDataObject* const container = m_xmlParser->lastDelegate();
     if (!container)
         return;
-    clearBuffers();
+    m_xmlParser->clearText();
     m_xmlParser->setDelegate(container);
     m_xmlParser->setLastDelegate(nullptr);
     container->xmlParserDidEndElement(elementName);
@@ -150,11 +161,5 @@ QDateTime VLDataObject::dateValue() const
 
 QStringView VLDataObject::trimmedText() const
 {
-    return m_currentStringValue ? QStringView(*m_currentStringValue).trimmed() : QStringView();
-}
-
-void VLDataObject::clearBuffers()
-{
-    m_currentStringValue.reset();
-    m_currentCData.reset();
+    return characters().trimmed();
 }

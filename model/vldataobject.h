@@ -2,9 +2,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
-
-#include <optional>
 
 class VL_XMLParser;
 
@@ -32,19 +31,18 @@ public:
     bool changed() const { return m_changed; }
     void setChanged(bool changed) { m_changed = changed; }
 
-    // Events of the parser while this record is its delegate.
+    // Tags met by the parser while this record is its delegate; the parser collects the text
+    // between them.
     void parserDidStartElement(VL_XMLParser& parser, const QString& elementName);
-    void parserFoundCharacters(VL_XMLParser& parser, QStringView text);
-    void parserFoundCDATA(VL_XMLParser& parser, QStringView text);
     void parserDidEndElement(VL_XMLParser& parser, const QString& elementName);
-    void parserParseErrorOccurred(VL_XMLParser& parser);
 
     // Reading hooks: every start tag while this record is the delegate; every end tag, and
     // a child record's own end tag forwarded by the child.
     virtual void xmlParserDidStartElement(const QString& elementName);
     virtual void xmlParserDidEndElement(const QString& elementName);
 
-    // The character data since the last tag, trimmed of all white space; "" when none.
+    // Inside the reading hooks, the text since the last tag:
+    // the character data, trimmed of all white space; "" when none.
     QString currentXmlStringValue() const;
     // The CDATA since the last tag as UTF-8 bytes; null when none.
     QByteArray currentXmlCDataValue() const;
@@ -52,12 +50,16 @@ public:
     QString currentXmlCDataStringValue() const;
 
     // Names match ignoring case. Case folding keeps the length of a name, so names of other
-    // lengths are told apart at once, and a name spelt exactly as written needs no folding.
+    // lengths are told apart at once.
     static bool isElement(const QString& elementName, QStringView name)
     {
-        return elementName.size() == name.size() &&
-               (QStringView(elementName) == name ||
-                elementName.compare(name, Qt::CaseInsensitive) == 0);
+        return elementName.size() == name.size() && isSameIgnoringCase(elementName, name);
+    }
+    // A name written in the code, whose length is known without looking for its end.
+    template <size_t Size>
+    static bool isElement(const QString& elementName, const char16_t (&name)[Size])
+    {
+        return isElement(elementName, QStringView(name, qsizetype(Size) - 1));
     }
 
 protected:
@@ -76,21 +78,29 @@ protected:
     // for a record that is the top of the parse.
     void handParserBack(const QString& elementName);
 
-    // Value readers over the buffers collected since the value element's start tag.
+    // Value readers over the character data since the value element's start tag.
     qint64 integerValue() const;
     int int32Value() const;
     bool flagValue() const;
     QString textValue() const { return currentXmlCDataStringValue(); }
+    // textValue(), sharing the storage of the one of the given texts that it equals: for values
+    // that many records repeat.
+    QString textValue(const QList<QString>& sharedTexts) const;
     QDateTime dateValue() const;
 
 private:
-    void clearBuffers();
+    // Two texts of one length, equal ignoring case. Names are ASCII letters as a rule, whose
+    // pairs are told apart without folding.
+    static bool isSameIgnoringCase(QStringView first, QStringView second);
+    // The parser's text since the last tag; null views outside the reading hooks.
+    QStringView characters() const;
+    QStringView cdata() const;
+    // The CDATA when there was any, else the character data.
+    QStringView cdataOrCharacters() const;
     // currentXmlStringValue() without a copy, for values that are parsed on the spot.
     QStringView trimmedText() const;
 
     VL_XMLParser* m_xmlParser = nullptr;
-    std::optional<QString> m_currentStringValue;
-    std::optional<QString> m_currentCData;
     bool m_changed = false;
     VLDataObject* m_lastDelegate = nullptr;
 };

@@ -6,8 +6,6 @@
 #include "model/vlprojectservices.h"
 #include "model/vlxmlelementwriter.h"
 
-#include <QSet>
-
 using namespace Qt::Literals::StringLiterals;
 
 const QString VLMeetingEntryChangeLogEntry::elementName = u"ChangeLogEntry"_s;
@@ -23,14 +21,33 @@ const QString performViewStrings = u"VLPerformViewStrings"_s;
 const QString localizeableStrings = u"LocalizeableStrings"_s;
 
 // Identifiers shown as "<field> changed"; the others are shown as their own text.
-bool isFieldChange(const QString& identifier)
+const QList<QString>& fieldIdentifiers()
 {
-    static const QSet<QString> fields{
+    static const QList<QString> fields{
         u"title"_s,   u"notes"_s,    u"description"_s,          u"type"_s,
         u"state"_s,   u"priority"_s, u"responsible"_s,          u"startDate"_s,
         u"dueDate"_s, u"meeting"_s,  u"excludedParticipants"_s, u"attachments"_s,
     };
-    return fields.contains(identifier);
+    return fields;
+}
+
+bool isFieldChange(const QString& identifier)
+{
+    return fieldIdentifiers().contains(identifier);
+}
+
+// Every identifier the log writes: each entry's log repeats a few of them, which a read entry
+// shares rather than holds a copy of.
+const QList<QString>& writtenIdentifiers()
+{
+    static const QList<QString> identifiers = fieldIdentifiers() + QList<QString>{
+        VLMeetingEntryChangeLogEntry::entryCreated,
+        VLMeetingEntryChangeLogEntry::addMeetingLink,
+        VLMeetingEntryChangeLogEntry::removeMeetingLink,
+        VLMeetingEntryChangeLogEntry::addAttachment,
+        VLMeetingEntryChangeLogEntry::removeAttachment,
+    };
+    return identifiers;
 }
 
 // The key of the localised name of a stored type, state or priority name.
@@ -107,7 +124,7 @@ void VLMeetingEntryChangeLogEntry::xmlParserDidEndElement(const QString& name)
     if (isElement(name, u"ChangeDate")) {
         m_dateTime = dateValue();
     } else if (isElement(name, u"Identifier") || isElement(name, u"Field")) {
-        m_identifier = textValue();
+        m_identifier = textValue(writtenIdentifiers());
     } else if (isElement(name, u"OldValue")) {
         m_valueOld = textValue();
     } else if (isElement(name, u"NewValue")) {

@@ -90,6 +90,8 @@ TEST(KXDatePattern, XmlParsingAcceptsOnlyRealDates)
         {u"2024-01-01T24:00:00", kx::nullDate},
         {u"2024-01-01T23:60:00", kx::nullDate},
         {u"0000-01-01T00:00:00", kx::nullDate},
+        // Fields without their padding, as a file edited by hand may hold them.
+        {u"2024-3-5T9:07:00", kxDate(2024, 3, 5, 9, 7)},
         {u"", kx::nullDate},
         {u"garbage", kx::nullDate},
     };

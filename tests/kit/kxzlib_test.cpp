@@ -342,3 +342,21 @@ TEST(KXZlibInflatingDevice, DamagedCutOrOversizedStreamsFailTheReading)
         }
     }
 }
+
+TEST(KXZlibInflatingDevice, AStreamCheckedBeforeLeavesOutOnlyItsCheckValue)
+{
+    const QByteArray data = xmlText(200000);
+    const QByteArray stream = *kx::zlibCompressed(data);
+    QByteArray wrongCheck = stream;
+    wrongCheck.back() = char(~wrongCheck.back());
+    const auto readWhole = [&data](const QByteArray& bytes) {
+        kx::InflatingDevice device(bytes, data.size(),
+                                   kx::InflatingDevice::CheckValue::CheckedBefore);
+        const DeviceReading reading = readInPieces(device, 8192);
+        return !reading.failed && !device.hasFailed() && reading.bytes == data;
+    };
+    EXPECT_TRUE(readWhole(stream));
+    EXPECT_TRUE(readWhole(wrongCheck));
+    EXPECT_FALSE(readWhole(stream.left(stream.size() - 2))) << "cut in the check value";
+    EXPECT_FALSE(readWhole(stream.left(stream.size() / 2))) << "cut in the middle";
+}
