@@ -56,7 +56,7 @@ int runVelmora(QApplication& app)
     shell::installErrorAlert();
     // The toolbar's images where the desktop's icon theme lacks them.
     QIcon::setFallbackThemeName(u"Adwaita"_s);
-    WorkspaceFactory::install(makeApplicationWorkspaces);
+    WorkspaceFactory::install(makeApplicationWorkspace);
     AppDelegate delegate;
     QObject::connect(&channel, &InstanceChannel::filesReceived, &delegate, &AppDelegate::openFiles);
     delegate.start(files);

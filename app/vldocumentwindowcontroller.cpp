@@ -157,7 +157,8 @@ VLDocumentWindowController::VLDocumentWindowController(VLDocument& document,
     , m_window(new DocumentWindow(*this))
     , m_tabs(new TabHost)
 {
-    makeWorkspaces();
+    for (int index = 0; index < workspaceCount; ++index)
+        m_tabs->addPage(nullptr);
     m_window->resize(windowplacement::newWindowSize(QSize(1024, 700)));
     auto* toolbar = new VLToolbar(VLToolbar::documentWindowToolbarIdentifier, m_window);
     toolbar->setMovable(false);
@@ -213,16 +214,13 @@ void VLDocumentWindowController::withdrawItemsMenu()
     }
 }
 
-void VLDocumentWindowController::makeWorkspaces()
+void VLDocumentWindowController::dropWorkspaces()
 {
     withdrawItemsMenu();
-    // The workspaces replaced go with their views, which leave the tab host.
-    const WorkspaceFactory::Workspaces replaced =
-        std::exchange(m_controllers, WorkspaceFactory::makeWorkspaces(m_document));
-    for (const auto& workspace : m_controllers) {
-        workspace->m_windowController = this;
-        m_tabs->addPage(workspace->view());
-    }
+    // The workspaces go with their views, which leave the tab host first.
+    const WorkspaceFactory::Workspaces dropped = std::exchange(m_controllers, {});
+    for (int index = 0; index < workspaceCount; ++index)
+        m_tabs->setPage(index, nullptr);
 }
 
 VLWindow* VLDocumentWindowController::window() const
@@ -246,7 +244,13 @@ QWidget* VLDocumentWindowController::windowOfDocument(const DocumentBase& docume
 
 VLViewController& VLDocumentWindowController::workspace(int index) const
 {
-    return *m_controllers.at(index);
+    std::unique_ptr<VLViewController>& workspace = m_controllers.at(index);
+    if (!workspace) {
+        workspace = WorkspaceFactory::makeWorkspace(m_document, index);
+        workspace->m_windowController = const_cast<VLDocumentWindowController*>(this);
+        m_tabs->setPage(index, workspace->view());
+    }
+    return *workspace;
 }
 
 int VLDocumentWindowController::selectedTabIndex() const
@@ -431,16 +435,31 @@ TouchBarPopoverItem* VLDocumentWindowController::switchViewPopoverTouchBarItem()
 
 void VLDocumentWindowController::clearLastViewStates()
 {
-    for (const auto& workspace : m_controllers)
-        workspace->setLastViewState({});
+    for (const auto& workspace : m_controllers) {
+        if (workspace)
+            workspace->setLastViewState({});
+    }
+}
+
+void VLDocumentWindowController::setLastViewStates(const QVariantMap& viewState)
+{
+    // A workspace not made yet has no state of its own, and keeps none while the view state
+    // names only the selected tab.
+    const bool namesWorkspaces = viewState.size() > (viewState.contains(selectedTabKey) ? 1 : 0);
+    for (int index = 0; index < workspaceCount; ++index) {
+        if (m_controllers[index] || namesWorkspaces) {
+            VLViewController& shown = workspace(index);
+            shown.setLastViewState(viewState.value(className(shown)).toMap());
+        }
+    }
 }
 
 void VLDocumentWindowController::applyDisplayConfig()
 {
     const int index = configuredViewIndex(m_document);
     clearLastViewStates();
-    m_toolbar->rebuild(index);
     showTabWithIndex(index);
+    m_toolbar->rebuild(index);
     m_toolbar->showWorkspace(index, workspace(index));
     workspace(index).displayConfigDidChange();
 }
@@ -461,8 +480,11 @@ void VLDocumentWindowController::displayConfigDidChange()
 
 void VLDocumentWindowController::updateDisplayConfig()
 {
-    for (int index = 0; index < workspaceCount; ++index)
-        workspace(index).updateDisplayConfigIsActiveView(index == selectedTabIndex());
+    // A workspace not made yet has nothing to add to the configuration it would be made from.
+    for (int index = 0; index < workspaceCount; ++index) {
+        if (m_controllers[index])
+            m_controllers[index]->updateDisplayConfigIsActiveView(index == selectedTabIndex());
+    }
 }
 
 bool VLDocumentWindowController::tabHostShouldSelect(int index)
@@ -475,6 +497,7 @@ bool VLDocumentWindowController::tabHostShouldSelect(int index)
     m_toolbar->rebuild(index);
     if (leaving.isInitialized())
         workspaceDisappears(leaving);
+    workspace(index); // its view in the tab before the tab shows
     return true;
 }
 
@@ -570,7 +593,9 @@ QVariantMap VLDocumentWindowController::viewState() const
 {
     QVariantMap state{{selectedTabKey, selectedTabIndex()}};
     for (int index = 0; index < workspaceCount; ++index) {
-        const VLViewController& workspace = this->workspace(index);
+        if (!m_controllers[index])
+            continue;
+        const VLViewController& workspace = *m_controllers[index];
         const QVariantMap workspaceState =
             index == selectedTabIndex() ? workspace.viewState() : workspace.lastViewState();
         if (!workspaceState.isEmpty())
@@ -583,8 +608,7 @@ void VLDocumentWindowController::setViewState(const QVariantMap& viewState)
 {
     if (viewState.isEmpty())
         return;
-    for (const auto& workspace : m_controllers)
-        workspace->setLastViewState(viewState.value(className(*workspace)).toMap());
+    setLastViewStates(viewState);
     const auto index = viewState.constFind(selectedTabKey);
     if (index != viewState.cend() && index->toInt() != selectedTabIndex()) {
         showTabWithIndex(index->toInt());
@@ -615,11 +639,11 @@ void VLDocumentWindowController::projectWasReplaced()
     const int index = shown.viewState.value(selectedTabKey).toInt();
     // The tab host asks nothing while it takes the new pages and selects the tab shown before.
     m_tabs->setDelegate(nullptr);
-    makeWorkspaces();
+    dropWorkspaces();
+    workspace(index);
     m_tabs->selectTab(index);
     m_tabs->setDelegate(this);
-    for (const auto& workspace : m_controllers)
-        workspace->setLastViewState(shown.viewState.value(className(*workspace)).toMap());
+    setLastViewStates(shown.viewState);
     m_toolbar->rebuild(index);
     if (windowIsShowing())
         workspaceAppears(currentWorkspace());

@@ -61,7 +61,8 @@ public:
     static constexpr int workspaceCount = std::tuple_size_v<WorkspaceFactory::Workspaces>;
     static const QString selectedTabKey;
 
-    // The window is set up at once: workspaces in their tabs, display configuration, toolbar.
+    // The window is set up at once: the shown workspace in its tab, display configuration,
+    // toolbar.
     VLDocumentWindowController(VLDocument& document, DocumentReviewer& dialogs);
     ~VLDocumentWindowController() override;
 
@@ -96,7 +97,7 @@ public:
     QString undoTitle(UndoDirection direction) const;
     DVUndoManager& windowWillReturnUndoManager() const;
 
-    // Workspaces, in tab order.
+    // Workspaces, in tab order; each is made when first asked for, and its view takes its tab.
     VLViewController& workspace(int index) const;
     int selectedTabIndex() const;
     VLViewController& currentWorkspace() const;
@@ -212,9 +213,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The factory's workspaces, in the tab host and working for this window; those they
-    // replace go.
-    void makeWorkspaces();
+    // The workspaces go; each is made anew when first needed.
+    void dropWorkspaces();
+    // Each workspace made, and every workspace where the view state names workspaces, takes its
+    // part of the window's view state as its last.
+    void setLastViewStates(const QVariantMap& viewState);
     // The main menu's add-item entry lets go of the workspaces' items menus.
     void withdrawItemsMenu();
     void applyDisplayConfig();
@@ -244,7 +247,8 @@ private:
 
     VLDocument& m_document;
     DocumentReviewer& m_dialogs;
-    WorkspaceFactory::Workspaces m_controllers;
+    // Each made when first asked for (workspace()).
+    mutable WorkspaceFactory::Workspaces m_controllers;
     // Deleted once its close event has returned.
     QPointer<VLWindow> m_window;
     TabHost* m_tabs;

@@ -15,12 +15,10 @@ void WorkspaceFactory::install(Function factory)
     installedFactory() = std::move(factory);
 }
 
-WorkspaceFactory::Workspaces WorkspaceFactory::makeWorkspaces(VLDocument& document)
+std::unique_ptr<VLViewController> WorkspaceFactory::makeWorkspace(VLDocument& document,
+                                                                 int index)
 {
     if (installedFactory())
-        return installedFactory()(document);
-    Workspaces workspaces;
-    for (auto& workspace : workspaces)
-        workspace = std::make_unique<VLViewController>(document);
-    return workspaces;
+        return installedFactory()(document, index);
+    return std::make_unique<VLViewController>(document);
 }

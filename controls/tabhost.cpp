@@ -14,7 +14,31 @@ TabHost::TabHost(QWidget* parent)
 
 void TabHost::addPage(QWidget* page)
 {
-    m_pages->addWidget(page);
+    m_pages->addWidget(pageOrEmpty(page));
+}
+
+void TabHost::setPage(int index, QWidget* page)
+{
+    QWidget* replaced = m_pages->widget(index);
+    if (!replaced || replaced == page)
+        return;
+    const bool selected = index == selectedIndex();
+    // Inserted before the page it replaces, which moves up one.
+    m_pages->insertWidget(index, pageOrEmpty(page));
+    if (selected)
+        m_pages->setCurrentIndex(index);
+    m_pages->removeWidget(replaced);
+    if (m_emptyPages.remove(replaced))
+        delete replaced;
+}
+
+QWidget* TabHost::pageOrEmpty(QWidget* page)
+{
+    if (page)
+        return page;
+    auto* empty = new QWidget;
+    m_emptyPages.insert(empty);
+    return empty;
 }
 
 int TabHost::count() const

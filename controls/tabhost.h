@@ -2,6 +2,7 @@
 
 #include "controls/delegatepointer.h"
 
+#include <QSet>
 #include <QWidget>
 
 class QStackedWidget;
@@ -28,8 +29,12 @@ public:
     explicit TabHost(QWidget* parent = nullptr);
 
     void setDelegate(TabHostDelegate* delegate) { m_delegate = delegate; }
-    // The host shows the page from now on and owns it while it stays there.
+    // The host shows the page from now on and owns it while it stays there. Null adds an empty
+    // page, which setPage() fills later.
     void addPage(QWidget* page);
+    // Puts the page in place of the one at the index, keeping the selection: the page there
+    // before leaves the host, and goes if it was an empty one. Null puts an empty page there.
+    void setPage(int index, QWidget* page);
     int count() const;
     int selectedIndex() const;
     // False when the index names no page or the delegate refuses; selecting the selected tab
@@ -37,6 +42,9 @@ public:
     bool selectTab(int index);
 
 private:
+    QWidget* pageOrEmpty(QWidget* page);
+
     QStackedWidget* m_pages;
+    QSet<const QWidget*> m_emptyPages;
     DelegatePointer<TabHostDelegate> m_delegate;
 };

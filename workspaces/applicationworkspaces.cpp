@@ -5,10 +5,16 @@
 #include "workspaces/perform/vlperformcontroller.h"
 #include "workspaces/plan/vlplancontroller.h"
 
-WorkspaceFactory::Workspaces makeApplicationWorkspaces(VLDocument& document)
+std::unique_ptr<VLViewController> makeApplicationWorkspace(VLDocument& document, int index)
 {
-    return {std::make_unique<VLPrefsController>(document),
-            std::make_unique<VLPlanController>(document),
-            std::make_unique<VLPerformController>(document),
-            std::make_unique<VLArchiveController>(document)};
+    switch (index) {
+    case 0:
+        return std::make_unique<VLPrefsController>(document);
+    case 1:
+        return std::make_unique<VLPlanController>(document);
+    case 2:
+        return std::make_unique<VLPerformController>(document);
+    default:
+        return std::make_unique<VLArchiveController>(document);
+    }
 }

@@ -2,6 +2,6 @@
 
 #include "app/workspacefactory.h"
 
-// The application's four workspaces for a document, in tab order; main installs this as the
-// workspace factory.
-WorkspaceFactory::Workspaces makeApplicationWorkspaces(VLDocument& document);
+// The application's workspace of the tab index for a document (Initiate, Plan, Perform,
+// Archive); main installs this as the workspace factory.
+std::unique_ptr<VLViewController> makeApplicationWorkspace(VLDocument& document, int index);

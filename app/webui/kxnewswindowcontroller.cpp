@@ -50,13 +50,11 @@ KXNewsWindowController* KXNewsWindowController::sharedController()
 KXNewsWindowController::KXNewsWindowController(WebDownload::Limits limits, QObject* parent)
     : QObject(parent)
     , m_newsfeed(limits)
-    , m_window(std::make_unique<QMainWindow>())
 {
     sharedInstance = this;
     m_downloadFinishedObserver = NotificationCenter::defaultCenter().addObserver(
         KXNewsFeed::downloadFinishedNotification, &m_newsfeed,
         [this](const Notification& notification) { newsfeedDownloadFinished(notification); });
-    windowDidLoad();
 }
 
 KXNewsWindowController::~KXNewsWindowController()
@@ -65,8 +63,17 @@ KXNewsWindowController::~KXNewsWindowController()
         sharedInstance = nullptr;
 }
 
+KXNewsWindowController& KXNewsWindowController::loaded() const
+{
+    auto& self = const_cast<KXNewsWindowController&>(*this);
+    if (!self.m_window)
+        self.windowDidLoad();
+    return self;
+}
+
 void KXNewsWindowController::windowDidLoad()
 {
+    m_window = std::make_unique<QMainWindow>();
     QMainWindow& window = *m_window;
     window.setObjectName(u"KXNewsWindow"_s);
     window.setWindowTitle(text(u"WindowTitle"_s));
@@ -140,7 +147,7 @@ QWidget* KXNewsWindowController::makeTitleView()
 
 bool KXNewsWindowController::isWindowVisible() const
 {
-    return m_window->isVisible();
+    return m_window && m_window->isVisible();
 }
 
 void KXNewsWindowController::userDefaultsDidChange()
@@ -150,6 +157,7 @@ void KXNewsWindowController::userDefaultsDidChange()
 
 void KXNewsWindowController::showWindow()
 {
+    loaded();
     if (isWindowVisible()) {
         m_window->raise();
         m_window->activateWindow();

@@ -17,7 +17,8 @@ class QMainWindow;
 
 // The news window: the feed's items in a sidebar list, newest first, and the selected item's
 // page beside it, with back and next, a sidebar toggle and refresh in its toolbar. One exists
-// while the application runs (sharedController()); it owns the one news feed.
+// while the application runs (sharedController()); it owns the one news feed, and makes its
+// window when the window is first needed.
 class KXNewsWindowController : public QObject
 {
     Q_OBJECT
@@ -45,18 +46,21 @@ public:
     void onRefreshClicked();
 
     KXNewsFeed& newsfeed() { return m_newsfeed; }
-    QMainWindow* window() const { return m_window.get(); }
-    QListView* feedTable() const { return m_feedTable; }
-    KXNewsPageView* webView() const { return m_webView; }
-    QLabel* subjectLabel() const { return m_lblSubject; }
-    QAction* backButton() const { return m_btnBack; }
-    QAction* nextButton() const { return m_btnNext; }
+    // The window and its parts, made when first asked for: the feed works without them.
+    QMainWindow* window() const { return loaded().m_window.get(); }
+    QListView* feedTable() const { return loaded().m_feedTable; }
+    KXNewsPageView* webView() const { return loaded().m_webView; }
+    QLabel* subjectLabel() const { return loaded().m_lblSubject; }
+    QAction* backButton() const { return loaded().m_btnBack; }
+    QAction* nextButton() const { return loaded().m_btnNext; }
 
     static constexpr std::chrono::minutes refetchAge{30};
     // The page shown when there is no news.
     static const QUrl noNewsPage;
 
 private:
+    // This controller with its window made.
+    KXNewsWindowController& loaded() const;
     void windowDidLoad();
     QWidget* makeTitleView();
     void newsfeedDownloadFinished(const Notification& notification);

@@ -319,7 +319,7 @@ class PackageOfAnotherWindow : public DocumentSessionTest,
 protected:
     PackageOfAnotherWindow()
     {
-        WorkspaceFactory::install(makeFakeWorkspaces);
+        WorkspaceFactory::install(makeFakeWorkspace);
         VLDocument::setWindowControllerFactory([this](VLDocument& document) {
             return std::make_unique<VLDocumentWindowController>(document, session.dialogs());
         });

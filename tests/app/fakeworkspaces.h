@@ -111,8 +111,16 @@ public:
     using FakeWorkspace::FakeWorkspace;
 };
 
-inline WorkspaceFactory::Workspaces makeFakeWorkspaces(VLDocument& document)
+inline std::unique_ptr<VLViewController> makeFakeWorkspace(VLDocument& document, int index)
 {
-    return {std::make_unique<FakeInitiate>(document), std::make_unique<FakePlan>(document),
-            std::make_unique<FakePerform>(document), std::make_unique<FakeArchive>(document)};
+    switch (index) {
+    case 0:
+        return std::make_unique<FakeInitiate>(document);
+    case 1:
+        return std::make_unique<FakePlan>(document);
+    case 2:
+        return std::make_unique<FakePerform>(document);
+    default:
+        return std::make_unique<FakeArchive>(document);
+    }
 }

@@ -46,7 +46,7 @@ class WindowTest : public ::testing::Test
 protected:
     WindowTest()
     {
-        WorkspaceFactory::install(makeFakeWorkspaces);
+        WorkspaceFactory::install(makeFakeWorkspace);
         VLDocument::setWindowControllerFactory([this](VLDocument& project) {
             return std::make_unique<VLDocumentWindowController>(project, dialogs);
         });
@@ -345,6 +345,38 @@ TEST_F(WindowTest, UndoInTheShownWorkspaceGivesItBackTheStateOfTheChange)
     document.undoManager().undo();
     EXPECT_EQ(controller().selectedTabIndex(), 2);
     EXPECT_EQ(workspace(2).shownState, selectionAtChange);
+}
+
+TEST_F(WindowTest, AWorkspaceIsMadeWhenTheWindowFirstNeedsIt)
+{
+    QList<int> made;
+    WorkspaceFactory::install([&made](VLDocument& project, int index) {
+        made << index;
+        return makeFakeWorkspace(project, index);
+    });
+    document.project()->displayConfig().setCurrentViewIndex(1);
+    showWindow();
+    EXPECT_EQ(made, QList<int>{1}) << "only the workspace shown";
+    EXPECT_TRUE(workspace(1).view()->isVisible());
+
+    clickSwitcherSegment(2);
+    EXPECT_EQ(made, (QList<int>{1, 2}));
+    EXPECT_TRUE(workspace(2).isInitialized());
+    EXPECT_TRUE(workspace(2).view()->isVisible());
+    EXPECT_TRUE(workspace(2).hooksWithoutWindow.isEmpty());
+    EXPECT_EQ(controller().viewState().size(), 1) << "no workspace has a state yet";
+
+    // Asked for, a workspace is made in its tab without appearing.
+    EXPECT_FALSE(workspace(3).isInitialized());
+    EXPECT_EQ(made, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(workspace(3).windowController(), &controller());
+    EXPECT_FALSE(workspace(3).view()->isVisible());
+    EXPECT_TRUE(controller().window()->isAncestorOf(workspace(3).view()));
+
+    // A view state that names workspaces reaches those not made yet.
+    controller().setViewState({{u"FakeInitiate"_s, QVariantMap{{u"meeting"_s, 5}}}});
+    EXPECT_EQ(made, (QList<int>{1, 2, 3, 0}));
+    EXPECT_EQ(workspace(0).lastViewState(), (QVariantMap{{u"meeting"_s, 5}}));
 }
 
 TEST_F(WindowTest, ViewStateKeysTheWorkspacesByClassAndIgnoresOthers)

@@ -76,7 +76,7 @@ protected:
     PrintPreviewWindow()
     {
         installMeetingReports();
-        WorkspaceFactory::install(makeFakeWorkspaces);
+        WorkspaceFactory::install(makeFakeWorkspace);
         VLDocument::setWindowControllerFactory([this](VLDocument& project) {
             auto controller = std::make_unique<VLDocumentWindowController>(project, reviewer);
             controller->setFileDialogRunner([this](QFileDialog& dialog, auto done) {

@@ -31,7 +31,7 @@ class RestorationTest : public ::testing::Test
 protected:
     RestorationTest()
     {
-        WorkspaceFactory::install(makeFakeWorkspaces);
+        WorkspaceFactory::install(makeFakeWorkspace);
         for (const QString& name : {u"Harbour"_s, u"Bridge"_s}) {
             VLDocument project;
             project.changeProjectValueForKey(name, u"name"_s);

@@ -44,7 +44,7 @@ protected:
     EntryPointsTest()
     {
         installMeetingReports();
-        WorkspaceFactory::install(makeFakeWorkspaces);
+        WorkspaceFactory::install(makeFakeWorkspace);
         delegate = std::make_unique<AppDelegate>();
     }
     ~EntryPointsTest() override
@@ -112,18 +112,18 @@ TEST_F(EntryPointsTest, AltDigitsAndTheSwitcherShowTheWorkspacesAndARefusingOneK
 TEST_F(EntryPointsTest, ControlDigitReachesTheItemsMenuOfTheShownWorkspaceOnly)
 {
     QList<int> added;
-    WorkspaceFactory::install([&added](VLDocument& project) {
-        WorkspaceFactory::Workspaces workspaces = makeFakeWorkspaces(project);
+    WorkspaceFactory::install([&added](VLDocument& project, int index) {
+        std::unique_ptr<VLViewController> workspace = makeFakeWorkspace(project, index);
         // The first workspace adds nothing.
-        for (int index = 1; index < VLDocumentWindowController::workspaceCount; ++index) {
-            auto& fake = static_cast<FakeWorkspace&>(*workspaces[index]);
+        if (index > 0) {
+            auto& fake = static_cast<FakeWorkspace&>(*workspace);
             fake.items = std::make_unique<QMenu>();
             const auto add = [&added, index] {
                 added << index;
             };
             kx::addItemWithTitle(*fake.items, u"Add"_s, fake.items.get(), add, u"1"_s);
         }
-        return workspaces;
+        return workspace;
     });
     openProjectWindow();
     ASSERT_EQ(controller().selectedTabIndex(), 0);
@@ -168,12 +168,14 @@ TEST_F(EntryPointsTest, AddAndFindAreEnabledOnlyWhileTheShownWorkspaceAnswersThe
     EXPECT_FALSE(add->isEnabled()) << "the base workspaces";
     EXPECT_FALSE(find->isEnabled()) << "the base workspaces";
 
-    WorkspaceFactory::install([](VLDocument& project) {
-        WorkspaceFactory::Workspaces workspaces = makeFakeWorkspaces(project);
-        auto& plan = static_cast<FakeWorkspace&>(*workspaces[1]);
-        plan.items = std::make_unique<QMenu>();
-        plan.searches = true;
-        return workspaces;
+    WorkspaceFactory::install([](VLDocument& project, int index) {
+        std::unique_ptr<VLViewController> workspace = makeFakeWorkspace(project, index);
+        if (index == 1) {
+            auto& plan = static_cast<FakeWorkspace&>(*workspace);
+            plan.items = std::make_unique<QMenu>();
+            plan.searches = true;
+        }
+        return workspace;
     });
     openProjectWindow();
     for (const int index : {1, 2}) {

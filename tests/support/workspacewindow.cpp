@@ -17,7 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 
 WorkspaceWindow::WorkspaceWindow(const SampleProject::Rewrite& rewrite)
 {
-    WorkspaceFactory::install(makeApplicationWorkspaces);
+    WorkspaceFactory::install(makeApplicationWorkspace);
     m_delegate = std::make_unique<AppDelegate>();
     KXError error;
     if (!SampleProject::writePackage(packagePath(), &error, rewrite)) {

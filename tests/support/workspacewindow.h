@@ -16,7 +16,7 @@ class VLProject;
 
 // The sample project (sampleproject.h) as the application shows it: written as a package,
 // opened through the application's delegate with its main menu and the application's
-// workspaces (makeApplicationWorkspaces), its window shown offscreen and active.
+// workspaces (makeApplicationWorkspace), its window shown offscreen and active.
 class WorkspaceWindow
 {
 public:

@@ -7,6 +7,7 @@
 #include "tests/web/webtestsupport.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QAction>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QTextFrame>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -56,11 +59,20 @@ protected:
     KXNewsWindowController news;
 };
 
-TEST_F(NewsWindow, IsTheSharedController)
+TEST_F(NewsWindow, IsTheSharedControllerAndMakesItsWindowWhenFirstAsked)
 {
+    const auto newsWindows = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::count_if(windows.cbegin(), windows.cend(), [](const QWidget* window) {
+            return window->objectName() == u"KXNewsWindow";
+        });
+    };
     EXPECT_EQ(KXNewsWindowController::sharedController(), &news);
     EXPECT_FALSE(news.isWindowVisible());
+    EXPECT_EQ(newsWindows(), 0);
     EXPECT_EQ(news.window()->windowTitle(), u"Velmora News");
+    EXPECT_EQ(newsWindows(), 1);
+    EXPECT_FALSE(news.isWindowVisible());
 }
 
 TEST_F(NewsWindow, WithChecksOffShowingAlwaysFetches)
