@@ -28,19 +28,28 @@ bool VL_XMLParser::parse()
         const QXmlStreamReader::TokenType token = reader.readNext();
         // Fetched anew for every event: the previous event may have handed the parser on.
         VLDataObject* const current = m_delegate;
-        if (!current)
-            continue;
         switch (token) {
         case QXmlStreamReader::StartElement:
-            clearText();
-            current->parserDidStartElement(*this, internedName(reader.qualifiedName()));
+            m_openElements.push_back(&internedName(reader.qualifiedName()));
+            if (current) {
+                clearText();
+                current->parserDidStartElement(*this, *m_openElements.back());
+            }
             break;
-        case QXmlStreamReader::EndElement:
-            current->parserDidEndElement(*this, internedName(reader.qualifiedName()));
-            clearText();
+        case QXmlStreamReader::EndElement: {
+            // The reader refuses an end tag that differs from its start tag, so the name is the
+            // one opened last.
+            const QString& name = *m_openElements.back();
+            m_openElements.pop_back();
+            if (current) {
+                current->parserDidEndElement(*this, name);
+                clearText();
+            }
             break;
+        }
         case QXmlStreamReader::Characters:
-            (reader.isCDATA() ? m_cdata : m_characters).append(reader.text());
+            if (current)
+                (reader.isCDATA() ? m_cdata : m_characters).append(reader.text());
             break;
         default:
             break;

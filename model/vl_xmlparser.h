@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class QIODevice;
 class VLDataObject;
@@ -81,6 +82,8 @@ private:
     std::deque<QString> m_nameStore;
     std::unordered_map<QStringView, const QString*, NameHash> m_names;
     std::array<const QString*, recentNameCount> m_recentNames{};
+    // The names of the elements open at the current event, innermost last.
+    std::vector<const QString*> m_openElements;
     CollectedText m_characters;
     CollectedText m_cdata;
     VLDataObject* m_delegate = nullptr;
