@@ -28,19 +28,28 @@ bool VL_XMLParser::parse()
         const QXmlStreamReader::TokenType token = reader.readNext();
         // Fetched anew for every event: the previous event may have handed the parser on.
         VLDataObject* const current = m_delegate;
-        if (!current)
-            continue;
         switch (token) {
         case QXmlStreamReader::StartElement:
-            clearText();
-            current->parserDidStartElement(*this, internedName(reader.qualifiedName()));
+            m_openElements.push_back(&internedName(reader.qualifiedName()));
+            if (current) {
+                clearText();
+                current->parserDidStartElement(*this, *m_openElements.back());
+            }
             break;
-        case QXmlStreamReader::EndElement:
-            current->parserDidEndElement(*this, internedName(reader.qualifiedName()));
-            clearText();
+        case QXmlStreamReader::EndElement: {
+            // The reader refuses an end tag that differs from its start tag, so the name is the
+            // one opened last.
+            const QString& name = *m_openElements.back();
+            m_openElements.pop_back();
+            if (current) {
+                current->parserDidEndElement(*this, name);
+                clearText();
+            }
             break;
+        }
         case QXmlStreamReader::Characters:
-            (reader.isCDATA() ? m_cdata : m_characters).append(reader.text());
+            if (current)
+                (reader.isCDATA() ? m_cdata : m_characters).append(reader.text());
             break;
         default:
             break;
@@ -79,29 +88,29 @@ void VL_XMLParser::CollectedText::append(QStringView piece)
 
 namespace {
 
-// Where a name stands in the table of recent names: from its length and three of its
-// characters, which tell the names of one kind of document apart cheaply.
-size_t recentNameSlot(QStringView name, size_t slotCount)
+// Where a text stands in a table of recent ones: from its length and three of its characters,
+// which tell apart cheaply the names of one kind of document and most values that recur.
+size_t recentSlot(QStringView text, size_t slotCount)
 {
-    if (name.isEmpty())
+    if (text.isEmpty())
         return 0;
-    const size_t mixed = size_t(name.size()) * 131 + size_t(name.front().unicode()) * 31 +
-                         size_t(name[name.size() / 2].unicode()) * 7 + name.back().unicode();
+    const size_t mixed = size_t(text.size()) * 131 + size_t(text.front().unicode()) * 31 +
+                         size_t(text[text.size() / 2].unicode()) * 7 + text.back().unicode();
     return mixed % slotCount;
 }
 
-bool isSameName(const QString& stored, QStringView name)
+bool isSameText(const QString& stored, QStringView text)
 {
-    return stored.size() == name.size() &&
-           std::memcmp(stored.constData(), name.data(), size_t(name.size()) * sizeof(QChar)) == 0;
+    return stored.size() == text.size() &&
+           std::memcmp(stored.constData(), text.data(), size_t(text.size()) * sizeof(QChar)) == 0;
 }
 
 } // namespace
 
 const QString& VL_XMLParser::internedName(QStringView name)
 {
-    const QString*& recent = m_recentNames[recentNameSlot(name, recentNameCount)];
-    if (recent && isSameName(*recent, name))
+    const QString*& recent = m_recentNames[recentSlot(name, recentNameCount)];
+    if (recent && isSameText(*recent, name))
         return *recent;
     auto found = m_names.find(name);
     if (found == m_names.end()) {
@@ -110,4 +119,12 @@ const QString& VL_XMLParser::internedName(QStringView name)
     }
     recent = found->second;
     return *recent;
+}
+
+QString VL_XMLParser::recurringText(QStringView text)
+{
+    QString& recent = m_recentTexts[recentSlot(text, recentTextCount)];
+    if (!isSameText(recent, text))
+        recent = text.toString();
+    return recent;
 }

@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class QIODevice;
 class VLDataObject;
@@ -43,6 +44,10 @@ public:
     // Forgets the text since the last tag, as a record does that gives the parser back.
     void clearText();
 
+    // The text as a string that shares the storage of an equal one this call gave out before,
+    // when that one is still among the recent ones: for values that many records repeat.
+    QString recurringText(QStringView text);
+
     // Reads the whole document synchronously; true when it was read without error.
     bool parse();
 
@@ -75,12 +80,16 @@ private:
     const QString& internedName(QStringView name);
 
     static constexpr size_t recentNameCount = 256;
+    static constexpr size_t recentTextCount = 256;
 
     QByteArray m_data;
     QIODevice* m_device = nullptr;
     std::deque<QString> m_nameStore;
     std::unordered_map<QStringView, const QString*, NameHash> m_names;
     std::array<const QString*, recentNameCount> m_recentNames{};
+    // The names of the elements open at the current event, innermost last.
+    std::vector<const QString*> m_openElements;
+    std::array<QString, recentTextCount> m_recentTexts;
     CollectedText m_characters;
     CollectedText m_cdata;
     VLDataObject* m_delegate = nullptr;

@@ -4,6 +4,8 @@
 #include "model/vl_xmlparser.h"
 #include "model/vlxmlvalues.h"
 
+#include <cstring>
+
 using namespace Qt::Literals::StringLiterals;
 
 void VLDataObject::appendXmlRepresentation(QString&, const QString&) const
@@ -47,7 +49,18 @@ bool VLDataObject::isSameIgnoringCase(QStringView first, QStringView second)
     const auto asciiLower = [](char16_t c) {
         return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
     };
-    for (qsizetype i = 0; i < first.size(); ++i) {
+    // Names are read in the case they were written in as a rule: equal runs of four characters
+    // are passed over at once, and the rest goes character by character.
+    qsizetype i = 0;
+    for (; i + 4 <= first.size(); i += 4) {
+        quint64 a = 0;
+        quint64 b = 0;
+        std::memcpy(&a, first.utf16() + i, sizeof(a));
+        std::memcpy(&b, second.utf16() + i, sizeof(b));
+        if (a != b)
+            break;
+    }
+    for (; i < first.size(); ++i) {
         const char16_t a = first[i].unicode();
         const char16_t b = second[i].unicode();
         if (a == b)
@@ -113,6 +126,12 @@ QString VLDataObject::textValue(const QList<QString>& sharedTexts) const
         }
     }
     return textValue();
+}
+
+QString VLDataObject::recurringTextValue() const
+{
+    const QStringView text = cdataOrCharacters();
+    return text.isEmpty() ? textValue() : m_xmlParser->recurringText(text);
 }
 
 void VLDataObject::handParserToChild(VLDataObject& child)

@@ -86,6 +86,9 @@ protected:
     // textValue(), sharing the storage of the one of the given texts that it equals: for values
     // that many records repeat.
     QString textValue(const QList<QString>& sharedTexts) const;
+    // textValue(), sharing the storage of an equal value read shortly before: for values that
+    // recur from record to record, such as the old and new values of a change log.
+    QString recurringTextValue() const;
     QDateTime dateValue() const;
 
 private:

@@ -126,9 +126,9 @@ void VLMeetingEntryChangeLogEntry::xmlParserDidEndElement(const QString& name)
     } else if (isElement(name, u"Identifier") || isElement(name, u"Field")) {
         m_identifier = textValue(writtenIdentifiers());
     } else if (isElement(name, u"OldValue")) {
-        m_valueOld = textValue();
+        m_valueOld = recurringTextValue();
     } else if (isElement(name, u"NewValue")) {
-        m_valueNew = textValue();
+        m_valueNew = recurringTextValue();
     } else if (isElement(name, elementName)) {
         setChanged(false);
         handParserBack(name);

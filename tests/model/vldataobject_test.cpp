@@ -155,6 +155,8 @@ public:
     bool flag = false;
     QString text = u"unset"_s;
     QDateTime date;
+    QList<QString> texts;
+    QList<QString> recurringTexts;
     int endTags = 0;
 
     void xmlParserDidEndElement(const QString& name) override
@@ -165,6 +167,10 @@ public:
             flag = flagValue();
         else if (isElement(name, u"Text"))
             text = textValue();
+        else if (isElement(name, u"Texts"))
+            texts.append(textValue());
+        else if (isElement(name, u"RecurringTexts"))
+            recurringTexts.append(recurringTextValue());
         else if (isElement(name, u"Date"))
             date = dateValue();
         else if (isElement(name, u"Value"))
@@ -247,9 +253,13 @@ TEST(VLDataObjectReading, ElementNamesMatchWhenEqualIgnoringCaseOnly)
         {u"GROUPUIDS"_s, u"GroupUids"_s, true},
         {u"groupuidS"_s, u"GroupUids"_s, true},
         {u"\u017Fort"_s, u"Sort"_s, true}, // the long s folds to "s"
+        {u"GroupuIDs"_s, u"GroupUids"_s, true},
+        {u"GroupUid\u017F"_s, u"GroupUids"_s, true},
+        {u"GroupUidsGroupuids"_s, u"GroupUidsGroupUids"_s, true},
         {u"GroupUid"_s, u"GroupUids"_s, false},
         {u"GroupUidsX"_s, u"GroupUids"_s, false},
         {u"GroupUidz"_s, u"GroupUids"_s, false},
+        {u"GroupUidsGroupUidz"_s, u"GroupUidsGroupUids"_s, false},
         {QString(), u"GroupUids"_s, false},
     };
     for (const Case& c : cases)
@@ -266,6 +276,46 @@ TEST(VLDataObjectReading, TextsAreUntrimmedJoinedAndPreferCData)
     // An empty CDATA section is an empty text, not a missing one.
     const QString empty = readValues("<Value><Text><![CDATA[]]></Text></Value>").text;
     EXPECT_TRUE(empty.isEmpty() && !empty.isNull());
+}
+
+TEST(VLDataObjectReading, RecurringTextsReadAsTextsDoAndRepeatsShareOneString)
+{
+    const QList<QByteArray> contents = {
+        "",
+        "<![CDATA[]]>",
+        "  a b  ",
+        "Done",
+        "x &amp; y",
+        "plain<![CDATA[Done]]>more",
+        "done",
+        "Done",
+        "Title 1",
+        "Title 2",
+        "<![CDATA[Title 1]]>",
+        "Done",
+        "Tixle 1", // alike in length and in the characters a table of recent texts may go by
+    };
+    QByteArray xml = "<Value>";
+    for (const QByteArray& content : contents) {
+        xml += "<Texts>" + content + "</Texts>";
+        xml += "<RecurringTexts>" + content + "</RecurringTexts>";
+    }
+    const ValueRecord read = readValues(xml + "</Value>");
+
+    ASSERT_EQ(read.recurringTexts.size(), contents.size());
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+        const QString& recurring = read.recurringTexts.at(i);
+        EXPECT_EQ(recurring, read.texts.at(i)) << contents.at(i).toStdString();
+        EXPECT_EQ(recurring.isNull(), read.texts.at(i).isNull()) << contents.at(i).toStdString();
+    }
+    const auto sameString = [&read](qsizetype first, qsizetype second) {
+        return read.recurringTexts.at(first).constData() ==
+               read.recurringTexts.at(second).constData();
+    };
+    EXPECT_TRUE(sameString(3, 7));
+    EXPECT_TRUE(sameString(3, 11));
+    EXPECT_TRUE(sameString(8, 10));
+    EXPECT_FALSE(sameString(3, 6));
 }
 
 TEST(VLDataObjectReading, WhiteSpaceAndUnknownElementsNeverReachAValue)
