@@ -268,7 +268,7 @@ public:
     // makes the inbox current when neither a filter nor a meeting is.
     void reloadFilters();
     // Counts the project's entries of every row, whatever the search and meeting, reading
-    // every entry afresh.
+    // every entry afresh, and redraws every meeting row's entry count.
     void updateFilterCounts();
     // The row holding that very filter; -1 when none does.
     qsizetype rowIndexOfFilter(const VLMeetingEntryFilter* filter) const;
