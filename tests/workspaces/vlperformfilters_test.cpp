@@ -5,6 +5,8 @@
 #include "kit/kxclock.h"
 #include "kit/strings.h"
 #include "model/vlentryfilterviewsettings.h"
+#include "model/vlentrymeetinglink.h"
+#include "model/vlmeeting.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
 #include "model/vlparticipant.h"
@@ -13,7 +15,9 @@
 #include "tests/support/workspacetest.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
+#include "workspaces/perform/vlfiltercounter.h"
 #include "workspaces/perform/vlfilterslistmodel.h"
+#include "workspaces/perform/vlmeetingsoutlinemodel.h"
 #include "workspaces/perform/vlperformcontroller.h"
 #include "workspaces/perform/vlpredicateeditor.h"
 #include "workspaces/perform/vlsmartlists.h"
@@ -24,8 +28,12 @@
 #include <QLabel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -81,6 +89,17 @@ protected:
         document().addEntryFilter(filter);
         nextEvent();
         return filter;
+    }
+    // Each row counts the entries its filter's predicate holds, as a full count finds them.
+    void expectCountsAsEvaluated() const
+    {
+        for (qsizetype row = 0; row < rows().size(); ++row) {
+            const auto filter = filterAt(row);
+            quint64 expected = 0;
+            for (const auto& [uid, entry] : project().entries())
+                expected += filter && filter->predicate().evaluateWithObject(*entry) ? 1 : 0;
+            EXPECT_EQ(rows().at(row).itemCount, expected) << "row " << row;
+        }
     }
     QList<qsizetype> selectedRows() const
     {
@@ -269,15 +288,6 @@ TEST_F(PerformFiltersTest, CountsFollowEditsAndChangesMadeWithoutNotifications)
         zebra, QVariant::fromValue(*VLPredicate::fromFormat(uR"(title CONTAINS[cd] "zebra")"_s)),
         u"predicate"_s);
     nextEvent();
-    const auto expectCountsAsEvaluated = [this] {
-        for (qsizetype row = 0; row < rows().size(); ++row) {
-            const auto filter = filterAt(row);
-            quint64 expected = 0;
-            for (const auto& [uid, entry] : project().entries())
-                expected += filter && filter->predicate().evaluateWithObject(*entry) ? 1 : 0;
-            EXPECT_EQ(rows().at(row).itemCount, expected) << "row " << row;
-        }
-    };
     ASSERT_GE(project().entries().size(), 2u);
     const auto first = project().entries().begin()->second;
     const auto second = std::next(project().entries().begin())->second;
@@ -301,6 +311,286 @@ TEST_F(PerformFiltersTest, CountsFollowEditsAndChangesMadeWithoutNotifications)
     nextEvent();
     expectCountsAsEvaluated();
 }
+
+const QDateTime longAgo{QDate(2000, 1, 1), QTime(0, 0), QTimeZone::utc()};
+const QDateTime farAhead{QDate(2100, 1, 1), QTime(0, 0), QTimeZone::utc()};
+
+std::shared_ptr<VLMeetingEntry> firstEntry(const VLDocument& document,
+                                           const std::function<bool(const VLMeetingEntry&)>& test)
+{
+    for (const auto& [uid, entry] : document.project()->entries()) {
+        if (test(*entry))
+            return entry;
+    }
+    ADD_FAILURE() << "no entry fits";
+    return nullptr;
+}
+
+// One entry changed in one undo step, the counter told of it as the document posts it.
+struct EntryChangeCase
+{
+    const char* name;
+    void (*change)(VLDocument& document, VLMeeting& meeting);
+    // Told of one entry, only the meeting rows whose entry count changed are redrawn.
+    bool toldOfOneEntry;
+};
+
+const EntryChangeCase entryChangeCases[] = {
+    {"StartDate",
+     [](VLDocument& document, VLMeeting&) {
+         document.changeMeetingEntryValueForKey(document.project()->entries().begin()->second,
+                                                farAhead, u"startDate"_s);
+     },
+     true},
+    {"DueDateMakesItOverdue",
+     [](VLDocument& document, VLMeeting&) {
+         const auto open = firstEntry(document, [](const VLMeetingEntry& entry) {
+             return entry.state() > 0 && entry.state() < 3 &&
+                    !(entry.dueDate().isValid() && entry.dueDate() <= kx::Clock::now());
+         });
+         document.changeMeetingEntryValueForKey(open, longAgo, u"dueDate"_s);
+     },
+     true},
+    {"State",
+     [](VLDocument& document, VLMeeting&) {
+         const auto waiting =
+             firstEntry(document, [](const VLMeetingEntry& entry) { return entry.state() == 0; });
+         document.changeMeetingEntryValueForKey(waiting, 4, u"state"_s);
+     },
+     true},
+    {"LinkAdded",
+     [](VLDocument& document, VLMeeting& meeting) {
+         const auto unlinked = firstEntry(document, [&meeting](const VLMeetingEntry& entry) {
+             return !entry.hasMeeting(&meeting);
+         });
+         document.entryAddMeetingLink(unlinked, std::make_shared<VLEntryMeetingLink>(&meeting));
+     },
+     true},
+    {"LinkRemoved",
+     [](VLDocument& document, VLMeeting& meeting) {
+         const auto linked = firstEntry(document, [&meeting](const VLMeetingEntry& entry) {
+             return entry.hasMeeting(&meeting);
+         });
+         document.entryRemoveMeetingLink(linked, linked->meetingLinkWithMeeting(&meeting));
+     },
+     true},
+    {"Deletion",
+     [](VLDocument& document, VLMeeting& meeting) {
+         document.removeMeetingEntry(firstEntry(document, [&meeting](const VLMeetingEntry& entry) {
+             return entry.hasMeeting(&meeting);
+         }));
+     },
+     false},
+    {"Addition",
+     [](VLDocument& document, VLMeeting& meeting) {
+         VLProject& project = *document.project();
+         auto entry = std::make_shared<VLMeetingEntry>();
+         entry->setUid(project.nextEntryId());
+         entry->setProject(&project);
+         entry->addMeetingLink(std::make_shared<VLEntryMeetingLink>(&meeting));
+         document.addMeetingEntry(entry);
+     },
+     false},
+};
+
+class EntryChangeCountTest : public PerformFiltersTest,
+                             public ::testing::WithParamInterface<EntryChangeCase>
+{
+protected:
+    QList<quint64> filterCounts() const
+    {
+        QList<quint64> counts;
+        for (const VLTableDataItem& row : rows())
+            counts.append(row.itemCount);
+        return counts;
+    }
+    QList<qsizetype> meetingEntryCounts() const
+    {
+        QList<qsizetype> counts;
+        for (const auto& meeting : perform().meetings())
+            counts.append(meeting->entries().size());
+        return counts;
+    }
+};
+
+TEST_P(EntryChangeCountTest, KeepsFullCountsAndRedrawsTheMeetingsWhoseCountChanged)
+{
+    const auto& meetings = perform().meetings();
+    const auto withEntries = std::ranges::find_if(
+        meetings, [](const auto& meeting) { return !meeting->entries().isEmpty(); });
+    ASSERT_NE(withEntries, meetings.end());
+    VLMeeting& meeting = **withEntries;
+    // Lists that the start date and the links decide.
+    const auto addList = [this](const QString& title, const QString& format,
+                                const QVariant& argument) {
+        document().changeEntryFilterValueForKey(
+            addCustomFilter(title),
+            QVariant::fromValue(*VLPredicate::fromFormat(format, {argument})), u"predicate"_s);
+        nextEvent();
+    };
+    addList(u"Far ahead"_s, u"startDate > %@"_s, farAhead.addDays(-1));
+    addList(u"In meeting"_s, u"meetingNames CONTAINS[cd] %@"_s, meeting.displayName());
+    QSignalSpy redrawn(&perform().meetingsModel(), &QAbstractItemModel::dataChanged);
+    const auto check = [&](const char* step, const std::function<void()>& act) {
+        SCOPED_TRACE(step);
+        const QList<quint64> countsBefore = filterCounts();
+        const QList<qsizetype> meetingCountsBefore = meetingEntryCounts();
+        redrawn.clear();
+        act();
+        nextEvent();
+        expectCountsAsEvaluated();
+        EXPECT_NE(filterCounts(), countsBefore);
+
+        const QList<qsizetype> meetingCounts = meetingEntryCounts();
+        ASSERT_EQ(meetingCounts.size(), meetingCountsBefore.size());
+        QSet<int> changedRows;
+        for (int row = 0; row < meetingCounts.size(); ++row) {
+            if (meetingCounts[row] != meetingCountsBefore[row])
+                changedRows.insert(row);
+        }
+        QSet<int> redrawnRows;
+        for (const QList<QVariant>& signal : std::as_const(redrawn)) {
+            const auto first = signal.at(0).toModelIndex();
+            const auto last = signal.at(1).toModelIndex();
+            if (!first.parent().isValid()) {
+                for (int row = first.row(); row <= last.row(); ++row)
+                    redrawnRows.insert(row);
+            }
+        }
+        if (GetParam().toldOfOneEntry)
+            EXPECT_EQ(redrawnRows, changedRows);
+        else
+            EXPECT_TRUE(redrawnRows.contains(changedRows));
+    };
+    check("change", [&] { GetParam().change(document(), meeting); });
+    check("undo", [&] { undoManager().undo(); });
+    check("redo", [&] { undoManager().redo(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, EntryChangeCountTest, ::testing::ValuesIn(entryChangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The filter counter alone, told as the controller tells it, and at times not told at all.
+struct CounterState
+{
+    VLFilterCounter::Entries entries;
+    QList<std::shared_ptr<VLMeetingEntryFilter>> filters;
+    VLFilterCounter counter;
+};
+
+std::shared_ptr<VLMeetingEntry> entryInState(quint64 uid, int state)
+{
+    auto entry = std::make_shared<VLMeetingEntry>();
+    entry->setUid(uid);
+    entry->setState(state);
+    return entry;
+}
+
+std::shared_ptr<VLMeetingEntryFilter> filterOf(const QString& format)
+{
+    auto filter = std::make_shared<VLMeetingEntryFilter>();
+    filter->setPredicate(*VLPredicate::fromFormat(format));
+    return filter;
+}
+
+QList<quint64> fullCount(const CounterState& state)
+{
+    QList<quint64> counts;
+    for (const auto& filter : state.filters) {
+        quint64 count = 0;
+        for (const auto& [uid, entry] : state.entries)
+            count += filter && filter->predicate().evaluateWithObject(*entry) ? 1 : 0;
+        counts.append(count);
+    }
+    return counts;
+}
+
+void changeState(CounterState& state, quint64 uid, int value)
+{
+    state.entries.at(uid)->setState(value);
+    state.counter.entryDidChange(*state.entries.at(uid));
+}
+
+struct CounterCase
+{
+    const char* name;
+    void (*step)(CounterState& state);
+};
+
+const CounterCase counterCases[] = {
+    {"EntryChanged",
+     [](CounterState& state) {
+         changeState(state, 1, 4);
+     }},
+    {"EntryChangedTwice",
+     [](CounterState& state) {
+         changeState(state, 1, 4);
+         changeState(state, 1, 2);
+     }},
+    {"ChangedThenRemoved",
+     [](CounterState& state) {
+         changeState(state, 1, 4);
+         state.entries.erase(1);
+     }},
+    {"ChangedThenRemovedAndAnotherAddedUnannounced",
+     [](CounterState& state) {
+         changeState(state, 1, 4);
+         state.entries.erase(1);
+         state.entries[9] = entryInState(9, 0);
+     }},
+    {"RemovedUnannounced",
+     [](CounterState& state) {
+         state.entries.erase(2);
+     }},
+    {"AddedUnannounced",
+     [](CounterState& state) {
+         state.entries[9] = entryInState(9, 4);
+     }},
+    {"RemovedAndAnotherAddedThenInvalidated",
+     [](CounterState& state) {
+         state.entries.erase(1);
+         state.entries[9] = entryInState(9, 4);
+         state.counter.invalidate();
+     }},
+    {"ChangedSilentlyThenInvalidated",
+     [](CounterState& state) {
+         state.entries.at(3)->setState(0);
+         state.counter.invalidate();
+     }},
+    {"PredicateChanged",
+     [](CounterState& state) {
+         state.filters[0]->setPredicate(*VLPredicate::fromFormat(u"state > 1"_s));
+     }},
+    {"FilterAdded",
+     [](CounterState& state) {
+         state.filters.append(filterOf(u"state < 4"_s));
+     }},
+    {"FiltersReordered",
+     [](CounterState& state) {
+         state.filters.swapItemsAt(0, 2);
+     }},
+};
+
+class FilterCounterTest : public ::testing::TestWithParam<CounterCase>
+{};
+
+TEST_P(FilterCounterTest, CountsAsAFullCountAfterTheStepAndAfterALaterChange)
+{
+    CounterState state;
+    for (const auto& [uid, value] : {std::pair{1, 0}, {2, 0}, {3, 4}, {4, 1}})
+        state.entries[uid] = entryInState(uid, value);
+    state.filters = {filterOf(u"state = 0"_s), nullptr, filterOf(u"state = 4"_s)};
+    ASSERT_EQ(state.counter.count(state.entries, state.filters), fullCount(state));
+
+    GetParam().step(state);
+    EXPECT_EQ(state.counter.count(state.entries, state.filters), fullCount(state));
+    // A change told entry by entry builds on what the step left.
+    changeState(state, 4, 0);
+    EXPECT_EQ(state.counter.count(state.entries, state.filters), fullCount(state));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FilterCounterTest, ::testing::ValuesIn(counterCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PerformFiltersTest, RemakesTheDaysAndTheAuthorsListsKeepingTheSelection)
 {

@@ -3,45 +3,105 @@
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
 
-QList<quint64>
-VLFilterCounter::count(const std::map<quint64, std::shared_ptr<VLMeetingEntry>>& entries,
-                       const QList<std::shared_ptr<VLMeetingEntryFilter>>& filters)
+QList<quint64> VLFilterCounter::count(const Entries& entries,
+                                      const QList<std::shared_ptr<VLMeetingEntryFilter>>& filters)
+{
+    const bool sameRows = prepareRows(filters);
+    if (m_countsKept && sameRows)
+        countChanged(entries);
+    // An entry added or removed unannounced leaves the kept entries out of step.
+    if (!m_countsKept || !sameRows || m_counted.size() != entries.size())
+        countAll(entries);
+    m_countsKept = true;
+    return m_counts;
+}
+
+bool VLFilterCounter::prepareRows(const QList<std::shared_ptr<VLMeetingEntryFilter>>& filters)
 {
     // Each list's predicate is prepared again only when it changed.
+    bool samePredicates = true;
     std::unordered_map<const VLMeetingEntryFilter*, VLEntryPredicate> kept;
     for (const auto& filter : filters) {
         if (!filter || kept.contains(filter.get()))
             continue;
         const auto found = m_predicates.find(filter.get());
-        if (found == m_predicates.end() || !(found->second.predicate() == filter->predicate()))
+        if (found == m_predicates.end() || !(found->second.predicate() == filter->predicate())) {
             kept.emplace(filter.get(), VLEntryPredicate(filter->predicate()));
-        else
+            samePredicates = false;
+        } else {
             kept.emplace(filter.get(), std::move(found->second));
-    }
-    m_predicates = std::move(kept);
-    QList<const VLEntryPredicate*> predicates;
-    for (const auto& filter : filters)
-        predicates.append(filter ? &m_predicates.at(filter.get()) : nullptr);
-
-    QList<quint64> counts(filters.size(), 0);
-    for (const auto& [uid, entry] : entries) {
-        auto values = m_values.find(entry.get());
-        if (values == m_values.end())
-            values = m_values.emplace(entry.get(), VLEntryValues(entry)).first;
-        for (qsizetype row = 0; row < predicates.size(); ++row) {
-            if (predicates[row] && predicates[row]->matches(values->second))
-                ++counts[row];
         }
     }
-    return counts;
+    m_predicates = std::move(kept);
+    QList<const VLMeetingEntryFilter*> rowFilters;
+    m_rowPredicates.clear();
+    for (const auto& filter : filters) {
+        rowFilters.append(filter.get());
+        m_rowPredicates.append(filter ? &m_predicates.at(filter.get()) : nullptr);
+    }
+    const bool sameFilters = rowFilters == m_rowFilters;
+    m_rowFilters = std::move(rowFilters);
+    return samePredicates && sameFilters;
+}
+
+void VLFilterCounter::countAll(const Entries& entries)
+{
+    m_changed.clear();
+    m_counts.fill(0, m_rowPredicates.size());
+    // The values read before serve again; those of entries no longer there go.
+    std::unordered_map<const VLMeetingEntry*, CountedEntry> counted;
+    counted.reserve(entries.size());
+    for (const auto& [uid, entry] : entries) {
+        auto kept = m_counted.extract(entry.get());
+        auto placed =
+            kept ? counted.insert(std::move(kept)).position
+                 : counted.emplace(entry.get(), CountedEntry{VLEntryValues(entry), {}}).first;
+        add(placed->second);
+    }
+    m_counted = std::move(counted);
+}
+
+void VLFilterCounter::countChanged(const Entries& entries)
+{
+    for (const auto& entry : m_changed) {
+        // An entry removed since is counted no more.
+        const auto found = entries.find(entry->uid());
+        if (found == entries.end() || found->second != entry)
+            continue;
+        add(m_counted.emplace(entry.get(), CountedEntry{VLEntryValues(entry), {}}).first->second);
+    }
+    m_changed.clear();
+}
+
+void VLFilterCounter::add(CountedEntry& counted)
+{
+    counted.matches.assign(m_rowPredicates.size(), false);
+    for (qsizetype row = 0; row < m_rowPredicates.size(); ++row) {
+        if (m_rowPredicates[row] && m_rowPredicates[row]->matches(counted.values)) {
+            counted.matches[row] = true;
+            ++m_counts[row];
+        }
+    }
 }
 
 void VLFilterCounter::entryDidChange(const VLMeetingEntry& entry)
 {
-    m_values.erase(&entry);
+    // Not kept: taken out already, or not counted since the last full count; an entry new to
+    // the counter leaves the kept ones fewer than the project's, and the next count is full.
+    const auto counted = m_counted.find(&entry);
+    if (counted == m_counted.end())
+        return;
+    for (qsizetype row = 0; row < m_counts.size(); ++row) {
+        if (counted->second.matches[row])
+            --m_counts[row];
+    }
+    m_changed.push_back(entry.shared_from_this());
+    m_counted.erase(counted);
 }
 
 void VLFilterCounter::invalidate()
 {
-    m_values.clear();
+    m_counted.clear();
+    m_changed.clear();
+    m_countsKept = false;
 }

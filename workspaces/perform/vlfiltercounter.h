@@ -7,18 +7,21 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class VLMeetingEntry;
 class VLMeetingEntryFilter;
 
-// Counts the entries of each list of the filters list. Between counts it keeps every entry's
-// values and every list's prepared predicate, so that after a change of one entry only that
-// entry is read again.
+// Counts the entries of each list of the filters list. Between counts it keeps the counts,
+// every entry's values and the lists it matched, and every list's prepared predicate, so that
+// after a change of one entry only that entry is tested again.
 class VLFilterCounter
 {
 public:
+    using Entries = std::map<quint64, std::shared_ptr<VLMeetingEntry>>;
+
     // The number of entries each filter holds, in the filters' order; 0 for none.
-    QList<quint64> count(const std::map<quint64, std::shared_ptr<VLMeetingEntry>>& entries,
+    QList<quint64> count(const Entries& entries,
                          const QList<std::shared_ptr<VLMeetingEntryFilter>>& filters);
     // Only this entry, or its links, changed since the last count.
     void entryDidChange(const VLMeetingEntry& entry);
@@ -26,7 +29,27 @@ public:
     void invalidate();
 
 private:
+    struct CountedEntry
+    {
+        VLEntryValues values;
+        // Whether the entry is in the list of each row.
+        std::vector<bool> matches;
+    };
+
+    // Prepares the predicates of the rows; answers whether the rows hold the lists they held.
+    bool prepareRows(const QList<std::shared_ptr<VLMeetingEntryFilter>>& filters);
+    void countAll(const Entries& entries);
+    void countChanged(const Entries& entries);
+    // Tests the entry against every row and adds it to the counts of those it matches.
+    void add(CountedEntry& counted);
+
     // Held with the entry, so that no other entry takes its address while it is kept.
-    std::unordered_map<const VLMeetingEntry*, VLEntryValues> m_values;
+    std::unordered_map<const VLMeetingEntry*, CountedEntry> m_counted;
+    // Entries taken out of the counts since the last count, to be tested again if still there.
+    std::vector<std::shared_ptr<const VLMeetingEntry>> m_changed;
     std::unordered_map<const VLMeetingEntryFilter*, VLEntryPredicate> m_predicates;
+    QList<const VLMeetingEntryFilter*> m_rowFilters;
+    QList<const VLEntryPredicate*> m_rowPredicates;
+    QList<quint64> m_counts;
+    bool m_countsKept = false;
 };

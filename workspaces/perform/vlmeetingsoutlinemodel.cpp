@@ -38,6 +38,7 @@ void VLMeetingsOutlineModel::setMeetings(const QList<std::shared_ptr<VLMeeting>>
 {
     beginResetModel();
     m_meetings = meetings;
+    keepEntryCounts();
     endResetModel();
 }
 
@@ -73,6 +74,7 @@ void VLMeetingsOutlineModel::removeMeetingsAtPositions(const QList<qsizetype>& p
             setCurrentMeeting(nullptr, {});
         beginRemoveRows({}, int(*position), int(*position));
         m_meetings.removeAt(*position);
+        m_entryCounts.removeAt(*position);
         endRemoveRows();
     }
 }
@@ -89,8 +91,28 @@ void VLMeetingsOutlineModel::detailDidChange(qsizetype position)
 
 void VLMeetingsOutlineModel::meetingsDidChange()
 {
+    keepEntryCounts();
     if (!m_meetings.isEmpty())
         emit dataChanged(index(0, 0), index(int(m_meetings.size()) - 1, 0));
+}
+
+void VLMeetingsOutlineModel::entryCountsDidChange()
+{
+    for (qsizetype row = 0; row < m_meetings.size(); ++row) {
+        const qsizetype count = m_meetings[row]->entries().size();
+        if (count == m_entryCounts[row])
+            continue;
+        m_entryCounts[row] = count;
+        const QModelIndex changed = index(int(row), 0);
+        emit dataChanged(changed, changed, {VLTableCellView::NumberRole});
+    }
+}
+
+void VLMeetingsOutlineModel::keepEntryCounts()
+{
+    m_entryCounts.clear();
+    for (const auto& meeting : std::as_const(m_meetings))
+        m_entryCounts.append(meeting->entries().size());
 }
 
 void VLMeetingsOutlineModel::setMeasuring(double width, double spacing,

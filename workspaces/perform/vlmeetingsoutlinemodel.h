@@ -40,6 +40,8 @@ public:
     void detailDidChange(qsizetype position);
     // Redraws every meeting row (their entry counts).
     void meetingsDidChange();
+    // Redraws the meeting rows whose entry count changed since they were last redrawn.
+    void entryCountsDidChange();
 
     // The width detail rows are measured for, how they measure texts and the spacing between
     // rows; a change measures every row again.
@@ -68,9 +70,12 @@ private:
     QVariant meetingData(const VLMeeting& meeting, int role) const;
     QVariant detailData(qsizetype position, int role) const;
     double detailHeight(qsizetype position) const;
+    void keepEntryCounts();
 
     VLDocument& m_document;
     QList<std::shared_ptr<VLMeeting>> m_meetings;
+    // The entry counts the meeting rows were last drawn with.
+    QList<qsizetype> m_entryCounts;
     std::shared_ptr<VLMeeting> m_currentMeeting;
     QList<VLMeetingTableDataItem> m_details;
     double m_width = 200;

@@ -697,8 +697,7 @@ void VLPerformController::entryPropsDidChange(const Notification& notification)
     else
         refreshEntryRow(*entry);
     refreshInspector(*entry);
-    m_filterCounter->entryDidChange(*entry);
-    countFilters();
+    countChangedEntries({entry});
 }
 
 void VLPerformController::meetingLinksDidChange(const Notification& notification)
@@ -711,8 +710,7 @@ void VLPerformController::meetingLinksDidChange(const Notification& notification
     }
     refreshEntryRow(*entry);
     refreshInspector(*entry);
-    m_filterCounter->entryDidChange(*entry);
-    countFilters();
+    countChangedEntries({entry});
 }
 
 // Panes

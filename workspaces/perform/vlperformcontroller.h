@@ -268,7 +268,7 @@ public:
     // makes the inbox current when neither a filter nor a meeting is.
     void reloadFilters();
     // Counts the project's entries of every row, whatever the search and meeting, reading
-    // every entry afresh.
+    // every entry afresh, and redraws every meeting row's entry count.
     void updateFilterCounts();
     // The row holding that very filter; -1 when none does.
     qsizetype rowIndexOfFilter(const VLMeetingEntryFilter* filter) const;
@@ -426,9 +426,10 @@ private:
     bool selectFirstFilterWhenNoneSelected();
     // Remakes the lists of the day and of the author when either changed.
     void refreshSmartLists();
-    // Counts the entries of every row from the values kept since the last count, and redraws
-    // the meeting rows' entry counts.
+    // Counts the entries of every row from the values kept since the last count.
     void countFilters();
+    // These entries changed one by one, as told: the counts take in their changes alone.
+    void countChangedEntries(const QList<std::shared_ptr<VLMeetingEntry>>& entries);
     // The filter menu: a right click notes its row for the commands while the menu shows.
     void showFilterContextMenu(const QPoint& position);
     void filterMenuNeedsUpdate();

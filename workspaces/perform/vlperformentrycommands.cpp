@@ -239,11 +239,9 @@ QList<std::shared_ptr<VLMeetingEntry>> VLPerformController::changeEntries(
         m_toToTable->viewport()->update();
         break;
     case EntryRefresh::Rows:
-        for (const auto& entry : std::as_const(changed)) {
+        for (const auto& entry : std::as_const(changed))
             refreshEntryRow(*entry);
-            m_filterCounter->entryDidChange(*entry);
-        }
-        countFilters();
+        countChangedEntries(changed);
         break;
     case EntryRefresh::Nothing:
         break;

@@ -234,6 +234,8 @@ void VLPerformController::updateFilterCounts()
     // A change made with notifications off reaches the list only through this call.
     m_filterCounter->invalidate();
     countFilters();
+    // The meeting rows count their entries too.
+    m_meetingsModel->meetingsDidChange();
 }
 
 void VLPerformController::countFilters()
@@ -243,8 +245,14 @@ void VLPerformController::countFilters()
     for (const VLTableDataItem& row : m_filtersModel->rows())
         filters.append(row.represented<VLMeetingEntryFilter>());
     m_filtersModel->setCounts(m_filterCounter->count(document().project()->entries(), filters));
-    // The meeting rows count their entries too.
-    m_meetingsModel->meetingsDidChange();
+}
+
+void VLPerformController::countChangedEntries(const QList<std::shared_ptr<VLMeetingEntry>>& entries)
+{
+    for (const auto& entry : entries)
+        m_filterCounter->entryDidChange(*entry);
+    countFilters();
+    m_meetingsModel->entryCountsDidChange();
 }
 
 qsizetype VLPerformController::rowIndexOfFilter(const VLMeetingEntryFilter* filter) const
