@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -276,16 +277,25 @@ QList<VLResource> decodeResources(const Archive& archive)
 
 } // namespace
 
-std::optional<QList<VLResource>> KeyedArchiveReader::readResources(QByteArrayView data)
+std::optional<QList<VLResource>>
+KeyedArchiveReader::readResources(QByteArrayView data,
+                                  const std::function<void(QList<VLResource>&)>& arrange)
 {
     if (data.size() > qsizetype(std::numeric_limits<uint32_t>::max()) ||
         !plistguard::isWithinLimits(data))
         return std::nullopt;
     plist_t parsed = nullptr;
     plist_from_memory(data.data(), uint32_t(data.size()), &parsed);
-    const PlistPointer root(parsed);
+    PlistPointer root(parsed);
     Archive archive;
     if (!root || !archive.open(root.get()))
         return std::nullopt;
-    return decodeResources(archive);
+    QList<VLResource> people = decodeResources(archive);
+    // Freeing a large tree takes about as long as arranging its people. Deferred, and freed
+    // when the future goes, when no thread can be started.
+    std::future<void> freed = std::async(std::launch::async | std::launch::deferred,
+                                         [tree = std::move(root)]() mutable { tree.reset(); });
+    arrange(people);
+    freed.get();
+    return people;
 }
