@@ -1,6 +1,7 @@
 #include "document/vlresource.h"
 
 #include "kit/kximage.h"
+#include "kit/kxstretches.h"
 #include "kit/kxstring.h"
 #include "model/vlparticipant.h"
 
@@ -9,9 +10,7 @@
 #include <QImageReader>
 
 #include <algorithm>
-#include <future>
 #include <iterator>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -136,23 +135,13 @@ constexpr unsigned maximumKeyThreads = 4;
 // cut into stretches whose keys are made side by side.
 NameKeys allNameKeys(const QList<VLResource>& resources)
 {
-    const qsizetype count = resources.size();
-    const qsizetype stretches = std::clamp<qsizetype>(
-        count / namesPerThread, 1,
-        std::max(1u, std::min(std::thread::hardware_concurrency(), maximumKeyThreads)));
-    const qsizetype stretch = (count + stretches - 1) / stretches;
-    std::vector<std::future<NameKeys>> others;
-    for (qsizetype from = stretch; from < count; from += stretch) {
-        // Deferred, and made on this thread, when no thread can be started.
-        others.push_back(std::async(std::launch::async | std::launch::deferred, nameKeys,
-                                    std::cref(resources), from, std::min(count, from + stretch)));
-    }
-    NameKeys keys = nameKeys(resources, 0, std::min(count, stretch));
-    keys.reserve(size_t(count));
-    for (std::future<NameKeys>& other : others) {
-        NameKeys made = other.get();
-        std::move(made.begin(), made.end(), std::back_inserter(keys));
-    }
+    std::vector<NameKeys> stretches = kx::inStretches(
+        resources.size(), namesPerThread, maximumKeyThreads,
+        [&resources](qsizetype from, qsizetype to) { return nameKeys(resources, from, to); });
+    NameKeys keys = std::move(stretches.front());
+    keys.reserve(size_t(resources.size()));
+    for (auto stretch = stretches.begin() + 1; stretch != stretches.end(); ++stretch)
+        std::move(stretch->begin(), stretch->end(), std::back_inserter(keys));
     return keys;
 }
 

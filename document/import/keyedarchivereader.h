@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 // Reads the people out of the keyed archive inside a planning-product file: a property
@@ -23,5 +24,8 @@ public:
     // or cannot be decoded as a whole: no array, or a reference that points outside
     // "$objects" anywhere in it. Entries of other classes are passed over, and so is a value
     // of the wrong kind (a record's name that is no string, a type that is no integer).
-    static std::optional<QList<VLResource>> readResources(QByteArrayView data);
+    // The records go through arrange before they are returned; it runs while the property
+    // list read for them is freed on another thread.
+    static std::optional<QList<VLResource>>
+    readResources(QByteArrayView data, const std::function<void(QList<VLResource>&)>& arrange);
 };

@@ -115,7 +115,7 @@ std::optional<QList<VLResource>> readArchive(QByteArrayView bytes, const Layout&
     const std::optional<QByteArray> archive = inflated(*payload, layout);
     if (!digestChecked.get() || !archive)
         return std::nullopt;
-    return KeyedArchiveReader::readResources(*archive);
+    return KeyedArchiveReader::readResources(*archive, VLResource::sortByName);
 }
 
 std::optional<QList<VLResource>> corrupt(KXError* error)
@@ -140,7 +140,6 @@ std::optional<QList<VLResource>> PlanningFileReader::read(QByteArrayView bytes,
     }
     if (!people)
         return corrupt(error);
-    VLResource::sortByName(*people);
     return people;
 }
 

@@ -227,3 +227,95 @@ TEST_F(PlanningFileReaderTest, EveryTruncatedFileIsRefused)
         }
     }
 }
+
+namespace {
+
+// Long enough to be decoded in several stretches side by side: records of three names, a
+// room every seventh, each person's email giving its place in the archive; cities and
+// countries repeat as in real files.
+constexpr int longArchiveRecords = 30000;
+const char* const longArchiveNames[] = {"Lind", "Berg", "adler"};
+
+QByteArray longArchiveRecord(int i, const QByteArray& name)
+{
+    const QByteArray city = i % 3 == 0 ? "Bergen" : "Oslo";
+    return "{\"KXResourceName\": " + name + ", \"KXResourceEmailAddress\": \"p" +
+           QByteArray::number(i) + "\", \"KXResourceCity\": \"" + city +
+           "\", \"KXResourceCountry\": \"Norway\", \"KXResourceType\": " +
+           (i % 7 == 0 ? "2" : "1") + '}';
+}
+
+struct LongArchiveCase
+{
+    const char* name;
+    // The record whose name refers outside the archive, or -1.
+    int danglingName;
+    bool keepsPeople;
+};
+
+class PlanningFileReaderLongArchiveTest : public testing::TestWithParam<LongArchiveCase>
+{};
+
+} // namespace
+
+TEST_P(PlanningFileReaderLongArchiveTest, ReadsEveryPersonInOrderOrNoneAtAll)
+{
+    const LongArchiveCase& test = GetParam();
+    QByteArrayList records;
+    for (int i = 0; i < longArchiveRecords; ++i) {
+        const QByteArray name = i == test.danglingName
+                                    ? QByteArray(R"({"$uid": 999999})")
+                                    : '"' + QByteArray(longArchiveNames[i % 3]) + '"';
+        records.append(longArchiveRecord(i, name));
+    }
+    QTemporaryDir folder;
+    QString failure;
+    ASSERT_TRUE(runPythonTool(u"make_planning_file.py"_s, {folder.path()},
+                              R"([{"file": "long.vnp6", "records": [)" + records.join(',') + "]}]",
+                              &failure))
+        << failure.toStdString();
+    const std::optional<QList<VLResource>> read =
+        PlanningFileReader::readFile(folder.filePath(u"long.vnp6"_s), nullptr);
+    ASSERT_TRUE(read.has_value());
+    if (!test.keepsPeople) {
+        EXPECT_TRUE(read->isEmpty());
+        return;
+    }
+    // Sorted by name, and within a name in archive order.
+    QList<VLResource> expected;
+    for (int first : {2, 1, 0}) {
+        for (int i = first; i < longArchiveRecords; i += 3) {
+            if (i % 7 == 0)
+                continue;
+            VLResource person;
+            person.type = 1;
+            person.lastName = QString::fromLatin1(longArchiveNames[first]);
+            person.email = u"p%1"_s.arg(i);
+            person.city = i % 3 == 0 ? u"Bergen"_s : u"Oslo"_s;
+            person.country = u"Norway"_s;
+            expected.append(person);
+        }
+    }
+    ASSERT_EQ(read->size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const VLResource& person = read->at(i);
+        ASSERT_TRUE(person.type == 1 && person.lastName == expected[i].lastName &&
+                    person.email == expected[i].email && person.city == expected[i].city &&
+                    person.country == expected[i].country && person.phone.isNull())
+            << "person " << i << ": " << person.email.toStdString();
+    }
+}
+
+const LongArchiveCase longArchiveCases[] = {
+    {"AllGood", -1, true},
+    // A room's strings are never read, so its damage does not matter.
+    {"DanglingNameOfTheLastRoom", (longArchiveRecords - 1) / 7 * 7, true},
+    {"DanglingNameOfALatePerson", longArchiveRecords - 2, false},
+    {"DanglingNameOfAnEarlyPerson", 1, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlanningFileReaderLongArchiveTest,
+                         testing::ValuesIn(longArchiveCases),
+                         [](const testing::TestParamInfo<LongArchiveCase>& info) {
+                             return std::string(info.param.name);
+                         });
