@@ -1285,30 +1285,6 @@ void VLProject::xmlParserDidEndElement(const QString& name)
 
 void VLProject::readRecordEnd(const QString& name)
 {
-    // The records of the long lists are told by their element alone, before any cast.
-    quint64 uid = 0;
-    if (isElement(name, VLMeetingEntry::elementName)) {
-        uid = storeRecord(m_entries, m_currentRecord);
-        m_hadEntries = true;
-    } else if (isElement(name, VLMeeting::elementName)) {
-        uid = storeRecord(m_meetings, m_currentRecord);
-    } else if (isElement(name, VLDistributionGroup::elementName)) {
-        uid = storeRecord(m_distributionGroups, m_currentRecord);
-        m_hadGroups = true;
-    } else if (isElement(name, VLParticipant::elementName)) {
-        if (auto participant = std::dynamic_pointer_cast<VLParticipant>(m_currentRecord)) {
-            insertParticipant(participant);
-            uid = participant->uid();
-        }
-    } else {
-        readSettingsRecordEnd();
-        return;
-    }
-    m_biggestId = std::max(m_biggestId, uid);
-}
-
-void VLProject::readSettingsRecordEnd()
-{
     if (auto info = std::dynamic_pointer_cast<KXPrintInfo>(m_currentRecord)) {
         m_reportConfigs[info->reportName()] = info;
     } else if (auto settings =
@@ -1324,6 +1300,22 @@ void VLProject::readSettingsRecordEnd()
             type->setUid(nextMeetingTypeId());
         m_meetingTypes.append(type);
         m_lastMeetingTypeId = std::max(m_lastMeetingTypeId, type->uid());
+    } else {
+        quint64 uid = 0;
+        if (auto participant = std::dynamic_pointer_cast<VLParticipant>(m_currentRecord);
+            participant && isElement(name, VLParticipant::elementName)) {
+            insertParticipant(participant);
+            uid = participant->uid();
+        } else if (isElement(name, VLDistributionGroup::elementName)) {
+            uid = storeRecord(m_distributionGroups, m_currentRecord);
+            m_hadGroups = true;
+        } else if (isElement(name, VLMeeting::elementName)) {
+            uid = storeRecord(m_meetings, m_currentRecord);
+        } else if (isElement(name, VLMeetingEntry::elementName)) {
+            uid = storeRecord(m_entries, m_currentRecord);
+            m_hadEntries = true;
+        }
+        m_biggestId = std::max(m_biggestId, uid);
     }
 }
 

@@ -320,8 +320,6 @@ private:
     void addDefaultFilterViewSettings();
     void restoreCounter(quint64& counter, bool empty);
     void readRecordEnd(const QString& elementName);
-    // The end of a record of the project's settings: report, filter and meeting type.
-    void readSettingsRecordEnd();
     void takePictures(const FileWrapper& pictures);
     // The records an older package keeps in folders; the project data as stored is read again
     // for the entries and groups.
