@@ -179,28 +179,12 @@ QString rootElementName(const QByteArray& head, QIODevice& rest)
     return {};
 }
 
-// Whether stored data that is a zlib stream inflates whole, its check value included, and
-// within the limit of any project, found by inflating it once without keeping its bytes.
-// Checked before any reading: the parser would otherwise take in text up to the limit before
-// the damage showed, so a small hostile file would cost more than inflating it.
-bool inflatesWhole(const QByteArray& stored)
-{
-    if (!looksLikeZlibStream(stored))
-        return true;
-    kx::InflatingDevice inflated(stored, VLProject::maximumProjectDataSize);
-    QByteArray buffer(kx::zlibChunkSize, Qt::Uninitialized);
-    while (!inflated.atEnd()) {
-        if (inflated.read(buffer.data(), buffer.size()) < 0)
-            return false;
-    }
-    return !inflated.hasFailed();
-}
-
 // Runs read over the project text of a package's stored data file from its start, inflating it
-// on the way when it is compressed; the data is what inflatesWhole() accepted, so its check
-// value is not computed again. False when read is, and when the stream turns out damaged: a
-// reading that succeeded has then taken bytes that cannot be trusted.
-bool readProjectText(const QByteArray& stored, const std::function<bool(QIODevice&)>& read)
+// on the way when it is compressed, with the stream's check value compared as checkValue
+// says. False when read is, and when the stream turns out damaged, cut short or to inflate
+// beyond any project: a reading that succeeded has then taken bytes that cannot be trusted.
+bool readProjectText(const QByteArray& stored, kx::InflatingDevice::CheckValue checkValue,
+                     const std::function<bool(QIODevice&)>& read)
 {
     if (!looksLikeZlibStream(stored)) {
         QBuffer plain;
@@ -208,8 +192,7 @@ bool readProjectText(const QByteArray& stored, const std::function<bool(QIODevic
         plain.open(QIODevice::ReadOnly);
         return read(plain);
     }
-    kx::InflatingDevice inflated(stored, VLProject::maximumProjectDataSize,
-                                 kx::InflatingDevice::CheckValue::CheckedBefore);
+    kx::InflatingDevice inflated(stored, VLProject::maximumProjectDataSize, checkValue);
     return read(inflated) && !inflated.hasFailed();
 }
 
@@ -1368,19 +1351,22 @@ bool VLProject::loadFromFileWrapper(const FileWrapper& root, KXError* error)
     const auto dataFile = root.child(projectDataFileName);
     const auto stored =
         dataFile ? dataFile->regularFileContents(maximumProjectDataSize) : std::nullopt;
+    using CheckValue = kx::InflatingDevice::CheckValue;
+    // Recognising reads only the text's head.
     const auto recognise = [](QIODevice& text) { return isRecognisedProjectText(text); };
-    if (!stored || !inflatesWhole(*stored) || !readProjectText(*stored, recognise)) {
+    if (!stored || !readProjectText(*stored, CheckValue::Compared, recognise)) {
         KXError::report(error, corruptFileError());
         return false;
     }
-    // The text is read as it is inflated again, never held whole; the caller drops what was
-    // read when the XML fails part-way.
+    // The text is read as it is inflated again, never held whole, and checked whole beside the
+    // reading, so that a damaged stream stops the parser early; the caller drops what was read
+    // when the XML or the stream fails part-way.
     resetForReading();
     const auto read = [this](QIODevice& text) {
         VL_XMLParser parser(text);
         return readXmlRepresentation(parser);
     };
-    if (!readProjectText(*stored, read)) {
+    if (!readProjectText(*stored, CheckValue::CheckedAlongside, read)) {
         KXError::report(error, corruptFileError());
         return false;
     }
@@ -1466,7 +1452,9 @@ bool VLProject::loadOlderPackage(const FileWrapper& root, const QByteArray& proj
         ++m_lastMeetingId;
     if (m_hadEntries || m_hadGroups) {
         VLDataLoaderHelper helper(this);
-        readProjectText(projectData, [this, &helper](QIODevice& text) {
+        // The stream was checked whole by the first pass.
+        readProjectText(projectData, kx::InflatingDevice::CheckValue::CheckedBefore,
+                        [this, &helper](QIODevice& text) {
             VL_XMLParser parser(text);
             parser.setProject(this);
             parser.setDelegate(&helper);

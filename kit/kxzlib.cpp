@@ -9,6 +9,8 @@
 #define ZLIB_CONST
 #include <zlib.h>
 
+#include <atomic>
+#include <future>
 #include <limits>
 #include <memory>
 #include <new>
@@ -257,20 +259,50 @@ struct InflatingDevice::Stream
 {
     enum class State { Reading, Ended, Failed };
 
-    Stream(const QByteArray& compressed, CheckValue checkValue)
+    Stream(const QByteArray& compressed, qint64 maximumSize, CheckValue checkValue)
         : input(compressed)
+        , maximumSize(maximumSize)
         , started(inflateInit(&zlib) == Z_OK)
         , state(started && (checkValue == CheckValue::Compared || inflateValidate(&zlib, 0) == Z_OK)
                     ? State::Reading
                     : State::Failed)
-    {}
+    {
+        // Deferred, and run by the first read that waits for it, when no thread can be started.
+        if (checkValue == CheckValue::CheckedAlongside && state == State::Reading) {
+            check = std::async(std::launch::async | std::launch::deferred,
+                               [this] { return inflatesWhole(input, this->maximumSize, stopCheck); });
+        }
+    }
     ~Stream()
     {
+        stopCheck = true;
+        if (check.valid())
+            check.wait();
         if (started)
             inflateEnd(&zlib);
     }
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
+
+    // Whether the stream inflates whole within maximumSize, its check value compared; false
+    // as soon as stop is set.
+    static bool inflatesWhole(const QByteArray& compressed, qint64 maximumSize,
+                              const std::atomic<bool>& stop)
+    {
+        Stream whole(compressed, maximumSize, CheckValue::Compared);
+        const auto buffer = std::make_unique<char[]>(size_t(zlibChunkSize));
+        while (whole.state == State::Reading && !stop)
+            whole.read(buffer.get(), zlibChunkSize);
+        return whole.state == State::Ended;
+    }
+
+    // Waits for the check alongside, if there is one and it has not answered yet; the stream
+    // fails when the check did.
+    void awaitCheck()
+    {
+        if (check.valid() && !check.get())
+            state = State::Failed;
+    }
 
     // Gives zlib the next chunk of the input; false when none is left.
     bool feed()
@@ -283,20 +315,58 @@ struct InflatingDevice::Stream
         return true;
     }
 
+    // Inflates up to maxSize bytes into data: how many came, 0 at the end and -1 once the
+    // stream has failed. What came before a failure is still handed over; the next read fails.
+    qint64 read(char* data, qint64 maxSize)
+    {
+        if (produced >= uncheckedAllowance)
+            awaitCheck();
+        if (state != State::Reading)
+            return state == State::Ended ? 0 : -1;
+        // Room for one byte beyond the maximum at most, which shows that the output outgrew it.
+        qint64 requested = qMin(maxSize, qint64(std::numeric_limits<uInt>::max()));
+        if (maximumSize - produced < requested)
+            requested = maximumSize - produced + 1;
+        zlib.next_out = reinterpret_cast<Bytef*>(data);
+        zlib.avail_out = uInt(requested);
+        while (zlib.avail_out > 0 && state == State::Reading) {
+            // Input that runs out before the end marker leaves the output incomplete.
+            if (zlib.avail_in == 0 && !feed()) {
+                state = State::Failed;
+                break;
+            }
+            const int result = ::inflate(&zlib, Z_NO_FLUSH);
+            if (isInflateFailure(result))
+                state = State::Failed;
+            else if (result == Z_STREAM_END)
+                state = State::Ended;
+        }
+        const qint64 given = requested - qint64(zlib.avail_out);
+        produced += given;
+        if (produced > maximumSize) {
+            state = State::Failed;
+            return -1;
+        }
+        if (state == State::Ended)
+            awaitCheck();
+        return given > 0 || state != State::Failed ? given : -1;
+    }
+
     QByteArray input;
+    qint64 maximumSize;
     z_stream zlib{};
     bool started;
     State state;
     qsizetype consumed = 0;
     qint64 produced = 0;
-    qint64 maximumSize = 0;
+    std::atomic<bool> stopCheck = false;
+    std::future<bool> check;
 };
 
 InflatingDevice::InflatingDevice(const QByteArray& stream, qint64 maximumSize,
                                  CheckValue checkValue)
-    : m_stream(std::make_unique<Stream>(stream, checkValue))
+    : m_stream(std::make_unique<Stream>(stream, maximumSize, checkValue))
 {
-    m_stream->maximumSize = maximumSize;
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
@@ -309,40 +379,13 @@ bool InflatingDevice::atEnd() const
 
 bool InflatingDevice::hasFailed() const
 {
+    m_stream->awaitCheck();
     return m_stream->state == Stream::State::Failed;
 }
 
 qint64 InflatingDevice::readData(char* data, qint64 maxSize)
 {
-    Stream& stream = *m_stream;
-    if (stream.state != Stream::State::Reading)
-        return stream.state == Stream::State::Ended ? 0 : -1;
-    // Room for one byte beyond the maximum at most, which shows that the output outgrew it.
-    qint64 requested = qMin(maxSize, qint64(std::numeric_limits<uInt>::max()));
-    if (stream.maximumSize - stream.produced < requested)
-        requested = stream.maximumSize - stream.produced + 1;
-    stream.zlib.next_out = reinterpret_cast<Bytef*>(data);
-    stream.zlib.avail_out = uInt(requested);
-    while (stream.zlib.avail_out > 0 && stream.state == Stream::State::Reading) {
-        // Input that runs out before the end marker leaves the output incomplete.
-        if (stream.zlib.avail_in == 0 && !stream.feed()) {
-            stream.state = Stream::State::Failed;
-            break;
-        }
-        const int result = ::inflate(&stream.zlib, Z_NO_FLUSH);
-        if (isInflateFailure(result))
-            stream.state = Stream::State::Failed;
-        else if (result == Z_STREAM_END)
-            stream.state = Stream::State::Ended;
-    }
-    const qint64 produced = requested - qint64(stream.zlib.avail_out);
-    stream.produced += produced;
-    if (stream.produced > stream.maximumSize) {
-        stream.state = Stream::State::Failed;
-        return -1;
-    }
-    // What came before a failure is still handed over; the next read fails.
-    return produced > 0 || stream.state != Stream::State::Failed ? produced : -1;
+    return m_stream->read(data, maxSize);
 }
 
 qint64 InflatingDevice::writeData(const char*, qint64)

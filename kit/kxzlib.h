@@ -61,10 +61,15 @@ bool inflate(QByteArrayView data, const DataChunkHandler& handler, KXError* erro
 class InflatingDevice final : public QIODevice
 {
 public:
-    // Whether the stream's check value is computed and compared at its end. A stream whose
-    // bytes were inflated whole and checked before may skip it: inflating the same bytes again
-    // gives the same output.
-    enum class CheckValue { Compared, CheckedBefore };
+    // How the stream's check value is compared. Compared: by this device, at the stream's end.
+    // CheckedBefore: not at all, for bytes inflated whole and checked before (inflating them
+    // again gives the same output). CheckedAlongside: a thread of its own inflates and checks
+    // the stream whole while this device is read; a read past uncheckedAllowance bytes of
+    // output, and the read that reaches the end, wait for that check and fail when it failed,
+    // so a damaged stream, or one that outgrows maximumSize, is refused before its reader has
+    // taken much more than the allowance.
+    enum class CheckValue { Compared, CheckedBefore, CheckedAlongside };
+    static constexpr qint64 uncheckedAllowance = qint64(4) << 20;
 
     InflatingDevice(const QByteArray& stream, qint64 maximumSize,
                     CheckValue checkValue = CheckValue::Compared);
@@ -73,8 +78,9 @@ public:
     bool isSequential() const override { return true; }
     // True once the stream has ended or failed.
     bool atEnd() const override;
-    // True once a read has found the stream unusable; a reader that stopped at the end of the
-    // bytes it was given must check this before trusting them.
+    // True once a read has found the stream unusable, or the check alongside has (waited for
+    // here); a reader that stopped at the end of the bytes it was given must check this before
+    // trusting them.
     bool hasFailed() const;
 
 protected:

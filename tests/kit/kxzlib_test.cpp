@@ -251,6 +251,10 @@ TEST(KXZlib, VintrelBufferRefusals)
 
 namespace {
 
+using CheckValue = kx::InflatingDevice::CheckValue;
+// The ways of reading in which the device itself refuses a stream whose check value is wrong.
+constexpr CheckValue checkedByTheDevice[] = {CheckValue::Compared, CheckValue::CheckedAlongside};
+
 // What a device gave, read in pieces of one size, and whether the reading ended in a failure.
 struct DeviceReading
 {
@@ -281,15 +285,17 @@ TEST(KXZlibInflatingDevice, GivesTheStreamsBytesInPiecesOfAnySize)
         ASSERT_TRUE(kx::deflate(data, stream.handler(), nullptr));
         // Bytes after the end of the stream are not part of it.
         stream.bytes += "trailing bytes";
-        for (const qint64 pieceSize : {1, 1000, 8192, 65536, 70000, 1 << 20}) {
-            kx::InflatingDevice device(stream.bytes, data.size());
-            EXPECT_TRUE(device.isReadable());
-            EXPECT_FALSE(device.atEnd());
-            const DeviceReading reading = readInPieces(device, pieceSize);
-            EXPECT_FALSE(reading.failed) << pieceSize;
-            EXPECT_EQ(reading.bytes, data) << pieceSize;
-            EXPECT_TRUE(device.atEnd());
-            EXPECT_FALSE(device.hasFailed());
+        for (const CheckValue checkValue : checkedByTheDevice) {
+            for (const qint64 pieceSize : {1, 1000, 8192, 65536, 70000, 1 << 20}) {
+                kx::InflatingDevice device(stream.bytes, data.size(), checkValue);
+                EXPECT_TRUE(device.isReadable());
+                EXPECT_FALSE(device.atEnd());
+                const DeviceReading reading = readInPieces(device, pieceSize);
+                EXPECT_FALSE(reading.failed) << pieceSize;
+                EXPECT_EQ(reading.bytes, data) << pieceSize;
+                EXPECT_TRUE(device.atEnd());
+                EXPECT_FALSE(device.hasFailed());
+            }
         }
     }
 }
@@ -324,23 +330,61 @@ TEST(KXZlibInflatingDevice, DamagedCutOrOversizedStreamsFailTheReading)
         {"empty", QByteArray(), data.size(), true, 0},
     };
     for (const Case& test : cases) {
-        for (const qint64 pieceSize : {1000, 8192, 1 << 20}) {
-            kx::InflatingDevice device(test.stream, test.maximumSize);
-            const DeviceReading reading = readInPieces(device, pieceSize);
-            EXPECT_TRUE(reading.failed) << test.name << ' ' << pieceSize;
-            EXPECT_TRUE(device.hasFailed()) << test.name;
-            EXPECT_TRUE(device.atEnd()) << test.name;
-            EXPECT_LE(reading.bytes.size(), test.maximumSize) << test.name;
-            if (test.givesTheStart) {
-                EXPECT_TRUE(data.startsWith(reading.bytes)) << test.name;
+        for (const CheckValue checkValue : checkedByTheDevice) {
+            for (const qint64 pieceSize : {1000, 8192, 1 << 20}) {
+                kx::InflatingDevice device(test.stream, test.maximumSize, checkValue);
+                const DeviceReading reading = readInPieces(device, pieceSize);
+                EXPECT_TRUE(reading.failed) << test.name << ' ' << pieceSize;
+                EXPECT_TRUE(device.hasFailed()) << test.name;
+                EXPECT_TRUE(device.atEnd()) << test.name;
+                EXPECT_LE(reading.bytes.size(), test.maximumSize) << test.name;
+                if (test.givesTheStart) {
+                    EXPECT_TRUE(data.startsWith(reading.bytes)) << test.name;
+                }
+                if (test.given >= 0) {
+                    EXPECT_EQ(reading.bytes.size(), test.given) << test.name << ' ' << pieceSize;
+                }
+                char byte;
+                EXPECT_EQ(device.read(&byte, 1), -1)
+                    << test.name << ": a failed stream stays failed";
             }
-            if (test.given >= 0) {
-                EXPECT_EQ(reading.bytes.size(), test.given) << test.name << ' ' << pieceSize;
-            }
-            char byte;
-            EXPECT_EQ(device.read(&byte, 1), -1) << test.name << ": a failed stream stays failed";
         }
     }
+}
+
+TEST(KXZlibInflatingDevice, AStreamCheckedAlongsideFailsItsReaderPastTheAllowance)
+{
+    // Damage that only the whole stream shows: without the check alongside, the reader would
+    // take the whole text, or up to the maximum, before the failure.
+    constexpr qint64 allowance = kx::InflatingDevice::uncheckedAllowance;
+    const QByteArray data = xmlText(3 * allowance);
+    const QByteArray stream = *kx::zlibCompressed(data);
+    QByteArray wrongCheck = stream;
+    wrongCheck.back() = char(~wrongCheck.back());
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        qint64 maximumSize;
+    };
+    const Case cases[] = {{"wrong check value", wrongCheck, data.size()},
+                          {"beyond the maximum", stream, 2 * allowance}};
+    for (const auto& [name, bytes, maximumSize] : cases) {
+        for (const qint64 pieceSize : {8192, 1 << 20}) {
+            kx::InflatingDevice device(bytes, maximumSize, CheckValue::CheckedAlongside);
+            const DeviceReading reading = readInPieces(device, pieceSize);
+            EXPECT_TRUE(reading.failed) << name;
+            EXPECT_TRUE(device.hasFailed()) << name;
+            EXPECT_LE(reading.bytes.size(), allowance + pieceSize) << name << ' ' << pieceSize;
+            EXPECT_TRUE(data.startsWith(reading.bytes)) << name;
+        }
+    }
+    // A good stream of the same size reads whole past the allowance.
+    kx::InflatingDevice device(stream, data.size(), CheckValue::CheckedAlongside);
+    const DeviceReading reading = readInPieces(device, 1 << 20);
+    EXPECT_FALSE(reading.failed);
+    EXPECT_FALSE(device.hasFailed());
+    EXPECT_EQ(reading.bytes, data);
 }
 
 TEST(KXZlibInflatingDevice, AStreamCheckedBeforeLeavesOutOnlyItsCheckValue)
@@ -350,8 +394,7 @@ TEST(KXZlibInflatingDevice, AStreamCheckedBeforeLeavesOutOnlyItsCheckValue)
     QByteArray wrongCheck = stream;
     wrongCheck.back() = char(~wrongCheck.back());
     const auto readWhole = [&data](const QByteArray& bytes) {
-        kx::InflatingDevice device(bytes, data.size(),
-                                   kx::InflatingDevice::CheckValue::CheckedBefore);
+        kx::InflatingDevice device(bytes, data.size(), CheckValue::CheckedBefore);
         const DeviceReading reading = readInPieces(device, 8192);
         return !reading.failed && !device.hasFailed() && reading.bytes == data;
     };
