@@ -10,7 +10,6 @@
 #include <QImageReader>
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -114,8 +113,14 @@ namespace {
 
 using NameKeys = std::vector<std::pair<QCollatorSortKey, qsizetype>>;
 
-// The keys of the names from `from` up to `to`, each with its candidate's place.
-NameKeys nameKeys(const QList<VLResource>& resources, qsizetype from, qsizetype to)
+bool isKeyBefore(const NameKeys::value_type& left, const NameKeys::value_type& right)
+{
+    return left.first.compare(right.first) < 0;
+}
+
+// The keys of the names from `from` up to `to`, each with its candidate's place, in the
+// names' order (equal names in their places' order).
+NameKeys sortedNameKeys(const QList<VLResource>& resources, qsizetype from, qsizetype to)
 {
     // A collator of the thread's own: one is not shared between threads.
     const QCollator collator = nameCollator();
@@ -123,6 +128,7 @@ NameKeys nameKeys(const QList<VLResource>& resources, qsizetype from, qsizetype 
     keys.reserve(size_t(to - from));
     for (qsizetype i = from; i < to; ++i)
         keys.emplace_back(collator.sortKey(resources.at(i).sortName()), i);
+    std::stable_sort(keys.begin(), keys.end(), &isKeyBefore);
     return keys;
 }
 
@@ -130,19 +136,35 @@ NameKeys nameKeys(const QList<VLResource>& resources, qsizetype from, qsizetype 
 constexpr qsizetype namesPerThread = 8192;
 constexpr unsigned maximumKeyThreads = 4;
 
-// All names' keys in the candidates' order. Making a key takes the locale's rules through the
-// whole name, and a planning-product file may hold a hundred thousand people: a long list is
-// cut into stretches whose keys are made side by side.
-NameKeys allNameKeys(const QList<VLResource>& resources)
+// The places of all candidates in the names' order, keeping the order of equal names.
+// Making a key takes the locale's rules through the whole name, and a planning-product file
+// may hold a hundred thousand people: a long list is cut into stretches whose keys are made
+// and sorted side by side, and the sorted stretches are then merged.
+std::vector<qsizetype> placesByName(const QList<VLResource>& resources)
 {
     std::vector<NameKeys> stretches = kx::inStretches(
         resources.size(), namesPerThread, maximumKeyThreads,
-        [&resources](qsizetype from, qsizetype to) { return nameKeys(resources, from, to); });
-    NameKeys keys = std::move(stretches.front());
-    keys.reserve(size_t(resources.size()));
-    for (auto stretch = stretches.begin() + 1; stretch != stretches.end(); ++stretch)
-        std::move(stretch->begin(), stretch->end(), std::back_inserter(keys));
-    return keys;
+        [&resources](qsizetype from, qsizetype to) {
+            return sortedNameKeys(resources, from, to);
+        });
+    std::vector<NameKeys::const_iterator> heads;
+    for (const NameKeys& stretch : stretches)
+        heads.push_back(stretch.begin());
+    std::vector<qsizetype> places;
+    places.reserve(size_t(resources.size()));
+    for (;;) {
+        // The earliest stretch wins a tie, as its places come first.
+        size_t next = stretches.size();
+        for (size_t i = 0; i < stretches.size(); ++i) {
+            if (heads[i] != stretches[i].end() &&
+                (next == stretches.size() || isKeyBefore(*heads[i], *heads[next])))
+                next = i;
+        }
+        if (next == stretches.size())
+            return places;
+        places.push_back(heads[next]->second);
+        ++heads[next];
+    }
 }
 
 } // namespace
@@ -150,18 +172,9 @@ NameKeys allNameKeys(const QList<VLResource>& resources)
 void VLResource::sortByName(QList<VLResource>& resources)
 {
     // One key per candidate: comparing keys is much cheaper than comparing texts by the
-    // locale's rules.
-    NameKeys keys = allNameKeys(resources);
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& left, const auto& right) {
-        return left.first.compare(right.first) < 0;
-    });
-    // The candidates are moved into their places along the cycles of the order, so no second
-    // list of them is made: place i takes the candidate from source[i].
-    std::vector<qsizetype> source;
-    source.reserve(keys.size());
-    for (const auto& [key, index] : keys)
-        source.push_back(index);
-    keys = {};
+    // locale's rules. The candidates are moved into their places along the cycles of the
+    // order, so no second list of them is made: place i takes the candidate from source[i].
+    std::vector<qsizetype> source = placesByName(resources);
     VLResource* items = resources.data();
     for (qsizetype start = 0; start < qsizetype(source.size()); ++start) {
         if (source[size_t(start)] == start)
