@@ -1452,14 +1452,14 @@ bool VLProject::loadOlderPackage(const FileWrapper& root, const QByteArray& proj
         ++m_lastMeetingId;
     if (m_hadEntries || m_hadGroups) {
         VLDataLoaderHelper helper(this);
-        // The stream was checked whole by the first pass.
-        readProjectText(projectData, kx::InflatingDevice::CheckValue::CheckedBefore,
-                        [this, &helper](QIODevice& text) {
+        const auto read = [this, &helper](QIODevice& text) {
             VL_XMLParser parser(text);
             parser.setProject(this);
             parser.setDelegate(&helper);
             return parser.parse();
-        });
+        };
+        // The stream was checked whole by the first pass.
+        readProjectText(projectData, kx::InflatingDevice::CheckValue::CheckedBefore, read);
     }
     if (m_saveVersion <= lastPre15SaveVersion) {
         for (const auto& [uid, meeting] : m_meetings)

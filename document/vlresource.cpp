@@ -144,9 +144,7 @@ std::vector<qsizetype> placesByName(const QList<VLResource>& resources)
 {
     std::vector<NameKeys> stretches = kx::inStretches(
         resources.size(), namesPerThread, maximumKeyThreads,
-        [&resources](qsizetype from, qsizetype to) {
-            return sortedNameKeys(resources, from, to);
-        });
+        [&resources](qsizetype from, qsizetype to) { return sortedNameKeys(resources, from, to); });
     std::vector<NameKeys::const_iterator> heads;
     for (const NameKeys& stretch : stretches)
         heads.push_back(stretch.begin());

@@ -269,8 +269,9 @@ struct InflatingDevice::Stream
     {
         // Deferred, and run by the first read that waits for it, when no thread can be started.
         if (checkValue == CheckValue::CheckedAlongside && state == State::Reading) {
-            check = std::async(std::launch::async | std::launch::deferred,
-                               [this] { return inflatesWhole(input, this->maximumSize, stopCheck); });
+            check = std::async(std::launch::async | std::launch::deferred, [this] {
+                return inflatesWhole(input, this->maximumSize, stopCheck);
+            });
         }
     }
     ~Stream()
@@ -319,7 +320,7 @@ struct InflatingDevice::Stream
     // stream has failed. What came before a failure is still handed over; the next read fails.
     qint64 read(char* data, qint64 maxSize)
     {
-        if (produced >= uncheckedAllowance)
+        if (state == State::Reading && produced >= uncheckedAllowance)
             awaitCheck();
         if (state != State::Reading)
             return state == State::Ended ? 0 : -1;
@@ -379,8 +380,10 @@ bool InflatingDevice::atEnd() const
 
 bool InflatingDevice::hasFailed() const
 {
-    m_stream->awaitCheck();
-    return m_stream->state == Stream::State::Failed;
+    Stream& stream = *m_stream;
+    if (stream.state != Stream::State::Failed)
+        stream.awaitCheck();
+    return stream.state == Stream::State::Failed;
 }
 
 qint64 InflatingDevice::readData(char* data, qint64 maxSize)
