@@ -134,7 +134,7 @@ NameKeys sortedNameKeys(const QList<VLResource>& resources, qsizetype from, qsiz
 
 // Below this many names the keys are made on the calling thread alone.
 constexpr qsizetype namesPerThread = 8192;
-constexpr unsigned maximumKeyThreads = 4;
+constexpr unsigned maximumKeyThreads = 8;
 
 // The places of all candidates in the names' order, keeping the order of equal names.
 // Making a key takes the locale's rules through the whole name, and a planning-product file

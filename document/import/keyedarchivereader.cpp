@@ -213,7 +213,7 @@ private:
 // A long array is read in stretches side by side; below this many items on the calling
 // thread alone.
 constexpr qsizetype itemsPerThread = 8192;
-constexpr unsigned maximumThreads = 4;
+constexpr unsigned maximumThreads = 8;
 
 // The records among some items of the array that are people, in order.
 struct PeopleFound
