@@ -255,6 +255,13 @@ using CheckValue = kx::InflatingDevice::CheckValue;
 // The ways of reading in which the device itself refuses a stream whose check value is wrong.
 constexpr CheckValue checkedByTheDevice[] = {CheckValue::Compared, CheckValue::CheckedAlongside};
 
+// The stream with its last byte, part of the check value, changed.
+QByteArray withWrongCheckValue(QByteArray stream)
+{
+    stream.back() = char(~stream.back());
+    return stream;
+}
+
 // What a device gave, read in pieces of one size, and whether the reading ended in a failure.
 struct DeviceReading
 {
@@ -307,8 +314,7 @@ TEST(KXZlibInflatingDevice, DamagedCutOrOversizedStreamsFailTheReading)
     QByteArray damaged = stream;
     for (qsizetype i = stream.size() / 2; i < stream.size() / 2 + 16; ++i)
         damaged[i] = char(~damaged[i]);
-    QByteArray wrongCheck = stream;
-    wrongCheck.back() = char(~wrongCheck.back());
+    const QByteArray wrongCheck = withWrongCheckValue(stream);
     struct Case
     {
         const char* name;
@@ -359,8 +365,7 @@ TEST(KXZlibInflatingDevice, AStreamCheckedAlongsideFailsItsReaderPastTheAllowanc
     constexpr qint64 allowance = kx::InflatingDevice::uncheckedAllowance;
     const QByteArray data = xmlText(3 * allowance);
     const QByteArray stream = *kx::zlibCompressed(data);
-    QByteArray wrongCheck = stream;
-    wrongCheck.back() = char(~wrongCheck.back());
+    const QByteArray wrongCheck = withWrongCheckValue(stream);
     struct Case
     {
         const char* name;
@@ -391,8 +396,7 @@ TEST(KXZlibInflatingDevice, AStreamCheckedBeforeLeavesOutOnlyItsCheckValue)
 {
     const QByteArray data = xmlText(200000);
     const QByteArray stream = *kx::zlibCompressed(data);
-    QByteArray wrongCheck = stream;
-    wrongCheck.back() = char(~wrongCheck.back());
+    const QByteArray wrongCheck = withWrongCheckValue(stream);
     const auto readWhole = [&data](const QByteArray& bytes) {
         kx::InflatingDevice device(bytes, data.size(), CheckValue::CheckedBefore);
         const DeviceReading reading = readInPieces(device, 8192);
