@@ -26,9 +26,17 @@ const VLKeyTable<VLMeetingEntryFilter>& keyTable()
          [](F& f, const QVariant& v) {
              f.setTitle(v.toString());
          }},
-        {u"predicate"_s, [](const F& f) { return QVariant::fromValue(f.predicate()); },
+        {u"predicate"_s,
+         [](const F& f) {
+             if (const auto refused = f.refusedPredicate())
+                 return QVariant::fromValue(*refused);
+             return QVariant::fromValue(f.predicate());
+         },
          [](F& f, const QVariant& v) {
-             f.setPredicate(v.value<VLPredicate>());
+             if (v.metaType() == QMetaType::fromType<VLRefusedPredicate>())
+                 f.setRefusedPredicate(v.value<VLRefusedPredicate>());
+             else
+                 f.setPredicate(v.value<VLPredicate>());
          }},
         {u"customViewSettings"_s,
          [](const F& f) {
@@ -98,19 +106,30 @@ void VLMeetingEntryFilter::appendXmlRepresentation(QString& out, const QString& 
     writer.finish();
 }
 
+std::optional<VLRefusedPredicate> VLMeetingEntryFilter::refusedPredicate() const
+{
+    if (!predicateWasRefused())
+        return std::nullopt;
+    return VLRefusedPredicate{m_refusedPredicateText};
+}
+
+void VLMeetingEntryFilter::setRefusedPredicate(const VLRefusedPredicate& refused)
+{
+    Q_ASSERT(!refused.storedText.isEmpty());
+    m_predicate = VLPredicate::andPredicate({VLPredicate::falsePredicate()});
+    m_refusedPredicateText = refused.storedText;
+}
+
 void VLMeetingEntryFilter::readPredicate(const QString& text)
 {
     const std::optional<VLPredicate> predicate = VLPredicate::fromFormat(text);
     if (!predicate)
         return;
-    m_refusedPredicateText.clear();
-    if (predicate->conditionCount() > maximumConditions) {
-        m_predicate = VLPredicate::andPredicate({VLPredicate::falsePredicate()});
-        m_refusedPredicateText = text;
-    } else {
-        m_predicate =
-            predicate->isCompound() ? *predicate : VLPredicate::andPredicate({*predicate});
-    }
+    if (predicate->conditionCount() > maximumConditions)
+        setRefusedPredicate({text});
+    else
+        setPredicate(predicate->isCompound() ? *predicate
+                                             : VLPredicate::andPredicate({*predicate}));
 }
 
 void VLMeetingEntryFilter::xmlParserDidEndElement(const QString& name)

@@ -6,9 +6,19 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class VLEntryFilterViewSettings;
 class VLProjectServices;
+
+// The value of a filter's key "predicate" while its stored predicate is refused: the text as
+// it was stored. Setting it refuses that text again, so that undoing a change of the
+// predicate gives back the filter as it was read, and writes back the same text.
+struct VLRefusedPredicate
+{
+    QString storedText;
+    friend bool operator==(const VLRefusedPredicate&, const VLRefusedPredicate&) = default;
+};
 
 // One list of minutes entries: a title and the condition its entries meet, and optionally
 // view settings of its own. The user's filters are stored with the project; the fixed lists
@@ -25,10 +35,11 @@ public:
 
     // The predicate of a new filter: an AND holding only "title BEGINSWITH[cd] """.
     static VLPredicate newFilterPredicate();
-    // The most comparisons a stored predicate may hold; every one is tried on every entry
-    // each time the lists are counted. A larger one is read as an AND holding only
-    // FALSEPREDICATE, and predicateWasRefused() tells so; its stored text is written back
-    // as it was read until another predicate is set.
+    // The most comparisons (VLPredicate::conditionCount()) a predicate may hold; every one is
+    // tried on every entry each time the lists are counted. A larger stored one is read as an
+    // AND holding only FALSEPREDICATE, and predicateWasRefused() tells so; its stored text is
+    // written back as it was read until another predicate is set. The predicate editor builds
+    // none larger.
     static constexpr qsizetype maximumConditions = 100;
 
     // The own settings, created with their new values when there are none.
@@ -50,14 +61,19 @@ public:
     }
     // Whether the stored predicate held more than maximumConditions comparisons.
     bool predicateWasRefused() const { return !m_refusedPredicateText.isEmpty(); }
+    // The stored predicate while it is refused, else nothing.
+    std::optional<VLRefusedPredicate> refusedPredicate() const;
+    // Refuses the stored text again: the filter matches nothing and writes the text back.
+    void setRefusedPredicate(const VLRefusedPredicate& refused);
     std::shared_ptr<VLEntryFilterViewSettings> customViewSettings() const
     {
         return m_customViewSettings;
     }
     void setCustomViewSettings(std::shared_ptr<VLEntryFilterViewSettings> settings);
 
-    // The keys "isCustomFilter", "filterName", "title", "predicate" and
-    // "customViewSettings" (a null value removes the own settings).
+    // The keys "isCustomFilter", "filterName", "title", "predicate" (a VLPredicate, or a
+    // VLRefusedPredicate while the stored one is refused) and "customViewSettings" (a null
+    // value removes the own settings).
     QVariant valueForKey(const QString& key) const;
     void setValueForKey(const QVariant& value, const QString& key);
 
@@ -80,3 +96,4 @@ private:
 };
 
 Q_DECLARE_METATYPE(std::shared_ptr<VLEntryFilterViewSettings>)
+Q_DECLARE_METATYPE(VLRefusedPredicate)

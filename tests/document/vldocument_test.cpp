@@ -701,6 +701,88 @@ TEST_F(VLDocumentTest, ReadingNamesTheFiltersOfTooManyConditions)
     EXPECT_FALSE(filters.at(1)->predicateWasRefused());
 }
 
+// The "Predicate" element the filter writes.
+QString predicateElement(const VLMeetingEntryFilter& filter)
+{
+    const QString xml = filter.xmlRepresentationWithIndentation(QString());
+    const qsizetype start = xml.indexOf(u"<Predicate>"_s);
+    return start < 0 ? QString() : xml.sliced(start, xml.indexOf(u"</Predicate>"_s) - start);
+}
+
+// Changes of a refused filter, their undo and redo give back its stored text as it was read, so
+// that a save never replaces the user's filter with one of no entries.
+TEST_F(VLDocumentTest, RefusedFilterKeepsItsStoredTextThroughChangesUndoAndRedo)
+{
+    const QString package = path(u"Refused.velmora"_s);
+    {
+        VLDocument document;
+        auto filter = std::make_shared<VLMeetingEntryFilter>(document.project(), QString());
+        filter->setIsCustomFilter(true);
+        filter->setTitle(u"Huge"_s);
+        document.addEntryFilter(filter);
+        ASSERT_TRUE(document.saveAs(package, nullptr));
+    }
+    // Written as another program may have written it, not as this one prints predicates.
+    QStringList conditions;
+    for (qsizetype i = 0; i <= VLMeetingEntryFilter::maximumConditions; ++i)
+        conditions << u"title contains 'c%1'"_s.arg(i);
+    const QString data = package + u"/project-data.velmoraf"_s;
+    QByteArray xml = *kx::zlibDecompressed(fileContents(data));
+    const qsizetype start = xml.indexOf("<Predicate>") + qsizetype(qstrlen("<Predicate>"));
+    xml.replace(start, xml.indexOf("</Predicate>") - start, conditions.join(u" or "_s).toUtf8());
+    ASSERT_TRUE(writeFile(data, *kx::zlibCompressed(xml)));
+
+    VLDocument document;
+    ASSERT_TRUE(document.readFromPath(package, VLProject::packageType, nullptr));
+    document.setShouldRegisterViewState(false);
+    const auto filter = document.project()->customFilter().at(0);
+    ASSERT_TRUE(filter->predicateWasRefused());
+    const QString stored = predicateElement(*filter);
+    ASSERT_TRUE(stored.contains(u"title contains &apos;c100&apos;"_s)) << qPrintable(stored);
+    const auto step = [&document] {
+        ASSERT_TRUE(closeEventGroup(document.undoManager()));
+    };
+    const auto expectStored = [&stored](const VLMeetingEntryFilter& refused, const char* when) {
+        EXPECT_TRUE(refused.predicateWasRefused()) << when;
+        EXPECT_EQ(predicateElement(refused).toStdString(), stored.toStdString()) << when;
+    };
+
+    document.changeEntryFilterValueForKey(filter, u"Renamed"_s, u"title"_s);
+    step();
+    expectStored(*filter, "renamed");
+    const VLPredicate edited =
+        VLPredicate::andPredicate({*VLPredicate::fromFormat(u"title CONTAINS[cd] \"c1\""_s)});
+    document.changeEntryFilterValueForKey(filter, QVariant::fromValue(edited), u"predicate"_s);
+    step();
+    EXPECT_FALSE(filter->predicateWasRefused());
+    document.undoManager().undo();
+    expectStored(*filter, "edit undone");
+    document.undoManager().redo();
+    EXPECT_EQ(filter->predicate(), edited);
+    EXPECT_FALSE(filter->predicateWasRefused());
+    document.undoManager().undo();
+    expectStored(*filter, "redone edit undone");
+    ASSERT_TRUE(document.save(nullptr));
+    {
+        VLDocument reopened;
+        ASSERT_TRUE(reopened.readFromPath(package, VLProject::packageType, nullptr));
+        const auto read = reopened.project()->customFilter().at(0);
+        EXPECT_EQ(read->title(), u"Renamed");
+        expectStored(*read, "saved after the undo");
+    }
+
+    document.undoManager().undo();
+    EXPECT_EQ(filter->title(), u"Huge");
+    expectStored(*filter, "rename undone");
+    document.undoManager().redo();
+    document.undoManager().redo();
+    EXPECT_EQ(filter->predicate(), edited);
+    ASSERT_TRUE(document.save(nullptr));
+    VLDocument reopened;
+    ASSERT_TRUE(reopened.readFromPath(package, VLProject::packageType, nullptr));
+    EXPECT_EQ(reopened.project()->customFilter().at(0)->predicate(), edited);
+}
+
 // Where a package can hold a link to a file outside it.
 struct LinkedAttachment
 {
