@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -956,6 +957,113 @@ TEST_F(PerformFiltersTest, PredicateEditorKeepsWhatItCannotShowAsRead)
         EXPECT_EQ(editor.objectValue().predicateFormat(), predicate->predicateFormat()) << text;
     }
 }
+
+// A predicate one condition short of the most a stored filter may hold, and the row whose add
+// button is clicked.
+struct ConditionBoundCase
+{
+    const char* name;
+    QString predicate;
+    int clickedRow;
+    friend void PrintTo(const ConditionBoundCase& c, std::ostream* out) { *out << c.name; }
+};
+
+QString comparisons(qsizetype count, const QString& joiner)
+{
+    QStringList texts;
+    for (qsizetype i = 0; i < count; ++i)
+        texts << u"title CONTAINS[cd] \"c%1\""_s.arg(i);
+    return texts.join(joiner);
+}
+
+class PredicateEditorBoundTest : public PerformFiltersTest,
+                                 public ::testing::WithParamInterface<ConditionBoundCase>
+{
+protected:
+    static QWidget* rowWidget(const VLPredicateEditor& editor, int row)
+    {
+        QLayoutItem* item = editor.layout()->itemAt(row);
+        return item ? item->widget() : nullptr;
+    }
+    static void clickAddButtonOfRow(const VLPredicateEditor& editor, int row)
+    {
+        QWidget* widget = rowWidget(editor, row);
+        ASSERT_TRUE(widget);
+        QToolButton* add = nullptr;
+        for (auto* button : widget->findChildren<QToolButton*>()) {
+            if (button->accessibleName() == performText(u"PredicateAddRow"_s))
+                add = button;
+        }
+        ASSERT_TRUE(add) << "row " << row;
+        QTest::mouseClick(add, Qt::LeftButton);
+        nextEvent();
+    }
+};
+
+// The editor builds no filter that reading it again would refuse, counting nested rows and
+// rows it cannot show as the reader counts them; a refused row says why under its row.
+TEST_P(PredicateEditorBoundTest, RefusesTheRowThatWouldPassTheBoundAndSaysWhyThere)
+{
+    const qsizetype most = VLMeetingEntryFilter::maximumConditions;
+    const auto predicate = VLPredicate::fromFormat(GetParam().predicate);
+    ASSERT_TRUE(predicate);
+    ASSERT_EQ(predicate->conditionCount(), most - 1);
+    VLPredicateEditor editor;
+    editor.setObjectValue(*predicate);
+    editor.show();
+    const int rows = editor.numberOfRows();
+    QSignalSpy rowsChanged(&editor, &VLPredicateEditor::rowsChanged);
+    QSignalSpy edited(&editor, &VLPredicateEditor::predicateEdited);
+
+    clickAddButtonOfRow(editor, GetParam().clickedRow);
+    EXPECT_EQ(editor.numberOfRows(), rows + 1);
+    EXPECT_EQ(editor.objectValue().conditionCount(), most);
+    EXPECT_TRUE(editor.findChildren<QLabel*>(u"predicateLimitMessage"_s).isEmpty());
+    // What it built is not too large for the reader.
+    const auto stored = VLPredicate::fromFormat(editor.objectValue().predicateFormat());
+    ASSERT_TRUE(stored);
+    EXPECT_LE(stored->conditionCount(), most);
+
+    const int editsBefore = int(edited.size());
+    clickAddButtonOfRow(editor, GetParam().clickedRow);
+    EXPECT_EQ(editor.objectValue().conditionCount(), most);
+    EXPECT_EQ(edited.size(), editsBefore) << "a refused row changes nothing";
+    const QList<QLabel*> messages = editor.findChildren<QLabel*>(u"predicateLimitMessage"_s);
+    ASSERT_EQ(messages.size(), 1);
+    QLabel* message = messages.first();
+    EXPECT_TRUE(QTest::qWaitFor([message] { return message->isVisible(); }, 1000));
+    EXPECT_EQ(messages.first()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(messages.first()->text().contains(QString::number(most)));
+    EXPECT_EQ(messages.first()->parentWidget(), rowWidget(editor, GetParam().clickedRow + 1))
+        << "the message shows right under the row whose button asked";
+    // The message is a row: the editor grows by it.
+    EXPECT_EQ(editor.numberOfRows(), rows + 2);
+    EXPECT_EQ(rowsChanged.size(), 2);
+
+    // With a condition fewer, a row can be added again, and the message goes.
+    auto* remove = rowWidget(editor, rows)->findChild<QToolButton*>();
+    ASSERT_TRUE(remove);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    nextEvent();
+    EXPECT_TRUE(editor.findChildren<QLabel*>(u"predicateLimitMessage"_s).isEmpty());
+    clickAddButtonOfRow(editor, GetParam().clickedRow);
+    EXPECT_EQ(editor.objectValue().conditionCount(), most);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PredicateEditorBoundTest,
+    ::testing::Values(
+        // The "All" row's add button.
+        ConditionBoundCase{"Flat",
+                           comparisons(VLMeetingEntryFilter::maximumConditions - 1, u" AND "_s), 0},
+        // A condition inside a nested "Any" row, beside a row it cannot show that holds two.
+        ConditionBoundCase{
+            "Nested",
+            u"("_s + comparisons(60, u" OR "_s) + u") AND "_s +
+                comparisons(VLMeetingEntryFilter::maximumConditions - 63, u" AND "_s) +
+                u" AND NOT (title CONTAINS \"a\" OR notes CONTAINS \"b\")"_s,
+            2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PerformFiltersTest, ClosingTheWindowWhileTheEditorSlidesIsSafe)
 {

@@ -1,8 +1,11 @@
 #include "workspaces/perform/vlpredicateeditor.h"
 
 #include "controls/kxdatepicker.h"
+#include "controls/plaintext.h"
+#include "kit/kxbeep.h"
 #include "kit/kxclock.h"
 #include "kit/strings.h"
+#include "model/vlmeetingentryfilter.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -277,6 +280,7 @@ void VLPredicateEditor::setObjectValue(const VLPredicate& predicate)
                               || predicate.type() == VLPredicate::Type::Or;
         m_root = Node::from(compound ? predicate : VLPredicate::andPredicate({predicate}));
     }
+    m_limitReachedAt = nullptr;
     rebuildRows();
 }
 
@@ -291,7 +295,7 @@ VLPredicate VLPredicateEditor::objectValue() const
 
 int VLPredicateEditor::numberOfRows() const
 {
-    return m_root->rowCount();
+    return m_root->rowCount() + (m_limitReachedAt ? 1 : 0);
 }
 
 void VLPredicateEditor::rebuildRows()
@@ -309,11 +313,16 @@ void VLPredicateEditor::addRows(Node& node, int depth)
     switch (node.kind) {
     case Node::Kind::Compound:
         m_layout->addWidget(makeCompoundRow(node, depth));
+        // Where its new row would have gone: among its children.
+        if (&node == m_limitReachedAt)
+            m_layout->addWidget(makeLimitMessageRow(depth + 1));
         for (const auto& child : node.children)
             addRows(*child, depth + 1);
         break;
     case Node::Kind::Simple:
         m_layout->addWidget(makeSimpleRow(node, depth));
+        if (&node == m_limitReachedAt)
+            m_layout->addWidget(makeLimitMessageRow(depth));
         break;
     case Node::Kind::ReadOnly:
         m_layout->addWidget(makeReadOnlyRow(node, depth));
@@ -477,8 +486,25 @@ QWidget* VLPredicateEditor::makeReadOnlyRow(Node& node, int depth)
     return row;
 }
 
+QWidget* VLPredicateEditor::makeLimitMessageRow(int depth)
+{
+    QHBoxLayout* layout = nullptr;
+    QWidget* row = rowWidget(depth, layout);
+    layout->addWidget(
+        plaintext::plainLabel(u"predicateLimitMessage"_s,
+                              Strings::text(performStrings, u"PredicateTooManyConditionsFormat"_s)
+                                  .arg(VLMeetingEntryFilter::maximumConditions)),
+        1);
+    return row;
+}
+
 void VLPredicateEditor::addSimpleRowAfter(Node& parent, const Node* sibling)
 {
+    // Counted as a stored filter is counted when it is read.
+    if (objectValue().conditionCount() >= VLMeetingEntryFilter::maximumConditions) {
+        refuseRowAt(sibling ? *sibling : parent);
+        return;
+    }
     auto node = Node::simple(keyTemplates().first().key);
     node->parent = &parent;
     auto& children = parent.children;
@@ -490,8 +516,20 @@ void VLPredicateEditor::addSimpleRowAfter(Node& parent, const Node* sibling)
     edited();
 }
 
+void VLPredicateEditor::refuseRowAt(const Node& asking)
+{
+    kx::beep();
+    if (m_limitReachedAt == &asking)
+        return;
+    m_limitReachedAt = &asking;
+    // The asking row's button is still in its signal: the widgets go after it.
+    QMetaObject::invokeMethod(this, &VLPredicateEditor::rebuildRows, Qt::QueuedConnection);
+    emit rowsChanged();
+}
+
 void VLPredicateEditor::removeRow(Node& node)
 {
+    m_limitReachedAt = nullptr;
     auto& children = node.parent->children;
     children.erase(std::find_if(children.begin(), children.end(),
                                 [&node](const auto& child) { return child.get() == &node; }));

@@ -13,7 +13,8 @@ class QVBoxLayout;
 // each compare one entry property (title, notes, responsible, meetings, type, state,
 // priority, start and due date) with a value, and further "All"/"Any" rows nested among them.
 // A part of a predicate these rows cannot show stays as a read-only row with its text and is
-// given back unchanged.
+// given back unchanged. It builds no predicate of more conditions than a stored filter may
+// hold: a row past that is refused, with a message under the row whose button asked for it.
 class VLPredicateEditor : public QWidget
 {
     Q_OBJECT
@@ -29,6 +30,7 @@ public:
     void setObjectValue(const VLPredicate& predicate);
     // The predicate the rows show, in the form its text reads back as.
     VLPredicate objectValue() const;
+    // The rows shown, the message of a refused row among them.
     int numberOfRows() const;
 
 signals:
@@ -45,10 +47,15 @@ private:
     QWidget* makeSimpleRow(Node& node, int depth);
     QWidget* makeReadOnlyRow(Node& node, int depth);
     QWidget* makeValueEditor(Node& node);
+    QWidget* makeLimitMessageRow(int depth);
     void addSimpleRowAfter(Node& parent, const Node* sibling);
+    // Adds no row, and says why under the row whose button asked for it.
+    void refuseRowAt(const Node& asking);
     void removeRow(Node& node);
     void edited();
 
     std::unique_ptr<Node> m_root;
+    // The row under which the message of a refused row shows, until the rows change.
+    const Node* m_limitReachedAt = nullptr;
     QVBoxLayout* m_layout = nullptr;
 };
