@@ -8,6 +8,8 @@
 #include <QSequentialIterable>
 #include <QTimeZone>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 QString VLPredicate::foldedText(const QString& text, int options)
@@ -380,6 +382,14 @@ qsizetype VLPredicate::conditionCount() const
     for (const VLPredicate& sub : m_node->subpredicates)
         count += sub.conditionCount();
     return count;
+}
+
+bool VLPredicate::hasPatternThatGaveUp() const
+{
+    if (m_node->pattern && m_node->pattern->hasGivenUp())
+        return true;
+    return std::ranges::any_of(m_node->subpredicates,
+                               [](const VLPredicate& sub) { return sub.hasPatternThatGaveUp(); });
 }
 
 bool VLPredicate::operator==(const VLPredicate& other) const

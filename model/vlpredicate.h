@@ -82,6 +82,9 @@ public:
     int nestingDepth() const;
     // The comparisons in the tree.
     qsizetype conditionCount() const;
+    // Whether the regular expression of a MATCHES comparison in the tree reached its step limit
+    // so often that it now matches nothing (VLTextPattern::hasGivenUp()).
+    bool hasPatternThatGaveUp() const;
 
     // The values that a predicate reads from one record.
     class Context

@@ -65,7 +65,7 @@ VLTextPattern::LimitedExpression::LimitedExpression(const QString& pattern,
 
 bool VLTextPattern::LimitedExpression::matches(QStringView text) const
 {
-    if (!isValid || limitsReached.load(std::memory_order_relaxed) >= limitsReachedBeforeGivingUp)
+    if (!isValid || hasGivenUp())
         return false;
     const QRegularExpressionMatch match =
         byLengthBits[size_t(lengthBits(text) - fewestLengthBits)].match(text);
@@ -75,6 +75,16 @@ bool VLTextPattern::LimitedExpression::matches(QStringView text) const
         qWarning("The regular expression \"%s\" needs too many steps: it matches nothing",
                  qPrintable(source));
     return match.hasMatch();
+}
+
+bool VLTextPattern::LimitedExpression::hasGivenUp() const
+{
+    return limitsReached.load(std::memory_order_relaxed) >= limitsReachedBeforeGivingUp;
+}
+
+bool VLTextPattern::hasGivenUp() const
+{
+    return m_expression && m_expression->hasGivenUp();
 }
 
 bool VLTextPattern::matches(QStringView text) const

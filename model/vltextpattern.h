@@ -35,6 +35,8 @@ public:
                                            Qt::CaseSensitivity caseSensitivity);
 
     bool matches(QStringView text) const;
+    // Whether the regular expression reached its limit often enough to match nothing now.
+    bool hasGivenUp() const;
 
 private:
     // The regular expression with each limit it may run under, made for the texts up to a
@@ -48,6 +50,7 @@ private:
 
         LimitedExpression(const QString& pattern, Qt::CaseSensitivity caseSensitivity);
         bool matches(QStringView text) const;
+        bool hasGivenUp() const;
     };
 
     VLTextPattern() = default;

@@ -10,6 +10,7 @@
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
 #include "model/vlparticipant.h"
+#include "model/vltextpattern.h"
 #include "model/vlviewconfig.h"
 #include "tests/support/menupicker.h"
 #include "tests/support/workspacetest.h"
@@ -23,6 +24,7 @@
 #include "workspaces/perform/vlsmartlists.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -651,6 +653,65 @@ TEST_F(PerformFiltersTest, StoredFilterNamingAnUnknownKeyMatchesNothing)
     clickRow(12);
     EXPECT_EQ(perform().currentFilter(), foreign);
     EXPECT_EQ(perform().entriesModel().rowCount(), 0);
+}
+
+// A filter that cannot show the entries it defines says why in its row, as a screen reader
+// reads it and as its tooltip, and keeps its title.
+TEST_F(PerformFiltersTest, RowsTellARefusedFilterAndARegularExpressionThatGaveUp)
+{
+    const auto plain = addCustomFilter(u"Plain"_s);
+    const auto refused = addCustomFilter(u"Refused"_s);
+    const auto backtracking = addCustomFilter(u"Backtracking"_s);
+    QStringList conditions;
+    for (qsizetype i = 0; i <= VLMeetingEntryFilter::maximumConditions; ++i)
+        conditions << u"title CONTAINS \"%1\""_s.arg(i);
+    // As reading the stored filter leaves it.
+    document().changeEntryFilterValueForKey(
+        refused, QVariant::fromValue(VLRefusedPredicate{conditions.join(u" OR "_s)}),
+        u"predicate"_s);
+    {
+        // Every entry makes the expression reach its limit.
+        VLChangeBatch batch(document(), u"UndoChangeEntryNotes"_s);
+        for (const auto& [uid, entry] : project().entries())
+            document().changeMeetingEntryValueForKey(entry, QString(QString(30, u'a') + u'!'),
+                                                     u"notes"_s);
+    }
+    ASSERT_GE(project().entries().size(), size_t(VLTextPattern::limitsReachedBeforeGivingUp));
+    document().changeEntryFilterValueForKey(
+        backtracking,
+        QVariant::fromValue(*VLPredicate::fromFormat(u"notes MATCHES \"(a+)+b|ok\""_s)),
+        u"predicate"_s);
+    nextEvent();
+
+    const VLFiltersListModel& model = perform().filtersModel();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&perform().filtersTable());
+    ASSERT_TRUE(list && list->tableInterface());
+    const auto warning = [&](const std::shared_ptr<VLMeetingEntryFilter>& filter) {
+        const int row = int(perform().rowIndexOfFilter(filter.get()));
+        const QModelIndex index = model.index(row);
+        EXPECT_EQ(index.data().toString(), filter->title());
+        QAccessibleInterface* cell = list->tableInterface()->cellAt(row, 0);
+        EXPECT_TRUE(cell);
+        EXPECT_EQ(cell ? cell->text(QAccessible::Name) : QString(), filter->title());
+        const QString description = cell ? cell->text(QAccessible::Description) : QString();
+        EXPECT_EQ(index.data(Qt::ToolTipRole).toString().isEmpty(), description.isEmpty());
+        return description;
+    };
+    EXPECT_EQ(warning(plain), QString());
+    EXPECT_TRUE(warning(refused).contains(QString::number(VLMeetingEntryFilter::maximumConditions)))
+        << qPrintable(warning(refused));
+    EXPECT_FALSE(warning(backtracking).isEmpty());
+    EXPECT_NE(warning(backtracking), warning(refused));
+
+    // Given a definition of its own, the filter shows entries again; undone, it is refused.
+    document().changeEntryFilterValueForKey(
+        refused, QVariant::fromValue(VLMeetingEntryFilter::newFilterPredicate()), u"predicate"_s);
+    nextEvent();
+    EXPECT_EQ(warning(refused), QString());
+    undoManager().undo();
+    nextEvent();
+    EXPECT_TRUE(refused->predicateWasRefused());
+    EXPECT_FALSE(warning(refused).isEmpty());
 }
 
 TEST_F(PerformFiltersTest, RestoredViewStateChoosesItsFilter)

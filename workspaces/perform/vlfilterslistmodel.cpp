@@ -1,5 +1,6 @@
 #include "workspaces/perform/vlfilterslistmodel.h"
 
+#include "controls/plaintext.h"
 #include "kit/kximage.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ void VLFiltersListModel::setRows(const QList<VLTableDataItem>& rows)
 {
     beginResetModel();
     m_rows = rows;
+    m_warnings = QStringList(rows.size());
     endResetModel();
 }
 
@@ -21,6 +23,17 @@ void VLFiltersListModel::setCounts(const QList<quint64>& counts)
             continue;
         m_rows[row].itemCount = counts[row];
         emit dataChanged(index(int(row)), index(int(row)), {CountRole});
+    }
+}
+
+void VLFiltersListModel::setWarnings(const QStringList& warnings)
+{
+    for (qsizetype row = 0; row < m_warnings.size() && row < warnings.size(); ++row) {
+        if (m_warnings[row] == warnings[row])
+            continue;
+        m_warnings[row] = warnings[row];
+        emit dataChanged(index(int(row)), index(int(row)),
+                         {WarningRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
     }
 }
 
@@ -52,6 +65,11 @@ QVariant VLFiltersListModel::data(const QModelIndex& index, int role) const
         return row.itemCount;
     case SeparatorRole:
         return row.isSeparator;
+    case WarningRole:
+    case Qt::AccessibleDescriptionRole:
+        return m_warnings[index.row()];
+    case Qt::ToolTipRole:
+        return plaintext::asRichText(m_warnings[index.row()]);
     case Qt::SizeHintRole:
         return QSize(0, int(row.rowHeight));
     default:
@@ -93,6 +111,11 @@ void VLFilterItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         painter->drawImage(imageRect, image);
 
     int textRight = rect.right() - margin;
+    if (!index.data(VLFiltersListModel::WarningRole).toString().isEmpty()) {
+        const QRect warningRect(textRight - imageSide, imageRect.top(), imageSide, imageSide);
+        painter->drawImage(warningRect, kx::imageNamed(u"WarningIcon"_s));
+        textRight = warningRect.left() - 4;
+    }
     const quint64 count = index.data(VLFiltersListModel::CountRole).toULongLong();
     if (count > 0) {
         const QString number = QString::number(count);

@@ -4,16 +4,18 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QStringList>
 #include <QStyledItemDelegate>
 
 // The rows of the filters list: the fixed lists, a separator and the user's filters, each
-// filter row with its image and the number of entries it holds.
+// filter row with its image and the number of entries it holds, and why it cannot show what
+// it defines, when it cannot (tooltip and accessible description).
 class VLFiltersListModel : public QAbstractListModel
 {
     Q_OBJECT
 
 public:
-    enum Role { ImageNameRole = Qt::UserRole + 1, CountRole, SeparatorRole };
+    enum Role { ImageNameRole = Qt::UserRole + 1, CountRole, SeparatorRole, WarningRole };
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -21,6 +23,8 @@ public:
     void setRows(const QList<VLTableDataItem>& rows);
     // Counts, one a row; a changed count redraws its row.
     void setCounts(const QList<quint64>& counts);
+    // Warnings, one a row, empty for none; a changed warning redraws its row.
+    void setWarnings(const QStringList& warnings);
     // Retitles the row.
     void setTitle(qsizetype row, const QString& title);
 
@@ -30,9 +34,11 @@ public:
 
 private:
     QList<VLTableDataItem> m_rows;
+    QStringList m_warnings;
 };
 
-// Paints a filter row (image, title, count when not 0) or a separator line.
+// Paints a filter row (image, title, a warning sign when it has a warning, count when not 0)
+// or a separator line.
 class VLFilterItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -42,6 +42,16 @@ QString performText(const QString& key)
     return Strings::text(u"VLPerformViewStrings"_s, key);
 }
 
+// Why the filter cannot show the entries it defines; empty when it can.
+QString filterWarning(const VLMeetingEntryFilter& filter)
+{
+    if (filter.predicateWasRefused())
+        return performText(u"FilterRefusedFormat"_s).arg(VLMeetingEntryFilter::maximumConditions);
+    if (filter.predicate().hasPatternThatGaveUp())
+        return performText(u"FilterPatternGaveUp"_s);
+    return {};
+}
+
 } // namespace
 
 void VLPerformController::setCurrentFilter(const std::shared_ptr<VLMeetingEntryFilter>& filter)
@@ -245,6 +255,11 @@ void VLPerformController::countFilters()
     for (const VLTableDataItem& row : m_filtersModel->rows())
         filters.append(row.represented<VLMeetingEntryFilter>());
     m_filtersModel->setCounts(m_filterCounter->count(document().project()->entries(), filters));
+    // After the count, in which a pattern may have given up.
+    QStringList warnings;
+    for (const auto& filter : std::as_const(filters))
+        warnings.append(filter ? filterWarning(*filter) : QString());
+    m_filtersModel->setWarnings(warnings);
 }
 
 void VLPerformController::countChangedEntries(const QList<std::shared_ptr<VLMeetingEntry>>& entries)
