@@ -47,7 +47,7 @@ void selectNewNameWhenFocused(QWidget& field)
 {
     if (!textfields::isTextField(&field))
         return;
-    delete field.findChild<NewNameMark*>(QString::fromLatin1(markName), Qt::FindDirectChildrenOnly);
+    delete field.findChild<QObject*>(QString::fromLatin1(markName), Qt::FindDirectChildrenOnly);
     if (field.hasFocus())
         textfields::selectAll(&field);
     else

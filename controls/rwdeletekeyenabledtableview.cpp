@@ -109,7 +109,7 @@ void VLSidebarTableView::keyPressEvent(QKeyEvent* event)
 {
     static const QList<int> movingKeys{Qt::Key_Up,       Qt::Key_Down, Qt::Key_PageUp,
                                        Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
-    const QPersistentModelIndex before = currentIndex();
+    const QModelIndex before = currentIndex();
     RWDeleteKeyEnabledTableView::keyPressEvent(event);
     if (movingKeys.contains(event->key()) && currentIndex() != before)
         Q_EMIT rowReachedByKeyboard(currentIndex());

@@ -16,8 +16,9 @@ struct SpellingSettings
 
 // The document window: announces every change of its focused widget ("first responder") to
 // the default notification centre. Tab and Shift+Tab, and Ctrl+Tab where a control keeps Tab
-// for itself, go through its controls as a person reads them (readingOrderTabStops()), however
-// the widgets came to be made.
+// for itself, go through its controls as a person reads them, however the widgets came to be
+// made: of two controls, the one whose branch stands above the other's comes first, else the
+// one on the left; closed panels hold none.
 class VLWindow : public QMainWindow
 {
     Q_OBJECT
@@ -57,12 +58,6 @@ namespace kx {
 // Ends the edit in a window: through makeFirstResponder() for a document window, else by
 // taking the focus from its focused widget. False when a field refuses.
 bool endEditing(QWidget* window);
-
-// The widgets of the window that Tab stops on (enabled, shown, taking the focus by Tab), with
-// extra among them where it shows, in the order a person reads them: of two widgets, the one
-// whose branch stands above the other's comes first, else the one on the left. Branches of no
-// size (closed panels) hold none.
-QList<QWidget*> readingOrderTabStops(QWidget& window, QWidget* extra = nullptr);
 
 // Whether the focus change posted as VLWindow::firstResponderDidChange (its user information)
 // took the focus away from view to something else in view's window, so that a list there

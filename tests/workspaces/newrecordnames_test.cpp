@@ -1,6 +1,7 @@
 // A record the user adds comes with a name the program gave it; what the user types next
 // replaces that name rather than joining it.
 
+#include "controls/rwdeletekeyenabledtableview.h"
 #include "document/vlproject.h"
 #include "model/vldistributiongroup.h"
 #include "model/vlmeeting.h"
