@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -149,8 +150,13 @@ bool VLWindow::focusNextPrevChild(bool next)
     const qsizetype index = stops.indexOf(current);
     if (count < 2 || index < 0)
         return QMainWindow::focusNextPrevChild(next);
-    stops[(index + (next ? 1 : count - 1)) % count]->setFocus(next ? Qt::TabFocusReason
-                                                                   : Qt::BacktabFocusReason);
+    QWidget* target = stops[(index + (next ? 1 : count - 1)) % count];
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // Scrolled into sight, as a scroll area does for the Tab that leaves one of its controls.
+    for (QWidget* holder = target->parentWidget(); holder; holder = holder->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(holder))
+            area->ensureWidgetVisible(target);
+    }
     return true;
 }
 

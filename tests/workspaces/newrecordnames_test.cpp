@@ -105,7 +105,7 @@ const NewRecordCase newRecordCases[] = {
      2,
      Qt::Key_1,
      {},
-     Qt::Key_Return,
+     Qt::Key_Tab,
      [](VLProject& project) {
          const auto entry = newest(project.entries());
          return entry ? entry->title() : QString();
@@ -178,7 +178,8 @@ TEST_P(NewRecordNameTest, TypingReplacesTheNameOfTheNewRecord)
         pressKey(key);
     typeIntoFocusedField(u"First topic"_s);
     pressKey(added.finishKey);
-    QApplication::processEvents();
+    // An in-place editor stores its text once it has closed.
+    QTest::qWaitFor([&] { return added.newestName(window.project()) == u"First topic"_s; });
 
     EXPECT_EQ(added.newestName(window.project()), u"First topic"_s);
 }

@@ -54,8 +54,23 @@ bool isUsableControl(QWidget* widget)
         QAccessible::SpinBox,       QAccessible::ButtonMenu,   QAccessible::ButtonDropDown,
         QAccessible::PageTabList,   QAccessible::Link,         QAccessible::Dial,
         QAccessible::ButtonDropGrid};
+    // A token field edits its tokens by keys, though screen readers meet it as a pane.
+    if (widget->inherits("RWTokenField"))
+        return true;
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     return accessible && controls.contains(accessible->role());
+}
+
+// Some of the widget lies inside the window and every widget holding it.
+bool showsOnScreen(QWidget* widget)
+{
+    QRect shown = widget->rect();
+    for (QWidget* holder = widget; holder && !holder->isWindow() && !shown.isEmpty();
+         holder = holder->parentWidget()) {
+        shown &= holder->rect();
+        shown.translate(holder->pos());
+    }
+    return widget->isVisible() && !shown.isEmpty();
 }
 
 // Of the two children of their closest common ancestor that hold a and b, a's stands above
@@ -116,11 +131,13 @@ const WorkspaceCase workspaceCases[] = {
              {});
      },
      {u"tvDistributionGroups"_s, u"tvParticipants"_s}},
-    {"Plan", 1,
+    {"Plan",
+     1,
      [](const WorkspaceWindow& window) {
          selectFirstRowHolding(window.workspace<VLPlanController>().meetingsTable(),
                                SampleProject::plannedMeeting);
-     }},
+     },
+     {}},
     {"Perform",
      2,
      [](const WorkspaceWindow& window) {
@@ -181,7 +198,7 @@ TEST_P(TabOrderTest, TabGoesThroughTheWorkspaceAsItReadsAndStopsOnlyOnControls)
         ASSERT_FALSE(stops.contains(focused))
             << "Tab is caught in a loop at " << describe(focused).toStdString();
         stops << focused;
-        shown << (focused->isVisible() && !focused->visibleRegion().isEmpty());
+        shown << showsOnScreen(focused);
     }
     ASSERT_EQ(QApplication::focusWidget(), &segment) << "Tab came not back to the switcher";
 
