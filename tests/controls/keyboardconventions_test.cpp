@@ -29,8 +29,9 @@ protected:
              std::initializer_list<QWidget*>{m_push, m_tool, m_check, m_line, m_text})
             column->addWidget(widget);
         m_tool->setFocusPolicy(Qt::TabFocus);
-        m_undo->setShortcut(QKeySequence::Undo);
-        m_redo->setShortcut(QKeySequence::Redo);
+        // As the Edit menu has them.
+        m_undo->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_Z));
+        m_redo->setShortcut(QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z));
         m_window.addAction(m_undo);
         m_window.addAction(m_redo);
         m_window.show();
