@@ -21,6 +21,7 @@
 #include "app/webui/kxnewswindowcontroller.h"
 #include "app/webui/webservices.h"
 #include "app/windowrestoration.h"
+#include "controls/keyboardconventions.h"
 #include "controls/kithooks.h"
 #include "controls/vlwindow.h"
 #include "document/vldocument.h"
@@ -77,7 +78,8 @@ AppDelegate* sharedAppDelegate()
 }
 
 AppDelegate::AppDelegate()
-    : m_session(std::make_unique<DocumentSession>())
+    : m_keyboardConventions(std::make_unique<KeyboardConventions>(*qApp))
+    , m_session(std::make_unique<DocumentSession>())
     , m_restoration(std::make_unique<WindowRestoration>(
           WindowStateStore(WindowStateStore::defaultFilePath())))
     , m_smtpPasswordStore(std::make_unique<SmtpPasswordStore>())

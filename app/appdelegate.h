@@ -7,6 +7,7 @@
 #include <memory>
 
 class DocumentSession;
+class KeyboardConventions;
 class MainMenu;
 class SmtpPasswordStore;
 class VLFeedbackMenu;
@@ -81,6 +82,7 @@ private:
     // The activity button of the window turns while tasks run and warns once some failed.
     void showActivitiesIn(VLDocumentWindowController& controller) const;
 
+    std::unique_ptr<KeyboardConventions> m_keyboardConventions;
     std::unique_ptr<DocumentSession> m_session;
     // Destroyed before the documents, so that what it has pending sees their windows.
     std::unique_ptr<WindowRestoration> m_restoration;

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -50,11 +51,27 @@ template <typename Button = QToolButton> Button* imageButton(const QString& imag
     return button;
 }
 
+// Escape clears the search, as the desktop's search fields do; with nothing to clear it goes
+// on to the window.
+class SearchField : public QLineEdit
+{
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() != Qt::Key_Escape || text().isEmpty()) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        clear();
+        Q_EMIT textEdited(QString());
+    }
+};
+
 // Its image buttons are named for screen readers: the field's own clear button by the title of
 // the action Qt gives it.
 QWidget* searchField()
 {
-    auto* field = new QLineEdit;
+    auto* field = new SearchField;
     field->setPlaceholderText(shell::text(u"SearchFieldPlaceholder"_s));
     field->setClearButtonEnabled(true);
     if (auto* clear = field->findChild<QAction*>(u"_q_qlineeditclearaction"_s))

@@ -9,6 +9,7 @@
 #include "app/windowstatestore.h"
 #include "controls/kxmenu.h"
 #include "controls/segmentedcontrol.h"
+#include "controls/textfields.h"
 #include "controls/vltoolbar.h"
 #include "controls/vlwindow.h"
 #include "controls/windowplacement.h"
@@ -21,15 +22,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
-#include <QGraphicsView>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextEdit>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -64,41 +59,6 @@ protected:
 private:
     QPointer<VLDocumentWindowController> m_controller;
 };
-
-QTextDocument* textDocumentOf(QWidget* field)
-{
-    if (auto* edit = qobject_cast<QTextEdit*>(field))
-        return edit->isReadOnly() ? nullptr : edit->document();
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(field))
-        return edit->isReadOnly() ? nullptr : edit->document();
-    // A text editor shown scaled through a graphics view has the focus in the view's scene.
-    if (auto* view = qobject_cast<QGraphicsView*>(field)) {
-        QGraphicsItem* focused = view->scene() ? view->scene()->focusItem() : nullptr;
-        if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(focused))
-            return textDocumentOf(proxy->widget());
-    }
-    return nullptr;
-}
-
-using UndoDirection = VLDocumentWindowController::UndoDirection;
-
-bool textFieldCanUndo(QWidget* field, UndoDirection direction)
-{
-    const bool undo = direction == UndoDirection::Undo;
-    if (auto* line = qobject_cast<QLineEdit*>(field))
-        return !line->isReadOnly() && (undo ? line->isUndoAvailable() : line->isRedoAvailable());
-    const QTextDocument* text = textDocumentOf(field);
-    return text && (undo ? text->isUndoAvailable() : text->isRedoAvailable());
-}
-
-void textFieldUndo(QWidget* field, UndoDirection direction)
-{
-    const bool undo = direction == UndoDirection::Undo;
-    if (auto* line = qobject_cast<QLineEdit*>(field))
-        undo ? line->undo() : line->redo();
-    else if (QTextDocument* text = textDocumentOf(field))
-        undo ? text->undo() : text->redo();
-}
 
 QString className(const VLViewController& workspace)
 {
@@ -701,10 +661,28 @@ void VLDocumentWindowController::updateTitle()
 
 bool VLDocumentWindowController::endEditing()
 {
+    const QPointer<QWidget> focused = m_window->focusWidget();
+    const std::optional<textfields::Caret> caret = textfields::caret(focused);
     if (!kx::endEditing(m_window))
         return false;
     windowWillReturnUndoManager().closeEventGroupNow();
+    if (focused)
+        giveFocusBackAfterCommand(focused, caret);
     return true;
+}
+
+void VLDocumentWindowController::giveFocusBackAfterCommand(
+    const QPointer<QWidget>& widget, const std::optional<textfields::Caret>& caret)
+{
+    // Once the command has run, unless it put the keyboard somewhere itself or took the widget
+    // out of sight.
+    QTimer::singleShot(0, this, [this, widget, caret] {
+        if (!widget || !m_window || m_window->focusWidget() || !widget->isVisible() ||
+            !m_window->makeFirstResponder(widget))
+            return;
+        if (caret)
+            textfields::setCaret(widget, *caret);
+    });
 }
 
 void VLDocumentWindowController::closeWindow()
@@ -768,7 +746,7 @@ QWidget* VLDocumentWindowController::focusedTextField() const
     QWidget* focused = QApplication::focusWidget();
     if (!focused || focused->window() != m_window)
         return nullptr;
-    return qobject_cast<QLineEdit*>(focused) || textDocumentOf(focused) ? focused : nullptr;
+    return textfields::isTextField(focused) ? focused : nullptr;
 }
 
 DVUndoManager& VLDocumentWindowController::windowWillReturnUndoManager() const
@@ -782,7 +760,7 @@ DVUndoManager& VLDocumentWindowController::windowWillReturnUndoManager() const
 bool VLDocumentWindowController::canUndo(UndoDirection direction) const
 {
     DVUndoManager& manager = windowWillReturnUndoManager();
-    return textFieldCanUndo(focusedTextField(), direction) ||
+    return textfields::canUndo(focusedTextField(), direction) ||
            (direction == UndoDirection::Undo ? manager.canUndo() : manager.canRedo());
 }
 
@@ -790,8 +768,8 @@ void VLDocumentWindowController::undo(UndoDirection direction)
 {
     QWidget* field = focusedTextField();
     DVUndoManager& manager = windowWillReturnUndoManager();
-    if (textFieldCanUndo(field, direction))
-        textFieldUndo(field, direction);
+    if (textfields::canUndo(field, direction))
+        textfields::undo(field, direction);
     else if (direction == UndoDirection::Undo && manager.canUndo())
         manager.undo();
     else if (direction == UndoDirection::Redo && manager.canRedo())
@@ -800,7 +778,7 @@ void VLDocumentWindowController::undo(UndoDirection direction)
 
 QString VLDocumentWindowController::undoTitle(UndoDirection direction) const
 {
-    if (textFieldCanUndo(focusedTextField(), direction))
+    if (textfields::canUndo(focusedTextField(), direction))
         return {};
     DVUndoManager& manager = windowWillReturnUndoManager();
     return direction == UndoDirection::Undo ? manager.undoMenuItemTitle()

@@ -3,6 +3,7 @@
 #include "app/workspacefactory.h"
 #include "controls/filedialogrunner.h"
 #include "controls/tabhost.h"
+#include "controls/textfields.h"
 #include "document/documentbase.h"
 #include "document/documentwindowcontroller.h"
 
@@ -76,7 +77,9 @@ public:
     // Ends the edit in progress in the window, as workspace switches, menu and toolbar
     // commands, save, close, quit and revert do before they act: the focused field stores what
     // was typed, as an undo step of its own, so that what follows sees it. False, with the
-    // edit going on, when the field refuses to end it.
+    // edit going on, when the field refuses to end it. Once the command has run, the keyboard
+    // goes back to the widget that had it, a field's caret and selection as they were, unless
+    // the command gave it to another widget or the widget no longer shows.
     bool endEditing();
 
     // The document's commands.
@@ -89,7 +92,7 @@ public:
     // A titled document with changes goes back to its saved state once the user agrees.
     bool canRevertDocument() const;
     void revertDocument();
-    enum class UndoDirection { Undo, Redo };
+    using UndoDirection = textfields::UndoDirection;
     // The focused text field undoes or redoes its typing first, then the document its changes.
     bool canUndo(UndoDirection direction) const;
     void undo(UndoDirection direction);
@@ -237,6 +240,8 @@ private:
     void validateToolbar();
     void updateTitle();
     void saveInBackground(DocumentBase::SaveOperation operation, const QString& path);
+    void giveFocusBackAfterCommand(const QPointer<QWidget>& widget,
+                                   const std::optional<textfields::Caret>& caret);
     QWidget* focusedTextField() const;
     KXPrintInfo* previewedPrintInfo() const;
     void setupPrintInfoMenu(const KXPrintInfo& settings);

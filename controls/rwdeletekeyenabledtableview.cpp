@@ -102,5 +102,15 @@ bool RWDeleteKeyEnabledTableView::scrollRectToVisible(const QRect& rect)
 VLSidebarTableView::VLSidebarTableView(QWidget* parent)
     : RWDeleteKeyEnabledTableView(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void VLSidebarTableView::keyPressEvent(QKeyEvent* event)
+{
+    static const QList<int> movingKeys{Qt::Key_Up,       Qt::Key_Down, Qt::Key_PageUp,
+                                       Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+    const QModelIndex before = currentIndex();
+    RWDeleteKeyEnabledTableView::keyPressEvent(event);
+    if (movingKeys.contains(event->key()) && currentIndex() != before)
+        Q_EMIT rowReachedByKeyboard(currentIndex());
 }

@@ -37,11 +37,19 @@ private:
     DelegatePointer<RWTableKeyDelegate> m_keyDelegate;
 };
 
-// The sidebar list: a key-enabled table that never takes the keyboard focus.
+// The sidebar list: a key-enabled table that Tab reaches but a click leaves the keyboard where
+// it is, so that choosing a row with the mouse takes the focus from no field.
 class VLSidebarTableView : public RWDeleteKeyEnabledTableView
 {
     Q_OBJECT
 
 public:
     explicit VLSidebarTableView(QWidget* parent = nullptr);
+
+signals:
+    // The arrow, page, Home or End keys made the row current, as a click would choose it.
+    void rowReachedByKeyboard(const QModelIndex& index);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -101,6 +101,8 @@ SegmentedControl::SegmentedControl(Tracking tracking, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     connect(m_segments, &QButtonGroup::idClicked, this, &SegmentedControl::activated);
+    if (tracking == Tracking::SelectOne)
+        connect(m_segments, &QButtonGroup::idToggled, this, &SegmentedControl::updateTabStop);
 }
 
 int SegmentedControl::addSegment(const QString& label, int tag, const QIcon& image)
@@ -110,12 +112,24 @@ int SegmentedControl::addSegment(const QString& label, int tag, const QIcon& ima
     segment->setIcon(image);
     segment->setToolButtonStyle(image.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     segment->setCheckable(m_tracking == Tracking::SelectOne);
+    // The arrow keys move among the segments whatever their focus policy.
+    segment->setAutoExclusive(segment->isCheckable());
     segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     segment->setProperty(tagProperty, tag);
     const int index = segmentCount();
     m_segments->addButton(segment, index);
     layout()->addWidget(segment);
+    updateTabStop();
     return index;
+}
+
+void SegmentedControl::updateTabStop()
+{
+    const int selected = selectedSegment();
+    if (m_tracking != Tracking::SelectOne || selected < 0)
+        return;
+    for (int segment = 0; segment < segmentCount(); ++segment)
+        button(segment)->setFocusPolicy(segment == selected ? Qt::TabFocus : Qt::NoFocus);
 }
 
 int SegmentedControl::segmentCount() const

@@ -10,7 +10,9 @@ class QToolButton;
 // of its own. A selecting control keeps one segment selected; a momentary one only reports the
 // click, its segments never checked. Screen readers meet the segments of a selecting control as
 // radio buttons and those of a momentary one as buttons, named by their label, else by their
-// tooltip, else (a lone image) as the control itself; pressing one is a click.
+// tooltip, else (a lone image) as the control itself; pressing one is a click. Tab stops on each
+// segment of a momentary control, and on the selected segment of a selecting one, whose arrow
+// keys then select its neighbours, as in a group of radio buttons.
 class SegmentedControl : public QWidget
 {
     Q_OBJECT
@@ -40,6 +42,7 @@ Q_SIGNALS:
 
 private:
     QToolButton* button(int segment) const;
+    void updateTabStop();
 
     Tracking m_tracking;
     QButtonGroup* m_segments;

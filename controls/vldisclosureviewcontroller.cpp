@@ -101,6 +101,11 @@ double VLDisclosureViewController::closingHeight() const
     return m_contentArea ? m_contentArea->maximumHeight() : 0;
 }
 
+double VLDisclosureViewController::contentMinimumHeight() const
+{
+    return m_contentArea ? m_contentArea->layout()->minimumSize().height() : 0;
+}
+
 void VLDisclosureViewController::setIsPanelExpanded(bool expanded)
 {
     if (expanded)

@@ -43,6 +43,8 @@ public:
     void setContentHeight(double height);
     // The content area's present height: contentHeight() when open, 0 when closed.
     double closingHeight() const;
+    // The least height at which the content's layout fits its controls.
+    double contentMinimumHeight() const;
 
     bool isPanelExpanded() const { return !m_disclosureIsClosed; }
     void setIsPanelExpanded(bool expanded);

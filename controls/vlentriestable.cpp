@@ -7,6 +7,8 @@ VLEntriesTable::VLEntriesTable(QWidget* parent)
     : QTableView(parent)
 {
     setEditTriggers(QAbstractItemView::EditKeyPressed);
+    // Tab moves on to the next control, as from any list.
+    setTabKeyNavigation(false);
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit doubleAction(this); });
 }
 

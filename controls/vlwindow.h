@@ -15,7 +15,10 @@ struct SpellingSettings
 };
 
 // The document window: announces every change of its focused widget ("first responder") to
-// the default notification centre.
+// the default notification centre. Tab and Shift+Tab, and Ctrl+Tab where a control keeps Tab
+// for itself, go through its controls as a person reads them, however the widgets came to be
+// made: of two controls, the one whose branch stands above the other's comes first, else the
+// one on the left; closed panels hold none.
 class VLWindow : public QMainWindow
 {
     Q_OBJECT
@@ -37,6 +40,10 @@ public:
     // From the per-user defaults "CheckSpellingWhileTyping", "CheckGrammarWithSpelling" and
     // "CorrectSpellingAutomatically".
     static SpellingSettings fieldEditorSpellingSettings();
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void focusChanged(QWidget* old, QWidget* now);

@@ -336,7 +336,7 @@ TEST_F(SectionTest, ABatchEndedByAnExceptionIsClosedAndReloads)
 TEST_F(SectionTest, TheEditorFollowsTheSelectionAndIsReleasedWhenClosed)
 {
     section->selectRows({1});
-    section->showEditorForRowLater(1);
+    section->showEditorForNewRowLater(1);
     EXPECT_EQ(PlanRowEditorPopover::sharedController<TitleEditor>(), nullptr);
     ASSERT_TRUE(fireTimer(section->editorOpeningTimer()));
     QPointer<TitleEditor> editor = PlanRowEditorPopover::sharedController<TitleEditor>();

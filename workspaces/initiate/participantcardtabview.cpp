@@ -7,12 +7,13 @@
 #include "undo/dvundomanager.h"
 #include "workspaces/common/participantcardview.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -84,13 +85,9 @@ QWidget* ParticipantCardTabView::buildDisplay()
 
 QWidget* ParticipantCardTabView::buildEditForm()
 {
-    // The form scrolls rather than squeezing its fields when the panel is low.
-    auto* scroller = new QScrollArea;
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As tall as its fields need: the page's panel takes that height, and the workspace's
+    // column scrolls when the window is lower.
     auto* page = new QWidget;
-    scroller->setWidget(page);
     m_btnImage = new RWImageEditButton;
     m_btnImage->setObjectName(u"btnImage"_s);
     m_btnImage->setFixedSize(ParticipantCardView::pictureSize, ParticipantCardView::pictureSize);
@@ -142,7 +139,7 @@ QWidget* ParticipantCardTabView::buildEditForm()
     column->addLayout(form);
     column->addStretch();
     column->addWidget(m_btnDone, 0, Qt::AlignRight);
-    return scroller;
+    return page;
 }
 
 void ParticipantCardTabView::setParticipant(std::shared_ptr<VLParticipant> participant)
@@ -182,24 +179,13 @@ void ParticipantCardTabView::initMultipleSelection()
     showMessage(text(u"MultipleSelection"_s));
 }
 
-bool ParticipantCardTabView::focusParticipant()
-{
-    QWidget* first = currentIndex() == DisplayTab ? static_cast<QWidget*>(m_btnEdit)
-                     : currentIndex() == EditTab  ? m_fields[FirstName]
-                                                  : nullptr;
-    if (!first)
-        return false;
-    first->setFocus(Qt::OtherFocusReason);
-    return true;
-}
-
 void ParticipantCardTabView::fillEditForm()
 {
     QImage picture;
     if (m_participant) {
         picture = m_participant->image().isNull()
-                      ? kx::makeDefaultImage(m_participant->firstName(),
-                                             m_participant->lastName(), m_participant->company())
+                      ? kx::makeDefaultImage(m_participant->firstName(), m_participant->lastName(),
+                                             m_participant->company())
                       : m_participant->image();
     }
     m_btnImage->setImage(picture);
@@ -229,8 +215,24 @@ void ParticipantCardTabView::onBtnEditClicked()
 
 void ParticipantCardTabView::onBtnDoneClicked()
 {
-    if (m_participant)
-        initProps();
+    if (!m_participant)
+        return;
+    const bool hadKeyboard = isAncestorOf(QApplication::focusWidget());
+    // The field being typed in stores its text as it loses the keyboard.
+    m_btnDone->setFocus(Qt::OtherFocusReason);
+    initProps();
+    // Return opens the form again.
+    if (hadKeyboard)
+        m_btnEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void ParticipantCardTabView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && currentIndex() == EditTab) {
+        onBtnDoneClicked();
+        return;
+    }
+    QStackedWidget::keyPressEvent(event);
 }
 
 void ParticipantCardTabView::commitField(Field field)
@@ -270,8 +272,7 @@ void ParticipantCardTabView::showPictureTakerWithImage(const QImage& image)
         return;
     m_pictureTaker = new PictureChooser(window());
     m_pictureTaker->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_pictureTaker, &QDialog::finished, this,
-            &ParticipantCardTabView::pictureTakerDidEnd);
+    connect(m_pictureTaker, &QDialog::finished, this, &ParticipantCardTabView::pictureTakerDidEnd);
     m_pictureTaker->openWithImage(image);
 }
 
@@ -282,8 +283,7 @@ void ParticipantCardTabView::pictureTakerDidEnd(int result)
     if (result != QDialog::Accepted || !m_participant)
         return;
     m_btnImage->setImage(picture);
-    m_document.changeParticipantValueForKey(m_participant,
-                                            picture.isNull() ? QVariant() : QVariant(picture),
-                                            u"image"_s);
+    m_document.changeParticipantValueForKey(
+        m_participant, picture.isNull() ? QVariant() : QVariant(picture), u"image"_s);
     m_document.undoManager().setActionName(text(u"UndoParticipantPicture"_s));
 }

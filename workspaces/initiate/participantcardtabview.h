@@ -10,6 +10,7 @@
 #include <memory>
 
 class ParticipantCardView;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -63,14 +64,13 @@ public:
     // over an emptied form.
     void initEditProps();
     void initMultipleSelection();
-    // Gives the keyboard to the card: the display's Edit button, the edit form's first name;
-    // false while the card shows a message.
-    bool focusParticipant();
     void showMessage(const QString& message);
     // The participant's data changed: the tab showing it is filled again; the focus stays.
     void participantDidChange(const std::shared_ptr<VLParticipant>& changed);
 
     void onBtnEditClicked();
+    // Shows the display again once the field being typed in has stored its text; the keyboard,
+    // when it was in the card, goes to Edit. Escape in the form does the same.
     void onBtnDoneClicked();
     void onBtnImageEditClicked();
     // Opens the picture chooser with the image, none for the file choice; nothing while open.
@@ -86,6 +86,9 @@ public:
     QLineEdit& field(Field field) const { return *m_fields.at(field); }
     // The open picture chooser; null when none is open.
     PictureChooser* pictureChooser() const { return m_pictureTaker; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* buildDisplay();

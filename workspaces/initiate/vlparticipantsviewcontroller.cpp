@@ -346,9 +346,9 @@ void VLParticipantsViewController::buildMenus()
     m_addMenu =
         makeMenu({NewParticipant, ImportFromContacts, separator, NewGroup, NewGroupFromSelection});
     m_groupsMenu = makeMenu({NewGroup, NewGroupFromSelection, separator, DeleteGroup});
-    m_participantsMenu = makeMenu({NewParticipant, ImportFromContacts, separator,
-                                   NewGroupFromSelection, SetAsAuthor, separator,
-                                   DeleteParticipant});
+    m_participantsMenu =
+        makeMenu({NewParticipant, ImportFromContacts, separator, NewGroupFromSelection, SetAsAuthor,
+                  separator, DeleteParticipant});
     m_optionsMenu = makeMenu({NewParticipant, NewGroup, NewGroupFromSelection, separator,
                               ImportFromContacts, separator, DeleteParticipant, DeleteGroup});
     m_btnAdd->setPopupMenu(m_addMenu);
@@ -393,13 +393,12 @@ QMenu* VLParticipantsViewController::makeMenu(const QList<int>& items)
 QMenu* VLParticipantsViewController::makeImportMenu()
 {
     auto* menu = new QMenu(text(u"ImportParticipants"_s), view());
-    static const std::pair<QString, Command> items[] = {{u"FromContacts"_s, ImportFromContacts},
-                                                        {u"FromVelmora"_s, ImportFromVelmora},
-                                                        {u"FromVintrel"_s, ImportFromVintrel},
-                                                        {u"ChooseContactsFolder…"_s,
-                                                         ChooseContactsFolder},
-                                                        {u"FromVCardFile…"_s,
-                                                         ImportFromVCardFile}};
+    static const std::pair<QString, Command> items[] = {
+        {u"FromContacts"_s, ImportFromContacts},
+        {u"FromVelmora"_s, ImportFromVelmora},
+        {u"FromVintrel"_s, ImportFromVintrel},
+        {u"ChooseContactsFolder…"_s, ChooseContactsFolder},
+        {u"FromVCardFile…"_s, ImportFromVCardFile}};
     for (const auto& [titleKey, command] : items) {
         kx::addItemWithTitle(
             *menu, text(titleKey), this, [this, command] { runCommand(command); }, {}, command);
@@ -932,8 +931,7 @@ void VLParticipantsViewController::reloadParticipants(const QString& search)
         return;
     }
     const ParticipantListRules::Order order = ParticipantListRules::fourKeyOrder(m_sortOrder);
-    m_participantsModel->setRows(
-        m_participantListRows.rows(candidates, order, text(u"NoName"_s)));
+    m_participantsModel->setRows(m_participantListRows.rows(candidates, order, text(u"NoName"_s)));
     int currentRow = -1;
     if (m_currentParticipant) {
         const QList<VLTableDataItem>& rows = m_participantsModel->rows();
@@ -1104,7 +1102,9 @@ bool VLParticipantsViewController::performEnter(QAbstractItemView* sender)
 {
     if (sender != m_tvParticipants)
         return false;
-    m_cardTabView->focusParticipant();
+    // The card opens for editing at the first name.
+    if (m_currentParticipant)
+        m_cardTabView->initEditProps();
     return true;
 }
 

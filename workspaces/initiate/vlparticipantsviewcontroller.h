@@ -154,8 +154,8 @@ public:
 
 protected:
     bool deleteSelection(QAbstractItemView* sender) override;
-    // Return on the participants list gives the keyboard to the card of the participant
-    // shown there.
+    // Return (and F2) on the participants list opens the card of the participant for editing,
+    // the keyboard in its first name.
     bool performEnter(QAbstractItemView* sender) override;
 
 private:

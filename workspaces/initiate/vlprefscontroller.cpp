@@ -59,7 +59,8 @@ void VLPrefsController::buildView()
 {
     auto* root = new QWidget;
     root->setObjectName(u"VLPrefsView"_s);
-    root->setFocusPolicy(Qt::StrongFocus);
+    // The view holds the keyboard when it shows, with nothing edited; Tab passes it over.
+    root->setFocusPolicy(Qt::ClickFocus);
     m_stackView = new VLStackView;
     m_stackView->setObjectName(u"stackView"_s);
     m_stackView->setViews({m_projectPropsController->view(), m_participantsController->view(),
@@ -67,6 +68,8 @@ void VLPrefsController::buildView()
     // Pinned to the top, left and right: the column scrolls once the panels are taller.
     m_scrollView = new QScrollArea(root);
     m_scrollView->setObjectName(u"scrollView"_s);
+    // It scrolls to the control Tab reaches, but is no stop itself.
+    m_scrollView->setFocusPolicy(Qt::NoFocus);
     m_scrollView->setFrameShape(QFrame::NoFrame);
     m_scrollView->setWidgetResizable(true);
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -88,7 +91,9 @@ void VLPrefsController::fitParticipantsPanel()
         return;
     const double others = m_stackView->sizeHint().height() - panel.closingHeight();
     const double free = m_scrollView->viewport()->height() - others;
-    const double height = std::max(m_participantsMinimumHeight, free);
+    // The card's edit form shows whole: the column scrolls rather than the form.
+    const double height =
+        std::max({m_participantsMinimumHeight, free, panel.contentMinimumHeight()});
     if (height != panel.contentHeight())
         panel.setContentHeight(height);
 }

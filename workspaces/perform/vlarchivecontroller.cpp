@@ -108,7 +108,8 @@ void VLArchiveController::setupViews()
 {
     m_rootView = new QWidget;
     m_rootView->setObjectName(u"VLArchiveView"_s);
-    m_rootView->setFocusPolicy(Qt::StrongFocus);
+    // The view holds the keyboard when it shows, with nothing edited; Tab passes it over.
+    m_rootView->setFocusPolicy(Qt::ClickFocus);
     m_rootView->setAutoFillBackground(true);
     m_rootView->setBackgroundRole(QPalette::Base);
     auto* rootLayout = new QVBoxLayout(m_rootView);
@@ -133,7 +134,8 @@ QWidget* VLArchiveController::makeLeftPane()
     m_projectTitleContainer = container(u"projectTitleContainer"_s, {m_lblProjectName});
     m_projectTitleContainer->setBackgroundRole(QPalette::Window);
 
-    QLabel* title = panewidgets::headingLabel(u"lblMeetingsTitle"_s, text(u"MeetingsHeaderTitle"_s));
+    QLabel* title =
+        panewidgets::headingLabel(u"lblMeetingsTitle"_s, text(u"MeetingsHeaderTitle"_s));
     m_typeMenu = std::make_unique<QMenu>();
     auto* headerButton = new QToolButton;
     headerButton->setObjectName(u"btnMeetingsHeader"_s);

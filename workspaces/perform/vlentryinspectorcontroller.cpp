@@ -2,6 +2,7 @@
 
 #include "controls/kxbutton.h"
 #include "controls/kxdatepicker.h"
+#include "controls/newnameselection.h"
 #include "controls/plaintext.h"
 #include "controls/rwautosizingtextfield.h"
 #include "document/vlchangebatch.h"
@@ -182,6 +183,8 @@ void VLEntryInspectorController::buildView()
     column->addStretch(1);
     m_scrollView = new QScrollArea;
     m_scrollView->setObjectName(u"scrollView"_s);
+    // It scrolls to the control Tab reaches, but is no stop itself.
+    m_scrollView->setFocusPolicy(Qt::NoFocus);
     m_scrollView->setWidgetResizable(true);
     m_scrollView->setFrameShape(QFrame::NoFrame);
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -282,11 +285,12 @@ QWidget* VLEntryInspectorController::makeInformationView()
     addRow(u"Created"_s, m_lblCreatedDate);
     addRow(u"LastChange"_s, m_lblLastChangeLogEntries, m_btnShowLog);
     grid->setColumnStretch(1, 1);
-    for (QWidget* value : std::initializer_list<QWidget*>{m_pbType, m_pbState, m_pbPriority,
-                                                         m_cbResponsible, m_lblCreatedDate,
-                                                         m_lblLastChangeLogEntries})
+    for (QWidget* value :
+         std::initializer_list<QWidget*>{m_pbType, m_pbState, m_pbPriority, m_cbResponsible,
+                                         m_lblCreatedDate, m_lblLastChangeLogEntries})
         value->setMinimumWidth(60);
-    for (QComboBox* popUp : {m_pbType, m_pbState, m_pbPriority, static_cast<QComboBox*>(m_cbResponsible)})
+    for (QComboBox* popUp :
+         {m_pbType, m_pbState, m_pbPriority, static_cast<QComboBox*>(m_cbResponsible)})
         popUp->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     view->resize(view->sizeHint());
     return view;
@@ -300,9 +304,11 @@ QWidget* VLEntryInspectorController::makeLinksView()
     m_tableViewMeetingLinks = new QTableView;
     m_tableViewMeetingLinks->setObjectName(u"tableViewMeetingLinks"_s);
     m_tableViewMeetingLinks->setAccessibleName(text(u"meeting"_s));
+    // Tab moves on to the next control, as from any list; the arrow keys move among the cells.
+    m_tableViewMeetingLinks->setTabKeyNavigation(false);
     m_tableViewMeetingLinks->setModel(m_links);
-    m_tableViewMeetingLinks->setItemDelegateForColumn(VLEntryLinksModel::AgendaItem,
-                                                      new VLAgendaItemDelegate(m_tableViewMeetingLinks));
+    m_tableViewMeetingLinks->setItemDelegateForColumn(
+        VLEntryLinksModel::AgendaItem, new VLAgendaItemDelegate(m_tableViewMeetingLinks));
     m_tableViewMeetingLinks->horizontalHeader()->hide();
     m_tableViewMeetingLinks->verticalHeader()->hide();
     m_tableViewMeetingLinks->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -310,8 +316,8 @@ QWidget* VLEntryInspectorController::makeLinksView()
     // The agenda pop-ups take what the meeting names leave (fitLinksColumns()).
     m_tableViewMeetingLinks->horizontalHeader()->setSectionResizeMode(VLEntryLinksModel::Meeting,
                                                                       QHeaderView::Fixed);
-    m_tableViewMeetingLinks->horizontalHeader()->setSectionResizeMode(
-        VLEntryLinksModel::AgendaItem, QHeaderView::Stretch);
+    m_tableViewMeetingLinks->horizontalHeader()->setSectionResizeMode(VLEntryLinksModel::AgendaItem,
+                                                                      QHeaderView::Stretch);
     m_tableViewMeetingLinks->viewport()->installEventFilter(this);
     // The names measured are those of the linked meetings and the first available ones, so
     // that a project with many meetings shows its entries as fast.
@@ -430,9 +436,9 @@ void VLEntryInspectorController::updateLookupTables()
 {
     setResponsibleItems(QString());
     // Only the current meetings, by uid: links to archived meetings and templates stay out.
-    m_links->setRows(m_entry ? VLEntryLinksModel::rowsForEntry(
-                                   *m_entry, m_document.project()->meetingsActive())
-                             : QList<VLEntryLinkDataItem>());
+    m_links->setRows(
+        m_entry ? VLEntryLinksModel::rowsForEntry(*m_entry, m_document.project()->meetingsActive())
+                : QList<VLEntryLinkDataItem>());
 }
 
 void VLEntryInspectorController::sizeLinksTable()
@@ -458,9 +464,10 @@ void VLEntryInspectorController::setResponsibleItems(const QString& typed)
     QLineEdit* editor = m_cbResponsible->lineEdit();
     const QString shown = editor->text();
     const int cursor = editor->cursorPosition();
-    m_participants->setParticipants(VLResponsibleListModel::narrowed(
-        m_controller ? m_controller->projectParticipants() : QList<std::shared_ptr<VLParticipant>>(),
-        typed));
+    m_participants->setParticipants(
+        VLResponsibleListModel::narrowed(m_controller ? m_controller->projectParticipants()
+                                                      : QList<std::shared_ptr<VLParticipant>>(),
+                                         typed));
     m_cbResponsible->setCurrentIndex(-1);
     editor->setText(shown);
     editor->setCursorPosition(cursor);
@@ -480,6 +487,12 @@ void VLEntryInspectorController::focusFirstEdit()
     if (isHidden() || !m_entry)
         return;
     m_edtTitle->setFocus(Qt::OtherFocusReason);
+}
+
+void VLEntryInspectorController::focusNewTitle()
+{
+    kx::selectNewNameWhenFocused(*m_edtTitle);
+    focusFirstEdit();
 }
 
 bool VLEntryInspectorController::isHidden() const
@@ -546,9 +559,9 @@ void VLEntryInspectorController::setSectionAttachmentsExpanded(bool expanded)
 
 bool VLEntryInspectorController::inAnimation() const
 {
-    for (const VLInspectorSection* section : {m_sectionTitle, m_sectionDescription,
-                                              m_sectionInformation, m_sectionMeetingLinks,
-                                              m_sectionAttachments}) {
+    for (const VLInspectorSection* section :
+         {m_sectionTitle, m_sectionDescription, m_sectionInformation, m_sectionMeetingLinks,
+          m_sectionAttachments}) {
         if (section->isAnimating())
             return true;
     }
@@ -731,8 +744,7 @@ bool VLEntryInspectorController::eventFilter(QObject* watched, QEvent* event)
             onTitleDidChange();
         else if (watched == m_edtDescription)
             onDescriptionDidChange();
-        else if (m_cbResponsible && watched == m_cbResponsible &&
-                 reason != Qt::PopupFocusReason &&
+        else if (m_cbResponsible && watched == m_cbResponsible && reason != Qt::PopupFocusReason &&
                  reason != Qt::ActiveWindowFocusReason) {
             if (!responsibleTextIsValid()) {
                 // An unknown name cannot be left: the box takes the focus back.
@@ -813,9 +825,10 @@ void VLEntryInspectorController::onResponsibleTextEdited(const QString& typed)
 std::shared_ptr<VLParticipant> VLEntryInspectorController::participantNamedInBox() const
 {
     // A whole name names its participant whatever the narrowed list still holds.
-    return VLResponsibleListModel::participantNamed(
-        m_controller ? m_controller->projectParticipants() : QList<std::shared_ptr<VLParticipant>>(),
-        m_cbResponsible->currentText());
+    return VLResponsibleListModel::participantNamed(m_controller
+                                                        ? m_controller->projectParticipants()
+                                                        : QList<std::shared_ptr<VLParticipant>>(),
+                                                    m_cbResponsible->currentText());
 }
 
 bool VLEntryInspectorController::responsibleTextIsValid() const
@@ -911,7 +924,8 @@ void VLEntryInspectorController::onMeetingCheckedChanged(int row, bool checked)
     const auto link = m_entry->meetingLinkWithMeeting(meeting.get());
     // The document's notification shows the entry anew, the meeting in its other group.
     if (checked && !link) {
-        m_document.entryAddMeetingLink(m_entry, std::make_shared<VLEntryMeetingLink>(meeting.get()));
+        m_document.entryAddMeetingLink(m_entry,
+                                       std::make_shared<VLEntryMeetingLink>(meeting.get()));
         m_document.undoManager().setActionName(text(u"UndoAddEntryMeetingLink"_s));
     } else if (!checked && link) {
         m_document.entryRemoveMeetingLink(m_entry, link);
@@ -928,10 +942,9 @@ void VLEntryInspectorController::onAgendaItemChanged(int row, int popUpIndex)
         return;
     const auto link = m_entry->meetingLinkWithMeeting(meeting.get());
     const qsizetype position = popUpIndex - VLEntryLinksModel::firstAgendaItemIndex;
-    VLMeetingAgendaItem* agendaItem =
-        position >= 0 && position < meeting->agendaItems().size()
-            ? meeting->agendaItems().at(position).get()
-            : nullptr;
+    VLMeetingAgendaItem* agendaItem = position >= 0 && position < meeting->agendaItems().size()
+                                          ? meeting->agendaItems().at(position).get()
+                                          : nullptr;
     if (!agendaItem && popUpIndex != 0)
         return;
     if (link) {

@@ -66,6 +66,9 @@ public:
     void updateLookupTables();
     // Puts the focus into the title while the inspector shows an entry.
     void focusFirstEdit();
+    // The same for an entry just made: its title is selected as the field takes the focus,
+    // then or later, so that typing replaces it.
+    void focusNewTitle();
     // True when the inspector's view or one of its ancestors is hidden.
     bool isHidden() const;
 
@@ -141,12 +144,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum ChangeFlag { TitleFlag = 1, NotesFlag = 2, ResponsibleFlag = 4, StartDateFlag = 8,
-                      DueDateFlag = 16 };
+    enum ChangeFlag {
+        TitleFlag = 1,
+        NotesFlag = 2,
+        ResponsibleFlag = 4,
+        StartDateFlag = 8,
+        DueDateFlag = 16
+    };
 
     void buildView();
     QWidget* makeInformationView();
-    KXButton* makeMoveButton(const QString& objectName, void (VLEntryInspectorController::*move)(int));
+    KXButton* makeMoveButton(const QString& objectName,
+                             void (VLEntryInspectorController::*move)(int));
     void toggle(VLInspectorSection* section);
     // The title and description sections follow their growing fields.
     void followFieldHeights();

@@ -55,10 +55,8 @@ using plaintext::plainLabel;
 
 } // namespace
 
-VLEntryLogViewerController*
-VLEntryLogViewerController::showLogForEntry(VLDocument& document,
-                                            const std::shared_ptr<VLMeetingEntry>& entry,
-                                            const QWidget* over)
+VLEntryLogViewerController* VLEntryLogViewerController::showLogForEntry(
+    VLDocument& document, const std::shared_ptr<VLMeetingEntry>& entry, const QWidget* over)
 {
     if (!entry)
         return nullptr;
@@ -124,6 +122,8 @@ VLEntryLogViewerController::VLEntryLogViewerController(VLDocument& document,
     m_tableView->setModel(m_model);
     m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab moves on to the next control, as from any list.
+    m_tableView->setTabKeyNavigation(false);
     m_tableView->setShowGrid(false);
     m_tableView->setWordWrap(false);
     m_tableView->verticalHeader()->hide();

@@ -31,7 +31,7 @@ std::pair<int, int> outlineOrder(const QModelIndex& index)
 VLMeetingsOutlineView::VLMeetingsOutlineView(QWidget* parent)
     : RWDeleteKeyEnabledOutlineView(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setHeaderHidden(true);
     setItemsExpandable(false);
     setExpandsOnDoubleClick(false);

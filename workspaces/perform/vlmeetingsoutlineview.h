@@ -14,10 +14,11 @@ class VLMeetingPresenceTableCellView;
 class VLSimpleTableGroupCell;
 class VLTableCellView;
 
-// The Perform meetings outline. It never takes the keyboard focus, which stays in the entries
-// list; it expands nothing by itself: a click on a meeting's disclosure control asks its owner
-// (disclosureClicked). Its detail rows are dragged out and entries dropped onto its rows as
-// its drag delegate decides; a drop near a row's edge falls between rows and is refused.
+// The Perform meetings outline. Tab reaches it, but a click leaves the keyboard where it is
+// (in the entries list, mostly); it expands nothing by itself: a click on a meeting's disclosure
+// control asks its owner (disclosureClicked). Its detail rows are dragged out and entries dropped
+// onto its rows as its drag delegate decides; a drop near a row's edge falls between rows and is
+// refused.
 class VLMeetingsOutlineView : public RWDeleteKeyEnabledOutlineView
 {
     Q_OBJECT

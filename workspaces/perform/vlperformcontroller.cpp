@@ -64,8 +64,7 @@ using namespace Qt::Literals::StringLiterals;
 
 const QString VLPerformController::leftContainerWidthKey = u"VLPerformLeftContainerWidth"_s;
 const QString VLPerformController::rightContainerWidthKey = u"VLPerformRightContainerWidth"_s;
-const QString VLPerformController::filtersContainerHeightKey =
-    u"VLPerformFiltersContainerHeight"_s;
+const QString VLPerformController::filtersContainerHeightKey = u"VLPerformFiltersContainerHeight"_s;
 const QString VLPerformController::filtersSelectionKey = u"VLPerformFiltersSelection"_s;
 const QString VLPerformController::entriesSelectionKey = u"VLPerformEntriesSelection"_s;
 
@@ -260,6 +259,8 @@ QWidget* VLPerformController::makeFiltersList()
     m_filtersTable->viewport()->installEventFilter(this);
     connect(m_filtersTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &VLPerformController::updateFilterButtons);
+    connect(m_filtersTable, &VLSidebarTableView::rowReachedByKeyboard, this,
+            &VLPerformController::chooseFilterAtIndex);
     m_btnDeleteFilter = makeFooterButton(u"btnDeleteFilter"_s, u"list-remove-symbolic"_s, u"−"_s,
                                          text(u"FilterDeleteButtonTooltip"_s));
     m_btnDeleteFilter->setEnabled(false);
@@ -278,9 +279,8 @@ QWidget* VLPerformController::makeFiltersList()
     m_filtersFooterView->setBorderColor(QColor::fromRgbF(190 / 255.0, 193 / 255.0, 198 / 255.0));
     footerFollowsScrolling(*m_filtersTable, *m_filtersFooterView);
     m_filterTableContainerView = container(
-        u"filterTableContainerView"_s,
-        {headerLabel(u"lblFiltersTitle"_s, u"FilterHeaderTitle"_s), m_filtersTable,
-         m_filtersFooterView});
+        u"filterTableContainerView"_s, {headerLabel(u"lblFiltersTitle"_s, u"FilterHeaderTitle"_s),
+                                        m_filtersTable, m_filtersFooterView});
     return m_filterTableContainerView;
 }
 
@@ -328,9 +328,9 @@ QWidget* VLPerformController::makeMeetingsList()
     footerFollowsScrolling(*m_meetingsTable, *m_meetingsFooterView);
     auto* filterRow = container({}, {filterField});
     filterRow->layout()->setContentsMargins(8, 0, 8, 4);
-    m_meetingsTableContainerView = container(u"meetingsTableContainerView"_s,
-                                             {header, filterRow, m_meetingsTable,
-                                              m_meetingsFooterView});
+    m_meetingsTableContainerView =
+        container(u"meetingsTableContainerView"_s,
+                  {header, filterRow, m_meetingsTable, m_meetingsFooterView});
     return m_meetingsTableContainerView;
 }
 
@@ -393,9 +393,8 @@ QWidget* VLPerformController::makeEntriesList()
     m_toToTable->setObjectName(u"toToTable"_s);
     m_toToTable->setAccessibleName(text(u"ContentHeaderTitle"_s));
     m_toToTable->setModel(m_entriesModel);
-    m_toToTable->setItemDelegate(
-        new VLEntryTableCellView(*m_entriesModel, [this] { return entryCellOptions(); },
-                                 m_toToTable));
+    m_toToTable->setItemDelegate(new VLEntryTableCellView(
+        *m_entriesModel, [this] { return entryCellOptions(); }, m_toToTable));
     m_toToTable->horizontalHeader()->hide();
     m_toToTable->horizontalHeader()->setStretchLastSection(true);
     m_toToTable->verticalHeader()->hide();
@@ -419,11 +418,10 @@ QWidget* VLPerformController::makeEntriesList()
             &VLPerformController::entriesSelectionDidChange);
     m_toToTable->setKeyDelegate(this);
     // A double click, or Return on a selected row, opens the entry.
-    connect(m_toToTable, &VLEntriesTable::doubleAction, this,
-            [this] {
-                openEntryAtRow(selectedEntryRows().value(0, -1));
-                m_inspectorController->focusFirstEdit();
-            });
+    connect(m_toToTable, &VLEntriesTable::doubleAction, this, [this] {
+        openEntryAtRow(selectedEntryRows().value(0, -1));
+        m_inspectorController->focusFirstEdit();
+    });
     // Entries are dragged out; records and files are dropped onto entry rows.
     m_entriesDragAndDrop = std::make_unique<VLEntriesDragAndDrop>(*this);
     entriesTable->setDragDelegate(m_entriesDragAndDrop.get());
@@ -533,19 +531,16 @@ void VLPerformController::observeDocument()
     stopObserving();
     NotificationCenter& center = NotificationCenter::defaultCenter();
     const void* const documentObject = &document();
-    const auto observe = [this, &center](const QString& name, const void* object,
-                                         auto handler) {
-        m_observers.push_back(center.addObserver(
-            name, object, [this, handler](const Notification& notification) {
+    const auto observe = [this, &center](const QString& name, const void* object, auto handler) {
+        m_observers.push_back(
+            center.addObserver(name, object, [this, handler](const Notification& notification) {
                 (this->*handler)(notification);
             }));
     };
     const auto observeSimply = [this, &center](const QString& name, const void* object,
                                                void (VLPerformController::*handler)()) {
-        m_observers.push_back(
-            center.addObserver(name, object, [this, handler](const Notification&) {
-                (this->*handler)();
-            }));
+        m_observers.push_back(center.addObserver(
+            name, object, [this, handler](const Notification&) { (this->*handler)(); }));
     };
     m_defaultsConnection = connect(&Defaults::shared(), &Defaults::valueChanged, this,
                                    &VLPerformController::defaultsDidChange);
@@ -561,10 +556,10 @@ void VLPerformController::observeDocument()
     observeSimply(u"VLNumberOfMeetingTypesDidChanged"_s, documentObject,
                   &VLPerformController::reloadMeetings);
     // A participant or agenda item of the current meeting changed: its row measures again.
-    const auto observeDetail = [this, &center, documentObject]<class Record>(
-                                   const QString& name, const Record*) {
-        m_observers.push_back(center.addObserver(
-            name, documentObject, [this](const Notification& notification) {
+    const auto observeDetail = [this, &center, documentObject]<class Record>(const QString& name,
+                                                                             const Record*) {
+        m_observers.push_back(
+            center.addObserver(name, documentObject, [this](const Notification& notification) {
                 const QVariant item = notification.userInfo.value(u"item"_s);
                 meetingDetailDidChange(item.value<std::shared_ptr<Record>>().get());
             }));
@@ -573,18 +568,17 @@ void VLPerformController::observeDocument()
                   static_cast<const VLMeetingParticipant*>(nullptr));
     observeDetail(u"VLMeetingAgendaItemPropsDidChanged"_s,
                   static_cast<const VLMeetingAgendaItem*>(nullptr));
-    for (const QString& name : {u"VLNumberOfMeetingParticipantsDidChanged"_s,
-                                u"VLNumberOfMeetingObjectivesDidChanged"_s,
-                                u"VLNumberOfMeetingAgendaItemsDidChanged"_s,
-                                u"VLNumberOfMeetingAttachmentItemsDidChanged"_s})
+    for (const QString& name :
+         {u"VLNumberOfMeetingParticipantsDidChanged"_s, u"VLNumberOfMeetingObjectivesDidChanged"_s,
+          u"VLNumberOfMeetingAgendaItemsDidChanged"_s,
+          u"VLNumberOfMeetingAttachmentItemsDidChanged"_s})
         observeSimply(name, documentObject, &VLPerformController::numberOfMeetingDetailsDidChange);
     observe(u"VLNumberOfEntriesDidChanged"_s, documentObject,
             &VLPerformController::numberOfEntriesDidChange);
     for (const QString& name :
          {NSUndoManagerDidUndoChangeNotification, NSUndoManagerDidRedoChangeNotification})
         observeSimply(name, &document().undoManager(), &VLPerformController::undoStepDidEnd);
-    observe(u"VLEntryPropsDidChanged"_s, documentObject,
-            &VLPerformController::entryPropsDidChange);
+    observe(u"VLEntryPropsDidChanged"_s, documentObject, &VLPerformController::entryPropsDidChange);
     observe(u"VLNumberOfEntryMeetingLinksItemsDidChanged"_s, documentObject,
             &VLPerformController::meetingLinksDidChange);
     observe(u"VLEntryMeetingLinkPropsDidChanged"_s, documentObject,
@@ -797,9 +791,9 @@ void VLPerformController::setIsRightSidebarVisible(bool visible)
 bool VLPerformController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_filtersViewport) {
-        return (event->type() == QEvent::MouseButtonPress
-                || event->type() == QEvent::MouseButtonDblClick)
-               && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+        return (event->type() == QEvent::MouseButtonPress ||
+                event->type() == QEvent::MouseButtonDblClick) &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
     }
     if (watched != m_toToViewport)
         return VLViewController::eventFilter(watched, event);
@@ -875,19 +869,18 @@ QVariantMap VLPerformController::viewState() const
     const QList<qsizetype> filterRows = selectedFilterRows();
     const QList<qsizetype> meetingRows = selectedMeetings();
     QVariantMap state{
-        {leftContainerWidthKey,
-         float(isLeftSidebarVisible() ? m_leftContainerView->width() : 0)},
+        {leftContainerWidthKey, float(isLeftSidebarVisible() ? m_leftContainerView->width() : 0)},
         {rightContainerWidthKey,
          float(isRightSidebarVisible() ? m_rightContainerView->width() : 0)},
         {filtersContainerHeightKey, float(m_filterTableContainerView->height() - 1)},
         {meetingShowPlannedKey, m_meetingPhases.planned},
         {meetingShowInvitedKey, m_meetingPhases.invited},
         {meetingShowMinutedKey, m_meetingPhases.minuted},
-        {filtersSelectionKey, QVariant::fromValue(QList<qint64>(filterRows.cbegin(),
-                                                                filterRows.cend()))},
+        {filtersSelectionKey,
+         QVariant::fromValue(QList<qint64>(filterRows.cbegin(), filterRows.cend()))},
         {entriesSelectionKey, QVariant::fromValue(selectedEntryRows())},
-        {meetingSelectionKey, QVariant::fromValue(QList<qint64>(meetingRows.cbegin(),
-                                                                meetingRows.cend()))},
+        {meetingSelectionKey,
+         QVariant::fromValue(QList<qint64>(meetingRows.cbegin(), meetingRows.cend()))},
     };
     for (const InspectorSectionState& section : inspectorSections())
         state.insert(section.key, (m_inspectorController->*section.isExpanded)());
@@ -945,8 +938,8 @@ void VLPerformController::setViewState(const QVariantMap& viewState)
                 selection.select(m_meetingsModel->index(int(row), 0),
                                  m_meetingsModel->index(int(row), 0));
         }
-        m_meetingsTable->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect
-                                                                 | QItemSelectionModel::Rows);
+        m_meetingsTable->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect |
+                                                                 QItemSelectionModel::Rows);
         if (const QList<qsizetype> selected = selectedMeetings(); !selected.isEmpty())
             setCurrentMeeting(meetings().at(selected.first()));
     }

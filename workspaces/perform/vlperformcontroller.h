@@ -234,7 +234,10 @@ public:
     // True while the workspace adds or removes entries itself and updates the list and the
     // counts itself, once for the whole command.
     bool ignoreNumberOfEntriesDidChange() const { return m_ignoreNumberOfEntriesDidChange; }
-    void setIgnoreNumberOfEntriesDidChange(bool ignore) { m_ignoreNumberOfEntriesDidChange = ignore; }
+    void setIgnoreNumberOfEntriesDidChange(bool ignore)
+    {
+        m_ignoreNumberOfEntriesDidChange = ignore;
+    }
     // True while a pane or the filter editor moves, when widths are passing values.
     bool inAnimation() const { return m_inAnimation; }
     void setInAnimation(bool inAnimation) { m_inAnimation = inAnimation; }
@@ -408,8 +411,10 @@ private:
     void setTitleStripHeight(int height);
     void setFiltersDividerPosition(double position);
 
-    // The filters list.
+    // The filters list. A click chooses the row's filter and gives the keyboard to the entries;
+    // moving through the list by the keyboard chooses each row as it is reached.
     void onFiltersTableClicked(const QModelIndex& index);
+    void chooseFilterAtIndex(const QModelIndex& index);
     void onFilterNameDidChange();
     // Stores the predicate editor's predicate in the current filter, one undo step.
     void onPredicateEditor();
@@ -479,9 +484,9 @@ private:
     // Runs the change on each entry of the rows as one undo step, notifications off; the
     // change answers whether it changed the entry. When one did, names the step and
     // refreshes. Answers the changed entries.
-    QList<std::shared_ptr<VLMeetingEntry>> changeEntries(
-        const QList<qint64>& rows, const QString& undoKey, EntryRefresh refresh,
-        const std::function<bool(const std::shared_ptr<VLMeetingEntry>&)>& change);
+    QList<std::shared_ptr<VLMeetingEntry>>
+    changeEntries(const QList<qint64>& rows, const QString& undoKey, EntryRefresh refresh,
+                  const std::function<bool(const std::shared_ptr<VLMeetingEntry>&)>& change);
     void setEntryValueForEntriesAtIndexes(const QVariant& value, const QString& key,
                                           const QString& undoKey, const QList<qint64>& rows);
     // The entry commands of the menus and the Touch Bar.
@@ -502,8 +507,8 @@ private:
         Appearence
     };
     void setupEntryMenus();
-    QAction* addEntryCommand(QMenu& menu, const QString& title, EntryCommand command,
-                             int tag = 0, const QIcon& image = {});
+    QAction* addEntryCommand(QMenu& menu, const QString& title, EntryCommand command, int tag = 0,
+                             const QIcon& image = {});
     // An item per value, tagged with the value: the titles' keys in the table, and images.
     void addEntryValueItems(QMenu& menu, EntryCommand command, const QString& table,
                             const QStringList& titleKeys, const QStringList& imageNames);

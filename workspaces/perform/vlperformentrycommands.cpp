@@ -119,7 +119,7 @@ void VLPerformController::addMeetingEntryOfType(int type)
     selectEntryRows({row});
     scrollToFirstSelectedEntry();
     openEntryAtRow(row);
-    m_inspectorController->focusFirstEdit();
+    m_inspectorController->focusNewTitle();
     updateMinutesCommands();
 }
 

@@ -6,6 +6,7 @@
 
 #include "controls/kxanimation.h"
 #include "controls/kxmenu.h"
+#include "controls/newnameselection.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/vlentriestable.h"
 #include "document/vlchangebatch.h"
@@ -90,8 +91,8 @@ void VLPerformController::setupFilterMenu()
     m_editFilterItem = kx::addItemWithTitle(*m_filterMenu, performText(u"EditFilter"_s), this,
                                             &Self::editFilter, {});
     kx::addSeparator(*m_filterMenu);
-    m_deleteFilterItem = kx::addItemWithTitle(*m_filterMenu, performText(u"DeleteFilter"_s),
-                                              this, &Self::deleteFilter, {});
+    m_deleteFilterItem = kx::addItemWithTitle(*m_filterMenu, performText(u"DeleteFilter"_s), this,
+                                              &Self::deleteFilter, {});
     kx::addSeparator(*m_filterMenu);
     m_filterDisplaySettingsItem =
         kx::addItemWithTitle(*m_filterMenu, performText(u"FilterSaveDisplaySettings"_s), this,
@@ -182,8 +183,8 @@ void VLPerformController::deleteChosenFilters()
 {
     // Nothing happens on a separator.
     const QList<qsizetype> rows = chosenFilterRows();
-    if (!rows.isEmpty()
-        && m_filtersModel->rows().at(rows.first()).represented<VLMeetingEntryFilter>())
+    if (!rows.isEmpty() &&
+        m_filtersModel->rows().at(rows.first()).represented<VLMeetingEntryFilter>())
         deleteFiltersAtIndexes(rows);
 }
 
@@ -292,20 +293,20 @@ QList<qsizetype> VLPerformController::selectedFilterRows() const
 void VLPerformController::selectFilterRow(qsizetype row)
 {
     m_filtersTable->selectionModel()->select(m_filtersModel->index(int(row)),
-                                             QItemSelectionModel::ClearAndSelect
-                                                 | QItemSelectionModel::Rows);
+                                             QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
 }
 
 void VLPerformController::selectFilterRows(const QList<qint64>& rows)
 {
     QItemSelection selection;
     for (const qint64 row : rows) {
-        if (row >= 0 && row < m_filtersModel->rowCount()
-            && !m_filtersModel->rows().at(row).isSeparator)
+        if (row >= 0 && row < m_filtersModel->rowCount() &&
+            !m_filtersModel->rows().at(row).isSeparator)
             selection.select(m_filtersModel->index(int(row)), m_filtersModel->index(int(row)));
     }
-    m_filtersTable->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect
-                                                            | QItemSelectionModel::Rows);
+    m_filtersTable->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect |
+                                                            QItemSelectionModel::Rows);
 }
 
 bool VLPerformController::selectFirstFilterWhenNoneSelected()
@@ -329,6 +330,14 @@ void VLPerformController::onFiltersTableClicked(const QModelIndex& index)
 {
     if (!index.isValid())
         return;
+    chooseFilterAtIndex(index);
+    m_toToTable->setFocus();
+}
+
+void VLPerformController::chooseFilterAtIndex(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
     const QList<qsizetype> selected = selectedFilterRows();
     std::shared_ptr<VLMeetingEntryFilter> filter;
     if (selected.size() < 2) {
@@ -344,7 +353,6 @@ void VLPerformController::onFiltersTableClicked(const QModelIndex& index)
     setCurrentMeeting(nullptr);
     m_meetingsTable->clearSelection();
     reloadEntries();
-    m_toToTable->setFocus();
     invalidateRestorableState();
 }
 
@@ -366,6 +374,9 @@ void VLPerformController::addFilter()
     // The rows were built anew: the table lays them out before it can scroll to the last.
     m_filtersTable->doItemsLayout();
     m_filtersTable->scrollTo(m_filtersModel->index(m_filtersModel->rowCount() - 1));
+    // The name is typed at once.
+    kx::selectNewNameWhenFocused(*m_edtFilterName);
+    m_edtFilterName->setFocus(Qt::OtherFocusReason);
     invalidateRestorableState();
 }
 
@@ -452,8 +463,7 @@ void VLPerformController::onPredicateEditor()
     const VLPredicate predicate = m_predicateEditor->objectValue();
     if (predicate.predicateFormat() == filter->predicate().predicateFormat())
         return;
-    document().changeEntryFilterValueForKey(filter, QVariant::fromValue(predicate),
-                                            u"predicate"_s);
+    document().changeEntryFilterValueForKey(filter, QVariant::fromValue(predicate), u"predicate"_s);
     document().undoManager().setActionName(performText(u"UndoFilterDefinitionChange"_s));
     reloadEntries();
 }
@@ -496,7 +506,9 @@ void VLPerformController::showPredicateEditor(const std::shared_ptr<VLMeetingEnt
     m_inspectorContainer->show();
     kx::animateWithDuration(
         kx::defaultAnimationDuration,
-        [this, height] { kx::kxAnimator(m_inspectorContainer).setProperty("maximumHeight", height); },
+        [this, height] {
+            kx::kxAnimator(m_inspectorContainer).setProperty("maximumHeight", height);
+        },
         [self = QPointer(this), height] {
             // The window may have closed meanwhile.
             if (!self)
@@ -547,8 +559,8 @@ void VLPerformController::filterPropsDidChange(const Notification& notification)
     if (m_predicateEditorOpen && filter == m_editedFilter.lock()) {
         if (m_edtFilterName->text() != filter->title())
             m_edtFilterName->setText(filter->title());
-        if (m_predicateEditor->objectValue().predicateFormat()
-            != filter->predicate().predicateFormat()) {
+        if (m_predicateEditor->objectValue().predicateFormat() !=
+            filter->predicate().predicateFormat()) {
             m_predicateEditor->setObjectValue(filter->predicate());
             resizePredicateEditor();
         }

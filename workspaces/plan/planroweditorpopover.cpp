@@ -2,6 +2,7 @@
 
 #include "controls/editingveto.h"
 #include "controls/kxpopoverbackgroundview.h"
+#include "controls/newnameselection.h"
 #include "controls/popovertitle.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/touchbar.h"
@@ -127,6 +128,11 @@ void PlanRowEditorPopover::setSelectedIndex(int row)
     m_inInit = false;
     m_editedFields = 0;
     updateStepButtons();
+}
+
+void PlanRowEditorPopover::selectNewName()
+{
+    kx::selectNewNameWhenFocused(*firstField());
 }
 
 void PlanRowEditorPopover::showRelativeToRectOfView(const QRect& rect, QWidget* view,

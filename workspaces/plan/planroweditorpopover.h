@@ -54,6 +54,9 @@ public:
     std::optional<int> selectedIndex() const { return m_selectedIndex; }
     // Loads the section's record at the row into the fields.
     void setSelectedIndex(int row);
+    // The record shown was just made: the first field, its name, has its text selected as it
+    // takes the keyboard, so that typing replaces the name.
+    void selectNewName();
     std::shared_ptr<VLDataObject> record() const { return m_record.lock(); }
 
     // rect in the view's coordinates; moves an open popover.

@@ -36,8 +36,11 @@ PlanTableSection::PlanTableSection(VLDocument& document, QObject* parent)
 {
     m_editorOpeningTimer.setSingleShot(true);
     m_editorOpeningTimer.setInterval(editorOpeningDelayMs);
-    connect(&m_editorOpeningTimer, &QTimer::timeout, this,
-            [this] { showEditorForRow(m_pendingEditorRow); });
+    connect(&m_editorOpeningTimer, &QTimer::timeout, this, [this] {
+        showEditorForRow(m_pendingEditorRow);
+        if (PlanRowEditorPopover* editor = openEditor())
+            editor->selectNewName();
+    });
 }
 
 PlanTableSection::~PlanTableSection()
@@ -186,7 +189,7 @@ void PlanTableSection::showEditorForRow(int row)
                                      m_table->viewport(), KXPopoverBackgroundView::MaxXEdge);
 }
 
-void PlanTableSection::showEditorForRowLater(int row)
+void PlanTableSection::showEditorForNewRowLater(int row)
 {
     m_pendingEditorRow = row;
     m_editorOpeningTimer.start();
@@ -253,12 +256,10 @@ void PlanTableSection::measureRow(int row)
     const QString text = measuringText(row);
     QHeaderView* rows = m_table->verticalHeader();
     const int height =
-        text.isEmpty()
-            ? rows->defaultSectionSize()
-            : int(std::ceil(kx::heightForWidthFont(text, m_table->columnWidth(m_measuredColumn) - 5,
-                                                   m_table->font()))) +
-                  2 +
-                  (m_table->showGrid() ? 1 : 0);
+        text.isEmpty() ? rows->defaultSectionSize()
+                       : int(std::ceil(kx::heightForWidthFont(
+                             text, m_table->columnWidth(m_measuredColumn) - 5, m_table->font()))) +
+                             2 + (m_table->showGrid() ? 1 : 0);
     if (rows->sectionSize(row) != height)
         rows->resizeSection(row, height);
 }

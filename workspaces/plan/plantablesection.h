@@ -84,8 +84,9 @@ public:
     // Opens the section's editor beside the row (the shared one when it is open), the row
     // scrolled into the workspace's view first; a row outside the table beeps.
     void showEditorForRow(int row);
-    // The same after a short delay, as after adding a row.
-    void showEditorForRowLater(int row);
+    // The same after a short delay, for a row just added: the editor selects the record's new
+    // name as its name field takes the keyboard, so that typing replaces it.
+    void showEditorForNewRowLater(int row);
     QTimer& editorOpeningTimer() { return m_editorOpeningTimer; }
     // The open editor working for this section, or null.
     PlanRowEditorPopover* openEditor() const;
@@ -140,8 +141,9 @@ protected:
                   ReloadAfterBatch reload = ReloadAfterBatch::Yes);
     // Removes the records of the rows with remove(), the last row first, as one batch named
     // actionName; the next reload selects the row before the first of them.
-    void removeRecordsAtRows(const QList<int>& rows, const QString& actionName,
-                             const std::function<void(const std::shared_ptr<VLDataObject>&)>& remove);
+    void
+    removeRecordsAtRows(const QList<int>& rows, const QString& actionName,
+                        const std::function<void(const std::shared_ptr<VLDataObject>&)>& remove);
     // The first row of a deletion, from which the next reload chooses the selection.
     void setFirstDeletedIndex(int row) { m_firstDeletedIndex = row; }
     // The table container follows the rows, the panel the container and the view below.
@@ -152,7 +154,8 @@ protected:
     QToolButton* addFooterButton(const QString& title, const QString& tooltip,
                                  QMenu* menu = nullptr);
     // The footer's standard buttons, as far as the section has them.
-    struct FooterButtons {
+    struct FooterButtons
+    {
         QToolButton* add = nullptr;
         QToolButton* remove = nullptr;
         QToolButton* up = nullptr;

@@ -48,8 +48,7 @@ QString planText(const QString& key)
 
 } // namespace
 
-VLMeetingAgendaViewController::VLMeetingAgendaViewController(VLDocument& document,
-                                                             QObject* parent)
+VLMeetingAgendaViewController::VLMeetingAgendaViewController(VLDocument& document, QObject* parent)
     : PlanTableSection(document, parent)
     , m_model(new AgendaTableModel(this))
 {
@@ -83,8 +82,8 @@ void VLMeetingAgendaViewController::buildView()
                            kx::imageNamed(u"VLResponsibleTemplate"_s));
     header->setSectionResizeMode(AgendaTableModel::Title, QHeaderView::Stretch);
     table.setColumnWidth(AgendaTableModel::Number, 32);
-    for (int column : {AgendaTableModel::Start, AgendaTableModel::Finish,
-                       AgendaTableModel::Duration})
+    for (int column :
+         {AgendaTableModel::Start, AgendaTableModel::Finish, AgendaTableModel::Duration})
         table.setColumnWidth(column, 84);
     table.setColumnWidth(AgendaTableModel::Responsible, 120);
     table.setWordWrap(true);
@@ -129,16 +128,14 @@ QMenu* VLMeetingAgendaViewController::buildMenu(bool withEdit)
                              EditAgendaItem);
     }
     kx::addSeparator(*menu);
-    kx::addItemWithTitle(*menu, text(u"AssignResponsible"_s), this, &Self::onAssignResponsible,
-                         {}, AssignResponsible);
-    kx::addItemWithTitle(*menu, text(u"RemoveResponsible"_s), this, &Self::onRemoveResponsible,
-                         {}, RemoveResponsible);
-    kx::addItemWithTitle(*menu, text(u"ClearDelay"_s), this, &Self::onClearDelay, {},
-                         ClearDelay);
+    kx::addItemWithTitle(*menu, text(u"AssignResponsible"_s), this, &Self::onAssignResponsible, {},
+                         AssignResponsible);
+    kx::addItemWithTitle(*menu, text(u"RemoveResponsible"_s), this, &Self::onRemoveResponsible, {},
+                         RemoveResponsible);
+    kx::addItemWithTitle(*menu, text(u"ClearDelay"_s), this, &Self::onClearDelay, {}, ClearDelay);
     kx::addSeparator(*menu);
     kx::addItemWithTitle(*menu, planText(u"MoveUp"_s), this, &Self::onMoveItemUp, {}, MoveUp);
-    kx::addItemWithTitle(*menu, planText(u"MoveDown"_s), this, &Self::onMoveItemDown, {},
-                         MoveDown);
+    kx::addItemWithTitle(*menu, planText(u"MoveDown"_s), this, &Self::onMoveItemDown, {}, MoveDown);
     kx::addSeparator(*menu);
     kx::addItemWithTitle(*menu, text(u"DeleteAgendaItem"_s), this, &Self::onDeleteRows, {},
                          DeleteAgendaItem);
@@ -196,14 +193,12 @@ void VLMeetingAgendaViewController::viewDidAppear()
     PlanTableSection::viewDidAppear();
     observeDocument(VLNumberOfMeetingAgendaItemsDidChangedNotification,
                     [this](const Notification&) { reloadData(); });
-    observeDocument(VLMeetingAgendaItemPropsDidChangedNotification,
-                    [this](const Notification& notification) {
-                        agendaItemPropsDidChange(notification);
-                    });
-    observeDocument(VLMeetingPropsDidChangedNotification,
-                    [this](const Notification& notification) {
-                        meetingPropsDidChange(notification);
-                    });
+    observeDocument(
+        VLMeetingAgendaItemPropsDidChangedNotification,
+        [this](const Notification& notification) { agendaItemPropsDidChange(notification); });
+    observeDocument(VLMeetingPropsDidChangedNotification, [this](const Notification& notification) {
+        meetingPropsDidChange(notification);
+    });
     showAgendaNotes();
 }
 
@@ -302,7 +297,7 @@ void VLMeetingAgendaViewController::addAgendaItemAtIndex(int index)
     document()->meetingInsertMeetingAgendaItemAtIndex(meeting, item, index);
     setUndoActionName(u"UndoAgendaItemAddition"_s);
     selectRows({index});
-    showEditorForRowLater(index);
+    showEditorForNewRowLater(index);
 }
 
 bool VLMeetingAgendaViewController::insertAfter(QAbstractItemView*)
@@ -369,8 +364,8 @@ void VLMeetingAgendaViewController::participantsPickerAssignParticipants(
 
 void VLMeetingAgendaViewController::onRemoveResponsible()
 {
-    changeFirstTargetItem(QVariant::fromValue(std::shared_ptr<VLParticipant>()),
-                          u"responsible"_s, u"UndoAgendaItemResponsible"_s);
+    changeFirstTargetItem(QVariant::fromValue(std::shared_ptr<VLParticipant>()), u"responsible"_s,
+                          u"UndoAgendaItemResponsible"_s);
 }
 
 void VLMeetingAgendaViewController::onClearDelay()
@@ -378,8 +373,7 @@ void VLMeetingAgendaViewController::onClearDelay()
     changeFirstTargetItem(0.0, u"delay"_s, u"UndoAgendaItemClearDelay"_s);
 }
 
-void VLMeetingAgendaViewController::changeFirstTargetItem(const QVariant& value,
-                                                          const QString& key,
+void VLMeetingAgendaViewController::changeFirstTargetItem(const QVariant& value, const QString& key,
                                                           const QString& undoNameKey)
 {
     const QList<int> rows = targetRows();
@@ -487,7 +481,7 @@ bool VLMeetingAgendaViewController::eventFilter(QObject* watched, QEvent* event)
     using Self = VLMeetingAgendaViewController;
     if (isTableViewport(watched) &&
         TableRowDrag::handleDropEvent(*event, std::bind_front(&Self::acceptsDrop, this),
-                                     std::bind_front(&Self::dropRows, this))) {
+                                      std::bind_front(&Self::dropRows, this))) {
         return true;
     }
     return PlanTableSection::eventFilter(watched, event);

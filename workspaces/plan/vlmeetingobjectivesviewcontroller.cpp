@@ -101,8 +101,8 @@ void VLMeetingObjectivesViewController::buildView()
     kx::addItemWithTitle(*m_contextMenu, planText(u"MoveDown"_s), this, &Self::onMoveItemDown, {},
                          MoveDown);
     kx::addSeparator(*m_contextMenu);
-    kx::addItemWithTitle(*m_contextMenu, text(u"DeleteObjective"_s), this, &Self::onDeleteRows,
-                         {}, DeleteObjective);
+    kx::addItemWithTitle(*m_contextMenu, text(u"DeleteObjective"_s), this, &Self::onDeleteRows, {},
+                         DeleteObjective);
     validateItemsWhenShown(*m_contextMenu);
 
     const FooterButtons& buttons = addStandardFooterButtons(stringsTable, MoveButtons::Yes);
@@ -215,7 +215,7 @@ void VLMeetingObjectivesViewController::addObjectiveOfTypeAtIndex(int type, int 
     document()->meetingInsertMeetingObjectiveAtIndex(meeting, objective, index);
     setUndoActionName(u"UndoObjectiveAddition"_s);
     selectRows({index});
-    showEditorForRowLater(index);
+    showEditorForNewRowLater(index);
 }
 
 bool VLMeetingObjectivesViewController::insertAfter(QAbstractItemView*)
@@ -332,7 +332,7 @@ bool VLMeetingObjectivesViewController::acceptsDrop(const QMimeData& data, const
     }
     return TableRowDrag::dropRowAt(tableView(), position).has_value() &&
            !TableRowDrag::rowsFromMimeData(data, ObjectivesTableModel::objectiveMimeType,
-                                          m_model->rowCount())
+                                           m_model->rowCount())
                 .isEmpty();
 }
 
@@ -356,7 +356,7 @@ bool VLMeetingObjectivesViewController::eventFilter(QObject* watched, QEvent* ev
         return PlanTableSection::eventFilter(watched, event);
     using Self = VLMeetingObjectivesViewController;
     if (TableRowDrag::handleDropEvent(*event, std::bind_front(&Self::acceptsDrop, this),
-                                     std::bind_front(&Self::dropRows, this))) {
+                                      std::bind_front(&Self::dropRows, this))) {
         return true;
     }
     switch (event->type()) {

@@ -1,6 +1,7 @@
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"
 
 #include "controls/kxdatepicker.h"
+#include "controls/newnameselection.h"
 #include "controls/vlwindow.h"
 #include "document/meetingnotifications.h"
 #include "document/vldocument.h"
@@ -86,9 +87,10 @@ VLMeetingPropsViewController::VLMeetingPropsViewController(VLDocument& document,
 
 VLMeetingPropsViewController::~VLMeetingPropsViewController() = default;
 
-void VLMeetingPropsViewController::focusFirstEdit()
+void VLMeetingPropsViewController::focusNewName()
 {
     QLineEdit& name = m_fields->nameField();
+    kx::selectNewNameWhenFocused(name);
     if (auto* window = qobject_cast<VLWindow*>(name.window()))
         window->makeFirstResponder(&name);
     else

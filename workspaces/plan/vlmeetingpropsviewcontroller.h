@@ -23,8 +23,9 @@ public:
     QLabel& stateTextLabel() const { return *m_stateText; }
     QLabel& stateImageView() const { return *m_stateImage; }
 
-    // The name field takes the focus.
-    void focusFirstEdit();
+    // The name field of a record just made takes the focus, its name selected so that typing
+    // replaces it.
+    void focusNewName();
     // The meeting types again.
     void reloadData() override;
     void viewDidAppear() override;

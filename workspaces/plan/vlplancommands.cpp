@@ -24,12 +24,12 @@
 #include "model/vlmeeting.h"
 #include "workspaces/plan/plannamesearch.h"
 #include "workspaces/plan/planrecordlistmodel.h"
-#include "workspaces/plan/vlplanlist.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
 #include "workspaces/plan/vlmeetingattachmentsviewcontroller.h"
 #include "workspaces/plan/vlmeetingobjectivesviewcontroller.h"
 #include "workspaces/plan/vlmeetingparticipantsviewcontroller.h"
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"
+#include "workspaces/plan/vlplanlist.h"
 
 #include <QAbstractButton>
 #include <QMenu>
@@ -72,7 +72,7 @@ void ask(QWidget* window, const QString& title, const QString& message,
     plaintext::setMessageTexts(*alert, title, message);
     QList<QPushButton*> buttons;
     for (const QString& key : buttonKeys) {
-        const QMessageBox::ButtonRole role = buttons.isEmpty() ? QMessageBox::YesRole
+        const QMessageBox::ButtonRole role = buttons.isEmpty()  ? QMessageBox::YesRole
                                              : key == u"Cancel" ? QMessageBox::RejectRole
                                                                 : QMessageBox::NoRole;
         buttons << alert->addButton(Strings::text(sharedStrings, key), role);
@@ -81,10 +81,10 @@ void ask(QWidget* window, const QString& title, const QString& message,
     alert->setEscapeButton(buttons.last());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
-    QObject::connect(alert, &QDialog::finished, context,
-                     [alert, buttons, answered = std::move(answered)] {
-                         answered(int(buttons.indexOf(qobject_cast<QPushButton*>(alert->clickedButton()))));
-                     });
+    QObject::connect(
+        alert, &QDialog::finished, context, [alert, buttons, answered = std::move(answered)] {
+            answered(int(buttons.indexOf(qobject_cast<QPushButton*>(alert->clickedButton()))));
+        });
     alert->open();
 }
 
@@ -94,31 +94,30 @@ void ask(QWidget* window, const QString& title, const QString& message,
 
 void VLPlanController::buildMenus()
 {
-    m_meetingsMenu.reset(buildListMenu(*m_meetings, {{u"AddMeeting"_s, Command::NewMeeting},
-                                                     {u"DuplicateMeeting"_s,
-                                                      Command::DuplicateMeeting},
-                                                     {u"SaveMeetingAsTemplate"_s,
-                                                      Command::SaveMeetingAsTemplate},
-                                                     {{}, Command::NewMeeting},
-                                                     {u"SendMeetingInvitation"_s,
-                                                      Command::SendInvitations},
-                                                     {u"PrintMeetingInvitation"_s,
-                                                      Command::PrintInvitations},
-                                                     {{}, Command::NewMeeting},
-                                                     {u"CloseMeeting"_s, Command::ArchiveMeeting},
-                                                     {u"DeleteMeeting"_s, Command::DeleteMeeting}}));
+    m_meetingsMenu.reset(
+        buildListMenu(*m_meetings, {{u"AddMeeting"_s, Command::NewMeeting},
+                                    {u"DuplicateMeeting"_s, Command::DuplicateMeeting},
+                                    {u"SaveMeetingAsTemplate"_s, Command::SaveMeetingAsTemplate},
+                                    {{}, Command::NewMeeting},
+                                    {u"SendMeetingInvitation"_s, Command::SendInvitations},
+                                    {u"PrintMeetingInvitation"_s, Command::PrintInvitations},
+                                    {{}, Command::NewMeeting},
+                                    {u"CloseMeeting"_s, Command::ArchiveMeeting},
+                                    {u"DeleteMeeting"_s, Command::DeleteMeeting}}));
     m_meetingsMenu->setObjectName(u"meetingsMenu"_s);
-    m_templatesMenu.reset(buildListMenu(*m_templates,
-                                        {{u"AddTemplate"_s, Command::NewTemplate},
-                                         {u"CreateMeeting"_s, Command::NewMeetingFromTemplate},
-                                         {{}, Command::NewTemplate},
-                                         {u"DeleteTemplate"_s, Command::DeleteTemplate}}));
+    m_templatesMenu.reset(
+        buildListMenu(*m_templates, {{u"AddTemplate"_s, Command::NewTemplate},
+                                     {u"CreateMeeting"_s, Command::NewMeetingFromTemplate},
+                                     {{}, Command::NewTemplate},
+                                     {u"DeleteTemplate"_s, Command::DeleteTemplate}}));
     m_templatesMenu->setObjectName(u"templatesMenu"_s);
 
     m_itemsMenu = std::make_unique<QMenu>();
     m_itemsMenu->setObjectName(u"itemsMenu"_s);
     QMenu& items = *m_itemsMenu;
-    const auto shared = [](const QString& key) { return Strings::text(sharedStrings, key); };
+    const auto shared = [](const QString& key) {
+        return Strings::text(sharedStrings, key);
+    };
     addCommand(items, shared(u"AddMeeting"_s), Command::AddNewItem, 1, u"1"_s);
     addCommand(items, shared(u"AddTemplate"_s), Command::AddNewItem, 2, u"2"_s);
     kx::addSeparator(items);
@@ -153,8 +152,8 @@ QMenu* VLPlanController::buildListMenu(List& list,
     return menu;
 }
 
-QAction* VLPlanController::addCommand(QMenu& menu, const QString& title, Command command,
-                                      int tag, const QString& keyEquivalent)
+QAction* VLPlanController::addCommand(QMenu& menu, const QString& title, Command command, int tag,
+                                      const QString& keyEquivalent)
 {
     QAction* item = kx::addItemWithTitle(
         menu, title, this, [this, command, tag] { runCommand(command, tag); }, keyEquivalent, tag);
@@ -194,8 +193,8 @@ QList<int> VLPlanController::targetRows(const List& list) const
     const QModelIndexList indexes = list.table->selectionModel()->selectedRows();
     for (const QModelIndex& index : indexes)
         selected << index.row();
-    if (list.clickedRow >= 0 && list.clickedRow < list.model->rowCount()
-        && !selected.contains(list.clickedRow))
+    if (list.clickedRow >= 0 && list.clickedRow < list.model->rowCount() &&
+        !selected.contains(list.clickedRow))
         return {list.clickedRow};
     return sortedRows(selected);
 }
@@ -363,7 +362,7 @@ void VLPlanController::nameNewMeeting(const Meeting& meeting) const
 }
 
 // The record goes at the end of the list, whatever its filters say until the next reload,
-// selected alone and current.
+// selected alone and current, its name ready to be typed over.
 void VLPlanController::appendNewRecord(List& list, const Meeting& record, const QString& undoKey)
 {
     {
@@ -385,6 +384,7 @@ void VLPlanController::appendNewRecord(List& list, const Meeting& record, const 
         list.table->scrollTo(list.model->index(row, 0));
     setCurrentRecord(other, nullptr);
     setCurrentRecord(list, record);
+    m_propsController->focusNewName();
 }
 
 QList<Meeting> VLPlanController::recordsAtRows(const List& list, const QList<int>& rows) const

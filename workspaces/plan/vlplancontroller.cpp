@@ -22,14 +22,14 @@
 #include "workspaces/common/footerbutton.h"
 #include "workspaces/common/tablerows.h"
 #include "workspaces/common/viewstatevalues.h"
-#include "workspaces/plan/planrecordlistmodel.h"
-#include "workspaces/plan/vlplanlist.h"
 #include "workspaces/plan/plannamesearch.h"
+#include "workspaces/plan/planrecordlistmodel.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
 #include "workspaces/plan/vlmeetingattachmentsviewcontroller.h"
 #include "workspaces/plan/vlmeetingobjectivesviewcontroller.h"
 #include "workspaces/plan/vlmeetingparticipantsviewcontroller.h"
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"
+#include "workspaces/plan/vlplanlist.h"
 
 #include <QCollator>
 #include <QHBoxLayout>
@@ -117,7 +117,6 @@ std::optional<QList<int>> rowsValue(const QVariantMap& state, const QString& key
 
 } // namespace
 
-
 VLPlanController::VLPlanController(VLDocument& document)
     : VLViewController(document)
     , m_propsController(new VLMeetingPropsViewController(document, this))
@@ -184,6 +183,8 @@ void VLPlanController::buildView()
     m_stackView->setViews(sectionViews);
     m_scrollView = new QScrollArea(content);
     m_scrollView->setFrameShape(QFrame::NoFrame);
+    // It scrolls to the control Tab reaches, but is no stop itself.
+    m_scrollView->setFocusPolicy(Qt::NoFocus);
     m_scrollView->setWidgetResizable(true);
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollView->setAlignment(Qt::AlignTop);
@@ -298,8 +299,7 @@ QWidget* VLPlanController::buildList(List& list, const QString& titleKey)
     list.optionsButton->setPopupMode(QToolButton::InstantPopup);
 
     list.footer = new RWFooterView(list.container);
-    list.footer->setObjectName(list.isMeetings ? u"meetingFooterView"_s
-                                               : u"templateFooterView"_s);
+    list.footer->setObjectName(list.isMeetings ? u"meetingFooterView"_s : u"templateFooterView"_s);
     list.footer->setDrawsBackground(false);
     list.footer->setBorderColor(QColor::fromRgbF(190 / 255.0, 193 / 255.0, 198 / 255.0));
     auto* footerLayout = new QHBoxLayout(list.footer);
@@ -389,12 +389,12 @@ bool VLPlanController::passesMeetingFilters(const VLMeeting& meeting) const
     };
     const bool invited = meeting.invitationDate().isValid();
     const bool minuted = meeting.minutedDate().isValid();
-    const bool shownClass = (!invited && !minuted && isOn(ShowPlanned))
-                            || (invited && isOn(ShowInvited)) || (minuted && isOn(ShowMinuted));
+    const bool shownClass = (!invited && !minuted && isOn(ShowPlanned)) ||
+                            (invited && isOn(ShowInvited)) || (minuted && isOn(ShowMinuted));
     if (!shownClass)
         return false;
-    return !m_currentMeetingTypeUid
-           || (meeting.meetingType() && meeting.meetingType()->uid() == *m_currentMeetingTypeUid);
+    return !m_currentMeetingTypeUid ||
+           (meeting.meetingType() && meeting.meetingType()->uid() == *m_currentMeetingTypeUid);
 }
 
 void VLPlanController::reloadData()
@@ -565,7 +565,6 @@ void VLPlanController::showCurrentRecord(const List& list, const Meeting& curren
     if (current) {
         m_statusLabel->hide();
         m_scrollView->show();
-        m_propsController->focusFirstEdit();
         return;
     }
     m_statusLabel->setText(text(list.model->rowCount() == 0 ? u"NoEntries"_s : u"NoSelection"_s));
@@ -766,8 +765,9 @@ void VLPlanController::setViewState(const QVariantMap& viewState)
         m_splitViewController->setLeftPaneWidth(*width);
     setListsDividerPosition(lengthValue(viewState, meetingContainerHeightKey));
     const QList<QAction*> items = m_filterMenu->actions();
-    const std::pair<QString, int> switches[] = {
-        {showPlannedKey, ShowPlanned}, {showInvitedKey, ShowInvited}, {showMinutedKey, ShowMinuted}};
+    const std::pair<QString, int> switches[] = {{showPlannedKey, ShowPlanned},
+                                                {showInvitedKey, ShowInvited},
+                                                {showMinutedKey, ShowMinuted}};
     for (const auto& [key, tag] : switches) {
         if (const auto on = boolValue(viewState, key); on && items.value(tag + firstClassItem))
             items[tag + firstClassItem]->setChecked(*on);
