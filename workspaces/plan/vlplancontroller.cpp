@@ -1,6 +1,7 @@
 #include "workspaces/plan/vlplancontroller.h"
 
 #include "app/vldocumentwindowcontroller.h"
+#include "controls/menubutton.h"
 #include "controls/plaintext.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfilterfield.h"
@@ -22,14 +23,14 @@
 #include "workspaces/common/footerbutton.h"
 #include "workspaces/common/tablerows.h"
 #include "workspaces/common/viewstatevalues.h"
-#include "workspaces/plan/planrecordlistmodel.h"
-#include "workspaces/plan/vlplanlist.h"
 #include "workspaces/plan/plannamesearch.h"
+#include "workspaces/plan/planrecordlistmodel.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
 #include "workspaces/plan/vlmeetingattachmentsviewcontroller.h"
 #include "workspaces/plan/vlmeetingobjectivesviewcontroller.h"
 #include "workspaces/plan/vlmeetingparticipantsviewcontroller.h"
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"
+#include "workspaces/plan/vlplanlist.h"
 
 #include <QCollator>
 #include <QHBoxLayout>
@@ -222,7 +223,7 @@ QWidget* VLPlanController::buildList(List& list, const QString& titleKey)
     headerLayout->addStretch();
     if (list.isMeetings) {
         // The state classes and the meeting type shown.
-        m_btnMeetingsHeader = new QToolButton(header);
+        m_btnMeetingsHeader = new MenuButton(header);
         m_btnMeetingsHeader->setObjectName(u"btnMeetingsHeader"_s);
         m_btnMeetingsHeader->setAutoRaise(true);
         m_btnMeetingsHeader->setPopupMode(QToolButton::InstantPopup);
