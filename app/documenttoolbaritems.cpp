@@ -160,9 +160,15 @@ const std::vector<Definition>& definitions()
         {activity, u"ToolbarLabelActivities"_s,
          [] { return new VLActivityButton(image(u"emblem-synchronizing-symbolic"_s)); }, false,
          false, true},
-        // Its command pops up the menu of the kinds of feedback.
+        // Its command pops up the menu of the kinds of feedback, as a press on a button of
+        // the instant pop-up mode does.
         {feedback, u"ToolbarLabelFeedback"_s,
-         [] { return imageButton<MenuButton>(u"face-smile-symbolic"_s); }, false, false, true},
+         [] {
+             auto* button = imageButton<MenuButton>(u"face-smile-symbolic"_s);
+             button->setPopupMode(QToolButton::InstantPopup);
+             return button;
+         },
+         false, false, true},
     };
     return all;
 }

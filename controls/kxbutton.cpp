@@ -35,6 +35,24 @@ void KXButton::showPopupMenu()
     showMenuAt(heldMenuPosition());
 }
 
+bool KXButton::opensMenu() const
+{
+    return m_popupMenu || menu();
+}
+
+QMenu* KXButton::shownMenu() const
+{
+    return menuShownFrom(*this, menu());
+}
+
+void KXButton::showMenuFromButton()
+{
+    if (m_popupMenu)
+        showPopupMenu();
+    else if (menu())
+        showOwnMenu([this] { showMenu(); });
+}
+
 bool KXButton::hasClickReceiver() const
 {
     return isSignalConnected(QMetaMethod::fromSignal(&QAbstractButton::clicked)) ||
@@ -45,7 +63,7 @@ bool KXButton::hasClickReceiver() const
 void KXButton::showMenuAt(const QPoint& position)
 {
     if (m_popupMenu)
-        m_popupMenu->popup(mapToGlobal(position));
+        popUp(*m_popupMenu, mapToGlobal(position));
 }
 
 void KXButton::mousePressEvent(QMouseEvent* event)

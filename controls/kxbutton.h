@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/menuopener.h"
+
 #include <QPointer>
 #include <QPushButton>
 
@@ -7,9 +9,10 @@ class QMenu;
 class QTimer;
 
 // A push button with a menu that opens when the button is held still for 0.6 seconds (no
-// click is sent then), or at once when nothing listens to the click. The button shows its
-// title as a tooltip while the title is cut off.
-class KXButton : public QPushButton
+// click is sent then), or at once when nothing listens to the click; or, as any push button,
+// with a menu of its own (setMenu()) that a press opens. The button shows its title as a
+// tooltip while the title is cut off. Screen readers find either menu below it while it shows.
+class KXButton : public QPushButton, public MenuOpener
 {
     Q_OBJECT
 
@@ -24,6 +27,10 @@ public:
     QMenu* popupMenu() const { return m_popupMenu; }
     // Opens the menu below the button, where holding the button opens it.
     void showPopupMenu();
+
+    bool opensMenu() const override;
+    QMenu* shownMenu() const override;
+    void showMenuFromButton() override;
 
     // Where the menu opens, in the button's coordinates: below it when held, at (0, 26) on a
     // press of a button without a click receiver.

@@ -9,6 +9,7 @@
 #include "kit/kxdateformatter.h"
 #include "kit/kxdatepattern.h"
 #include "kit/kxlocaletable.h"
+#include "kit/strings.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -46,6 +47,8 @@ SharedCalendarPopover& sharedCalendarPopover()
     if (!shared.popover) {
         shared.calendar = new KXMiniCalendar;
         shared.calendar->setDrawBackground(false);
+        shared.calendar->setWindowTitle(
+            Strings::text(u"LocalizeableStrings"_s, u"KXCalendarTitle"_s));
         auto* popover = new KXPopover(shared.calendar);
         popover->setBehavior(KXPopover::ApplicationDefined);
         popover->setAnimates(true);

@@ -1,6 +1,7 @@
 #include "controls/kxminicalendar.h"
 
 #include "controls/kitcolors.h"
+#include "controls/kxminicalendaraccessible.h"
 #include "controls/kxminicalendaryearpopupcell.h"
 #include "kit/kxcalendar.h"
 #include "kit/kxdatearithmetic.h"
@@ -67,6 +68,7 @@ KXMiniCalendar::KXMiniCalendar(QWidget* parent)
     , m_dayFont(calendarFont(false))
     , m_boldFont(calendarFont(true))
 {
+    kxminicalendaraccessible::install();
     const KXCalendar& calendar = kx::sharedCalendar();
     m_weekStartDay = calendar.firstWeekday() - 1;
     m_firstWeekStart = calendar.firstWeekRule();
@@ -77,9 +79,12 @@ KXMiniCalendar::KXMiniCalendar(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent, m_drawBackground);
 
     const int right = displaySize.width() - 5;
-    m_prevMonthBtn = makeButton(right - 48, glyphIcon(Glyph::Left), &KXMiniCalendar::previousMonth);
-    m_todayBtn = makeButton(right - 32, glyphIcon(Glyph::Today), &KXMiniCalendar::gotoToday);
-    m_nextMonthBtn = makeButton(right - 16, glyphIcon(Glyph::Right), &KXMiniCalendar::nextMonth);
+    m_prevMonthBtn = makeButton(right - 48, glyphIcon(Glyph::Left), u"KXPreviousMonth"_s,
+                                &KXMiniCalendar::previousMonth);
+    m_todayBtn =
+        makeButton(right - 32, glyphIcon(Glyph::Today), u"KXToday"_s, &KXMiniCalendar::gotoToday);
+    m_nextMonthBtn = makeButton(right - 16, glyphIcon(Glyph::Right), u"KXNextMonth"_s,
+                                &KXMiniCalendar::nextMonth);
 
     setFixedSize(displaySize);
     calculateSizes();
@@ -88,9 +93,11 @@ KXMiniCalendar::KXMiniCalendar(QWidget* parent)
 
 KXMiniCalendar::~KXMiniCalendar() = default;
 
-QToolButton* KXMiniCalendar::makeButton(int x, const QIcon& icon, void (KXMiniCalendar::*action)())
+QToolButton* KXMiniCalendar::makeButton(int x, const QIcon& icon, const QString& nameKey,
+                                        void (KXMiniCalendar::*action)())
 {
     auto* button = new QToolButton(this);
+    button->setAccessibleName(Strings::text(u"LocalizeableStrings"_s, nameKey));
     button->setGeometry(x, 5, 16, 16);
     button->setIcon(icon);
     button->setIconSize(QSize(16, 16));
@@ -205,6 +212,7 @@ void KXMiniCalendar::showMonth(KXDateTime firstDate)
     m_firstDate = firstDate;
     updateDateValues();
     update();
+    kxminicalendaraccessible::shownDaysDidChange(*this);
 }
 
 void KXMiniCalendar::updateDateValues()
@@ -304,7 +312,12 @@ void KXMiniCalendar::mouseReleaseEvent(QMouseEvent* event)
         setSelectedDay(m_oldDate);
         return;
     }
-    setSelectedDay(day + m_minutes);
+    pickDay(day);
+}
+
+void KXMiniCalendar::pickDay(KXDateTime day)
+{
+    setSelectedDay(kx::stripTime(day) + m_minutes);
     emit action();
     if (m_delegate)
         m_delegate->miniCaledarCurDateDidChange(this, m_selectedDate);

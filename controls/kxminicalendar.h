@@ -24,7 +24,8 @@ public:
 
 // A small fixed-size month calendar: six week rows with week numbers under the chosen week
 // rules, a title with the year menu, and buttons for the previous month, today and the next
-// month. A click on a day selects it, keeping the time of day of the last value set.
+// month. A click on a day selects it, keeping the time of day of the last value set. Screen
+// readers read the days as the cells of a table (kxminicalendaraccessible.h).
 class KXMiniCalendar : public QWidget
 {
     Q_OBJECT
@@ -60,6 +61,9 @@ public:
     void gotoToday();
     // Takes the year of the title's object value.
     void setYear();
+    // Picks the day as a click on it does: selects it with the time of day kept, sends the
+    // action and tells the delegate.
+    void pickDay(KXDateTime day);
 
     qint64 currentYear() const { return m_curYear; }
     qint64 currentMonth() const { return m_curMonth; }
@@ -88,7 +92,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QToolButton* makeButton(int x, const QIcon& icon, void (KXMiniCalendar::*action)());
+    QToolButton* makeButton(int x, const QIcon& icon, const QString& nameKey,
+                            void (KXMiniCalendar::*action)());
     void calculateSizes();
     void updateDateValues();
     void showMonth(KXDateTime firstDate);

@@ -6,13 +6,28 @@
 
 namespace {
 
+class PopoverWindowAccessible : public QAccessibleWidget
+{
+public:
+    explicit PopoverWindowAccessible(KXPopoverWindow* window)
+        : QAccessibleWidget(window)
+    {}
+
+    // A popover that offers controls has a title, also where the keyboard stays in the field
+    // it serves (the date fields' calendar); an error message has none.
+    QAccessible::Role role() const override
+    {
+        const auto& window = *static_cast<KXPopoverWindow*>(widget());
+        return window.canBeKey() || !window.windowTitle().isEmpty() ? QAccessible::Dialog
+                                                                    : QAccessible::ToolTip;
+    }
+};
+
 QAccessibleInterface* popoverWindowAccessible(const QString& className, QObject* object)
 {
     if (className != QLatin1StringView(KXPopoverWindow::staticMetaObject.className()))
         return nullptr;
-    auto* window = static_cast<KXPopoverWindow*>(object);
-    return new QAccessibleWidget(window,
-                                 window->canBeKey() ? QAccessible::Dialog : QAccessible::ToolTip);
+    return new PopoverWindowAccessible(static_cast<KXPopoverWindow*>(object));
 }
 
 } // namespace

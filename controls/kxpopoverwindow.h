@@ -3,8 +3,8 @@
 #include <QWidget>
 
 // The window of a shown popover: frameless, and outside the focus unless it can be key. Screen
-// readers meet one that can be key as a dialog and any other as a tooltip, named by its window
-// title.
+// readers meet one that can be key or has a title as a dialog and any other (an error message)
+// as a tooltip, named by its window title.
 class KXPopoverWindow : public QWidget
 {
     Q_OBJECT

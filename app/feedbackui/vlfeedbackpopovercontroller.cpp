@@ -5,6 +5,7 @@
 #include "app/feedbackui/vlfeedbackattachmentitem.h"
 #include "app/tasks/vltasklist.h"
 #include "app/web/webservice.h"
+#include "controls/accessiblerole.h"
 #include "controls/kxpopoverbackgroundview.h"
 #include "controls/vlpopover.h"
 #include "kit/kxerror.h"
@@ -90,7 +91,7 @@ VLFeedbackPopoverController::VLFeedbackPopoverController(VLTaskList& tasks)
     , m_cbIncludeScreenshot(new QCheckBox(popoverText(u"IncludeScreenshot"_s)))
     , m_attachmentsScrollView(new QScrollArea)
     , m_tvAttachments(new RWTokenField)
-    , m_hlAttachments(new QFrame)
+    , m_hlAttachments(kx::makeSeparatorLine())
     , m_btnAddAttachment(new QPushButton(u"+"_s))
     , m_btnDeleteAttachment(new QPushButton(u"\u2212"_s))
     , m_cbIncludeEmail(new QCheckBox(popoverText(u"IncludeEmail"_s)))
@@ -121,8 +122,6 @@ VLFeedbackPopoverController::VLFeedbackPopoverController(VLTaskList& tasks)
     // The keyboard goes to the tokens, not to the area around them.
     m_attachmentsScrollView->setFocusPolicy(Qt::NoFocus);
     m_attachmentsScrollView->setFixedHeight(attachmentsHeight);
-    m_hlAttachments->setFrameShape(QFrame::HLine);
-    m_hlAttachments->setFrameShadow(QFrame::Sunken);
     for (QPushButton* button : {m_btnAddAttachment, m_btnDeleteAttachment})
         button->setFixedSize(24, 22);
     m_btnAddAttachment->setToolTip(popoverText(u"AddAttachmentTooltip"_s));

@@ -7,6 +7,7 @@
 #include "app/preferences/vlsmtpsettingssheetcontroller.h"
 #include "app/web/kxnewsfeed.h"
 #include "app/web/updatechecker.h"
+#include "controls/accessiblerole.h"
 #include "controls/windowplacement.h"
 #include "kit/defaults.h"
 #include "kit/strings.h"
@@ -146,9 +147,7 @@ void VLPreferencesWindowController::windowDidLoad()
     auto* mail = new QFormLayout;
     mail->addRow(text(u"EmailOptions"_s), delivery);
 
-    auto* separator = new QFrame;
-    separator->setFrameShape(QFrame::HLine);
-    separator->setFrameShadow(QFrame::Sunken);
+    QFrame* separator = kx::makeSeparatorLine();
     auto* layout = new QVBoxLayout(m_window.get());
     layout->addWidget(sectionCaption(u"Options"_s));
     layout->addLayout(general);

@@ -3,6 +3,10 @@
 #include "kit/kxclock.h"
 #include "kit/kxdatearithmetic.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleTableInterface>
+#include <QLocale>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +17,8 @@
 
 #include <tuple>
 #include <vector>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -177,4 +183,62 @@ TEST_F(KXMiniCalendarTest, KeepsItsSizeAndMarksTodayAndTheSelection)
     EXPECT_EQ(fillNear(1, 2), QColor(94, 163, 237));
     EXPECT_NE(fillNear(2, 3), QColor(94, 163, 237));
     EXPECT_NE(fillNear(2, 3), fillNear(2, 4));
+}
+
+// A screen reader reads the calendar's buttons by their names and its days as the cells of a
+// table, six weeks of seven days, each named by its date, the chosen day selected; pressing a
+// cell picks its day as a click does.
+TEST_F(KXMiniCalendarTest, ScreenReadersReadTheDaysAsATableAndPickOne)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(calendar.get());
+    ASSERT_TRUE(accessible);
+    QStringList buttons;
+    QAccessibleInterface* grid = nullptr;
+    for (int index = 0; index < accessible->childCount(); ++index) {
+        QAccessibleInterface* child = accessible->child(index);
+        ASSERT_TRUE(child) << index;
+        EXPECT_EQ(accessible->indexOfChild(child), index);
+        EXPECT_EQ(child->parent(), accessible) << index;
+        if (child->role() == QAccessible::Table)
+            grid = child;
+        else if (child->role() == QAccessible::Button)
+            buttons << child->text(QAccessible::Name);
+    }
+    EXPECT_EQ(buttons, (QStringList{u"Previous Month"_s, u"Today"_s, u"Next Month"_s}));
+    ASSERT_TRUE(grid && grid->tableInterface());
+    QAccessibleTableInterface& table = *grid->tableInterface();
+    ASSERT_EQ(table.rowCount(), 6);
+    ASSERT_EQ(table.columnCount(), 7);
+    ASSERT_EQ(grid->childCount(), 42);
+
+    calendar->setSelectedDay(kxDate(2024, 3, 15, 10, 30));
+    EXPECT_EQ(grid->text(QAccessible::Name), calendar->titleCell()->stringValue());
+    // March 2024 shown from Monday 26 February.
+    const auto nameOf = [](const QDate& date) { return QLocale().toString(date, QLocale::LongFormat); };
+    EXPECT_EQ(table.cellAt(0, 0)->text(QAccessible::Name), nameOf(QDate(2024, 2, 26)));
+    EXPECT_EQ(table.cellAt(3, 2)->text(QAccessible::Name), nameOf(QDate(2024, 3, 20)));
+    EXPECT_EQ(table.cellAt(5, 6)->text(QAccessible::Name), nameOf(QDate(2024, 4, 7)));
+    EXPECT_EQ(grid->child(3 * 7 + 2), table.cellAt(3, 2));
+    EXPECT_EQ(table.cellAt(3, 2)->parent(), grid);
+    // The week starts on Monday.
+    EXPECT_EQ(table.columnDescription(0), QLocale().dayName(1));
+    EXPECT_EQ(table.columnDescription(6), QLocale().dayName(7));
+    QList<QAccessibleInterface*> selected = table.selectedCells();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first(), table.cellAt(2, 4)); // Friday 15 March
+    EXPECT_TRUE(selected.first()->state().selected);
+    EXPECT_FALSE(table.cellAt(3, 2)->state().selected);
+
+    // A month further the same cells read the days of April.
+    calendar->nextMonth();
+    EXPECT_EQ(table.cellAt(0, 0)->text(QAccessible::Name), nameOf(QDate(2024, 4, 1)));
+    EXPECT_TRUE(table.selectedCells().isEmpty());
+
+    QSignalSpy actions(calendar.get(), &KXMiniCalendar::action);
+    QAccessibleActionInterface* press = table.cellAt(1, 2)->actionInterface();
+    ASSERT_TRUE(press);
+    press->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(calendar->selectedDay(), kxDate(2024, 4, 10, 10, 30));
+    EXPECT_EQ(delegate.picked, std::vector<KXDateTime>{kxDate(2024, 4, 10, 10, 30)});
+    EXPECT_EQ(actions.count(), 1);
 }

@@ -1,17 +1,25 @@
 #include "app/vldocumentwindowcontroller.h"
+#include "controls/kxbutton.h"
+#include "controls/kxdatepicker.h"
+#include "controls/kxminicalendar.h"
 #include "controls/kxpopoverbackgroundview.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/vlpopover.h"
 #include "controls/vltoolbaritem.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"
+#include "kit/kxdatetime.h"
 #include "kit/kxerror.h"
 #include "kit/kxzlib.h"
+#include "kit/strings.h"
 #include "model/vlmeeting.h"
 #include "tests/support/accessibletext.h"
 #include "tests/support/sampleproject.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/workspacetest.h"
+#include "workspaces/common/participantcardview.h"
+#include "workspaces/initiate/participantcardtabview.h"
+#include "workspaces/initiate/vlparticipantsviewcontroller.h"
 #include "workspaces/initiate/vlprefscontroller.h"
 #include "controls/vlentriestable.h"
 #include "workspaces/perform/vlagendaitempropscontroller.h"
@@ -21,7 +29,9 @@
 #include "workspaces/perform/vlparticipantpropscontroller.h"
 #include "workspaces/perform/vlperformcontroller.h"
 #include "workspaces/plan/planroweditorpopover.h"
+#include "workspaces/plan/vlmeetingagendaitempropscontroller.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
+#include "workspaces/plan/vlmeetingattachmentpropscontroller.h"
 #include "workspaces/plan/vlmeetingattachmentsviewcontroller.h"
 #include "workspaces/plan/vlmeetingobjectivesviewcontroller.h"
 #include "workspaces/plan/vlmeetingparticipantsviewcontroller.h"
@@ -32,14 +42,23 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QComboBox>
+#include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -124,7 +143,8 @@ TEST_F(SampleProjectTest, TheAddButtonOpensTheItemsMenuWhereTheWorkspaceHasNoDef
 // What a screen reader says of each visible control: its accessible name, which an image-only
 // button must carry since it has no text to fall back on, which tells the lists and the fields
 // apart, and by which a popover is announced as a dialog. The tables' headers are read as
-// their column headers, and a box's or a spin box's own line edit as the box.
+// their column headers, a box's or a spin box's own line edit as the box, and an editable
+// box's line edit, which holds the keyboard for it, by a name of its own.
 QStringList namelessControlsIn(const QWidget& root)
 {
     QStringList nameless;
@@ -135,7 +155,6 @@ QStringList namelessControlsIn(const QWidget& root)
             qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
             qobject_cast<QTextEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
             (qobject_cast<QLineEdit*>(widget) &&
-             !qobject_cast<QComboBox*>(widget->parentWidget()) &&
              !qobject_cast<QAbstractSpinBox*>(widget->parentWidget()));
         if (!control || qobject_cast<QHeaderView*>(widget) || !widget->isVisible())
             continue;
@@ -147,7 +166,134 @@ QStringList namelessControlsIn(const QWidget& root)
     return nameless;
 }
 
-// The shown popover's window read as a dialog with a name, and its controls.
+// The visible plain-text labels whose text a screen reader does not read: a label that shows
+// a value must not give it up for the name of the label beside it.
+QStringList unreadLabelsIn(const QWidget& root)
+{
+    QStringList unread;
+    const QList<QLabel*> labels = root.findChildren<QLabel*>();
+    for (QLabel* label : labels) {
+        const QString shown = label->text().trimmed();
+        if (!label->isVisible() || shown.isEmpty() || label->textFormat() != Qt::PlainText)
+            continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+        if (accessible && !accessible->text(QAccessible::Name).contains(shown))
+            unread << label->objectName() + u" \""_s + shown + u'"';
+    }
+    return unread;
+}
+
+// Whether a screen reader reads the value with the label beside it: its name holds its text,
+// and the label's text too or the label stands in a labelled-by relation to it.
+bool readsWithItsLabel(QWidget& value, const QString& valueText, const QString& labelText)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&value);
+    if (!accessible || !accessible->text(QAccessible::Name).contains(valueText))
+        return false;
+    if (accessible->text(QAccessible::Name).contains(labelText))
+        return true;
+    const auto labels = accessible->relations(QAccessible::Label);
+    return std::any_of(labels.begin(), labels.end(), [&labelText](const auto& relation) {
+        return relation.first->text(QAccessible::Name) == labelText;
+    });
+}
+
+// The lines between parts of a view, which a screen reader reads as separators, never as
+// frames without a name.
+QStringList separatorsNotReadAsSuchIn(const QWidget& root)
+{
+    QStringList wrong;
+    const QList<QFrame*> frames = root.findChildren<QFrame*>();
+    for (QFrame* frame : frames) {
+        const bool line =
+            frame->frameShape() == QFrame::HLine || frame->frameShape() == QFrame::VLine;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(frame);
+        if (line && frame->isVisible() && accessible &&
+            accessible->role() != QAccessible::Separator)
+            wrong << QString::fromLatin1(frame->metaObject()->className()) + u' ' +
+                         frame->objectName();
+    }
+    return wrong;
+}
+
+// The menu a button opens: a tool button's own, a kit button's held or pressed one.
+QMenu* menuOpenedBy(QAbstractButton& button)
+{
+    if (auto* toolButton = qobject_cast<QToolButton*>(&button))
+        return toolButton->popupMode() == QToolButton::MenuButtonPopup ? nullptr
+                                                                         : toolButton->menu();
+    if (auto* kitButton = qobject_cast<KXButton*>(&button))
+        return kitButton->popupMenu();
+    return nullptr;
+}
+
+// The visible buttons that open a menu whose menu a screen reader cannot read: each is opened
+// as a screen reader opens it, through the button's show-menu action, and while it shows it
+// must stand below the button in the accessible tree as a menu with its items.
+QStringList unreadButtonMenusIn(const QWidget& root)
+{
+    QStringList unread;
+    const QList<QAbstractButton*> buttons = root.findChildren<QAbstractButton*>();
+    for (QAbstractButton* button : buttons) {
+        QMenu* menu = menuOpenedBy(*button);
+        if (!menu || !button->isVisible() || !button->isEnabled())
+            continue;
+        const QString which = button->objectName() + u" \""_s +
+                              QAccessible::queryAccessibleInterface(button)->text(
+                                  QAccessible::Name) +
+                              u'"';
+        QAccessibleActionInterface* actions =
+            QAccessible::queryAccessibleInterface(button)->actionInterface();
+        if (!actions ||
+            !actions->actionNames().contains(QAccessibleActionInterface::showMenuAction())) {
+            unread << which + u": no show-menu action"_s;
+            continue;
+        }
+        // Read while the menu shows, also where showing it runs a loop of its own.
+        std::optional<bool> read;
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, [&read, button, menu] {
+            if (!menu->isVisible())
+                return;
+            QAccessibleInterface* below = QAccessible::queryAccessibleInterface(button);
+            QAccessibleInterface* shown = nullptr;
+            for (int index = 0; below && index < below->childCount(); ++index) {
+                if (below->child(index) && below->child(index)->object() == menu)
+                    shown = below->child(index);
+            }
+            read = shown && shown->role() == QAccessible::PopupMenu && shown->childCount() > 0;
+            for (int item = 0; shown && item < shown->childCount(); ++item) {
+                QAccessibleInterface* entry = shown->child(item);
+                if (entry->role() != QAccessible::Separator &&
+                    entry->text(QAccessible::Name).trimmed().isEmpty())
+                    read = false;
+            }
+            menu->hide();
+        });
+        reader.start(10);
+        actions->doAction(QAccessibleActionInterface::showMenuAction());
+        if (!QTest::qWaitFor([&read] { return read.has_value(); }))
+            unread << which + u": the menu did not show"_s;
+        else if (!*read)
+            unread << which;
+        menu->hide();
+    }
+    return unread;
+}
+
+// Everything a screen reader must find readable in a window or popover.
+void expectReadable(const QWidget& root, const std::string& which)
+{
+    const QStringList nameless = namelessControlsIn(root);
+    EXPECT_TRUE(nameless.isEmpty()) << which << ": " << nameless.join(u", "_s).toStdString();
+    const QStringList unread = unreadLabelsIn(root);
+    EXPECT_TRUE(unread.isEmpty()) << which << ": " << unread.join(u", "_s).toStdString();
+    const QStringList separators = separatorsNotReadAsSuchIn(root);
+    EXPECT_TRUE(separators.isEmpty())
+        << which << ": " << separators.join(u", "_s).toStdString();
+}
+
+// The shown popover's window read as a dialog with a name, and everything in it readable.
 void expectNamedDialog(const QWidget* content, const char* which)
 {
     ASSERT_TRUE(content && content->isVisible()) << which;
@@ -156,8 +302,26 @@ void expectNamedDialog(const QWidget* content, const char* which)
     ASSERT_TRUE(accessible) << which;
     EXPECT_EQ(accessible->role(), QAccessible::Dialog) << which;
     EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty()) << which;
-    const QStringList nameless = namelessControlsIn(*popoverWindow);
-    EXPECT_TRUE(nameless.isEmpty()) << which << ": " << nameless.join(u", "_s).toStdString();
+    expectReadable(*popoverWindow, which);
+    const QStringList menus = unreadButtonMenusIn(*popoverWindow);
+    EXPECT_TRUE(menus.isEmpty()) << which << ": " << menus.join(u", "_s).toStdString();
+}
+
+// An attachment popover reads its type, size and modification date with their labels.
+template <class Popover> void expectAttachmentValuesReadWithLabels(const Popover& popover)
+{
+    const auto label = [](const QString& key) {
+        return Strings::text(u"VLMeetingAttachmentsViewStrings"_s, key);
+    };
+    const std::pair<QLabel*, QString> values[] = {
+        {&popover.typeLabel(), label(u"PropertiesLabelType"_s)},
+        {&popover.sizeLabel(), label(u"PropertiesLabelSize"_s)},
+        {&popover.changedLabel(), label(u"PropertiesLabelModified"_s)}};
+    for (const auto& [value, labelText] : values) {
+        EXPECT_FALSE(value->text().isEmpty()) << labelText.toStdString();
+        EXPECT_TRUE(readsWithItsLabel(*value, value->text(), labelText))
+            << labelText.toStdString() << " " << value->text().toStdString();
+    }
 }
 
 TEST_F(SampleProjectTest, EveryVisibleControlOfEachWorkspaceAndPopoverHasAnAccessibleName)
@@ -174,10 +338,55 @@ TEST_F(SampleProjectTest, EveryVisibleControlOfEachWorkspaceAndPopoverHasAnAcces
             plan.meetingsTable().selectRow(found.first().row());
             ASSERT_TRUE(plan.agendaController().tableView().isVisible());
         }
-        const QStringList nameless = namelessControlsIn(window.window());
-        EXPECT_TRUE(nameless.isEmpty())
-            << "workspace " << index << ": " << nameless.join(u", "_s).toStdString();
+        expectReadable(window.window(), "workspace " + std::to_string(index));
     }
+    // Opened once every workspace was read: what their commands do may change the window.
+    for (int index = 0; index < 4; ++index) {
+        window.showWorkspace(index);
+        if (index == 1)
+            ASSERT_TRUE(
+                window.workspace<VLPlanController>().agendaController().tableView().isVisible());
+        const QStringList menus = unreadButtonMenusIn(window.window());
+        EXPECT_TRUE(menus.isEmpty())
+            << "workspace " << index << ": " << menus.join(u", "_s).toStdString();
+    }
+}
+
+// The participants page's card reads each contact value with its label, and its edit form
+// names every field.
+TEST_F(SampleProjectTest, TheParticipantCardReadsInBothModes)
+{
+    window.showWorkspace(0);
+    VLParticipantsViewController& page =
+        window.workspace<VLPrefsController>().participantsController();
+    const QList<VLTableDataItem>& rows = page.participantRows();
+    const auto author = std::find_if(rows.begin(), rows.end(), [](const VLTableDataItem& row) {
+        return !row.isGroup && row.title.contains(SampleProject::authorLastName);
+    });
+    ASSERT_NE(author, rows.end());
+    page.participantsTable().selectRow(int(author - rows.begin()));
+    ParticipantCardTabView& card = page.cardTabView();
+    ASSERT_TRUE(card.participant());
+    card.initProps();
+    ASSERT_EQ(card.currentIndex(), ParticipantCardTabView::DisplayTab);
+    const auto label = [](const QString& key) {
+        return Strings::text(u"VLParticipantsViewStrings"_s, key);
+    };
+    const ParticipantCardView& display = card.displayView();
+    const std::pair<QLabel*, QString> values[] = {
+        {&display.phoneLabel(), label(u"LabelPhone"_s)},
+        {&display.emailLabel(), label(u"LabelEmail"_s)},
+        {&display.addressLabel(), label(u"LabelAddress"_s)}};
+    for (const auto& [value, labelText] : values) {
+        ASSERT_FALSE(value->text().isEmpty()) << labelText.toStdString();
+        EXPECT_TRUE(readsWithItsLabel(*value, value->text(), labelText))
+            << labelText.toStdString() << " " << value->text().toStdString();
+    }
+    expectReadable(card, "card display");
+
+    card.initEditProps();
+    ASSERT_EQ(card.currentIndex(), ParticipantCardTabView::EditTab);
+    expectReadable(card, "card edit form");
 }
 
 TEST_F(SampleProjectTest, EveryPopoverOfPlanAndPerformIsANamedDialogWithNamedControls)
@@ -200,6 +409,18 @@ TEST_F(SampleProjectTest, EveryPopoverOfPlanAndPerformIsANamedDialogWithNamedCon
         PlanRowEditorPopover* editor = section->openEditor();
         ASSERT_TRUE(editor) << which;
         expectNamedDialog(editor->popover().contentView(), which);
+        if (auto* attachment = qobject_cast<VLMeetingAttachmentPropsController*>(editor))
+            expectAttachmentValuesReadWithLabels(*attachment);
+        if (auto* agendaItem = qobject_cast<VLMeetingAgendaItemPropsController*>(editor)) {
+            // Read by its value on Linux, the box takes its name from its label.
+            QAccessibleInterface* box =
+                QAccessible::queryAccessibleInterface(&agendaItem->responsibleBox());
+            QStringList labels;
+            for (const auto& [label, relation] : box->relations(QAccessible::Label))
+                labels << label->text(QAccessible::Name);
+            EXPECT_EQ(labels, QStringList{Strings::text(u"VLMeetingAgendaViewStrings"_s,
+                                                        u"ColumnResponsible"_s)});
+        }
         editor->hidePopover();
     }
     const auto meeting = plan.agendaController().currentMeeting();
@@ -225,12 +446,41 @@ TEST_F(SampleProjectTest, EveryPopoverOfPlanAndPerformIsANamedDialogWithNamedCon
     shownAndClosed(VLAgendaItemPropsController::showForDocument(
                        window.document(), meeting->agendaItems().first(), anchor, edge),
                    "agenda item");
-    shownAndClosed(VLAttachmentPropsController::showForDocument(
-                       window.document(), meeting->attachments().first(), anchor, edge),
-                   "attachment");
-    shownAndClosed(
-        VLMeetingDateViewController::showForDocument(window.document(), meeting, anchor, edge),
-        "meeting date");
+    VLAttachmentPropsController* attachment = VLAttachmentPropsController::showForDocument(
+        window.document(), meeting->attachments().first(), anchor, edge);
+    ASSERT_TRUE(attachment);
+    expectAttachmentValuesReadWithLabels(*attachment);
+    shownAndClosed(attachment, "attachment");
+
+    VLMeetingDateViewController* meetingDate =
+        VLMeetingDateViewController::showForDocument(window.document(), meeting, anchor, edge);
+    ASSERT_TRUE(meetingDate);
+    // The calendar of the date field: a named dialog whose buttons are named and whose days a
+    // screen reader reads as the cells of a table, each by its date, the chosen one selected.
+    KXDatePicker& picker = meetingDate->datePicker();
+    picker.setFocus();
+    picker.showPopover();
+    ASSERT_TRUE(picker.isPopoverShown());
+    expectNamedDialog(KXDatePicker::sharedCalendar(), "calendar");
+    QAccessibleInterface* grid = nullptr;
+    QAccessibleInterface* calendar =
+        QAccessible::queryAccessibleInterface(KXDatePicker::sharedCalendar());
+    for (int index = 0; calendar && index < calendar->childCount(); ++index) {
+        if (calendar->child(index)->role() == QAccessible::Table)
+            grid = calendar->child(index);
+    }
+    ASSERT_TRUE(grid && grid->tableInterface());
+    EXPECT_EQ(grid->tableInterface()->rowCount(), 6);
+    EXPECT_EQ(grid->tableInterface()->columnCount(), 7);
+    const QList<QAccessibleInterface*> selected = grid->tableInterface()->selectedCells();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first()->text(QAccessible::Name),
+              QLocale().toString(
+                  kx::dateFromKXDateTime(kx::KXDateTimeFromDate(meeting->start())).date(),
+                                 QLocale::LongFormat));
+    EXPECT_TRUE(selected.first()->state().selected);
+    picker.closePopover();
+    shownAndClosed(meetingDate, "meeting date");
     perform.displayOptionsPopover().showRelativeToView(anchor);
     expectNamedDialog(perform.displayOptionsPopover().contentView(), "display options");
     perform.displayOptionsPopover().close();

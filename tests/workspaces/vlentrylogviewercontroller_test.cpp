@@ -9,6 +9,7 @@
 #include "workspaces/perform/vlentrylogtablemodel.h"
 #include "workspaces/perform/vlentrylogviewercontroller.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -168,6 +169,20 @@ TEST_F(EntryLogWindowTest, EscapeClosesTheWindowOnceTheFilterHasNothingToClear)
     again.tableView().setFocus();
     QTest::keyClick(&again.tableView(), Qt::Key_Escape);
     EXPECT_EQ(VLEntryLogViewerController::windowForEntry(shown.get()), nullptr);
+}
+
+// A screen reader meets the log as a window named by its entry, and its controls by name.
+TEST_F(EntryLogWindowTest, ScreenReadersMeetAWindowNamedByItsEntry)
+{
+    const auto shown = entryWithTitles({u"Alpha"_s, u"Budget approved"_s});
+    VLEntryLogViewerController& log = logWindow(shown);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&log);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->role(), QAccessible::Window);
+    const QString name = accessible->text(QAccessible::Name);
+    EXPECT_TRUE(name.contains(performText(u"LVWindowTitlePrefix"_s))) << name.toStdString();
+    EXPECT_TRUE(name.contains(u"Budget approved"_s)) << name.toStdString();
+    EXPECT_TRUE(name.contains(QString::number(shown->uid() + 1))) << name.toStdString();
 }
 
 TEST_F(EntryLogWindowTest, FilterSearchesTheWholeLogIgnoringCaseAndDiacritics)

@@ -1,13 +1,14 @@
 #include "workspaces/common/footerbutton.h"
 
+#include "controls/menubutton.h"
+
 #include <QIcon>
 #include <QString>
-#include <QToolButton>
 
 QToolButton* makeFooterButton(const QString& objectName, const QString& iconName,
                               const QString& fallbackText, const QString& tooltip)
 {
-    auto* button = new QToolButton;
+    auto* button = new MenuButton;
     button->setObjectName(objectName);
     button->setAutoRaise(true);
     const QIcon icon = QIcon::fromTheme(iconName);

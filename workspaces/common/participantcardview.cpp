@@ -34,9 +34,9 @@ ParticipantCardView::ParticipantCardView(QWidget* parent)
     , m_ivParticipant(new QLabel)
     , m_lblName(plainLabel(u"lblName"_s))
     , m_lblCompanyAndDepartment(plainLabel(u"lblCompanyAndDepartment"_s))
-    , m_lblPhoneData(plainLabel(u"lblPhoneData"_s))
-    , m_lblEmailData(plainLabel(u"lblEmailData"_s))
-    , m_lblAddressData(plainLabel(u"lblAddressData"_s))
+    , m_lblPhoneData(new ValueLabel(u"lblPhoneData"_s))
+    , m_lblEmailData(new ValueLabel(u"lblEmailData"_s))
+    , m_lblAddressData(new ValueLabel(u"lblAddressData"_s))
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -62,7 +62,7 @@ ParticipantCardView::ParticipantCardView(QWidget* parent)
     {
         QString name;
         QString titleKey;
-        QLabel* value;
+        ValueLabel* value;
         QMenu* menu;
     } rows[] = {
         {u"phoneRow"_s, u"LabelPhone"_s, m_lblPhoneData, &m_contactMenus->phoneMenu()},
@@ -81,7 +81,7 @@ ParticipantCardView::ParticipantCardView(QWidget* parent)
         QLabel* label = plainLabel(QString(), text(titleKey));
         label->setFixedWidth(m_labelWidth);
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        value->setAccessibleName(label->text());
+        value->setNameLabel(label);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setContextMenuPolicy(Qt::NoContextMenu);
         value->setAlignment(Qt::AlignLeft | Qt::AlignTop);

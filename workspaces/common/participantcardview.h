@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/accessiblelabels.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -45,8 +47,8 @@ private:
     QLabel* m_ivParticipant;
     QLabel* m_lblName;
     QLabel* m_lblCompanyAndDepartment;
-    QLabel* m_lblPhoneData;
-    QLabel* m_lblEmailData;
-    QLabel* m_lblAddressData;
+    ValueLabel* m_lblPhoneData;
+    ValueLabel* m_lblEmailData;
+    ValueLabel* m_lblAddressData;
     int m_labelWidth = pictureSize;
 };

@@ -4,6 +4,7 @@
 #include "app/vldocumentwindowcontroller.h"
 #include "controls/kxanimation.h"
 #include "controls/kxmenu.h"
+#include "controls/menubutton.h"
 #include "controls/plaintext.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfilterfield.h"
@@ -137,7 +138,7 @@ QWidget* VLArchiveController::makeLeftPane()
     QLabel* title =
         panewidgets::headingLabel(u"lblMeetingsTitle"_s, text(u"MeetingsHeaderTitle"_s));
     m_typeMenu = std::make_unique<QMenu>();
-    auto* headerButton = new QToolButton;
+    auto* headerButton = new MenuButton;
     headerButton->setObjectName(u"btnMeetingsHeader"_s);
     headerButton->setPopupMode(QToolButton::InstantPopup);
     headerButton->setAutoRaise(true);

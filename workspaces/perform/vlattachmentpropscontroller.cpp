@@ -44,9 +44,9 @@ VLAttachmentPropsController::VLAttachmentPropsController()
                               Strings::text(u"LocalizeableStrings"_s, u"Done"_s))
     , m_fileIcon(new QLabel)
     , m_edtName(plainLabel(u"edtName"_s))
-    , m_lblTypeData(plainLabel(u"lblTypeData"_s))
-    , m_lblSizeData(plainLabel(u"lblSizeData"_s))
-    , m_lblChangedData(plainLabel(u"lblChangedData"_s))
+    , m_lblTypeData(new ValueLabel(u"lblTypeData"_s))
+    , m_lblSizeData(new ValueLabel(u"lblSizeData"_s))
+    , m_lblChangedData(new ValueLabel(u"lblChangedData"_s))
     , m_cbIncludeInMails(new QCheckBox(text(u"PropertiesIncludeInMails"_s)))
     , m_edtNotes(new MeetingLocationField(true))
 {
@@ -66,13 +66,13 @@ VLAttachmentPropsController::VLAttachmentPropsController()
     const QString labels[] = {u"PropertiesLabelType"_s, u"PropertiesLabelSize"_s,
                               u"PropertiesLabelModified"_s};
     const QString names[] = {u"lblType"_s, u"lblSize"_s, u"lblChanged"_s};
-    QLabel* values[] = {m_lblTypeData, m_lblSizeData, m_lblChangedData};
+    ValueLabel* values[] = {m_lblTypeData, m_lblSizeData, m_lblChangedData};
     for (int row = 0; row < 3; ++row) {
         QLabel* label = plainLabel(names[row], text(labels[row]));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(label, row + 1, 1);
         grid->addWidget(values[row], row + 1, 2);
-        values[row]->setAccessibleName(label->text());
+        values[row]->setNameLabel(label);
     }
     m_cbIncludeInMails->setObjectName(u"cbIncludeInMails"_s);
     m_edtNotes->setObjectName(u"edtNotes"_s);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/accessiblelabels.h"
 #include "workspaces/perform/sharedpopovercontroller.h"
 
 #include <memory>
@@ -48,9 +49,9 @@ private:
     std::weak_ptr<VLAttachmentItem> m_attachmentItem;
     QLabel* m_fileIcon;
     QLabel* m_edtName;
-    QLabel* m_lblTypeData;
-    QLabel* m_lblSizeData;
-    QLabel* m_lblChangedData;
+    ValueLabel* m_lblTypeData;
+    ValueLabel* m_lblSizeData;
+    ValueLabel* m_lblChangedData;
     QCheckBox* m_cbIncludeInMails;
     MeetingLocationField* m_edtNotes;
     bool m_notesEdited = false;

@@ -1,5 +1,6 @@
 #include "workspaces/perform/vlentrydisplayoptionspopover.h"
 
+#include "controls/kxbutton.h"
 #include "controls/kxmenu.h"
 #include "controls/kxpopoverbackgroundview.h"
 #include "controls/popovertitle.h"
@@ -96,9 +97,9 @@ QWidget* VLEntryDisplayOptionsPopover::makeContentView()
     auto* view = new QWidget;
     view->setObjectName(u"appearencePopoverView"_s);
     view->setWindowTitle(kx::popoverTitleForMenuItemTitle(text(u"Appearence"_s)));
-    m_pbAppearenceSort = new QPushButton;
+    m_pbAppearenceSort = new KXButton;
     m_pbAppearenceSort->setObjectName(u"pbAppearenceSort"_s);
-    m_pbAppearenceSort2 = new QPushButton;
+    m_pbAppearenceSort2 = new KXButton;
     m_pbAppearenceSort2->setObjectName(u"pbAppearenceSort2"_s);
     m_sortMenu = new QMenu(m_pbAppearenceSort);
     m_sortMenu2 = new QMenu(m_pbAppearenceSort2);

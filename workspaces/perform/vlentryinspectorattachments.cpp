@@ -4,6 +4,7 @@
 
 #include "controls/filedialogrunner.h"
 #include "controls/kxpopoverbackgroundview.h"
+#include "controls/menubutton.h"
 #include "controls/rwfooterview.h"
 #include "document/vlchangebatch.h"
 #include "document/vldocument.h"
@@ -54,7 +55,7 @@ constexpr int attachmentsSectionMargin = 10;
 QToolButton* makeFooterButton(const QString& objectName, const QString& title,
                               const QString& tooltipKey)
 {
-    auto* button = new QToolButton;
+    auto* button = new MenuButton;
     button->setObjectName(objectName);
     button->setText(title);
     button->setAutoRaise(true);

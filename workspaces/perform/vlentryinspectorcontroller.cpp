@@ -1,5 +1,6 @@
 #include "workspaces/perform/vlentryinspectorcontroller.h"
 
+#include "controls/accessiblelabels.h"
 #include "controls/kxbutton.h"
 #include "controls/kxdatepicker.h"
 #include "controls/newnameselection.h"
@@ -206,7 +207,7 @@ QWidget* VLEntryInspectorController::makeInformationView()
     int row = 0;
     auto addRow = [&](const QString& labelKey, QWidget* value, QWidget* extra = nullptr) {
         auto* label = new QLabel(text(labelKey));
-        label->setBuddy(value);
+        kx::labelControl(*label, *value);
         grid->addWidget(label, row, 0, Qt::AlignRight);
         grid->addWidget(value, row, 1, 1, extra ? 1 : 2);
         if (extra)

@@ -1,5 +1,6 @@
 #include "workspaces/perform/vlentrylogviewercontroller.h"
 
+#include "controls/accessiblerole.h"
 #include "controls/plaintext.h"
 #include "controls/rwfilterfield.h"
 #include "controls/rwfooterview.h"
@@ -96,6 +97,7 @@ VLEntryLogViewerController::VLEntryLogViewerController(VLDocument& document,
                                      menuTitleTooltip(u"LVClearLog"_s)))
 {
     setWindowFlag(Qt::Window);
+    kx::setAccessibleRole(*this, QAccessible::Window);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(text(u"LVWindowTitlePrefix"_s));
     resize(760, 400);
@@ -103,6 +105,8 @@ VLEntryLogViewerController::VLEntryLogViewerController(VLDocument& document,
     m_lblEntryLabel->setText(text(u"LVTitlePrefix"_s));
     m_lblEntryNumber->setText(QString::number(entry->uid() + 1));
     m_lblEntryData->setText(entry->title());
+    setAccessibleName(u"%1 \u2013 %2 %3: %4"_s.arg(windowTitle(), m_lblEntryLabel->text(),
+                                                   m_lblEntryNumber->text(), entry->title()));
     m_lblEntryData->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont bold = m_lblEntryData->font();
     bold.setBold(true);

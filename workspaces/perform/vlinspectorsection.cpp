@@ -1,5 +1,6 @@
 #include "workspaces/perform/vlinspectorsection.h"
 
+#include "controls/accessiblerole.h"
 #include "controls/kxanimation.h"
 
 #include <QFrame>
@@ -48,9 +49,7 @@ VLInspectorSection::VLInspectorSection(const QString& title, QWidget* content, Q
     row->addWidget(m_disclosureButton);
     row->addWidget(m_titleButton, 1);
 
-    auto* rule = new QFrame;
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
+    QFrame* rule = kx::makeSeparatorLine();
 
     auto* area = new QVBoxLayout(m_area);
     area->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 #include "app/vldocumentwindowcontroller.h"
 #include "controls/kxmenu.h"
 #include "controls/kxpopoverbackgroundview.h"
+#include "controls/menubutton.h"
 #include "controls/plaintext.h"
 #include "controls/rwcoloredcontentview.h"
 #include "controls/rwdeletekeyenabledtableview.h"
@@ -289,7 +290,7 @@ QWidget* VLPerformController::makeMeetingsList()
     auto* header = new QWidget;
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(0, 0, 6, 0);
-    auto* headerButton = new QToolButton;
+    auto* headerButton = new MenuButton;
     headerButton->setObjectName(u"btnMeetingsHeader"_s);
     headerButton->setPopupMode(QToolButton::InstantPopup);
     headerButton->setAutoRaise(true);

@@ -2,6 +2,7 @@
 
 #include "controls/kithooks.h"
 #include "controls/kxpopoverbackgroundview.h"
+#include "controls/menubutton.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfooterview.h"
 #include "controls/vlwindow.h"
@@ -442,7 +443,7 @@ QToolButton* PlanTableSection::addFooterButton(const QString& title, const QStri
         buttons->setSpacing(0);
         buttons->addStretch();
     }
-    auto* button = new QToolButton(m_footer);
+    auto* button = new MenuButton(m_footer);
     button->setText(title);
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);

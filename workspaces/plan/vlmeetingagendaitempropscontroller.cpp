@@ -1,5 +1,6 @@
 #include "workspaces/plan/vlmeetingagendaitempropscontroller.h"
 
+#include "controls/accessiblelabels.h"
 #include "controls/editingveto.h"
 #include "controls/kithooks.h"
 #include "controls/kxtimepicker.h"
@@ -156,6 +157,8 @@ VLMeetingAgendaItemPropsController::VLMeetingAgendaItemPropsController()
     m_cbResponsible->setInsertPolicy(QComboBox::NoInsert);
     m_cbResponsible->lineEdit()->setPlaceholderText(text(u"ColumnResponsible"_s));
     m_cbResponsible->setAccessibleName(text(u"ColumnResponsible"_s));
+    auto* lblResponsible = new QLabel(text(u"ColumnResponsible"_s));
+    kx::labelControl(*lblResponsible, *m_cbResponsible);
 
     grid->addWidget(m_edtTitle, 0, 0, 1, 3);
     grid->addWidget(m_lblBegin, 1, 0);
@@ -164,8 +167,9 @@ VLMeetingAgendaItemPropsController::VLMeetingAgendaItemPropsController()
     grid->addWidget(m_tpBegin, 2, 0);
     grid->addWidget(m_tpDuration, 2, 1);
     grid->addWidget(m_tpEnd, 2, 2);
-    grid->addWidget(m_cbResponsible, 3, 0, 1, 3);
-    grid->addWidget(m_edtNotes, 4, 0, 1, 3);
+    grid->addWidget(lblResponsible, 3, 0, 1, 3);
+    grid->addWidget(m_cbResponsible, 4, 0, 1, 3);
+    grid->addWidget(m_edtNotes, 5, 0, 1, 3);
     setFieldsView(fields, text(u"EditAgendaItem"_s));
 
     connect(m_edtTitle, &MeetingLocationField::textEdited, this,

@@ -1,5 +1,6 @@
 #include "workspaces/plan/vlmeetingattachmentpropscontroller.h"
 
+#include "controls/menubutton.h"
 #include "document/vldocument.h"
 #include "kit/strings.h"
 #include "model/vlattachmentitem.h"
@@ -40,13 +41,13 @@ QLabel* plainLabel(const QString& title = {})
 VLMeetingAttachmentPropsController::VLMeetingAttachmentPropsController()
     : PlanRowEditorPopover(doneItemIdentifier)
     , m_fileIcon(new QLabel)
-    , m_lblTypeData(plainLabel())
-    , m_lblSizeData(plainLabel())
-    , m_lblChangedData(plainLabel())
+    , m_lblTypeData(new ValueLabel)
+    , m_lblSizeData(new ValueLabel)
+    , m_lblChangedData(new ValueLabel)
     , m_edtName(new QLineEdit)
     , m_edtNotes(new MeetingLocationField(true))
     , m_cbIncludeInMails(new QCheckBox(text(u"PropertiesIncludeInMails"_s)))
-    , m_btnActions(new QToolButton)
+    , m_btnActions(new MenuButton)
     , m_actionsMenu(new QMenu(m_btnActions))
 {
     auto* fields = new QWidget;
@@ -58,13 +59,13 @@ VLMeetingAttachmentPropsController::VLMeetingAttachmentPropsController()
     grid->addWidget(m_fileIcon, 0, 0, 3, 1, Qt::AlignTop);
     const QString labels[] = {u"PropertiesLabelType"_s, u"PropertiesLabelSize"_s,
                               u"PropertiesLabelModified"_s};
-    QLabel* values[] = {m_lblTypeData, m_lblSizeData, m_lblChangedData};
+    ValueLabel* values[] = {m_lblTypeData, m_lblSizeData, m_lblChangedData};
     for (int row = 0; row < 3; ++row) {
         QLabel* label = plainLabel(text(labels[row]));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(label, row, 1);
         grid->addWidget(values[row], row, 2);
-        values[row]->setAccessibleName(label->text());
+        values[row]->setNameLabel(label);
     }
     m_edtName->setPlaceholderText(text(u"PropertiesName"_s));
     m_edtName->setAccessibleName(text(u"PropertiesName"_s));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/accessiblelabels.h"
 #include "workspaces/plan/planroweditorpopover.h"
 
 #include <memory>
@@ -51,9 +52,9 @@ private:
     void change(const QVariant& value, const QString& key, const QString& undoNameKey);
 
     QLabel* m_fileIcon;
-    QLabel* m_lblTypeData;
-    QLabel* m_lblSizeData;
-    QLabel* m_lblChangedData;
+    ValueLabel* m_lblTypeData;
+    ValueLabel* m_lblSizeData;
+    ValueLabel* m_lblChangedData;
     QLineEdit* m_edtName;
     MeetingLocationField* m_edtNotes;
     QCheckBox* m_cbIncludeInMails;

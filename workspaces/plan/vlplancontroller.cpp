@@ -1,6 +1,7 @@
 #include "workspaces/plan/vlplancontroller.h"
 
 #include "app/vldocumentwindowcontroller.h"
+#include "controls/menubutton.h"
 #include "controls/plaintext.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfilterfield.h"
@@ -223,7 +224,7 @@ QWidget* VLPlanController::buildList(List& list, const QString& titleKey)
     headerLayout->addStretch();
     if (list.isMeetings) {
         // The state classes and the meeting type shown.
-        m_btnMeetingsHeader = new QToolButton(header);
+        m_btnMeetingsHeader = new MenuButton(header);
         m_btnMeetingsHeader->setObjectName(u"btnMeetingsHeader"_s);
         m_btnMeetingsHeader->setAutoRaise(true);
         m_btnMeetingsHeader->setPopupMode(QToolButton::InstantPopup);
