@@ -218,9 +218,9 @@ void VLDocumentWindowController::dropWorkspaces()
 {
     withdrawItemsMenu();
     // The views leave the tab host while their workspaces are still the window's: what hiding
-    // the shown one sets off (a cursor change of the window, say) asks for the workspace on
-    // show, and must find it rather than have one made whose view the next empty page would
-    // push out of its tab. Then the workspaces go, with their views.
+    // the shown view sets off (a cursor change of the window, say) asks for the shown
+    // workspace, and must find it rather than have one made whose view the next empty page
+    // would push out of its tab. Then the workspaces go, with their views.
     for (int index = 0; index < workspaceCount; ++index)
         m_tabs->setPage(index, nullptr);
     const WorkspaceFactory::Workspaces dropped = std::exchange(m_controllers, {});
