@@ -177,10 +177,13 @@ void VLDocumentWindowController::withdrawItemsMenu()
 void VLDocumentWindowController::dropWorkspaces()
 {
     withdrawItemsMenu();
-    // The workspaces go with their views, which leave the tab host first.
-    const WorkspaceFactory::Workspaces dropped = std::exchange(m_controllers, {});
+    // The views leave the tab host while their workspaces are still the window's: what hiding
+    // the shown view sets off (a cursor change of the window, say) asks for the shown
+    // workspace, and must find it rather than have one made whose view the next empty page
+    // would push out of its tab. Then the workspaces go, with their views.
     for (int index = 0; index < workspaceCount; ++index)
         m_tabs->setPage(index, nullptr);
+    const WorkspaceFactory::Workspaces dropped = std::exchange(m_controllers, {});
 }
 
 VLWindow* VLDocumentWindowController::window() const

@@ -15,6 +15,9 @@ TabHost::TabHost(QWidget* parent)
 void TabHost::addPage(QWidget* page)
 {
     m_pages->addWidget(pageOrEmpty(page));
+    // The stack shows the first page added.
+    if (m_selectedIndex < 0)
+        m_selectedIndex = 0;
 }
 
 void TabHost::setPage(int index, QWidget* page)
@@ -48,7 +51,7 @@ int TabHost::count() const
 
 int TabHost::selectedIndex() const
 {
-    return m_pages->currentIndex();
+    return m_selectedIndex;
 }
 
 bool TabHost::selectTab(int index)
@@ -60,6 +63,7 @@ bool TabHost::selectTab(int index)
     if (m_delegate && !m_delegate->tabHostShouldSelect(index))
         return false;
     m_pages->setCurrentIndex(index);
+    m_selectedIndex = index;
     if (m_delegate)
         m_delegate->tabHostDidSelect(index);
     return true;

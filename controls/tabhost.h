@@ -36,6 +36,9 @@ public:
     // before leaves the host, and goes if it was an empty one. Null puts an empty page there.
     void setPage(int index, QWidget* page);
     int count() const;
+    // The tab selected last. It stays the same while a page is put in place, and is the tab
+    // being left until a selection is done, also for what the pages' hiding and showing set
+    // off in between (the stack's own index moves as pages are inserted before it).
     int selectedIndex() const;
     // False when the index names no page or the delegate refuses; selecting the selected tab
     // again asks nothing and reports nothing.
@@ -46,5 +49,6 @@ private:
 
     QStackedWidget* m_pages;
     QSet<const QWidget*> m_emptyPages;
+    int m_selectedIndex = -1;
     DelegatePointer<TabHostDelegate> m_delegate;
 };

@@ -1,4 +1,5 @@
 #include "app/vldocumentwindowcontroller.h"
+#include "controls/kxpopover.h"
 #include "controls/rwautosizingtextfield.h"
 #include "controls/vlentriestable.h"
 #include "controls/vlpopover.h"
@@ -18,30 +19,47 @@
 #include "tests/workspaces/inspectortestsupport.h"
 #include "tests/workspaces/plantestsupport.h"
 #include "workspaces/common/meetinglocationfield.h"
+#include "workspaces/common/vlparticipantspickerviewcontroller.h"
 #include "workspaces/initiate/participantcardtabview.h"
 #include "workspaces/initiate/vlparticipantsviewcontroller.h"
 #include "workspaces/initiate/vlprefscontroller.h"
+#include "workspaces/perform/sharedpopovercontroller.h"
 #include "workspaces/perform/vlarchivecontroller.h"
+#include "workspaces/perform/vlattachmentpropscontroller.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
+#include "workspaces/perform/vlentrydisplayoptionspopover.h"
 #include "workspaces/perform/vlentryinspectorcontroller.h"
 #include "workspaces/perform/vlentrylogviewercontroller.h"
+#include "workspaces/perform/vlmeetingsoutlineview.h"
 #include "workspaces/perform/vlperformcontroller.h"
+#include "workspaces/perform/vlpredicateeditor.h"
 #include "workspaces/plan/agendatablemodel.h"
 #include "workspaces/plan/meetingpropsfields.h"
 #include "workspaces/plan/vlmeetingagendaitempropscontroller.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
+#include "workspaces/plan/vlmeetingattachmentpropscontroller.h"
+#include "workspaces/plan/vlmeetingattachmentsviewcontroller.h"
+#include "workspaces/plan/vlmeetingparticipantpropscontroller.h"
+#include "workspaces/plan/vlmeetingparticipantsviewcontroller.h"
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"
 #include "workspaces/plan/vlplancontroller.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -340,5 +358,253 @@ TEST_F(RevertTest, InitiateRenamesThroughTheProjectReadAnew)
     EXPECT_EQ(window.project().participantWithDisplayName(u"Emma Braun"_s), emma)
         << "the name index of the project read anew";
 }
+
+class RevertWithAnEditorOpen;
+
+struct EditorCase
+{
+    const char* name;
+    int tab;
+    // Opens the editor as the user does; answers a widget of it, null when it did not open.
+    QWidget* (RevertWithAnEditorOpen::*open)();
+};
+
+// A revert while an editor of a workspace is open, the pointer resting over the workspace as
+// after a click there, so that hiding the workspace changes the window's cursor. The editor
+// closes with the project it showed, and every workspace shows the records read anew.
+class RevertWithAnEditorOpen : public RevertTest, public ::testing::WithParamInterface<EditorCase>
+{
+public:
+    QWidget* editParticipantCard()
+    {
+        VLParticipantsViewController& page = initiate().participantsController();
+        if (!selectRowWithText(page.participantsTable(), u"Emma Fischer"_s))
+            return nullptr;
+        ParticipantCardTabView& card = page.cardTabView();
+        QTest::mouseClick(&card.editButton(), Qt::LeftButton);
+        nextEvent();
+        return card.currentIndex() == ParticipantCardTabView::EditTab ? &card : nullptr;
+    }
+    QWidget* pickMeetingParticipants()
+    {
+        if (!selectMeeting(SampleProject::plannedMeeting))
+            return nullptr;
+        // Alt-Return adds, as the section's add button does.
+        QTableView& table = plan().participantsController().tableView();
+        table.setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(&table, Qt::Key_Return, Qt::AltModifier);
+        nextEvent();
+        auto* picker = VLParticipantsPickerViewController::sharedController();
+        return picker ? picker->popover().contentView() : nullptr;
+    }
+    QWidget* editMeetingParticipant()
+    {
+        return editPlanRow<VLMeetingParticipantPropsController>(
+            SampleProject::plannedMeeting, plan().participantsController().tableView());
+    }
+    QWidget* editAgendaItem()
+    {
+        return editPlanRow<VLMeetingAgendaItemPropsController>(
+            SampleProject::plannedMeeting, plan().agendaController().tableView());
+    }
+    QWidget* editMeetingAttachment()
+    {
+        return editPlanRow<VLMeetingAttachmentPropsController>(
+            SampleProject::minutedMeeting, plan().attachmentsController().tableView());
+    }
+    QWidget* editEntryAttachment()
+    {
+        if (!openEntry(u"Signs in two languages"_s))
+            return nullptr;
+        VLEntryInspectorController& inspector = perform().inspectorController();
+        QTableView* attachments =
+            inspector.view()->findChild<QTableView*>(u"tableViewAttachments"_s);
+        if (!attachments || attachments->model()->rowCount() == 0)
+            return nullptr;
+        attachments->selectRow(0);
+        // The attachments' context menu.
+        QAction* properties =
+            menuItem(inspector.attachmentMenu(),
+                     Strings::text(u"VLMeetingAttachmentsViewStrings"_s, u"Properties"_s));
+        if (!properties)
+            return nullptr;
+        properties->trigger();
+        nextEvent();
+        auto* editor = SharedPopoverController::sharedController<VLAttachmentPropsController>();
+        return editor ? editor->popover().contentView() : nullptr;
+    }
+    QWidget* editFilter()
+    {
+        if (!pickMenuItem(*perform().itemsMenu(), {performText(u"NewFilter"_s)}))
+            return nullptr;
+        nextEvent();
+        return perform().isPredicateEditorShown() ? &perform().predicateEditor() : nullptr;
+    }
+    QWidget* chooseEntryDisplayOptions()
+    {
+        QAbstractButton* options = window.controller().appaerenceOptionsButton();
+        if (!options)
+            return nullptr;
+        QTest::mouseClick(options, Qt::LeftButton);
+        nextEvent();
+        VLEntryDisplayOptionsPopover& popover = perform().displayOptionsPopover();
+        return popover.isShown() ? popover.contentView() : nullptr;
+    }
+    QWidget* showEntryChangeLog()
+    {
+        const auto entry = openEntry(u"Print the badges"_s);
+        auto* showLog = perform().view()->findChild<QToolButton*>(u"btnShowLog"_s);
+        if (!entry || !showLog)
+            return nullptr;
+        QTest::mouseClick(showLog, Qt::LeftButton);
+        nextEvent();
+        return VLEntryLogViewerController::windowForEntry(entry.get());
+    }
+
+protected:
+    static QString performText(const QString& key)
+    {
+        return Strings::text(u"VLPerformViewStrings"_s, key);
+    }
+    bool selectMeeting(const QString& name)
+    {
+        return selectRowWithText(plan().meetingsTable(), name);
+    }
+    // Double-clicks the first row of a section of the meeting, which opens the row's editor.
+    template <class Editor> QWidget* editPlanRow(const QString& meeting, QTableView& section)
+    {
+        if (!selectMeeting(meeting) || section.model()->rowCount() == 0)
+            return nullptr;
+        section.scrollToTop();
+        QTest::mouseDClick(section.viewport(), Qt::LeftButton, {},
+                           section.visualRect(section.model()->index(0, 0)).center());
+        nextEvent();
+        auto* editor = PlanRowEditorPopover::sharedController<Editor>();
+        return editor && editor->popoverVisible() ? editor->popover().contentView() : nullptr;
+    }
+    // Opens the entry from the list of all entries.
+    std::shared_ptr<VLMeetingEntry> openEntry(const QString& title)
+    {
+        QAbstractItemView& lists = perform().filtersTable();
+        const qsizetype all = rowTexts(lists).indexOf(performText(u"SmartListAll"_s));
+        if (all < 0)
+            return nullptr;
+        QTest::mouseClick(lists.viewport(), Qt::LeftButton, {},
+                          lists.visualRect(lists.model()->index(int(all), 0)).center());
+        nextEvent();
+        const QStringList titles = rowTexts(perform().entriesTable());
+        const qsizetype row = titles.indexOf(title);
+        if (row < 0)
+            return nullptr;
+        perform().entriesTable().setFocus(Qt::MouseFocusReason);
+        perform().openEntryAtRow(row);
+        nextEvent();
+        return perform().currentEntry();
+    }
+
+    // The pointer comes to rest over a text field of the workspace, the one with the keyboard
+    // if it has it, as after a click into it: a text cursor shows.
+    void restPointerOverATextField()
+    {
+        QWidget& view = *window.controller().currentWorkspace().view();
+        QWidget* field = window.window().focusWidget();
+        if (!field || !view.isAncestorOf(field) || !isTextField(*field)) {
+            const QList<QWidget*> widgets = view.findChildren<QWidget*>();
+            const auto shown = std::find_if(widgets.begin(), widgets.end(), [](QWidget* widget) {
+                return widget->isVisible() && isTextField(*widget);
+            });
+            field = shown == widgets.end() ? &view : *shown;
+        }
+        const QPoint centre = field->rect().center();
+        QCursor::setPos(field->mapToGlobal(centre));
+        QTest::mouseMove(window.window().windowHandle(), field->mapTo(&window.window(), centre));
+        nextEvent();
+    }
+    static bool isTextField(const QWidget& widget)
+    {
+        if (const auto* line = qobject_cast<const QLineEdit*>(&widget))
+            return !line->isReadOnly();
+        if (const auto* text = qobject_cast<const QPlainTextEdit*>(&widget))
+            return !text->isReadOnly();
+        const auto* rich = qobject_cast<const QTextEdit*>(&widget);
+        return rich && !rich->isReadOnly();
+    }
+
+    // The list of the workspace's records, and a record it lists.
+    struct Records
+    {
+        QAbstractItemView* list;
+        QString record;
+    };
+    Records recordsOf(int tab) const
+    {
+        switch (tab) {
+        case InitiateTab:
+            return {&initiate().participantsController().participantsTable(), u"Emma Fischer"_s};
+        case PlanTab:
+            return {&plan().meetingsTable(), SampleProject::plannedMeeting};
+        case PerformTab:
+            return {&perform().meetingsTable(), SampleProject::minutedMeeting};
+        default:
+            return {&archive().meetingsTable(), SampleProject::firstArchivedMeeting};
+        }
+    }
+};
+
+TEST_P(RevertWithAnEditorOpen, ClosesTheEditorAndEveryWorkspaceShowsTheRecordsReadAnew)
+{
+    const EditorCase& test = GetParam();
+    window.showWorkspace(test.tab);
+    nextEvent();
+    window.document().changeProjectValueForKey(u"Edited"_s, u"name"_s);
+    nextEvent();
+    const QPointer<QWidget> editor = (this->*test.open)();
+    ASSERT_TRUE(editor) << "the editor did not open";
+    ASSERT_TRUE(editor->isVisible());
+    restPointerOverATextField();
+    // The window becomes the active one again, as a click on its menu bar makes it; the
+    // editor stays open.
+    window.window().activateWindow();
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return QApplication::activeWindow() == &window.window(); }));
+    ASSERT_TRUE(editor && editor->isVisible());
+
+    ASSERT_TRUE(revertFromMenu());
+    EXPECT_FALSE(window.document().isDocumentEdited());
+    EXPECT_EQ(window.controller().selectedTabIndex(), test.tab);
+    EXPECT_FALSE(editor && editor->isVisible()) << "it showed the project that went";
+
+    for (int tab = InitiateTab; tab <= ArchiveTab; ++tab) {
+        SCOPED_TRACE(tab);
+        window.showWorkspace(tab);
+        nextEvent();
+        ASSERT_EQ(window.controller().selectedTabIndex(), tab);
+        EXPECT_TRUE(window.controller().currentWorkspace().view()->isVisible())
+            << "the workspace's view stands in its tab";
+        const Records records = recordsOf(tab);
+        EXPECT_TRUE(records.list->isVisible());
+        const QAbstractItemModel& rows = *records.list->model();
+        EXPECT_FALSE(rows.match(rows.index(0, 0), Qt::DisplayRole, records.record, 1,
+                                Qt::MatchExactly | Qt::MatchRecursive)
+                         .isEmpty());
+    }
+}
+
+const EditorCase editorCases[] = {
+    {"ParticipantCardEditing", InitiateTab, &RevertWithAnEditorOpen::editParticipantCard},
+    {"ParticipantsPicker", PlanTab, &RevertWithAnEditorOpen::pickMeetingParticipants},
+    {"MeetingParticipantCard", PlanTab, &RevertWithAnEditorOpen::editMeetingParticipant},
+    {"AgendaItemEditor", PlanTab, &RevertWithAnEditorOpen::editAgendaItem},
+    {"MeetingAttachmentPopover", PlanTab, &RevertWithAnEditorOpen::editMeetingAttachment},
+    {"EntryAttachmentPopover", PerformTab, &RevertWithAnEditorOpen::editEntryAttachment},
+    {"FilterEditor", PerformTab, &RevertWithAnEditorOpen::editFilter},
+    {"EntryDisplayOptions", PerformTab, &RevertWithAnEditorOpen::chooseEntryDisplayOptions},
+    {"ChangeLogWindow", PerformTab, &RevertWithAnEditorOpen::showEntryChangeLog},
+};
+
+INSTANTIATE_TEST_SUITE_P(Editors, RevertWithAnEditorOpen, ::testing::ValuesIn(editorCases),
+                         [](const ::testing::TestParamInfo<EditorCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
