@@ -704,7 +704,7 @@ TEST_F(ParticipantsWindowTest, AddsGroupsAndParticipantsDragsDeletesAndUndoesEac
     EXPECT_EQ(selectedTitles(), QStringList{u"Farid Ghani"_s});
 }
 
-TEST_F(ParticipantsWindowTest, ArrowsPassOverLettersAndReturnOrF2GoToTheCard)
+TEST_F(ParticipantsWindowTest, ArrowsPassOverLetters)
 {
     QMainWindow& main = window.window();
     main.activateWindow();
@@ -723,18 +723,6 @@ TEST_F(ParticipantsWindowTest, ArrowsPassOverLettersAndReturnOrF2GoToTheCard)
         pressKey(key);
         EXPECT_EQ(selectedTitles(), QStringList{name}) << "key " << int(key);
     }
-
-    QPushButton& edit = page().cardTabView().editButton();
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_F2}) {
-        table.setFocus();
-        pressKey(key);
-        EXPECT_TRUE(edit.hasFocus()) << "key " << int(key);
-    }
-    pressKey(Qt::Key_Space);
-    EXPECT_EQ(page().cardTabView().currentIndex(), ParticipantCardTabView::EditTab);
-    table.setFocus();
-    pressKey(Qt::Key_Return);
-    EXPECT_TRUE(page().cardTabView().field(ParticipantCardTabView::FirstName).hasFocus());
 }
 
 TEST_F(ParticipantsWindowTest, TabLeavesEachTableAndReachesTheCardTheTypesAndTheReports)

@@ -248,7 +248,7 @@ TEST_F(PerformFiltersTest, ShowsTheFixedListsThenTheProjectsFilters)
     perform().setCurrentFilter(second);
     perform().reloadFilters();
     EXPECT_EQ(selectedRows(), QList<qsizetype>{13});
-    EXPECT_EQ(perform().filtersTable().focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(perform().filtersTable().focusPolicy(), Qt::TabFocus) << "Tab reaches it, a click does not";
 }
 
 TEST_F(PerformFiltersTest, ClickingARowShowsItsEntries)

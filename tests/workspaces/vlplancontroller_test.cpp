@@ -134,7 +134,8 @@ TEST_F(PlanTest, TheSelectionDecidesWhatTheSectionsShow)
     EXPECT_EQ(plan().propsController().currentMeeting(), plan().currentMeeting());
     EXPECT_TRUE(plan().scrollView().isVisible());
     EXPECT_FALSE(status.isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), &plan().propsController().fields().nameField());
+    EXPECT_NE(QApplication::focusWidget(), &plan().propsController().fields().nameField())
+        << "choosing a meeting leaves the keys to the document";
     EXPECT_TRUE(window.controller().enablePrintMeetingInvitation());
     EXPECT_TRUE(window.controller().enableSendMeetingInvitation());
 
