@@ -211,6 +211,51 @@ TEST_F(AgendaTest, MenuItemsAndButtonsFollowTheTargetRows)
     EXPECT_TRUE(enabled(C::DeleteAgendaItem));
 }
 
+// Enabled for the right-clicked row, the move items moved the selected row, or nothing
+// without a selection.
+TEST_F(AgendaTest, MovingFromTheContextMenuMovesTheRightClickedRow)
+{
+    struct Case
+    {
+        const char* name;
+        QList<int> selected;
+        int clicked;
+        const char* command;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"down, another row selected",
+         {0},
+         1,
+         "MoveDown",
+         {u"Figures so far"_s, u"Wrap-up"_s, u"Sponsors"_s}},
+        {"up, nothing selected",
+         {},
+         2,
+         "MoveUp",
+         {u"Figures so far"_s, u"Wrap-up"_s, u"Sponsors"_s}},
+        {"up, the row itself selected",
+         {1},
+         1,
+         "MoveUp",
+         {u"Sponsors"_s, u"Figures so far"_s, u"Wrap-up"_s}},
+    };
+    const QStringList before = titles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        agenda().selectRows(c.selected);
+        ASSERT_TRUE(chooseFromContextMenu(
+            agenda().tableView(), c.clicked,
+            Strings::text(u"VLPlanViewStrings"_s, QString::fromLatin1(c.command))));
+        EXPECT_EQ(titles(), c.rows);
+        EXPECT_EQ(agenda().selectedRows(), QList<int>{int(c.rows.indexOf(before[c.clicked]))});
+        EXPECT_EQ(undo().undoActionName(), agendaText(u"UndoAgendaItemOrder"_s));
+        undo().undo();
+        EXPECT_EQ(titles(), before);
+        EXPECT_FALSE(undo().canUndo());
+    }
+}
+
 TEST_F(AgendaTest, ClearDelayAndRemoveResponsibleChangeTheFirstItemOnce)
 {
     const auto item = model().itemAt(1);
