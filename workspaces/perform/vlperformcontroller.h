@@ -448,6 +448,8 @@ private:
     void updateMeetingsHeaderChecks();
     void onMeetingsPopUpMenuItemClicked(QAction* item);
     void meetingsSelectionDidChange();
+    // Closes the participant card and the agenda item and attachment popovers.
+    static void hideRecordPopovers();
     void collapseCurrentMeeting();
     void selectMeetingRow(const QModelIndex& index);
     void measureMeetingDetails();
