@@ -543,8 +543,9 @@ private:
     // one) with the height it measures; answers its row, -1 without a group.
     int placeEntryInDateGroup(const std::shared_ptr<VLMeetingEntry>& entry,
                               std::optional<int> group);
-    // Selects the entries still listed, else the first, and sets the current entry, the
-    // status text and the buttons as a rebuild of the list ends.
+    // Selects the entries still listed, else the first, and sets the current entry (that of
+    // the one selected row; none while several are selected), the status text and the buttons
+    // as a rebuild of the list ends.
     void reselectEntries(const QList<std::shared_ptr<VLMeetingEntry>>& selected);
     // The inspector shows the entry anew when it is the current one and the pane shows.
     void refreshInspector(const VLMeetingEntry& entry);

@@ -148,13 +148,10 @@ void VLPerformController::reselectEntries(const QList<std::shared_ptr<VLMeetingE
     const qsizetype rowCount = m_entriesModel->rows().size();
     if (!rowsToSelect.isEmpty()) {
         selectEntryRows(rowsToSelect);
-        const bool currentStays = std::any_of(
-            rowsToSelect.cbegin(), rowsToSelect.cend(), [this](qint64 row) {
-                const auto entry = m_entriesModel->entryAt(int(row));
-                return entry && m_currentEntry && entry->uid() == m_currentEntry->uid();
-            });
-        if (!currentStays)
-            setCurrentEntry(m_entriesModel->entryAt(int(rowsToSelect.first())));
+        // As when the user selects: one row's entry is the current one, several rows have none.
+        setCurrentEntry(rowsToSelect.size() == 1
+                            ? m_entriesModel->entryAt(int(rowsToSelect.first()))
+                            : nullptr);
     } else if (rowCount > 0) {
         // The first entry: below the first header of a grouped list.
         const int first = m_entriesModel->isGroupRow(0) && rowCount > 1 ? 1 : 0;
