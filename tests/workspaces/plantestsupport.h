@@ -1,11 +1,11 @@
 #pragma once
 
+#include "controls/rwdeletekeyenabledtableview.h"
 #include "document/vlproject.h"
 #include "model/vlmeeting.h"
 #include "tests/support/menupicker.h"
 #include "tests/support/sampleproject.h"
 #include "tests/support/workspacetest.h"
-#include "controls/rwdeletekeyenabledtableview.h"
 #include "workspaces/plan/vlplancontroller.h"
 
 #include <QAbstractItemModel>
@@ -45,6 +45,18 @@ protected:
         plan().meetingsTable().selectRow(found.first().row());
         return true;
     }
+
+    // A move chosen from a section's context menu: the rows selected before, the row
+    // right-clicked, the command's key in "VLPlanViewStrings" and the order of the rows after
+    // it, as their rows before.
+    struct ContextMove
+    {
+        const char* name;
+        QList<int> selected;
+        int clicked;
+        const char* command;
+        QList<int> order;
+    };
 
     // Right-clicks the row of the table and clicks the item of the context menu that pops up;
     // false, the menu closed, when no menu shows or the item is missing or disabled.

@@ -165,19 +165,11 @@ TEST_F(ObjectivesTest, AddingFromEitherMenuOrTheKeyboardIsOneUndoStepOfTheRightT
 // without a selection.
 TEST_F(ObjectivesTest, MovingFromTheContextMenuMovesTheRightClickedRow)
 {
-    struct Case
-    {
-        const char* name;
-        QList<int> selected;
-        int clicked;
-        const char* command;
-        QList<int> order;
-    };
-    const Case cases[] = {
+    const ContextMove cases[] = {
         {"down, another row selected", {0}, 2, "MoveDown", {0, 1, 3, 2}},
         {"up, nothing selected", {}, 1, "MoveUp", {1, 0, 2, 3}},
     };
-    for (const Case& c : cases) {
+    for (const ContextMove& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList expected;
         for (const int row : c.order)
