@@ -1,13 +1,15 @@
 #pragma once
 
+#include "controls/rwdeletekeyenabledtableview.h"
 #include "document/vlproject.h"
 #include "model/vlmeeting.h"
+#include "tests/support/menupicker.h"
 #include "tests/support/sampleproject.h"
 #include "tests/support/workspacetest.h"
-#include "controls/rwdeletekeyenabledtableview.h"
 #include "workspaces/plan/vlplancontroller.h"
 
 #include <QAbstractItemModel>
+#include <QContextMenuEvent>
 
 #include <memory>
 
@@ -41,6 +43,40 @@ protected:
         if (found.size() != 1)
             return false;
         plan().meetingsTable().selectRow(found.first().row());
+        return true;
+    }
+
+    // A move chosen from a section's context menu: the rows selected before, the row
+    // right-clicked, the command's key in "VLPlanViewStrings" and the order of the rows after
+    // it, as their rows before.
+    struct ContextMove
+    {
+        const char* name;
+        QList<int> selected;
+        int clicked;
+        const char* command;
+        QList<int> order;
+    };
+
+    // Right-clicks the row of the table and clicks the item of the context menu that pops up;
+    // false, the menu closed, when no menu shows or the item is missing or disabled.
+    static bool chooseFromContextMenu(QAbstractItemView& table, int row, const QString& item)
+    {
+        const QPoint point = table.visualRect(table.model()->index(row, 0)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, point,
+                                table.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(table.viewport(), &click);
+        QMenu* menu = waitForPopupMenu();
+        if (!menu)
+            return false;
+        QAction* chosen = menuItem(*menu, item);
+        if (!chosen || !chosen->isEnabled()) {
+            menu->hide();
+            return false;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        // The right-clicked row counts until the chosen item has run.
+        QCoreApplication::processEvents();
         return true;
     }
 };

@@ -1,13 +1,16 @@
+#include "controls/vlpopover.h"
 #include "model/vlattachmentitem.h"
 #include "model/vlmeetingentrychangelogentry.h"
 #include "model/vlparticipant.h"
 #include "tests/support/dialoganswerer.h"
+#include "tests/support/menupicker.h"
 #include "tests/workspaces/inspectortestsupport.h"
 #include "workspaces/common/attachmentstablemodel.h"
 #include "workspaces/perform/vlattachmentpropscontroller.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -15,8 +18,10 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -250,6 +255,37 @@ TEST_F(InspectorAttachmentsTest, PropertiesFollowTheChosenAttachmentAndCloseWith
 
     ASSERT_TRUE(open(u"Step-free entrance"_s));
     EXPECT_EQ(SharedPopoverController::sharedController<VLAttachmentPropsController>(), nullptr);
+}
+
+// Opened from the inspector, the popover stayed on screen, and editable, after the workspace
+// was left.
+TEST_F(InspectorAttachmentsTest, PropertiesCloseWhenThePerformWorkspaceIsLeft)
+{
+    ASSERT_TRUE(open(u"Print the badges"_s));
+    inspector().addAttachments({file(u"a.txt"_s)});
+    QWidget& viewport = *table().viewport();
+    const QPoint onRow = table().visualRect(attachments().index(0, 1)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, onRow, viewport.mapToGlobal(onRow));
+    QCoreApplication::sendEvent(&viewport, &click);
+    QMenu* menu = waitForPopupMenu();
+    ASSERT_TRUE(menu);
+    QAction* properties = menuItem(u"Properties"_s);
+    ASSERT_TRUE(properties && properties->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(properties).center());
+    nextEvent();
+    auto* shown = SharedPopoverController::sharedController<VLAttachmentPropsController>();
+    ASSERT_TRUE(shown && shown->popoverVisible());
+    const QPointer<QWidget> popoverWindow = shown->popover().popoverWindow();
+
+    // Back in the document's window, the user leaves the workspace.
+    window.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window.window().isActiveWindow(); }));
+    QTest::keyClick(&window.window(), Qt::Key_1, Qt::AltModifier);
+    nextEvent();
+    ASSERT_FALSE(perform().view()->isVisible());
+    EXPECT_EQ(SharedPopoverController::sharedController<VLAttachmentPropsController>(), nullptr);
+    // The popover fades out.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popoverWindow || !popoverWindow->isVisible(); }));
 }
 
 TEST_F(InspectorAttachmentsTest, SavingACopyReplacesOnlyWhenItCan)

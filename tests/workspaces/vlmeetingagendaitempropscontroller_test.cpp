@@ -1,7 +1,11 @@
 #include "workspaces/plan/vlmeetingagendaitempropscontroller.h"
 
+#include "app/appdelegate.h"
+#include "app/documentsession.h"
+#include "app/vldocumentwindowcontroller.h"
 #include "controls/kxtimepicker.h"
 #include "controls/vlpopover.h"
+#include "document/documentcontroller.h"
 #include "kit/defaults.h"
 #include "kit/strings.h"
 #include "model/vlparticipant.h"
@@ -11,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -202,6 +207,65 @@ TEST_F(AgendaEditorTest, TheResponsibleBoxFiltersRefusesUnknownNamesAndStoresTyp
     QTest::keyClick(box.lineEdit(), Qt::Key_Backspace);
     editor.titleField().setFocus();
     EXPECT_EQ(model().itemAt(2)->responsible(), nullptr);
+}
+
+// One editor serves the agendas of every open project. Moved to another project's agenda, it
+// went on offering the first project's people, and a name typed there stored the first
+// project's person of that name in the other project.
+TEST_F(AgendaEditorTest, MovedToAnotherProjectsAgendaItOffersAndStoresThatProjectsPeople)
+{
+    openEditorForRow(0);
+    QTemporaryDir folder;
+    const QString otherPath = folder.filePath(u"Other.velmora"_s);
+    ASSERT_TRUE(SampleProject::writePackage(otherPath, nullptr, [](VLDocument& document) {
+        auto newcomer = std::make_shared<VLParticipant>();
+        newcomer->setUid(document.project()->nextParticipantId());
+        newcomer->setFirstName(u"Quentin"_s);
+        newcomer->setLastName(u"Zephyr"_s);
+        newcomer->setProject(document.project());
+        newcomer->makeDisplayName();
+        document.addParticipant(newcomer);
+    }));
+    window.delegate().openFiles({otherPath});
+    auto* other = qobject_cast<VLDocument*>(
+        window.delegate().session().documents().documentForPath(otherPath));
+    ASSERT_TRUE(other);
+    auto& otherWindow = static_cast<VLDocumentWindowController&>(*other->controller());
+    otherWindow.showTabWithIndex(1);
+    auto& otherPlan = dynamic_cast<VLPlanController&>(otherWindow.workspace(1));
+    QAbstractItemModel& meetings = *otherPlan.meetingsTable().model();
+    const QModelIndexList planned =
+        meetings.match(meetings.index(0, 0), Qt::DisplayRole, SampleProject::plannedMeeting);
+    ASSERT_EQ(planned.size(), 1);
+    otherPlan.meetingsTable().selectRow(planned.first().row());
+    VLMeetingAgendaViewController& otherAgenda = otherPlan.agendaController();
+    QTableView& otherTable = otherAgenda.tableView();
+    ASSERT_GT(otherTable.model()->rowCount(), 0);
+    QTest::mouseDClick(
+        otherTable.viewport(), Qt::LeftButton, {},
+        otherTable.visualRect(otherTable.model()->index(0, AgendaTableModel::Title)).center());
+
+    Editor* editor = PlanRowEditorPopover::sharedController<Editor>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->controller(), &otherAgenda);
+    QStringList otherPeople;
+    for (const auto& [uid, person] : other->project()->participants())
+        otherPeople << person->displayName();
+    QStringList offered = editor->responsibleEntries();
+    offered.sort();
+    otherPeople.sort();
+    EXPECT_EQ(offered, otherPeople);
+
+    // A name both projects know is the other project's person.
+    QWidget* popoverWindow = editor->popover().popoverWindow();
+    popoverWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popoverWindow));
+    QComboBox& box = editor->responsibleBox();
+    box.setFocus();
+    box.lineEdit()->selectAll();
+    QTest::keyClicks(box.lineEdit(), other->project()->author()->displayName());
+    editor->titleField().setFocus();
+    EXPECT_EQ(otherAgenda.model().itemAt(0)->responsible(), other->project()->author());
 }
 
 } // namespace

@@ -112,11 +112,15 @@ TEST_F(AgendaTest, EachCommandIsOneUndoStepWithItsRowsTimesAndSelection)
     };
     const QString added = agendaText(u"DefaultNewAgendaItemName"_s);
     const Case cases[] = {
-        {"add appends at the last finish", {0}, [](AgendaTest& t) { t.agenda().onAddAgendaItem(); },
+        {"add appends at the last finish",
+         {0},
+         [](AgendaTest& t) { t.agenda().onAddAgendaItem(); },
          {u"Figures so far 10:00-10:30"_s, u"Sponsors 10:30-11:00"_s, u"Wrap-up 11:00-11:15"_s,
           added + u" 11:15-11:15"_s},
-         {3}, "UndoAgendaItemAddition"},
-        {"insert before row 2 starts at row 1's finish", {2},
+         {3},
+         "UndoAgendaItemAddition"},
+        {"insert before row 2 starts at row 1's finish",
+         {2},
          [](AgendaTest& t) {
              t.agenda().tableView().setFocus();
              QTest::keyClick(&t.agenda().tableView(), Qt::Key_Return,
@@ -124,27 +128,42 @@ TEST_F(AgendaTest, EachCommandIsOneUndoStepWithItsRowsTimesAndSelection)
          },
          {u"Figures so far 10:00-10:30"_s, u"Sponsors 10:30-11:00"_s, added + u" 11:00-11:00"_s,
           u"Wrap-up 11:00-11:15"_s},
-         {2}, "UndoAgendaItemAddition"},
-        {"insert after row 0", {0},
+         {2},
+         "UndoAgendaItemAddition"},
+        {"insert after row 0",
+         {0},
          [](AgendaTest& t) {
              t.agenda().tableView().setFocus();
              QTest::keyClick(&t.agenda().tableView(), Qt::Key_Return, Qt::AltModifier);
          },
          {u"Figures so far 10:00-10:30"_s, added + u" 10:30-10:30"_s, u"Sponsors 10:30-11:00"_s,
           u"Wrap-up 11:00-11:15"_s},
-         {1}, "UndoAgendaItemAddition"},
-        {"deleting rows 0 and 2 selects row 0", {0, 2},
-         [](AgendaTest& t) { t.agenda().onDeleteAgendaItem(); }, {u"Sponsors 10:30-11:00"_s},
-         {0}, "UndoAgendaItemDeletion"},
-        {"deleting rows 1 and 2 selects row 0", {1, 2},
+         {1},
+         "UndoAgendaItemAddition"},
+        {"deleting rows 0 and 2 selects row 0",
+         {0, 2},
          [](AgendaTest& t) { t.agenda().onDeleteAgendaItem(); },
-         {u"Figures so far 10:00-10:30"_s}, {0}, "UndoAgendaItemDeletion"},
-        {"move up re-chains the times", {2}, [](AgendaTest& t) { t.agenda().onMoveItemUp(); },
+         {u"Sponsors 10:30-11:00"_s},
+         {0},
+         "UndoAgendaItemDeletion"},
+        {"deleting rows 1 and 2 selects row 0",
+         {1, 2},
+         [](AgendaTest& t) { t.agenda().onDeleteAgendaItem(); },
+         {u"Figures so far 10:00-10:30"_s},
+         {0},
+         "UndoAgendaItemDeletion"},
+        {"move up re-chains the times",
+         {2},
+         [](AgendaTest& t) { t.agenda().onMoveItemUp(); },
          {u"Figures so far 10:00-10:30"_s, u"Wrap-up 10:30-10:45"_s, u"Sponsors 10:45-11:15"_s},
-         {1}, "UndoAgendaItemOrder"},
-        {"move down", {0}, [](AgendaTest& t) { t.agenda().onMoveItemDown(); },
+         {1},
+         "UndoAgendaItemOrder"},
+        {"move down",
+         {0},
+         [](AgendaTest& t) { t.agenda().onMoveItemDown(); },
          {u"Sponsors 10:00-10:30"_s, u"Figures so far 10:30-11:00"_s, u"Wrap-up 11:00-11:15"_s},
-         {1}, "UndoAgendaItemOrder"},
+         {1},
+         "UndoAgendaItemOrder"},
     };
     const QStringList before = rowsWithTimes();
     for (const Case& c : cases) {
@@ -209,6 +228,34 @@ TEST_F(AgendaTest, MenuItemsAndButtonsFollowTheTargetRows)
     EXPECT_FALSE(enabled(C::MoveDown));
     EXPECT_FALSE(enabled(C::EditAgendaItem));
     EXPECT_TRUE(enabled(C::DeleteAgendaItem));
+}
+
+// Enabled for the right-clicked row, the move items moved the selected row, or nothing
+// without a selection.
+TEST_F(AgendaTest, MovingFromTheContextMenuMovesTheRightClickedRow)
+{
+    const ContextMove cases[] = {
+        {"down, another row selected", {0}, 1, "MoveDown", {0, 2, 1}},
+        {"up, nothing selected", {}, 2, "MoveUp", {0, 2, 1}},
+        {"up, the row itself selected", {1}, 1, "MoveUp", {1, 0, 2}},
+    };
+    const QStringList before = titles();
+    for (const ContextMove& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList expected;
+        for (const int row : c.order)
+            expected << before[row];
+        agenda().selectRows(c.selected);
+        ASSERT_TRUE(chooseFromContextMenu(
+            agenda().tableView(), c.clicked,
+            Strings::text(u"VLPlanViewStrings"_s, QString::fromLatin1(c.command))));
+        EXPECT_EQ(titles(), expected);
+        EXPECT_EQ(agenda().selectedRows(), QList<int>{int(c.order.indexOf(c.clicked))});
+        EXPECT_EQ(undo().undoActionName(), agendaText(u"UndoAgendaItemOrder"_s));
+        undo().undo();
+        EXPECT_EQ(titles(), before);
+        EXPECT_FALSE(undo().canUndo());
+    }
 }
 
 TEST_F(AgendaTest, ClearDelayAndRemoveResponsibleChangeTheFirstItemOnce)
@@ -295,8 +342,7 @@ TEST_F(AgendaTest, TheResponsibleHeaderTogglesTheColumnWidth)
         agenda().toggleResponsibleColumn();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                return agenda().responsibleColumnAnimation().state() ==
-                       QAbstractAnimation::Stopped;
+                return agenda().responsibleColumnAnimation().state() == QAbstractAnimation::Stopped;
             },
             5000));
         EXPECT_EQ(table.columnWidth(AgendaTableModel::Responsible), expected);

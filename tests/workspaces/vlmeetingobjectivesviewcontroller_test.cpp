@@ -161,6 +161,32 @@ TEST_F(ObjectivesTest, AddingFromEitherMenuOrTheKeyboardIsOneUndoStepOfTheRightT
     }
 }
 
+// Enabled for the right-clicked row, the move items moved the selected row, or nothing
+// without a selection.
+TEST_F(ObjectivesTest, MovingFromTheContextMenuMovesTheRightClickedRow)
+{
+    const ContextMove cases[] = {
+        {"down, another row selected", {0}, 2, "MoveDown", {0, 1, 3, 2}},
+        {"up, nothing selected", {}, 1, "MoveUp", {1, 0, 2, 3}},
+    };
+    for (const ContextMove& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList expected;
+        for (const int row : c.order)
+            expected << sampleRows[row];
+        objectives().selectRows(c.selected);
+        ASSERT_TRUE(chooseFromContextMenu(
+            table(), c.clicked,
+            Strings::text(u"VLPlanViewStrings"_s, QString::fromLatin1(c.command))));
+        EXPECT_EQ(rows(), expected);
+        EXPECT_EQ(objectives().selectedRows(), QList<int>{int(c.order.indexOf(c.clicked))});
+        EXPECT_EQ(undo().undoActionName(), objectivesText(u"UndoChangeObjectivesOrder"_s));
+        undo().undo();
+        EXPECT_EQ(rows(), sampleRows);
+        EXPECT_FALSE(undo().canUndo());
+    }
+}
+
 TEST_F(ObjectivesTest, DeletingRowsOneAndThreeIsOneStepAndSelectsRowZero)
 {
     objectives().selectRows({1, 3});

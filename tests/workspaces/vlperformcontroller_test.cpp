@@ -263,7 +263,9 @@ TEST_F(PerformTest, NewEntryOfAGroupedListMovedByItsDateLeavesTheHeadersCounted)
     perform().addMeetingEntryOfType(VLMeetingEntry::Issue);
     const auto added = perform().currentEntry();
     ASSERT_TRUE(added);
-    ASSERT_EQ(model().rowOfEntry(added.get()), 13) << "appended after the 12 of today";
+    // Undated, under a header of its own after the 12 of today.
+    ASSERT_EQ(rows().value(13), u"Sometime (1)"_s);
+    ASSERT_EQ(model().rowOfEntry(added.get()), 14);
     nextEvent();
 
     document().changeMeetingEntryValueForKey(added, kx::Clock::now().addDays(1), u"startDate"_s);

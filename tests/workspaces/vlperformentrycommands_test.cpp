@@ -8,10 +8,12 @@
 #include "model/vlmeetingentrychangelogentry.h"
 #include "model/vlparticipant.h"
 #include "tests/support/dialoganswerer.h"
+#include "tests/support/menupicker.h"
 #include "tests/support/sampleproject.h"
 #include "tests/workspaces/performtestsupport.h"
 #include "workspaces/perform/vlmeetingsoutlinemodel.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
@@ -19,6 +21,7 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QUrl>
 
 #include <algorithm>
@@ -29,7 +32,21 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 class EntryCommandsTest : public PerformCommandsTest
-{};
+{
+protected:
+    QAbstractButton& footerButton(const QString& name) const
+    {
+        return *perform().view()->findChild<QAbstractButton*>(name);
+    }
+    // Each row's text and the height the table gives it.
+    QStringList rowsWithHeights() const
+    {
+        QStringList shown = rows();
+        for (qsizetype row = 0; row < shown.size(); ++row)
+            shown[row] += u" @"_s + QString::number(perform().entriesTable().rowHeight(int(row)));
+        return shown;
+    }
+};
 
 TEST_F(EntryCommandsTest, StateChangesOnlyTheEntriesWithoutItAsOneNamedStep)
 {
@@ -192,6 +209,85 @@ TEST_F(EntryCommandsTest, GroupedDeletionRebuildsTheGroupsAndSelectsTheEntryBefo
     EXPECT_EQ(rows().value(0), u"Today (10)"_s);
     ASSERT_EQ(selectedRows(), QList<qint64>{1});
     EXPECT_FALSE(model().isGroupRow(1));
+}
+
+// An entry added to a list grouped by date stood last, under the last header and uncounted,
+// until the list was built anew; a second one opened a group around the first.
+TEST_F(EntryCommandsTest, EntriesAddedToAGroupedListStandWhereARebuildPutsThem)
+{
+    showActiveWindow();
+    perform().setEntriesGroupByDate(true);
+    nextEvent();
+    auto* add = qobject_cast<QToolButton*>(&footerButton(u"btnAddEntry"_s));
+    ASSERT_TRUE(add && add->menu());
+    const QString decision = Strings::text(u"LocalizeableStrings"_s, u"EntryTypeDecision"_s);
+    for (int added = 1; added <= 2; ++added) {
+        SCOPED_TRACE(added);
+        const qsizetype entries = window.project().entries().size();
+        ASSERT_TRUE(pickMenuItem(*add->menu(), {decision}));
+        nextEvent();
+        ASSERT_EQ(window.project().entries().size(), entries + 1);
+        const QStringList shown = rowsWithHeights();
+        const QList<qint64> selected = selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(model().entryAt(int(selected.first())), perform().currentEntry());
+        QTest::mouseClick(&footerButton(u"btnRefreshEntries"_s), Qt::LeftButton);
+        nextEvent();
+        EXPECT_EQ(shown, rowsWithHeights());
+        EXPECT_EQ(selected, selectedRows());
+    }
+}
+
+// After the workspace was left and shown again, added rows kept the table's default height:
+// their cells stood a default row apart and drew over each other until the list was built
+// anew.
+TEST_F(EntryCommandsTest, AddedRowsTakeTheirOwnHeightAfterTheWorkspaceWasShownAgain)
+{
+    showActiveWindow();
+    QMainWindow& main = window.window();
+    QTest::keyClick(&main, Qt::Key_1, Qt::AltModifier);
+    nextEvent();
+    ASSERT_FALSE(perform().view()->isVisible());
+    QTest::keyClick(&main, Qt::Key_3, Qt::AltModifier);
+    nextEvent();
+    ASSERT_TRUE(perform().view()->isVisible());
+    const QTableView& table = perform().entriesTable();
+    for (const Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_3}) {
+        QTest::keyClick(&main, key, Qt::ControlModifier);
+        nextEvent();
+        for (int row = 0; row < model().rowCount(); ++row) {
+            const QRect shown = table.visualRect(model().index(row));
+            EXPECT_EQ(shown.height(), model().index(row).data(Qt::SizeHintRole).toSize().height())
+                << "row " << row << " after Ctrl+" << key - Qt::Key_0;
+            if (row > 0) {
+                EXPECT_EQ(shown.top(), table.visualRect(model().index(row - 1)).bottom() + 1)
+                    << "row " << row << " after Ctrl+" << key - Qt::Key_0;
+            }
+        }
+    }
+}
+
+// The row of an added entry, below the rows in sight, was scrolled to before the table knew
+// its height: it stayed out of sight, partly or wholly.
+TEST_F(EntryCommandsTest, TheRowOfAnAddedEntryIsInSight)
+{
+    showActiveWindow();
+    QMainWindow& main = window.window();
+    main.resize(900, 420);
+    nextEvent();
+    QAbstractItemView& table = perform().entriesTable();
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped);
+        perform().setEntriesGroupByDate(grouped);
+        nextEvent();
+        table.scrollToTop();
+        QTest::keyClick(&main, Qt::Key_2, Qt::ControlModifier);
+        nextEvent();
+        ASSERT_EQ(selectedRows().size(), 1);
+        const QRect added = table.visualRect(model().index(int(selectedRows().first())));
+        EXPECT_TRUE(table.viewport()->rect().contains(added))
+            << added.top() << ".." << added.bottom();
+    }
 }
 
 // Deleting near the end of a long list kept the list where it was only by chance: a rebuilt

@@ -1,4 +1,5 @@
 #include "controls/rwdeletekeyenabledtableview.h"
+#include "controls/vlentriestable.h"
 #include "document/vlchangebatch.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"
@@ -16,6 +17,7 @@
 #include "tests/support/workspacetest.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
+#include "workspaces/perform/vlentryinspectorcontroller.h"
 #include "workspaces/perform/vlfiltercounter.h"
 #include "workspaces/perform/vlfilterslistmodel.h"
 #include "workspaces/perform/vlmeetingsoutlinemodel.h"
@@ -1147,6 +1149,32 @@ TEST_F(PerformFiltersTest, ClosingTheWindowWhileTheEditorSlidesIsSafe)
         // Longer than the slide: its end must find the workspace gone and touch nothing.
         QTest::qWait(600);
     }
+}
+
+// With three entries chosen, a new filter listed them chosen still while the inspector edited
+// the first of them.
+TEST_F(PerformFiltersTest, TheEntriesChosenAndTheInspectorAgreeAfterANewFilter)
+{
+    clickRow(10);
+    ASSERT_TRUE(perform().isRightSidebarVisible());
+    QTableView& entries = perform().entriesTable();
+    const QList<int> chosen = {0, 1, 2};
+    for (const int row : chosen) {
+        QTest::mouseClick(entries.viewport(), Qt::LeftButton,
+                          row == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                          entries.visualRect(perform().entriesModel().index(row)).center());
+    }
+    nextEvent();
+    ASSERT_EQ(entries.selectionModel()->selectedRows().size(), chosen.size());
+    ASSERT_EQ(perform().inspectorController().entry(), nullptr);
+
+    QTest::mouseClick(widgetNamed<QAbstractButton>(u"btnAddFilter"_s), Qt::LeftButton);
+    nextEvent();
+    ASSERT_EQ(project().customFilter().size(), 1);
+    // The new filter lists every entry: the three stay chosen, and none is edited alone.
+    EXPECT_EQ(entries.selectionModel()->selectedRows().size(), chosen.size());
+    EXPECT_EQ(perform().currentEntry(), nullptr);
+    EXPECT_EQ(perform().inspectorController().entry(), nullptr);
 }
 
 TEST_F(PerformFiltersTest, DefinesRenamesAndUndoesAFilterFromTheFooter)

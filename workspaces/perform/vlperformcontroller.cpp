@@ -27,7 +27,6 @@
 #include "workspaces/common/footerbutton.h"
 #include "workspaces/common/panewidgets.h"
 #include "workspaces/common/viewstatevalues.h"
-#include "workspaces/perform/vlagendaitempropscontroller.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlentrydisplayoptionspopover.h"
@@ -38,7 +37,6 @@
 #include "workspaces/perform/vlmeetingsdraganddrop.h"
 #include "workspaces/perform/vlmeetingsoutlinemodel.h"
 #include "workspaces/perform/vlmeetingsoutlineview.h"
-#include "workspaces/perform/vlparticipantpropscontroller.h"
 #include "workspaces/perform/vlperformentriestable.h"
 #include "workspaces/perform/vlpredicateeditor.h"
 #include "workspaces/perform/vlsmartlists.h"
@@ -519,8 +517,7 @@ void VLPerformController::viewDidDisappear()
 {
     document().currentDraggedItems().clear();
     m_displayOptions->close();
-    SharedPopoverController::hideShared<VLParticipantPropsController>();
-    SharedPopoverController::hideShared<VLAgendaItemPropsController>();
+    hideRecordPopovers();
     VLViewController::viewDidDisappear();
     stopObserving();
     m_currentSearchString.clear();

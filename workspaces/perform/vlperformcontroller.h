@@ -453,6 +453,8 @@ private:
     void updateMeetingsHeaderChecks();
     void onMeetingsPopUpMenuItemClicked(QAction* item);
     void meetingsSelectionDidChange();
+    // Closes the participant card and the agenda item and attachment popovers.
+    static void hideRecordPopovers();
     void collapseCurrentMeeting();
     void selectMeetingRow(const QModelIndex& index);
     void measureMeetingDetails();
@@ -536,8 +538,19 @@ private:
     // The entry's date changed in a list grouped by date: only its row moves, into its group
     // or out of the list, and the selection follows as after a rebuild.
     void regroupEntry(const std::shared_ptr<VLMeetingEntry>& entry);
-    // Selects the entries still listed, else the first, and sets the current entry, the
-    // status text and the buttons as a rebuild of the list ends.
+    // The row of a new entry, at its measured height: last in a flat list, not sorted in; in a
+    // list grouped by date, in its group where a rebuild puts it, under a header that counts
+    // it.
+    int addEntryRow(const std::shared_ptr<VLMeetingEntry>& entry);
+    // The entry's group by date on the day the list was built.
+    int dateGroupOf(VLMeetingEntry& entry) const;
+    // Moves the entry's row into the group of the list grouped by date (out of the list without
+    // one) with the height it measures; answers its row, -1 without a group.
+    int placeEntryInDateGroup(const std::shared_ptr<VLMeetingEntry>& entry,
+                              std::optional<int> group);
+    // Selects the entries still listed, else the first, and sets the current entry (that of
+    // the one selected row; none while several are selected), the status text and the buttons
+    // as a rebuild of the list ends.
     void reselectEntries(const QList<std::shared_ptr<VLMeetingEntry>>& selected);
     // The inspector shows the entry anew when it is the current one and the pane shows.
     void refreshInspector(const VLMeetingEntry& entry);
@@ -546,6 +559,9 @@ private:
     // Every row takes its height anew.
     void remeasureEntryRows();
     void resizeEntryRows();
+    // The row takes the height the model measures; a row the table inserted has the table's
+    // default height until then.
+    void resizeEntryRow(int row);
     double entriesWidth() const;
     void selectEntryRows(const QList<qint64>& rows);
     QList<qint64> selectedEntryRows() const;

@@ -91,25 +91,49 @@ void VLPerformController::regroupEntry(const std::shared_ptr<VLMeetingEntry>& en
     }
     m_reloadingEntries = true;
     const QList<std::shared_ptr<VLMeetingEntry>> selected = selectedEntries();
-    const VLEntriesListQuery query = entriesQuery();
     std::optional<int> group;
-    if (vlentries::listsEntry(query, *entry)) {
-        entry->prepareGtdGroupId(m_entriesGroupDay->weekStartDay, m_entriesGroupDay->today);
-        group = entry->gtdGroupId().value_or(VLMeetingEntry::Later);
+    if (vlentries::listsEntry(entriesQuery(), *entry))
+        group = dateGroupOf(*entry);
+    placeEntryInDateGroup(entry, group);
+    reselectEntries(selected);
+}
+
+int VLPerformController::addEntryRow(const std::shared_ptr<VLMeetingEntry>& entry)
+{
+    if (!entriesGroupByDate()) {
+        const int row = m_entriesModel->appendRow(VLEntriesRow::forEntry(entry));
+        resizeEntryRow(row);
+        return row;
     }
+    // After midnight every group may have changed: the list is built anew, with the entry
+    // when it is listed.
+    if (m_entriesGroupDay != VLDateGroupDay::current())
+        reloadEntries();
+    const int listed = m_entriesModel->rowOfEntry(entry.get());
+    return listed >= 0 ? listed : placeEntryInDateGroup(entry, dateGroupOf(*entry));
+}
+
+int VLPerformController::dateGroupOf(VLMeetingEntry& entry) const
+{
+    entry.prepareGtdGroupId(m_entriesGroupDay->weekStartDay, m_entriesGroupDay->today);
+    return entry.gtdGroupId().value_or(VLMeetingEntry::Later);
+}
+
+int VLPerformController::placeEntryInDateGroup(const std::shared_ptr<VLMeetingEntry>& entry,
+                                               std::optional<int> group)
+{
     const QList<VLSortDescriptor> descriptors =
-        vlentries::validSortDescriptors(query.sortDescriptors);
+        vlentries::validSortDescriptors(entriesSortDescriptors());
     const int row = m_entriesModel->placeInDateGroup(
         entry, group, [&descriptors](const VLMeetingEntry& left, const VLMeetingEntry& right) {
             return vlentries::entryPrecedes(left, right, descriptors);
         });
-    // Inserted sections take the default size: the row, and the header of a new group.
+    // The row, and the header of a new group.
     for (const int placed : {row - 1, row}) {
         if (placed >= 0)
-            m_toToTable->verticalHeader()->resizeSection(placed,
-                                                         int(m_entriesModel->rowHeight(placed)));
+            resizeEntryRow(placed);
     }
-    reselectEntries(selected);
+    return row;
 }
 
 void VLPerformController::reselectEntries(const QList<std::shared_ptr<VLMeetingEntry>>& selected)
@@ -124,13 +148,10 @@ void VLPerformController::reselectEntries(const QList<std::shared_ptr<VLMeetingE
     const qsizetype rowCount = m_entriesModel->rows().size();
     if (!rowsToSelect.isEmpty()) {
         selectEntryRows(rowsToSelect);
-        const bool currentStays = std::any_of(
-            rowsToSelect.cbegin(), rowsToSelect.cend(), [this](qint64 row) {
-                const auto entry = m_entriesModel->entryAt(int(row));
-                return entry && m_currentEntry && entry->uid() == m_currentEntry->uid();
-            });
-        if (!currentStays)
-            setCurrentEntry(m_entriesModel->entryAt(int(rowsToSelect.first())));
+        // As when the user selects: one row's entry is the current one, several rows have none.
+        setCurrentEntry(rowsToSelect.size() == 1
+                            ? m_entriesModel->entryAt(int(rowsToSelect.first()))
+                            : nullptr);
     } else if (rowCount > 0) {
         // The first entry: below the first header of a grouped list.
         const int first = m_entriesModel->isGroupRow(0) && rowCount > 1 ? 1 : 0;
@@ -302,6 +323,11 @@ void VLPerformController::refreshEntryRow(const VLMeetingEntry& entry)
     if (row < 0)
         return;
     m_entriesModel->refreshRow(row);
+    resizeEntryRow(row);
+}
+
+void VLPerformController::resizeEntryRow(int row)
+{
     m_toToTable->verticalHeader()->resizeSection(row, int(m_entriesModel->rowHeight(row)));
 }
 

@@ -112,11 +112,12 @@ void VLPerformController::addMeetingEntryOfType(int type)
     document().undoManager().setActionName(text(u"UndoEntryAddition"_s));
     m_ignoreNumberOfEntriesDidChange = false;
 
-    // The new entry stands at the end, not sorted in, until the list is next built.
-    const int row = m_entriesModel->appendRow(VLEntriesRow::forEntry(entry));
+    const int row = addEntryRow(entry);
     showEntriesOrStatus();
     updateFilterCounts();
     selectEntryRows({row});
+    // The table takes in the new row's height before it can scroll to it.
+    m_toToTable->doItemsLayout();
     scrollToFirstSelectedEntry();
     openEntryAtRow(row);
     m_inspectorController->focusNewTitle();

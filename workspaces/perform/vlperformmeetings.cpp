@@ -380,11 +380,16 @@ bool VLPerformController::shouldExpandMeeting(const QModelIndex& index)
     return meeting == m_currentMeeting;
 }
 
-void VLPerformController::meetingsSelectionDidChange()
+void VLPerformController::hideRecordPopovers()
 {
     SharedPopoverController::hideShared<VLParticipantPropsController>();
     SharedPopoverController::hideShared<VLAgendaItemPropsController>();
     SharedPopoverController::hideShared<VLAttachmentPropsController>();
+}
+
+void VLPerformController::meetingsSelectionDidChange()
+{
+    hideRecordPopovers();
     const QModelIndexList selected = m_meetingsTable->selectedRowsInOrder();
     if (selected.size() == 1 &&
         m_meetingsModel->kindAt(selected.first()) == vlmeetingsoutline::meetingRow &&

@@ -322,6 +322,25 @@ void PlanTableSection::onEditRows()
     showEditorForRow(rows.first());
 }
 
+bool PlanTableSection::canMoveRow(const QList<int>& rows, int direction) const
+{
+    if (rows.size() != 1)
+        return false;
+    const int destination = rows.first() + direction;
+    return destination >= 0 && destination < m_table->model()->rowCount();
+}
+
+void PlanTableSection::moveTargetRow(int direction,
+                                     const std::function<void(int row, int toIndex)>& move)
+{
+    const QList<int> rows = targetRows();
+    if (!currentMeeting() || !canMoveRow(rows, direction))
+        return;
+    const int row = rows.first();
+    move(row, direction < 0 ? row - 1 : row + 2);
+    selectRows({row + direction});
+}
+
 void PlanTableSection::rowDoubleClicked(const QModelIndex&)
 {
     showEditorForRow(selectedRows().first());
@@ -500,15 +519,14 @@ void PlanTableSection::editorFollowsChangedRow(int row)
 void PlanTableSection::updateButtons()
 {
     const QList<int> rows = currentMeeting() ? selectedRows() : QList<int>();
-    const bool oneRow = rows.size() == 1;
     if (m_buttons.add)
         m_buttons.add->setEnabled(currentMeeting() != nullptr);
     if (m_buttons.remove)
         m_buttons.remove->setEnabled(!rows.isEmpty());
     if (m_buttons.up)
-        m_buttons.up->setEnabled(oneRow && rows.first() > 0);
+        m_buttons.up->setEnabled(canMoveRow(rows, -1));
     if (m_buttons.down)
-        m_buttons.down->setEnabled(oneRow && rows.first() < m_table->model()->rowCount() - 1);
+        m_buttons.down->setEnabled(canMoveRow(rows, 1));
 }
 
 void PlanTableSection::focusTable()

@@ -80,6 +80,8 @@ public:
     // The edit command: the editor for the first target row, which becomes the only selected
     // row when it was not selected.
     void onEditRows();
+    // Whether the rows are one row that can move a row up (direction -1) or down (1).
+    bool canMoveRow(const QList<int>& rows, int direction) const;
 
     // Opens the section's editor beside the row (the shared one when it is open), the row
     // scrolled into the workspace's view first; a row outside the table beeps.
@@ -144,6 +146,10 @@ protected:
     void
     removeRecordsAtRows(const QList<int>& rows, const QString& actionName,
                         const std::function<void(const std::shared_ptr<VLDataObject>&)>& remove);
+    // The move up and move down commands: the one target row goes a row up (-1) or down (1)
+    // through move(), given the row and the index it goes to as counted before the move, and
+    // is then the only selected row.
+    void moveTargetRow(int direction, const std::function<void(int row, int toIndex)>& move);
     // The first row of a deletion, from which the next reload chooses the selection.
     void setFirstDeletedIndex(int row) { m_firstDeletedIndex = row; }
     // The table container follows the rows, the panel the container and the view below.

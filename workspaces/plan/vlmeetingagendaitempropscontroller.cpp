@@ -256,8 +256,8 @@ void VLMeetingAgendaItemPropsController::loadParticipants()
 
 void VLMeetingAgendaItemPropsController::loadRecord()
 {
-    if (m_projectParticipants.isEmpty())
-        loadParticipants();
+    // The editor may have moved to another project's agenda, and the people may have changed.
+    loadParticipants();
     const auto item = agendaItem();
     m_participants = m_projectParticipants;
     const QSignalBlocker blocker(m_cbResponsible);

@@ -158,9 +158,9 @@ bool VLMeetingAgendaViewController::validateMenuItem(const QAction& item) const
     case ClearDelay:
         return first && first->delay() != 0;
     case MoveUp:
-        return rows.size() == 1 && rows.first() > 0;
+        return canMoveRow(rows, -1);
     case MoveDown:
-        return rows.size() == 1 && rows.first() < m_model->rowCount() - 1;
+        return canMoveRow(rows, 1);
     default:
         return true;
     }
@@ -389,28 +389,20 @@ void VLMeetingAgendaViewController::changeFirstTargetItem(const QVariant& value,
 
 void VLMeetingAgendaViewController::onMoveItemUp()
 {
-    moveSelectedItem(-1);
+    moveTargetItem(-1);
 }
 
 void VLMeetingAgendaViewController::onMoveItemDown()
 {
-    moveSelectedItem(1);
+    moveTargetItem(1);
 }
 
-void VLMeetingAgendaViewController::moveSelectedItem(int direction)
+void VLMeetingAgendaViewController::moveTargetItem(int direction)
 {
-    const QList<int> rows = selectedRows();
-    if (!currentMeeting() || rows.size() != 1)
-        return;
-    const int row = rows.first();
-    const int destination = row + direction;
-    if (destination < 0 || destination >= m_model->rowCount())
-        return;
-    // The target index counts in the list before the move.
-    document()->meetingMoveMeetingAgendaItemsAtIndexesToIndex(
-        currentMeeting(), {row}, direction < 0 ? destination : row + 2);
-    setUndoActionName(u"UndoAgendaItemOrder"_s);
-    selectRows({destination});
+    moveTargetRow(direction, [this](int row, int toIndex) {
+        document()->meetingMoveMeetingAgendaItemsAtIndexesToIndex(currentMeeting(), {row}, toIndex);
+        setUndoActionName(u"UndoAgendaItemOrder"_s);
+    });
 }
 
 void VLMeetingAgendaViewController::removeRows(const QList<int>& rows)

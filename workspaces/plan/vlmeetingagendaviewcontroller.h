@@ -119,7 +119,7 @@ private:
     void meetingPropsDidChange(const Notification& notification);
     void showAgendaNotes();
     void agendaNotesDidEnd();
-    void moveSelectedItem(int direction);
+    void moveTargetItem(int direction);
     void changeFirstTargetItem(const QVariant& value, const QString& key,
                                const QString& undoNameKey);
     void setUndoActionName(const QString& key);

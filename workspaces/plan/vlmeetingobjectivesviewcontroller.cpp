@@ -121,9 +121,9 @@ bool VLMeetingObjectivesViewController::validateMenuItem(const QAction& item) co
     case DeleteObjective:
         return !rows.isEmpty();
     case MoveUp:
-        return rows.size() == 1 && rows.first() > 0;
+        return canMoveRow(rows, -1);
     case MoveDown:
-        return rows.size() == 1 && rows.first() < m_model->rowCount() - 1;
+        return canMoveRow(rows, 1);
     default:
         return true;
     }
@@ -234,28 +234,20 @@ bool VLMeetingObjectivesViewController::insertBefore(QAbstractItemView*)
 
 void VLMeetingObjectivesViewController::onMoveItemUp()
 {
-    moveSelectedObjective(-1);
+    moveTargetObjective(-1);
 }
 
 void VLMeetingObjectivesViewController::onMoveItemDown()
 {
-    moveSelectedObjective(1);
+    moveTargetObjective(1);
 }
 
-void VLMeetingObjectivesViewController::moveSelectedObjective(int direction)
+void VLMeetingObjectivesViewController::moveTargetObjective(int direction)
 {
-    const QList<int> rows = selectedRows();
-    if (!currentMeeting() || rows.size() != 1)
-        return;
-    const int row = rows.first();
-    const int destination = row + direction;
-    if (destination < 0 || destination >= m_model->rowCount())
-        return;
-    // The target index counts in the list before the move.
-    document()->meetingMoveObjectivesAtIndexesToIndex(currentMeeting(), {row},
-                                                      direction < 0 ? destination : row + 2);
-    setUndoActionName(u"UndoChangeObjectivesOrder"_s);
-    selectRows({destination});
+    moveTargetRow(direction, [this](int row, int toIndex) {
+        document()->meetingMoveObjectivesAtIndexesToIndex(currentMeeting(), {row}, toIndex);
+        setUndoActionName(u"UndoChangeObjectivesOrder"_s);
+    });
 }
 
 void VLMeetingObjectivesViewController::removeRows(const QList<int>& rows)

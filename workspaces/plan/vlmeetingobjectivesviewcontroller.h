@@ -90,7 +90,7 @@ private:
     void titleTyped(int row, const QString& text);
     void titleEditingEnded(int row);
     void objectivePropsDidChange(const Notification& notification);
-    void moveSelectedObjective(int direction);
+    void moveTargetObjective(int direction);
     void setUndoActionName(const QString& key);
 
     ObjectivesTableModel* m_model;
