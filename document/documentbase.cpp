@@ -33,13 +33,7 @@ DocumentBase::DocumentBase(QObject* parent)
         center.addObserver(NSUndoManagerDidRedoChangeNotification, m_undoManager.get(),
                            [this](const Notification&) { updateChangeCount(ChangeKind::Redone); });
     m_autosaveTimer->setInterval(autosaveIntervalMs);
-    connect(m_autosaveTimer.get(), &QTimer::timeout, this, [this] {
-        // A save still running is not waited for: the next tick autosaves what it missed.
-        KXError error;
-        const QString path = isSaving() ? QString() : autosavePath();
-        if (!path.isEmpty() && !saveInBackground(SaveOperation::Autosave, path, &error))
-            Q_EMIT autosaveFailed(error.localizedDescription());
-    });
+    connect(m_autosaveTimer.get(), &QTimer::timeout, this, &DocumentBase::autosaveOnSchedule);
     m_autosaveTimer->start();
 }
 
@@ -184,6 +178,15 @@ bool DocumentBase::autosave(KXError* error)
     waitForSaving(nullptr);
     const QString path = autosavePath();
     return path.isEmpty() || write(path, SaveOperation::Autosave, error);
+}
+
+void DocumentBase::autosaveOnSchedule()
+{
+    // A save still running is not waited for: the next tick autosaves what it missed.
+    KXError error;
+    const QString path = isSaving() ? QString() : autosavePath();
+    if (!path.isEmpty() && !saveInBackground(SaveOperation::Autosave, path, &error))
+        Q_EMIT autosaveFailed(error.localizedDescription());
 }
 
 QString DocumentBase::autosavePath()

@@ -78,6 +78,8 @@ public:
     // application-data folder. Does nothing when nothing changed since the last autosave.
     // The timer's autosave runs in the background.
     bool autosave(KXError* error);
+    // What the timer runs every minute: an autosave in the background, unless one is running.
+    void autosaveOnSchedule();
     // Waits for a running save, stops the autosave timer and removes the autosaved copy of an
     // untitled document.
     void close();
