@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -31,6 +32,8 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -761,6 +764,16 @@ void VLDocumentWindowController::revertDocument()
         !m_document.revert(&error))
         m_dialogs.presentError(m_document, error);
     updateTitle();
+}
+
+bool VLDocumentWindowController::isAskingThePerson() const
+{
+    if (!m_window)
+        return false;
+    const QList<QDialog*> dialogs = m_window->findChildren<QDialog*>();
+    return std::any_of(dialogs.begin(), dialogs.end(), [](const QDialog* dialog) {
+        return dialog->isVisible() && dialog->isModal();
+    });
 }
 
 QWidget* VLDocumentWindowController::focusedTextField() const

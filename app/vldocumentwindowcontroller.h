@@ -89,6 +89,9 @@ public:
     // A titled document with changes goes back to its saved state once the user agrees.
     bool canRevertDocument() const;
     void revertDocument();
+    // While a modal dialog of the window shows (an alert, a sheet), the document's autosave
+    // waits.
+    bool isAskingThePerson() const override;
     enum class UndoDirection { Undo, Redo };
     // The focused text field undoes or redoes its typing first, then the document its changes.
     bool canUndo(UndoDirection direction) const;
