@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -32,8 +31,6 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
-
-#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -746,6 +743,18 @@ void VLDocumentWindowController::saveInBackground(DocumentBase::SaveOperation op
         m_dialogs.presentError(m_document, error);
 }
 
+bool VLDocumentWindowController::isAskingThePerson() const
+{
+    // Alerts and sheets are modal dialogs: message boxes, file dialogs, the sheets.
+    const QList<QDialog*> dialogs =
+        m_window ? m_window->findChildren<QDialog*>() : QList<QDialog*>();
+    for (const QDialog* dialog : dialogs) {
+        if (dialog->isVisible() && dialog->isModal())
+            return true;
+    }
+    return false;
+}
+
 bool VLDocumentWindowController::canRevertDocument() const
 {
     return !m_document.isUntitled() && m_document.isDocumentEdited();
@@ -764,16 +773,6 @@ void VLDocumentWindowController::revertDocument()
         !m_document.revert(&error))
         m_dialogs.presentError(m_document, error);
     updateTitle();
-}
-
-bool VLDocumentWindowController::isAskingThePerson() const
-{
-    if (!m_window)
-        return false;
-    const QList<QDialog*> dialogs = m_window->findChildren<QDialog*>();
-    return std::any_of(dialogs.begin(), dialogs.end(), [](const QDialog* dialog) {
-        return dialog->isVisible() && dialog->isModal();
-    });
 }
 
 QWidget* VLDocumentWindowController::focusedTextField() const

@@ -89,9 +89,6 @@ public:
     // A titled document with changes goes back to its saved state once the user agrees.
     bool canRevertDocument() const;
     void revertDocument();
-    // While a modal dialog of the window shows (an alert, a sheet), the document's autosave
-    // waits.
-    bool isAskingThePerson() const override;
     enum class UndoDirection { Undo, Redo };
     // The focused text field undoes or redoes its typing first, then the document its changes.
     bool canUndo(UndoDirection direction) const;
@@ -99,6 +96,10 @@ public:
     // The document's title for the step; empty for the text field's.
     QString undoTitle(UndoDirection direction) const;
     DVUndoManager& windowWillReturnUndoManager() const;
+
+    // While a modal dialog of the window shows (an alert, a sheet), the document's autosave
+    // waits.
+    bool isAskingThePerson() const override;
 
     // Workspaces, in tab order; each is made when first asked for, and its view takes its tab.
     VLViewController& workspace(int index) const;
