@@ -724,6 +724,18 @@ void VLDocumentWindowController::saveInBackground(DocumentBase::SaveOperation op
         m_dialogs.presentError(m_document, error);
 }
 
+bool VLDocumentWindowController::isAskingThePerson() const
+{
+    // Alerts and sheets are modal dialogs: message boxes, file dialogs, the sheets.
+    const QList<QDialog*> dialogs =
+        m_window ? m_window->findChildren<QDialog*>() : QList<QDialog*>();
+    for (const QDialog* dialog : dialogs) {
+        if (dialog->isVisible() && dialog->isModal())
+            return true;
+    }
+    return false;
+}
+
 bool VLDocumentWindowController::canRevertDocument() const
 {
     return !m_document.isUntitled() && m_document.isDocumentEdited();

@@ -100,6 +100,10 @@ public:
     QString undoTitle(UndoDirection direction) const;
     DVUndoManager& windowWillReturnUndoManager() const;
 
+    // While a modal dialog of the window shows (an alert, a sheet), the document's autosave
+    // waits.
+    bool isAskingThePerson() const override;
+
     // Workspaces, in tab order; each is made when first asked for, and its view takes its tab.
     VLViewController& workspace(int index) const;
     int selectedTabIndex() const;

@@ -1,9 +1,11 @@
 #include "document/documentbase.h"
 
 #include "document/packagewriter.h"
+#include "document/savedversion.h"
 #include "kit/kxerror.h"
 #include "kit/processglobals.h"
 #include "kit/strings.h"
+#include "model/filesystem.h"
 #include "model/filewrapper.h"
 #include "undo/dvundomanager.h"
 
@@ -33,13 +35,7 @@ DocumentBase::DocumentBase(QObject* parent)
         center.addObserver(NSUndoManagerDidRedoChangeNotification, m_undoManager.get(),
                            [this](const Notification&) { updateChangeCount(ChangeKind::Redone); });
     m_autosaveTimer->setInterval(autosaveIntervalMs);
-    connect(m_autosaveTimer.get(), &QTimer::timeout, this, [this] {
-        // A save still running is not waited for: the next tick autosaves what it missed.
-        KXError error;
-        const QString path = isSaving() ? QString() : autosavePath();
-        if (!path.isEmpty() && !saveInBackground(SaveOperation::Autosave, path, &error))
-            Q_EMIT autosaveFailed(error.localizedDescription());
-    });
+    connect(m_autosaveTimer.get(), &QTimer::timeout, this, &DocumentBase::autosaveOnSchedule);
     m_autosaveTimer->start();
 }
 
@@ -53,6 +49,10 @@ struct DocumentBase::Writing
     qint64 changeCount = 0;
     quint64 editGeneration = 0;
     std::shared_ptr<FileWrapper> tree;
+    // The package whose saved version the worker keeps before it writes, when the write
+    // replaces it; and the version kept.
+    QString packageToKeep;
+    std::unique_ptr<SavedVersion> savedVersion;
     // Started by saveInBackground(), whose caller learns the outcome from the signals.
     bool inBackground = false;
     quint64 serial = 0;
@@ -167,13 +167,22 @@ bool DocumentBase::revert(KXError* error)
 {
     Q_ASSERT(!m_filePath.isEmpty());
     waitForSaving(nullptr);
+    if (m_filePath.isEmpty())
+        return false;
+    // The package becomes the saved version again before it is read; the autosave it held
+    // comes back when the reading fails.
+    if (m_savedVersion && !m_savedVersion->exchangeWithPackage(error))
+        return false;
     // Reading may count an upgrade as a change; a failed read must not leave that behind.
     const qint64 changeCount = m_changeCount;
     const qint64 savedChangeCount = m_savedChangeCount;
-    if (m_filePath.isEmpty() || !readFromFile(m_filePath, m_fileType, error)) {
+    if (!readFromFile(m_filePath, m_fileType, error)) {
+        if (m_savedVersion)
+            m_savedVersion->exchangeWithPackage(nullptr);
         setChangeCounts(changeCount, savedChangeCount);
         return false;
     }
+    m_savedVersion.reset();
     m_undoManager->removeAllActions();
     updateChangeCount(ChangeKind::Cleared);
     return true;
@@ -186,9 +195,33 @@ bool DocumentBase::autosave(KXError* error)
     return path.isEmpty() || write(path, SaveOperation::Autosave, error);
 }
 
+void DocumentBase::autosaveOnSchedule()
+{
+    // Nothing changes under a question about the document, and a save still running is not
+    // waited for: the next tick autosaves what this one left.
+    if (m_autosaveHolds > 0 || isAskingThePerson())
+        return;
+    KXError error;
+    const QString path = isSaving() ? QString() : autosavePath();
+    if (!path.isEmpty() && !saveInBackground(SaveOperation::Autosave, path, &error))
+        Q_EMIT autosaveFailed(error.localizedDescription());
+}
+
+DocumentBase::AutosaveHold::AutosaveHold(DocumentBase& document)
+    : m_document(document)
+{
+    ++m_document.m_autosaveHolds;
+}
+
+DocumentBase::AutosaveHold::~AutosaveHold()
+{
+    --m_document.m_autosaveHolds;
+}
+
 QString DocumentBase::autosavePath()
 {
-    if (!isDocumentEdited() || m_editGeneration == m_autosavedGeneration)
+    // A package that holds an autosave follows the document back to its saved state too.
+    if (m_editGeneration == m_autosavedGeneration || (!isDocumentEdited() && !m_savedVersion))
         return {};
     if (!isUntitled())
         return m_filePath;
@@ -202,11 +235,15 @@ QString DocumentBase::autosavePath()
     return m_autosavedContentsPath;
 }
 
-void DocumentBase::close()
+bool DocumentBase::close(KXError* error)
 {
     waitForSaving(nullptr);
+    if (m_savedVersion && !m_savedVersion->exchangeWithPackage(error))
+        return false;
+    m_savedVersion.reset();
     m_autosaveTimer->stop();
     removeAutosavedContents();
+    return true;
 }
 
 bool DocumentBase::write(const QString& path, SaveOperation operation, KXError* error)
@@ -233,8 +270,15 @@ bool DocumentBase::startWriting(const QString& path, SaveOperation operation, bo
     writing->changeCount = m_changeCount;
     writing->editGeneration = m_editGeneration;
     writing->tree = std::move(tree);
+    if (replacesSavedVersion(path, operation))
+        writing->packageToKeep = m_filePath;
     writing->inBackground = inBackground;
     writing->worker.reset(QThread::create([writing] {
+        if (!writing->packageToKeep.isEmpty()) {
+            writing->savedVersion = SavedVersion::keep(writing->packageToKeep, &writing->error);
+            if (!writing->savedVersion)
+                return;
+        }
         writing->written =
             PackageWriter::writePackage(*writing->tree, writing->path, &writing->error);
     }));
@@ -254,6 +298,9 @@ bool DocumentBase::waitForSaving(KXError* error)
         return true;
     std::unique_ptr<Writing> writing = std::move(m_writing);
     writing->worker->wait();
+    // Kept also when the writing failed: it is what the package still holds.
+    if (writing->savedVersion)
+        m_savedVersion = std::move(writing->savedVersion);
     const bool written = writing->written;
     const SaveOperation operation = writing->operation;
     const bool inBackground = writing->inBackground;
@@ -276,8 +323,17 @@ void DocumentBase::applyWriting(std::unique_ptr<Writing> writing)
     if (writing->operation == SaveOperation::SaveTo)
         return;
     m_autosavedGeneration = writing->editGeneration;
-    if (writing->operation == SaveOperation::Autosave && isUntitled())
+    // What the person saved is still the saved version.
+    if (writing->operation == SaveOperation::Autosave)
         return;
+    // The written package is the saved version now. One that the document left for another
+    // (Save As) gets back the version it held before autosaves replaced it; should that fail,
+    // it keeps its last autosave.
+    if (m_savedVersion) {
+        if (!FileSystem::isSameFile(m_savedVersion->packagePath(), writing->path))
+            m_savedVersion->exchangeWithPackage(nullptr);
+        m_savedVersion.reset();
+    }
     if (writing->operation == SaveOperation::SaveAs) {
         removeAutosavedContents();
         m_filePath = writing->path;
@@ -288,6 +344,13 @@ void DocumentBase::applyWriting(std::unique_ptr<Writing> writing)
 
 void DocumentBase::didWrite(const QString&, SaveOperation, const FileWrapper&)
 {}
+
+bool DocumentBase::replacesSavedVersion(const QString& path, SaveOperation operation) const
+{
+    // A save makes what it writes the saved version.
+    return (operation == SaveOperation::Autosave || operation == SaveOperation::SaveTo) &&
+           !isUntitled() && !m_savedVersion && FileSystem::isSameFile(path, m_filePath);
+}
 
 void DocumentBase::removeAutosavedContents()
 {

@@ -11,12 +11,15 @@ class DVUndoManager;
 class FileWrapper;
 class KXError;
 class QTimer;
+class SavedVersion;
 
 // A document as the application opens, edits and saves it: its file, type and name, an undo
 // manager whose groups make it edited, safe saving of its package, and a 60 second autosave.
 // Subclasses read a file and hand over the wrapper tree to be written. The tree is taken on
 // the document's thread; compressing and writing it run on a worker while the document goes
-// on, and the outcome is applied back on the document's thread.
+// on, and the outcome is applied back on the document's thread. A titled document autosaves
+// into its own package; what the person saved stays the saved version (SavedVersion), to which
+// Revert and closing without saving return, and the document stays edited until it is saved.
 class DocumentBase : public QObject
 {
     Q_OBJECT
@@ -45,7 +48,8 @@ public:
     // Where an untitled document was last autosaved; empty before its first autosave.
     QString autosavedContentsPath() const { return m_autosavedContentsPath; }
 
-    // Edited while the changes done since the last save are not undone again.
+    // Edited while the changes done since the last save are not undone again; autosaving
+    // does not change that.
     bool isDocumentEdited() const { return m_changeCount != m_savedChangeCount; }
     void updateChangeCount(ChangeKind kind);
     DVUndoManager& undoManager() const { return *m_undoManager; }
@@ -71,16 +75,35 @@ public:
     // Waits for a save running in the background and applies its outcome; false with its
     // error when it failed, true when it succeeded or none was running.
     bool waitForSaving(KXError* error);
-    // Reads the saved file again and forgets the changes and their undo steps. A failure
-    // keeps the document as it was.
+    // Reads the saved version again, which the package becomes once more, and forgets the
+    // changes and their undo steps. A failure keeps the document and its package as they were.
     bool revert(KXError* error);
-    // In place for a titled document; an untitled one goes into the autosave folder of the
-    // application-data folder. Does nothing when nothing changed since the last autosave.
-    // The timer's autosave runs in the background.
+    // In place for a titled document, whose saved version is kept first; an untitled one goes
+    // into the autosave folder of the application-data folder. Does nothing when nothing
+    // changed since the last autosave.
     bool autosave(KXError* error);
-    // Waits for a running save, stops the autosave timer and removes the autosaved copy of an
-    // untitled document.
-    void close();
+    // What the timer runs every minute: an autosave in the background, unless one is running
+    // or the person is being asked about the document (a hold, or an alert or sheet of its
+    // window), in which case the next minute's autosave catches up.
+    void autosaveOnSchedule();
+    // Holds the timer's autosave while it lives, such as while the person decides what
+    // becomes of the document's changes.
+    class AutosaveHold
+    {
+    public:
+        explicit AutosaveHold(DocumentBase& document);
+        ~AutosaveHold();
+        AutosaveHold(const AutosaveHold&) = delete;
+        AutosaveHold& operator=(const AutosaveHold&) = delete;
+
+    private:
+        DocumentBase& m_document;
+    };
+    // Waits for a running save and gives up what was autosaved and not saved: a titled
+    // document's package becomes its saved version again, an untitled document's autosaved
+    // copy is removed. Then stops the autosave timer. False with the error, and the document
+    // as it was, when the package cannot be put back.
+    bool close(KXError* error);
     // Takes into the document the edits its windows still hold apart, before its unsaved
     // changes are reviewed or autosaved for good.
     virtual void commitPendingEdits() {}
@@ -94,6 +117,8 @@ Q_SIGNALS:
 protected:
     // Reads the file; a failure must leave the document's contents as they were.
     virtual bool readFromFile(const QString& path, const QString& type, KXError* error) = 0;
+    // Whether one of the document's windows asks the person something (an alert or a sheet).
+    virtual bool isAskingThePerson() const { return false; }
     void setReadWarning(const QString& warning) { m_readWarning = warning; }
     // The tree that the safe writer puts at the path, on a worker thread: nothing may change
     // it once it is handed over (a snapshot of the document's own tree). Null with the error
@@ -113,6 +138,8 @@ private:
                       KXError* error);
     // Where an autosave goes now; empty when there is nothing to autosave.
     QString autosavePath();
+    // Whether writing at the path replaces the saved version of a titled document's package.
+    bool replacesSavedVersion(const QString& path, SaveOperation operation) const;
     void applyWriting(std::unique_ptr<Writing> writing);
     void undoManagerDidCloseGroup(const Notification& notification);
     void removeAutosavedContents();
@@ -132,6 +159,9 @@ private:
     // The save whose package a worker is writing; null when none runs.
     std::unique_ptr<Writing> m_writing;
     quint64 m_writingSerial = 0;
+    // Kept while the package holds an autosave instead of what the person saved.
+    std::unique_ptr<SavedVersion> m_savedVersion;
+    int m_autosaveHolds = 0;
     std::unique_ptr<DVUndoManager> m_undoManager;
     std::unique_ptr<QTimer> m_autosaveTimer;
     ObserverToken m_didCloseGroup;

@@ -2,6 +2,7 @@
 
 #include "document/documentbase.h"
 #include "document/documentreviewer.h"
+#include "document/savedversion.h"
 #include "kit/kxerror.h"
 #include "kit/strings.h"
 
@@ -112,6 +113,8 @@ DocumentBase* DocumentController::openDocument(const QString& path, KXError* err
     auto document = type->factory();
     if (!document->readFromPath(withoutTrailingSlash(path), type->name, error))
         return nullptr;
+    // This is the package's only document, so a version kept beside it is a leftover.
+    SavedVersion::removeLeftovers(document->filePath());
     return m_documents.emplace_back(std::move(document)).get();
 }
 
@@ -152,7 +155,12 @@ bool DocumentController::closeDocument(DocumentBase* document)
     document->waitForSaving(nullptr);
     if (document->isDocumentEdited() && !saveForClosing(*document))
         return false;
-    document->close();
+    KXError error;
+    if (!document->close(&error)) {
+        if (m_reviewer)
+            m_reviewer->presentError(*document, error);
+        return false;
+    }
     std::erase_if(m_documents, [document](const auto& open) { return open.get() == document; });
     return true;
 }
@@ -161,6 +169,8 @@ bool DocumentController::saveForClosing(DocumentBase& document)
 {
     if (!m_reviewer)
         return false;
+    // Nothing is autosaved while the person decides.
+    const DocumentBase::AutosaveHold hold(document);
     switch (m_reviewer->reviewUnsavedDocument(document)) {
     case DocumentReviewer::Answer::Cancel:
         return false;

@@ -19,9 +19,9 @@ public:
     using Factory = std::function<std::unique_ptr<DocumentBase>()>;
 
     DocumentController();
-    // Documents still open keep their autosaved copies: a run that ends without closing them
-    // (a desktop session that ends without letting the user answer) leaves them to be
-    // reopened by the next start.
+    // Documents still open keep their autosaves (untitled ones' copies, titled ones' packages,
+    // whose kept saved versions go): a run that ends without closing them (a desktop session
+    // that ends without letting the user answer) leaves them to be reopened by the next start.
     ~DocumentController();
     DocumentController(const DocumentController&) = delete;
     DocumentController& operator=(const DocumentController&) = delete;
@@ -38,7 +38,8 @@ public:
     // A new untitled document of the first type, named "Untitled", "Untitled 2", ...
     DocumentBase* newDocument();
     // Opens the file. A file that is open already is not opened again: its document is
-    // answered. Null with the error when the type is unknown or reading fails.
+    // answered. Null with the error when the type is unknown or reading fails. Versions kept
+    // beside the package by a run that ended without closing it go.
     DocumentBase* openDocument(const QString& path, KXError* error);
     // Reopens an autosaved copy that a run cut short left behind as a new untitled, edited
     // document that goes on autosaving there. Null with the error when reading fails; the
@@ -48,8 +49,10 @@ public:
     DocumentBase* documentForPath(const QString& path) const;
     QList<DocumentBase*> documents() const;
 
-    // Closes the document after the review of its unsaved changes; false when the user
-    // cancelled or saving failed, and the document stays open.
+    // Closes the document after the review of its unsaved changes, its package left as the
+    // person saved it last (changes given up go, autosaved or not); false when the user
+    // cancelled or saving or putting back the saved version failed, and the document stays
+    // open. No autosave runs while the user is asked.
     bool closeDocument(DocumentBase* document);
     // Closes every document as closeDocument() does; false as soon as one stays open.
     bool reviewUnsavedDocumentsAndQuit();

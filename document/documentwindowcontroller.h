@@ -25,6 +25,9 @@ public:
     // Stores in the document what the window still holds apart from it (the report layout
     // edited in the print preview), before the document's unsaved changes are reviewed.
     virtual void commitPendingEdits() {}
+    // Whether the window asks the person something in an alert or a sheet of its own; the
+    // document's autosave waits meanwhile.
+    virtual bool isAskingThePerson() const { return false; }
     // The document read its file anew (a revert). First, while the document still holds the
     // project shown so far, the window lets go of everything that reads it: that project goes
     // right after the replacement. Then the document holds the new project, which the window

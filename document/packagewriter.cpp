@@ -1,12 +1,10 @@
 #include "document/packagewriter.h"
 
+#include "document/hiddensiblings.h"
 #include "kit/kxerror.h"
 #include "model/filesystem.h"
-#include "model/filewrapper.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -19,6 +17,9 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The marker of the staging folders' names.
+const QString stagingMarker = u"-"_s;
 
 // Exchanges two paths atomically; both must exist on one file system.
 bool exchangePaths(const QString& first, const QString& second)
@@ -42,67 +43,54 @@ bool renamePath(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-// Puts the written package at the target path; a previous package there ends up in the
-// staging folder. On failure errno tells why and the target is as it was.
-bool moveIntoPlace(const QString& written, const QString& target, const QString& staging)
+// Exchanges two existing paths on one file system. Without an atomic exchange the second goes
+// aside (beside the first), the first takes its place and the second the first's; a failure
+// puts back what moved. On failure errno tells why.
+bool exchangeExistingPaths(const QString& first, const QString& second)
 {
-    if (!QFileInfo::exists(target))
-        return renamePath(written, target);
-    if (exchangePaths(written, target))
+    if (exchangePaths(first, second))
         return true;
-    // Without an atomic exchange: move the old package aside, then the new one in.
-    const QString aside = staging + u"/previous"_s;
-    if (!renamePath(target, aside))
+    const QString aside = QFileInfo(first).absolutePath() + u"/previous"_s;
+    if (!renamePath(second, aside))
         return false;
-    if (renamePath(written, target))
+    if (renamePath(first, second) && renamePath(aside, first))
         return true;
     const int failure = errno;
-    renamePath(aside, target);
+    if (!QFileInfo::exists(first))
+        renamePath(second, first);
+    renamePath(aside, second);
     errno = failure;
     return false;
 }
 
-// Removes what saves of this package that were cut short left beside it: hidden siblings
-// named as writePackage() names its staging folder, and nothing else.
-void removeStaleStagingFolders(const QFileInfo& target, const QString& current)
-{
-    const QRegularExpression stagingName(u"^\\."_s + QRegularExpression::escape(target.fileName()) +
-                                         u"-[A-Za-z0-9]{6}$"_s);
-    const QFileInfoList siblings =
-        target.absoluteDir().entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo& sibling : siblings) {
-        if (!sibling.isSymLink() && sibling.absoluteFilePath() != current &&
-            stagingName.match(sibling.fileName()).hasMatch())
-            QDir(sibling.absoluteFilePath()).removeRecursively();
-    }
-}
-
 } // namespace
+
+bool PackageWriter::putInPlace(const QString& replacement, const QString& target, KXError* error)
+{
+    const bool placed = QFileInfo::exists(target) ? exchangeExistingPaths(replacement, target)
+                                                  : renamePath(replacement, target);
+    if (!placed) {
+        KXError::report(error,
+                        FileSystem::error(FileSystem::CannotWrite,
+                                          QString::fromLocal8Bit(std::strerror(errno)), target));
+    }
+    return placed;
+}
 
 bool PackageWriter::writePackage(const FileWrapper& root, const QString& path, KXError* error)
 {
-    const QFileInfo target(path);
-    QTemporaryDir staging(target.absolutePath() + u"/."_s + target.fileName() + u"-XXXXXX"_s);
-    if (!staging.isValid()) {
-        KXError::report(error, FileSystem::error(FileSystem::CannotCreateFolder,
-                                                 staging.errorString(), target.absolutePath()));
-        return false;
-    }
     // Files kept from the package being replaced are linked into the new one, not copied.
-    const QString written = staging.path() + u"/package"_s;
-    if (!root.writeToPath(written, error, target.canonicalFilePath()))
+    const auto staging = hiddensiblings::writeBeside(root, path, stagingMarker, error);
+    if (!staging)
         return false;
-    const QString absolute = target.absoluteFilePath();
-    if (!moveIntoPlace(written, absolute, staging.path())) {
-        KXError::report(error,
-                        FileSystem::error(FileSystem::CannotWrite,
-                                          QString::fromLocal8Bit(std::strerror(errno)), absolute));
+    const QFileInfo target(path);
+    if (!putInPlace(hiddensiblings::packageInside(staging->path()), target.absoluteFilePath(),
+                    error))
         return false;
-    }
     // The previous package, now in the staging folder, is removed with it; the new name
     // is made durable like the files under it.
     if (!FileSystem::syncToDisk(target.absolutePath(), error))
         return false;
-    removeStaleStagingFolders(target, QFileInfo(staging.path()).absoluteFilePath());
+    hiddensiblings::removeFolders(path, stagingMarker, staging->path());
     return true;
 }

@@ -139,6 +139,11 @@ void VLDocument::commitPendingEdits()
         m_controller->commitPendingEdits();
 }
 
+bool VLDocument::isAskingThePerson() const
+{
+    return m_controller && m_controller->isAskingThePerson();
+}
+
 void VLDocument::saveWorkspace()
 {
     m_project->saveWorkspace();

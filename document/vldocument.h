@@ -303,6 +303,7 @@ protected:
     std::shared_ptr<FileWrapper> fileWrapperOfType(const QString& type, KXError* error) override;
     void didWrite(const QString& path, SaveOperation operation, const FileWrapper& tree) override;
     QString autosavingFileExtension() const override { return packageExtension; }
+    bool isAskingThePerson() const override;
 
 private:
     static std::shared_ptr<FileWrapper> newPackageWrapper();

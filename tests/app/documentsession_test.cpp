@@ -312,24 +312,28 @@ VLDocumentWindowController& windowOf(VLDocument& document)
     return *dynamic_cast<VLDocumentWindowController*>(document.controller());
 }
 
-// Two project windows: "Beta" open from its package, and the document that is saved.
-class PackageOfAnotherWindow : public DocumentSessionTest,
-                               public ::testing::WithParamInterface<SaveTargetCase>
+// The session's documents show in windows with the fake workspaces.
+class WindowedSessionTest : public DocumentSessionTest
 {
 protected:
-    PackageOfAnotherWindow()
+    WindowedSessionTest()
     {
         WorkspaceFactory::install(makeFakeWorkspace);
         VLDocument::setWindowControllerFactory([this](VLDocument& document) {
             return std::make_unique<VLDocumentWindowController>(document, session.dialogs());
         });
     }
-    ~PackageOfAnotherWindow() override
+    ~WindowedSessionTest() override
     {
         VLDocument::setWindowControllerFactory({});
         WorkspaceFactory::install({});
     }
 };
+
+// Two project windows: "Beta" open from its package, and the document that is saved.
+class PackageOfAnotherWindow : public WindowedSessionTest,
+                               public ::testing::WithParamInterface<SaveTargetCase>
+{};
 
 TEST_P(PackageOfAnotherWindow, IsRefusedAsTargetWithANoticeNamingItAndLeftIntact)
 {
@@ -376,6 +380,82 @@ INSTANTIATE_TEST_SUITE_P(
                                      [](DocumentSession& session, VLDocument& document) {
                                          session.documents().closeDocument(&document);
                                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A way to give up the changes of a project, which asks in an alert first.
+struct GiveUpCase
+{
+    const char* name;
+    void (*giveUp)(DocumentSession& session, VLDocument& document);
+};
+
+void PrintTo(const GiveUpCase& giveUpCase, std::ostream* out)
+{
+    *out << giveUpCase.name;
+}
+
+class ChangesGivenUp : public WindowedSessionTest, public ::testing::WithParamInterface<GiveUpCase>
+{};
+
+TEST_P(ChangesGivenUp, LeaveTheProjectAsSavedAndNoAutosaveRunsWhileTheAlertAsks)
+{
+    const QString package = saveProject(folder.filePath(u"Plan.velmora"_s), u"Saved name"_s);
+    const QString projectData = package + u"/project-data.velmoraf"_s;
+    const QByteArray savedData = fileContents(projectData);
+    session.openFile(package);
+    VLDocument* document = onlyDocument();
+    ASSERT_NE(document, nullptr);
+    const auto rename = [document](const QString& name) {
+        document->undoManager().beginUndoGrouping();
+        document->changeProjectValueForKey(name, u"name"_s);
+        document->undoManager().endUndoGrouping();
+    };
+    rename(u"Autosaved name"_s);
+    ASSERT_TRUE(document->autosave(nullptr));
+    rename(u"Unsaved name"_s);
+
+    // The person leaves the alert open past the autosave's minute, then gives the changes up.
+    bool asked = false;
+    bool savingWhileAsked = false;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!alert || std::exchange(asked, true))
+            return;
+        document->autosaveOnSchedule();
+        savingWhileAsked = document->isSaving();
+        document->waitForSaving(nullptr);
+        for (QAbstractButton* button : alert->buttons()) {
+            if (alert->buttonRole(button) == QMessageBox::DestructiveRole)
+                QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+        }
+    });
+    answerer.start(10);
+    GetParam().giveUp(session, *document);
+    answerer.stop();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(savingWhileAsked);
+
+    if (session.documents().documents().isEmpty())
+        session.openFile(package);
+    const VLDocument* shown = onlyDocument();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->project()->name(), u"Saved name");
+    EXPECT_FALSE(shown->isDocumentEdited());
+    EXPECT_TRUE(fileContents(projectData) == savedData);
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"Plan.velmora"_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ChangesGivenUp,
+    ::testing::Values(GiveUpCase{"Revert",
+                                 [](DocumentSession&, VLDocument& document) {
+                                     windowOf(document).revertDocument();
+                                 }},
+                      GiveUpCase{"DiscardOnClosing",
+                                 [](DocumentSession& session, VLDocument& document) {
+                                     EXPECT_TRUE(session.documents().closeDocument(&document));
+                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

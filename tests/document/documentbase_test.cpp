@@ -1,7 +1,8 @@
 #include "fakedocument.h"
+#include "tests/support/testfiles.h"
 
-#include "undo/dvundomanager.h"
 #include "kit/processglobals.h"
+#include "undo/dvundomanager.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -147,8 +148,74 @@ TEST_F(DocumentBaseTest, AutosaveWritesATitledDocumentInPlace)
 
     ASSERT_TRUE(document.autosave(nullptr));
     EXPECT_EQ(fakePackageText(packagePath()), "autosaved");
-    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_TRUE(document.isDocumentEdited()) << "what the person saved is still the saved version";
     EXPECT_TRUE(document.autosavedContentsPath().isEmpty());
+}
+
+TEST_F(DocumentBaseTest, RevertAfterAutosavesGoesBackToTheSavedVersion)
+{
+    change(document, u"saved"_s);
+    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
+    change(document, u"first autosave"_s);
+    ASSERT_TRUE(document.autosave(nullptr));
+    change(document, u"second autosave"_s);
+    ASSERT_TRUE(document.autosave(nullptr));
+    EXPECT_EQ(fakePackageText(packagePath()), "second autosave");
+    EXPECT_TRUE(document.isDocumentEdited()) << "autosaved, but not saved";
+
+    ASSERT_TRUE(document.revert(nullptr));
+    EXPECT_EQ(document.text, u"saved");
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_FALSE(document.undoManager().canUndo());
+    EXPECT_EQ(fakePackageText(packagePath()), "saved");
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"one.fake"_s})
+        << "nothing is kept beside the package any more";
+}
+
+TEST_F(DocumentBaseTest, TheSavedVersionIsKeptAsLinksInAPrivateHiddenSibling)
+{
+    change(document, u"saved"_s);
+    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
+    const ino_t savedFile = fileStatus(packagePath() + u"/text"_s).st_ino;
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"one.fake"_s})
+        << "while the package is the saved version, nothing is kept";
+
+    change(document, u"autosaved"_s);
+    ASSERT_TRUE(document.autosave(nullptr));
+    const QStringList entries = folderEntries(folder.path());
+    ASSERT_EQ(entries.size(), 2);
+    const QString kept = folder.filePath(entries.constFirst());
+    EXPECT_TRUE(entries.constFirst().startsWith(u".one.fake-"_s));
+    EXPECT_EQ(fileStatus(kept).st_mode & 0777, 0700u);
+    const auto keptFile = fileStatus(kept + u"/package/text"_s);
+    EXPECT_EQ(keptFile.st_ino, savedFile) << "a link, not a copy";
+    EXPECT_EQ(fileContents(kept + u"/package/text"_s), "saved");
+
+    // Later autosaves keep the version they found.
+    change(document, u"autosaved again"_s);
+    ASSERT_TRUE(document.autosave(nullptr));
+    EXPECT_EQ(folderEntries(folder.path()), entries);
+    EXPECT_EQ(fileContents(kept + u"/package/text"_s), "saved");
+
+    ASSERT_TRUE(document.save(nullptr));
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"one.fake"_s})
+        << "saved, the package is the saved version again";
+}
+
+TEST_F(DocumentBaseTest, SaveAsElsewhereGivesTheOldPackageItsSavedVersionBack)
+{
+    change(document, u"saved"_s);
+    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
+    change(document, u"autosaved"_s);
+    ASSERT_TRUE(document.autosave(nullptr));
+
+    QTemporaryDir elsewhere;
+    const QString moved = elsewhere.filePath(u"moved.fake"_s);
+    ASSERT_TRUE(document.saveAs(moved, nullptr));
+    EXPECT_EQ(fakePackageText(moved), "autosaved");
+    EXPECT_EQ(fakePackageText(packagePath()), "saved");
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"one.fake"_s});
+    EXPECT_EQ(folderEntries(elsewhere.path()), QStringList{u"moved.fake"_s});
 }
 
 TEST_F(DocumentBaseTest, AutosaveKeepsAnUntitledDocumentInTheAutosaveFolder)
@@ -169,7 +236,7 @@ TEST_F(DocumentBaseTest, AutosaveKeepsAnUntitledDocumentInTheAutosaveFolder)
     EXPECT_EQ(document.autosavedContentsPath(), autosaved) << "one autosaved copy per document";
     EXPECT_EQ(fakePackageText(autosaved), "draft 2");
 
-    document.close();
+    EXPECT_TRUE(document.close(nullptr));
     EXPECT_FALSE(QFileInfo::exists(autosaved));
 }
 
@@ -190,8 +257,8 @@ TEST_F(DocumentBaseTest, BackgroundSavesWriteWhatWasTakenOneAfterAnother)
 {
     change(document, u"first"_s);
     QSignalSpy ended(&document, &DocumentBase::savingEnded);
-    ASSERT_TRUE(document.saveInBackground(DocumentBase::SaveOperation::SaveAs, packagePath(),
-                                          nullptr));
+    ASSERT_TRUE(
+        document.saveInBackground(DocumentBase::SaveOperation::SaveAs, packagePath(), nullptr));
     // Changed while the first package is written: the change is the next save's.
     change(document, u"second"_s);
     ASSERT_TRUE(document.saveInBackground(DocumentBase::SaveOperation::SaveTo,
@@ -219,8 +286,8 @@ TEST_F(DocumentBaseTest, AFailedBackgroundSaveIsReportedAndKeepsTheDocumentEdite
     QSignalSpy autosaveFailed(&document, &DocumentBase::autosaveFailed);
 
     document.failNextWrite = true;
-    ASSERT_TRUE(document.saveInBackground(DocumentBase::SaveOperation::Autosave, packagePath(),
-                                          nullptr));
+    ASSERT_TRUE(
+        document.saveInBackground(DocumentBase::SaveOperation::Autosave, packagePath(), nullptr));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !document.isSaving(); }, 10000));
     ASSERT_EQ(ended.size(), 1);
     EXPECT_FALSE(ended[0][1].toBool());
@@ -235,8 +302,8 @@ TEST_F(DocumentBaseTest, ASaveAfterUndoingPastTheTakenStateLeavesTheDocumentEdit
 {
     change(document, u"saved"_s);
     change(document, u"taken"_s);
-    ASSERT_TRUE(document.saveInBackground(DocumentBase::SaveOperation::SaveAs, packagePath(),
-                                          nullptr));
+    ASSERT_TRUE(
+        document.saveInBackground(DocumentBase::SaveOperation::SaveAs, packagePath(), nullptr));
     // Before the package is on disk, the taken state is undone and replaced.
     document.undoManager().undo();
     change(document, u"replaced"_s);

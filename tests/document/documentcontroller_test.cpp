@@ -1,11 +1,15 @@
 #include "fakedocument.h"
+#include "tests/support/testfiles.h"
 
 #include "document/documentcontroller.h"
 #include "document/documentreviewer.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -16,10 +20,14 @@ struct ScriptedReviewer : DocumentReviewer
     QString savePath;
     QStringList reviewed;
     QList<KXError> errors;
+    // Runs while the question waits for its answer.
+    std::function<void(DocumentBase&)> whileAsked;
 
     Answer reviewUnsavedDocument(DocumentBase& document) override
     {
         reviewed << document.displayName();
+        if (whileAsked)
+            whileAsked(document);
         return answer;
     }
     QString savePathForDocument(DocumentBase&) override { return savePath; }
@@ -45,10 +53,26 @@ protected:
         return document;
     }
 
+    // Opens the package through the controller, as the application does.
+    FakeDocument* open(const QString& path)
+    {
+        KXError error;
+        auto* document = static_cast<FakeDocument*>(controller.openDocument(path, &error));
+        EXPECT_NE(document, nullptr) << error.localizedDescription().toStdString();
+        return document;
+    }
+
     QTemporaryDir folder;
     ScriptedReviewer reviewer;
     DocumentController controller;
 };
+
+void change(FakeDocument& document, const QString& text)
+{
+    document.undoManager().beginUndoGrouping();
+    document.setText(text);
+    document.undoManager().endUndoGrouping();
+}
 
 TEST_F(DocumentControllerTest, OpensByTypeAndNeverOpensOnePackageTwice)
 {
@@ -133,6 +157,113 @@ TEST_F(DocumentControllerTest, AFailedSaveOnCloseIsPresentedAndKeepsTheDocumentO
     EXPECT_EQ(reviewer.errors.size(), 1);
     EXPECT_EQ(controller.documents().size(), 1);
     EXPECT_EQ(fakePackageText(path), "before");
+}
+
+struct CloseAfterEditCase
+{
+    const char* name;
+    bool autosaved;
+    // The edit is undone again before closing, so no question is asked.
+    bool undone;
+    DocumentReviewer::Answer answer;
+    const char* reopened;
+    friend void PrintTo(const CloseAfterEditCase& closeCase, std::ostream* out)
+    {
+        *out << closeCase.name;
+    }
+};
+
+class CloseAfterEditTest : public DocumentControllerTest,
+                           public ::testing::WithParamInterface<CloseAfterEditCase>
+{};
+
+TEST_P(CloseAfterEditTest, LeavesThePackageAsSavedOrAsTheReviewSaidToSave)
+{
+    const CloseAfterEditCase closeCase = GetParam();
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "saved");
+    FakeDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    change(*document, u"edit"_s);
+    if (closeCase.autosaved) {
+        ASSERT_TRUE(document->autosave(nullptr));
+    }
+    if (closeCase.undone)
+        document->undoManager().undo();
+    reviewer.answer = closeCase.answer;
+
+    ASSERT_TRUE(controller.closeDocument(document));
+    EXPECT_EQ(reviewer.reviewed.size(), closeCase.undone ? 0 : 1);
+    EXPECT_TRUE(reviewer.errors.isEmpty());
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"project.fake"_s})
+        << "nothing is left beside the package";
+    FakeDocument* reopened = open(path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->text, QString::fromUtf8(closeCase.reopened));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, CloseAfterEditTest,
+    ::testing::Values(
+        CloseAfterEditCase{"DiscardAfterAnAutosave", true, false, Answer::DontSave, "saved"},
+        CloseAfterEditCase{"DiscardBeforeAnyAutosave", false, false, Answer::DontSave, "saved"},
+        CloseAfterEditCase{"SaveAfterAnAutosave", true, false, Answer::Save, "edit"},
+        CloseAfterEditCase{"SaveBeforeAnyAutosave", false, false, Answer::Save, "edit"},
+        CloseAfterEditCase{"UndoneAfterAnAutosave", true, true, Answer::Cancel, "saved"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DocumentControllerTest, AnAutosaveTickWhileTheReviewAsksWritesNothing)
+{
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "saved");
+    FakeDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    change(*document, u"edit"_s);
+    bool savingWhileAsked = false;
+    reviewer.whileAsked = [&](DocumentBase& asked) {
+        asked.autosaveOnSchedule();
+        savingWhileAsked = asked.isSaving();
+        asked.waitForSaving(nullptr);
+    };
+    reviewer.answer = Answer::Cancel;
+
+    EXPECT_FALSE(controller.closeDocument(document));
+    EXPECT_FALSE(savingWhileAsked);
+    EXPECT_EQ(fakePackageText(path), "saved");
+
+    // Once the question is gone, the autosave runs again.
+    document->autosaveOnSchedule();
+    EXPECT_TRUE(document->waitForSaving(nullptr));
+    EXPECT_EQ(fakePackageText(path), "edit");
+}
+
+TEST_F(DocumentControllerTest, OpeningRemovesTheSavedVersionsThatACutShortRunLeft)
+{
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "autosaved before the crash");
+    // Hidden siblings as a run that ended without closing leaves them, and names that only
+    // look alike.
+    const struct
+    {
+        const char* name;
+        bool left;
+    } siblings[] = {
+        {".project.fake-saved-a1B2c3", true},  {".project.fake-saved-Zz9Zz9", true},
+        {".project.fake-saved-a1B2c", false},  {".project.fake-saved-a1B2c3d", false},
+        {".other.fake-saved-a1B2c3", false},   {"project.fake-saved-a1B2c3", false},
+        {".project.fake-a1B2c3-saved", false},
+    };
+    for (const auto& sibling : siblings)
+        writeFakePackage(folder.filePath(QString::fromUtf8(sibling.name)) + u"/package"_s, "old");
+
+    FakeDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->text, u"autosaved before the crash");
+    for (const auto& sibling : siblings) {
+        EXPECT_EQ(QFileInfo::exists(folder.filePath(QString::fromUtf8(sibling.name))),
+                  !sibling.left)
+            << sibling.name;
+    }
 }
 
 TEST_F(DocumentControllerTest, QuitReviewsEachUnsavedDocumentAndStopsAtCancel)

@@ -74,11 +74,6 @@ PackageState packageState(const QString& package)
     return state;
 }
 
-QStringList folderEntries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
 // The process of savechild.cpp: it opens the package, renames the project, adds an entry with
 // an attachment, writes the project's XML to a file and saves the package in place.
 class SaveChild

@@ -569,6 +569,36 @@ INSTANTIATE_TEST_SUITE_P(
                       AttachmentComeback{"UndoneInvitationRedone", true, undoStep, redoStep}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(VLDocumentTest, RevertAfterAnAutosaveBringsBackTheSavedProjectAndItsFiles)
+{
+    const QString package = path(u"Plans.velmora"_s);
+    const QString saved = savePackageWithAttachment(package, "saved file");
+    const QStringList savedFiles = filesBelow(package);
+    const QByteArray savedData = fileBytes(package + u"/project-data.velmoraf"_s);
+    VLDocument document;
+    ASSERT_TRUE(document.readFromPath(package, VLProject::packageType, nullptr));
+    const QString savedName = document.project()->name();
+    changeProjectName(document, u"Edited"_s);
+    const QString added = attachFile(document, "added since the save");
+    const auto meeting = document.project()->meetings().begin()->second;
+    deleteAttachment(document, meeting, meeting->attachments().constFirst());
+    ASSERT_TRUE(closeEventGroup(document.undoManager()));
+    KXError error;
+    ASSERT_TRUE(document.autosave(&error)) << error.localizedDescription().toStdString();
+    ASSERT_FALSE(QFileInfo::exists(package + saved)) << "the autosave left the removed file out";
+
+    ASSERT_TRUE(document.revert(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(document.project()->name(), savedName);
+    EXPECT_FALSE(document.isDocumentEdited());
+    const auto& attachments = document.project()->meetings().begin()->second->attachments();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_TRUE(attachments.constFirst()->ensureFile());
+    EXPECT_EQ(fileContents(attachments.constFirst()->filePath()), "saved file");
+    EXPECT_EQ(filesBelow(package), savedFiles);
+    EXPECT_TRUE(fileBytes(package + u"/project-data.velmoraf"_s) == savedData);
+    EXPECT_FALSE(QFileInfo::exists(package + added));
+}
+
 TEST_F(VLDocumentTest, TemplateAndMeetingsMadeFromItCarryCopiesOfTheAttachedFiles)
 {
     const QString package = path(u"Plans.velmora"_s);

@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <sys/stat.h>
 
@@ -36,6 +37,12 @@ inline bool copyFolder(const QString& from, const QString& to)
             return false;
     }
     return true;
+}
+
+// The names in a folder, hidden ones included, in order.
+inline QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 // The status of the file a path names, zeroed when it cannot be read.
