@@ -53,6 +53,7 @@ struct DocumentBase::Writing
     qint64 changeCount = 0;
     quint64 editGeneration = 0;
     std::shared_ptr<FileWrapper> tree;
+    std::function<void()> workBeforeWriting;
     // Started by saveInBackground(), whose caller learns the outcome from the signals.
     bool inBackground = false;
     quint64 serial = 0;
@@ -233,8 +234,11 @@ bool DocumentBase::startWriting(const QString& path, SaveOperation operation, bo
     writing->changeCount = m_changeCount;
     writing->editGeneration = m_editGeneration;
     writing->tree = std::move(tree);
+    writing->workBeforeWriting = workBeforeWriting();
     writing->inBackground = inBackground;
     writing->worker.reset(QThread::create([writing] {
+        if (writing->workBeforeWriting)
+            writing->workBeforeWriting();
         writing->written =
             PackageWriter::writePackage(*writing->tree, writing->path, &writing->error);
     }));
