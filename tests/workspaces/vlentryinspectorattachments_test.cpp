@@ -1,10 +1,13 @@
+#include "model/filesystem.h"
 #include "model/vlattachmentitem.h"
 #include "model/vlmeetingentrychangelogentry.h"
 #include "model/vlparticipant.h"
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/handedfile.h"
+#include "tests/support/recorders.h"
 #include "tests/workspaces/inspectortestsupport.h"
 #include "workspaces/common/attachmentstablemodel.h"
+#include "workspaces/common/draggedfilesmimedata.h"
 #include "workspaces/perform/vlattachmentpropscontroller.h"
 
 #include <QAbstractButton>
@@ -136,6 +139,22 @@ TEST_F(InspectorAttachmentsTest, ADraggedRowHandsOutAFileOfItsOwn)
     ASSERT_NE(data, nullptr);
     ASSERT_EQ(data->urls().size(), 1);
     expectFileOfItsOwn(data->urls().first().toLocalFile(), attachment->filePath());
+}
+
+TEST_F(InspectorAttachmentsTest, AFileDraggedOutOfThisApplicationEntersWithoutWaitingForItsCopy)
+{
+    ASSERT_TRUE(open(u"Print the badges"_s));
+    PresentedErrorRecorder errors;
+    // A copy that fails: only a look at the files could know it.
+    DraggedFilesMimeData data(FileSystem::makePrivateTemporaryFolder(),
+                              {{u"/no/such/folder/Minutes.pdf"_s, u"Minutes.pdf"_s}});
+    QWidget& viewport = *table().viewport();
+    QDragEnterEvent enter(QPoint(viewport.width() / 2, viewport.height() - 2), Qt::CopyAction,
+                          &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(errors.errors().isEmpty()) << "the copy was waited for while passing over";
 }
 
 // The empty table was 10 pixels high.

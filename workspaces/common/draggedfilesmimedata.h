@@ -36,6 +36,9 @@ public:
     ~DraggedFilesMimeData() override;
 
     bool hasFiles() const { return !m_files.isEmpty(); }
+    // The number of files it offers, known at once: a target deciding whether it would take
+    // the drop need not wait for the copies.
+    qsizetype fileCount() const { return m_files.size(); }
     // Waits for the copies: the URLs of all of them in order, or none, with the failure.
     QList<QUrl> waitForFiles(KXError* error) const;
 

@@ -107,8 +107,8 @@ QWidget* VLEntryInspectorController::makeAttachmentsView()
                 if (index.isValid())
                     openFileAofAttachmentAtIndexes({index.row()});
             });
-    connect(m_tableViewAttachments->selectionModel(), &QItemSelectionModel::selectionChanged,
-            this, &VLEntryInspectorController::updateAttachmentButtons);
+    connect(m_tableViewAttachments->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &VLEntryInspectorController::updateAttachmentButtons);
     connect(m_tableViewAttachments->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &VLEntryInspectorController::attachmentPropsFollowChoice);
 
@@ -146,8 +146,8 @@ QWidget* VLEntryInspectorController::makeAttachmentsView()
 void VLEntryInspectorController::setupAttachmentMenu()
 {
     m_attachmentMenu = new QMenu(m_view);
-    m_addAttachmentItem = m_attachmentMenu->addAction(text(u"AddAttachment"_s), this,
-                                                      &VLEntryInspectorController::onAddAttachmentClicked);
+    m_addAttachmentItem = m_attachmentMenu->addAction(
+        text(u"AddAttachment"_s), this, &VLEntryInspectorController::onAddAttachmentClicked);
     m_attachmentMenu->addSeparator();
     m_propertiesItem = m_attachmentMenu->addAction(text(u"Properties"_s), this,
                                                    &VLEntryInspectorController::onShowProps);
@@ -237,9 +237,8 @@ void VLEntryInspectorController::reloadAttachments()
     const int tableHeight =
         std::max(m_attachments->rowCount(), 1) * attachmentRowHeight + attachmentsTableMargin;
     m_tableViewAttachments->setFixedHeight(tableHeight);
-    m_sectionAttachments->applyContentHeight(tableHeight +
-                                             m_footerViewAttachments->sizeHint().height() +
-                                             attachmentsSectionMargin);
+    m_sectionAttachments->applyContentHeight(
+        tableHeight + m_footerViewAttachments->sizeHint().height() + attachmentsSectionMargin);
     m_footerViewAttachments->setDrawsFooter(m_attachments->rowCount() > 0);
     updateAttachmentButtons();
     attachmentPropsFollowChoice();
@@ -337,8 +336,8 @@ void VLEntryInspectorController::removeAttachmentsAtIndexes(const QList<int>& ro
     std::sort(sorted.begin(), sorted.end());
     m_firstDeletedIndex = sorted.first();
     {
-        VLChangeBatch batch(m_document, Strings::text(u"VLPerformViewStrings"_s,
-                                                      u"UndoRemoveEntryAttachment"_s));
+        VLChangeBatch batch(
+            m_document, Strings::text(u"VLPerformViewStrings"_s, u"UndoRemoveEntryAttachment"_s));
         for (auto row = sorted.crbegin(); row != sorted.crend(); ++row) {
             if (const auto attachment = m_attachments->attachmentAt(*row))
                 m_document.entryRemoveAttachment(m_entry, attachment);
@@ -371,9 +370,9 @@ void VLEntryInspectorController::onShowProps()
     if (!m_entry || rows.size() != 1)
         return;
     const QModelIndex index = m_attachments->index(rows.first(), 0);
-    VLAttachmentPropsController::showForDocument(m_document, m_attachments->attachmentAt(index.row()),
-                                                 m_tableViewAttachments->viewport(),
-                                                 KXPopoverBackgroundView::MinYEdge)
+    VLAttachmentPropsController::showForDocument(
+        m_document, m_attachments->attachmentAt(index.row()), m_tableViewAttachments->viewport(),
+        KXPopoverBackgroundView::MinYEdge)
         ->showBesideRow(*m_tableViewAttachments, index, KXPopoverBackgroundView::MinYEdge);
     m_tableViewAttachments->setFocus();
 }
@@ -420,7 +419,7 @@ void VLEntryInspectorController::onAttachmentTitleDidChange(int row, const QStri
 bool VLEntryInspectorController::acceptsAttachmentDrop(const QDropEvent& drop) const
 {
     if (!m_entry || drop.source() == m_tableViewAttachments ||
-        vlentriesdrop::fileUrls(*drop.mimeData()).isEmpty())
+        vlentriesdrop::offeredFileCount(*drop.mimeData()) == 0)
         return false;
     // Between two rows or below the last one, never onto a row.
     const QPoint position = drop.position().toPoint();
