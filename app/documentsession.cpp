@@ -115,6 +115,19 @@ void DocumentSession::present(DocumentBase* document, const WindowPreparation& p
     connect(document, &QObject::destroyed, this,
             [this, document] { m_autosaveFailuresTold.remove(document); });
     if (auto* project = qobject_cast<VLDocument*>(document)) {
+        connect(project, &VLDocument::removedFilesLost, this,
+                [this, project](const QStringList& titles, const QString& reason) {
+                    const QString description =
+                        text(u"RemovedFilesLostFormat"_s)
+                            .arg(project->displayName(), u"“"_s + titles.join(u"”, “"_s) + u"”"_s);
+                    // Told once the save's outcome is applied, not from inside it.
+                    QMetaObject::invokeMethod(
+                        this,
+                        [description, reason] {
+                            presentMessage(shell::RemovedFilesLost, description, reason);
+                        },
+                        Qt::QueuedConnection);
+                });
         project->makeWindowControllers();
         auto* window = dynamic_cast<VLDocumentWindowController*>(project->controller());
         if (window && prepare)

@@ -14,8 +14,8 @@ class VLDocumentWindowController;
 
 // The application's open documents, each shown in a window of its own, and what the user is
 // told about them: files that could not be opened, what an open left out, saves that failed
-// in the background (a run of failed autosaves once) and autosaved work that could not be
-// recovered.
+// in the background (a run of failed autosaves once), files of removed attachments that a save
+// could not keep, and autosaved work that could not be recovered.
 class DocumentSession : public QObject
 {
     Q_OBJECT

@@ -17,6 +17,7 @@ enum MessageCode {
     PageNotOpened,
     PdfNotPrinted,
     SmtpPasswordDropped,
+    RemovedFilesLost,
 };
 
 // The text of a key of the table "LocalizeableStrings".

@@ -55,7 +55,7 @@ void BM_ProjectSave(benchmark::State& state)
     state.counters["xml_MB"] = double(sharedProject()->xmlData().size()) / 1e6;
     for (auto _ : state) {
         auto root = FileWrapper::directory();
-        sharedProject()->saveToFileWrapper(*root, false, nullptr);
+        sharedProject()->saveToFileWrapper(*root, false);
         benchmark::DoNotOptimize(root);
     }
 }

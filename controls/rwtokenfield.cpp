@@ -494,16 +494,15 @@ std::unique_ptr<QMimeData> RWTokenField::promisedFilesMimeData()
     return data;
 }
 
-bool RWTokenField::dragPromisedFiles(const QPointF& startPos)
+bool RWTokenField::drag(std::unique_ptr<QMimeData> data, const QPointF& startPos)
 {
-    std::unique_ptr<QMimeData> data = promisedFilesMimeData();
     if (!data)
         return false;
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data.release());
-    drag->setPixmap(QPixmap::fromImage(dragImage()));
-    drag->setHotSpot((startPos - selectedBounds().topLeft()).toPoint());
-    drag->exec(Qt::CopyAction);
+    auto* dragging = new QDrag(this);
+    dragging->setMimeData(data.release());
+    dragging->setPixmap(QPixmap::fromImage(dragImage()));
+    dragging->setHotSpot((startPos - selectedBounds().topLeft()).toPoint());
+    dragging->exec(Qt::CopyAction);
     return true;
 }
 

@@ -100,10 +100,10 @@ public:
     // only this user can read, and the data offers the URLs of the files it wrote there; null
     // when it wrote none.
     std::unique_ptr<QMimeData> promisedFilesMimeData();
-    // Drags the selected tokens as promised files, showing dragImage() under the mouse at
-    // startPos (field coordinates); the delegate calls it from its begin-drag method. Answers
-    // whether a drag ran.
-    bool dragPromisedFiles(const QPointF& startPos);
+    // Drags the data of the selected tokens (their promised files, or data the delegate made),
+    // showing dragImage() under the mouse at startPos (field coordinates); the delegate calls it
+    // from its begin-drag method. Answers whether a drag ran: none without data.
+    bool drag(std::unique_ptr<QMimeData> data, const QPointF& startPos);
 
     // The places of tokens of the given cell sizes in rows of width: returns their rectangles
     // and grows height (one row to start with) by a row height for every further row.

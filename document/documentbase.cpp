@@ -53,6 +53,7 @@ struct DocumentBase::Writing
     // replaces it; and the version kept.
     QString packageToKeep;
     std::unique_ptr<SavedVersion> savedVersion;
+    std::function<void()> workBeforeWriting;
     // Started by saveInBackground(), whose caller learns the outcome from the signals.
     bool inBackground = false;
     quint64 serial = 0;
@@ -272,6 +273,7 @@ bool DocumentBase::startWriting(const QString& path, SaveOperation operation, bo
     writing->tree = std::move(tree);
     if (replacesSavedVersion(path, operation))
         writing->packageToKeep = m_filePath;
+    writing->workBeforeWriting = workBeforeWriting();
     writing->inBackground = inBackground;
     writing->worker.reset(QThread::create([writing] {
         if (!writing->packageToKeep.isEmpty()) {
@@ -279,6 +281,8 @@ bool DocumentBase::startWriting(const QString& path, SaveOperation operation, bo
             if (!writing->savedVersion)
                 return;
         }
+        if (writing->workBeforeWriting)
+            writing->workBeforeWriting();
         writing->written =
             PackageWriter::writePackage(*writing->tree, writing->path, &writing->error);
     }));

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class DVUndoManager;
@@ -124,6 +125,10 @@ protected:
     // it once it is handed over (a snapshot of the document's own tree). Null with the error
     // when it fails.
     virtual std::shared_ptr<FileWrapper> fileWrapperOfType(const QString& type, KXError* error) = 0;
+    // Right after fileWrapperOfType(): what the worker does before it writes that tree, such as
+    // keeping files that the written package leaves out. It runs on the worker and must only
+    // use what it holds. Nothing by default.
+    virtual std::function<void()> workBeforeWriting() { return {}; }
     // Back on the document's thread after the tree has been written at the path; for every
     // operation but SaveTo, the path is the document's package from now on.
     virtual void didWrite(const QString& path, SaveOperation operation, const FileWrapper& tree);

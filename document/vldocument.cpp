@@ -356,21 +356,29 @@ bool VLDocument::readFromStucturedFile(const QString& path, KXError* error)
     return true;
 }
 
-std::shared_ptr<FileWrapper> VLDocument::fileWrapperOfType(const QString&, KXError* error)
+std::shared_ptr<FileWrapper> VLDocument::fileWrapperOfType(const QString&, KXError*)
 {
     if (!m_documentFileWrapper)
         m_documentFileWrapper = FileWrapper::directory();
-    if (!m_project->saveToFileWrapper(*m_documentFileWrapper, false, error))
-        return nullptr;
+    m_project->saveToFileWrapper(*m_documentFileWrapper, false);
     // The document's own tree goes on changing while a worker writes the package.
     return m_documentFileWrapper->snapshot();
 }
 
+std::function<void()> VLDocument::workBeforeWriting()
+{
+    return m_project->keepingRemovedFiles();
+}
+
 void VLDocument::didWrite(const QString& path, SaveOperation operation, const FileWrapper& tree)
 {
+    QString reason;
+    const QStringList lost = m_project->removedFilesWereKept(&reason);
     // A copy elsewhere leaves the document's package where it was; any other save makes the
     // written package the one whose files the document reads.
     m_project->packageWasWritten(operation == SaveOperation::SaveTo
                                      ? QSet<const FileWrapper*>()
                                      : tree.snapshotWasWrittenToPath(path));
+    if (!lost.isEmpty())
+        Q_EMIT removedFilesLost(lost, reason);
 }

@@ -293,6 +293,9 @@ Q_SIGNALS:
     // The document read its file anew: the project it still holds goes right after this
     // signal, and with it every record it holds. Whatever shows one of them lets it go now.
     void projectWillBeReplaced();
+    // A save wrote the package without the files of these removed attachments, which the
+    // working folder could not take: undoing their removal cannot bring the files back.
+    void removedFilesLost(const QStringList& titles, const QString& reason);
 
 protected:
     // Reads into a fresh project, which the document takes only when the whole read
@@ -301,6 +304,8 @@ protected:
     // the window shows the new one.
     bool readFromFile(const QString& path, const QString& type, KXError* error) override;
     std::shared_ptr<FileWrapper> fileWrapperOfType(const QString& type, KXError* error) override;
+    // Keeps the files of removed attachments that the package leaves out.
+    std::function<void()> workBeforeWriting() override;
     void didWrite(const QString& path, SaveOperation operation, const FileWrapper& tree) override;
     QString autosavingFileExtension() const override { return packageExtension; }
     bool isAskingThePerson() const override;

@@ -600,14 +600,12 @@ void VLProject::addAttachment(const std::shared_ptr<VLAttachmentItem>& attachmen
         exportAttachmentFromStucturedFile(*attachment);
     if (!m_document)
         return;
-    FileWrapper& folder = m_document->attachmentsFileWrapper();
-    const QString fileName = attachment->fileName();
-    if (const auto wrapper = attachment->fileWrapper()) {
-        folder.removeChild(fileName);
-        wrapper->setPreferredFilename(fileName);
-        folder.addChild(wrapper);
+    if (attachment->fileWrapper()) {
+        putFileWrapperIntoPackage(*attachment);
         return;
     }
+    FileWrapper& folder = m_document->attachmentsFileWrapper();
+    const QString fileName = attachment->fileName();
     if (const auto existing = folder.child(fileName)) {
         attachment->setFileWrapper(existing);
         return;
@@ -617,6 +615,16 @@ void VLProject::addAttachment(const std::shared_ptr<VLAttachmentItem>& attachmen
     auto wrapper = FileWrapper::regularFileWithPath(attachment->filePath());
     wrapper->setPreferredFilename(fileName);
     attachment->setFileWrapper(wrapper);
+    folder.addChild(wrapper);
+}
+
+void VLProject::putFileWrapperIntoPackage(const VLAttachmentItem& attachment)
+{
+    FileWrapper& folder = m_document->attachmentsFileWrapper();
+    const QString fileName = attachment.fileName();
+    const auto wrapper = attachment.fileWrapper();
+    folder.removeChild(fileName);
+    wrapper->setPreferredFilename(fileName);
     folder.addChild(wrapper);
 }
 
@@ -1353,7 +1361,9 @@ bool VLProject::loadFromFileWrapper(const FileWrapper& root, KXError* error)
         dataFile ? dataFile->regularFileContents(maximumProjectDataSize) : std::nullopt;
     using CheckValue = kx::InflatingDevice::CheckValue;
     // Recognising reads only the text's head.
-    const auto recognise = [](QIODevice& text) { return isRecognisedProjectText(text); };
+    const auto recognise = [](QIODevice& text) {
+        return isRecognisedProjectText(text);
+    };
     if (!stored || !readProjectText(*stored, CheckValue::Compared, recognise)) {
         KXError::report(error, corruptFileError());
         return false;
@@ -1528,12 +1538,23 @@ void VLProject::takePictures(const FileWrapper& pictures)
     }
 }
 
-bool VLProject::saveToFileWrapper(FileWrapper& root, bool complete, KXError* error)
+struct VLProject::RemovedFiles
+{
+    QList<VLAttachmentItem::FileToKeep> files;
+    // Written by the step, one a file: null when it was kept.
+    QList<KXError> failures;
+};
+
+void VLProject::saveToFileWrapper(FileWrapper& root, bool complete)
 {
     // The written package leaves out the files of removed records, which undo can bring back.
+    m_attachmentsOfRemovedFiles.clear();
+    m_removedFiles = std::make_shared<RemovedFiles>();
     for (const auto& [uid, attachment] : m_deletedAttachments) {
-        if (!attachment->takeFileOutOfPackage(error))
-            return false;
+        if (const auto file = attachment->fileToKeep()) {
+            m_attachmentsOfRemovedFiles << attachment;
+            m_removedFiles->files << *file;
+        }
     }
     updateDisplayConfig();
     // The proposed name is left out of the file, and forgotten once the package is written.
@@ -1595,7 +1616,43 @@ bool VLProject::saveToFileWrapper(FileWrapper& root, bool complete, KXError* err
         participant->setImageChanged(false);
     }
     m_deletionsBeingSaved = {m_deletedParticipants, m_deletedAttachments};
-    return true;
+}
+
+std::function<void()> VLProject::keepingRemovedFiles() const
+{
+    if (!m_removedFiles || m_removedFiles->files.isEmpty())
+        return {};
+    return [removed = m_removedFiles] {
+        for (const VLAttachmentItem::FileToKeep& file : removed->files) {
+            KXError failure;
+            VLAttachmentItem::keepFile(file, &failure);
+            removed->failures << failure;
+        }
+    };
+}
+
+QStringList VLProject::removedFilesWereKept(QString* reason)
+{
+    QStringList lost;
+    // Without the step's outcome (it did not run), the records stay as they were.
+    const qsizetype done = m_removedFiles ? m_removedFiles->failures.size() : 0;
+    for (qsizetype index = 0; index < done; ++index) {
+        const auto& attachment = m_attachmentsOfRemovedFiles[index];
+        const KXError& failure = m_removedFiles->failures[index];
+        if (!failure.isNull()) {
+            if (lost.isEmpty() && reason)
+                *reason = failure.localizedDescription();
+            lost << attachment->title();
+            continue;
+        }
+        attachment->fileWasKept(m_removedFiles->files[index]);
+        // Undo may have brought the record back while the package was written.
+        if (m_document && attachmentWithUid(attachment->uid()) == attachment)
+            putFileWrapperIntoPackage(*attachment);
+    }
+    m_attachmentsOfRemovedFiles.clear();
+    m_removedFiles.reset();
+    return lost;
 }
 
 void VLProject::packageWasWritten(const QSet<const FileWrapper*>& writtenFiles)

@@ -277,9 +277,17 @@ public:
 
     // Puts the project data and the pictures into the package's root wrapper. The project XML
     // is made now; its compression is left to whoever writes the package, on any thread. The
-    // files of removed attachments go out of the package into the working folder first; false
-    // with the error when one cannot.
-    bool saveToFileWrapper(FileWrapper& root, bool complete, KXError* error);
+    // files of removed attachments, which the package leaves out, are listed for the writer to
+    // keep first (keepingRemovedFiles()).
+    void saveToFileWrapper(FileWrapper& root, bool complete);
+    // The step the package's writer runs before it writes the package saveToFileWrapper() made,
+    // on its own thread: it keeps the listed files in the working folder, so that undo can bring
+    // their records back. It uses only what it holds.
+    std::function<void()> keepingRemovedFiles() const;
+    // Once that step ran: each removed record whose file was kept reads it in the working
+    // folder. Answers the titles of those whose files could not be kept, which undoing their
+    // removal cannot bring back, and why the first one could not.
+    QStringList removedFilesWereKept(QString* reason);
     // After the package has been written to disk: the attachments whose files are among the
     // written ones live in the package now, and the records removed before the save are
     // forgotten.
@@ -331,6 +339,8 @@ private:
     bool loadStucturedFileContents(VLStucturedFile& store, const QString& projectText);
     void clearStucturedFileUidLists();
     void exportAttachmentFromStucturedFile(VLAttachmentItem& attachment);
+    // Makes the attachment's wrapper the package's file of its name.
+    void putFileWrapperIntoPackage(const VLAttachmentItem& attachment);
     template <class T> std::shared_ptr<T> firstMatching(const Records<T>& records, auto test) const;
 
     VLDocumentServices* m_document = nullptr;
@@ -383,6 +393,11 @@ private:
         Records<VLAttachmentItem> attachments;
     };
     Deletions m_deletionsBeingSaved;
+    // The files of removed attachments that the package being written leaves out: their
+    // records, and the paths and outcomes the writer's step shares.
+    struct RemovedFiles;
+    QList<std::shared_ptr<VLAttachmentItem>> m_attachmentsOfRemovedFiles;
+    std::shared_ptr<RemovedFiles> m_removedFiles;
     // The pieces of the last save's project XML and the buffer left over; the next save
     // writes into them again.
     QList<QString> m_xmlBuffers;

@@ -9,12 +9,94 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
+#include <vector>
+
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// An open file, closed when it goes.
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int descriptor)
+        : m_descriptor(descriptor)
+    {}
+    ~FileDescriptor()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_descriptor; }
+    // Closes it now; false, with errno, when closing reports a write that failed.
+    bool close() { return ::close(std::exchange(m_descriptor, -1)) == 0; }
+
+private:
+    int m_descriptor;
+};
+
+QString systemErrorText(int number)
+{
+    return QString::fromLocal8Bit(std::strerror(number));
+}
+
+// Copies the rest of one open file into another, a slice at a time so that a stop is seen
+// soon: inside the kernel where it can, else through a buffer. Answers 0, or the errno of the
+// failure (ECANCELED when stopped).
+int copyBytes(int source, int destination, const std::stop_token& stop)
+{
+    constexpr size_t kernelSlice = 8 * 1024 * 1024;
+    constexpr size_t bufferSize = 1024 * 1024;
+    bool inKernel = true;
+    std::vector<char> buffer;
+    while (!stop.stop_requested()) {
+        if (inKernel) {
+            const ssize_t copied =
+                ::copy_file_range(source, nullptr, destination, nullptr, kernelSlice, 0);
+            if (copied >= 0 || errno == EINTR) {
+                if (copied == 0)
+                    return 0;
+                continue;
+            }
+            // Between these file systems, or on this kernel, the bytes pass through a buffer.
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                return errno;
+            inKernel = false;
+            buffer.resize(bufferSize);
+        }
+        const ssize_t read = ::read(source, buffer.data(), buffer.size());
+        if (read == 0)
+            return 0;
+        if (read < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        for (ssize_t written = 0; written < read;) {
+            const ssize_t step =
+                ::write(destination, buffer.data() + written, size_t(read - written));
+            if (step < 0 && errno != EINTR)
+                return errno;
+            written += std::max<ssize_t>(step, 0);
+        }
+    }
+    return ECANCELED;
+}
+
+} // namespace
 
 const QString FileSystem::errorDomain = u"VLFileErrorDomain"_s;
 
@@ -63,18 +145,43 @@ bool FileSystem::removeFile(const QString& path, KXError* error)
 
 bool FileSystem::copyFile(const QString& from, const QString& to, KXError* error)
 {
-    if (!QFileInfo(from).isFile()) {
+    return copyFile(from, to, error, {});
+}
+
+bool FileSystem::copyFile(const QString& from, const QString& to, KXError* error,
+                          std::stop_token stop)
+{
+    // Not blocking: a pipe put in the file's place must not hold the copy.
+    const FileDescriptor source(
+        ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat status = {};
+    if (source.get() < 0 || ::fstat(source.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         KXError::report(error, FileSystem::error(NoSuchFile, u"No such file"_s, from));
         return false;
     }
-    if (fileExists(to)) {
-        KXError::report(error, FileSystem::error(Exists, u"The file exists already"_s, to));
+    const QByteArray target = QFile::encodeName(to);
+    FileDescriptor destination(
+        ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
+    if (destination.get() < 0) {
+        const int failure = errno;
+        KXError::report(error, failure == EEXIST
+                                   ? FileSystem::error(Exists, u"The file exists already"_s, to)
+                                   : FileSystem::error(CannotCopy, systemErrorText(failure), to));
         return false;
     }
-    QFile file(from);
-    if (file.copy(to))
+    int failure = ::fchmod(destination.get(), status.st_mode & 0777) == 0 ? 0 : errno;
+    if (failure == 0 &&
+        (stop.stop_requested() || ::ioctl(destination.get(), FICLONE, source.get()) != 0))
+        failure = copyBytes(source.get(), destination.get(), stop);
+    if (!destination.close() && failure == 0)
+        failure = errno;
+    if (failure == 0)
         return true;
-    KXError::report(error, FileSystem::error(CannotCopy, file.errorString(), to));
+    ::unlink(target.constData());
+    KXError::report(error, FileSystem::error(CannotCopy,
+                                             failure == ECANCELED ? u"The copy was stopped"_s
+                                                                  : systemErrorText(failure),
+                                             to));
     return false;
 }
 
@@ -127,8 +234,7 @@ bool FileSystem::syncToDisk(const QString& path, KXError* error)
         ::close(fd);
     if (synced)
         return true;
-    KXError::report(error, FileSystem::error(CannotWrite,
-                                             QString::fromLocal8Bit(std::strerror(failure)), path));
+    KXError::report(error, FileSystem::error(CannotWrite, systemErrorText(failure), path));
     return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <stop_token>
+
 class KXError;
 
 // The file operations of records, each reporting a failure as a KXError of errorDomain
@@ -29,13 +31,19 @@ public:
     // Creates the folder with its intermediate folders; true when it exists afterwards.
     static bool makeFolder(const QString& path, KXError* error);
     static bool removeFile(const QString& path, KXError* error);
-    // Copies a regular file; the destination must not exist.
+    // Copies a regular file into a file of its own: a clone where the file system can make one
+    // (it shares the blocks until either file is written), else byte by byte. The destination
+    // must not exist; a failed copy leaves none behind.
     static bool copyFile(const QString& from, const QString& to, KXError* error);
+    // The same on a worker: a stop requested meanwhile ends the copy as a failure.
+    static bool copyFile(const QString& from, const QString& to, KXError* error,
+                         std::stop_token stop);
     // Copies a regular file over the destination, which may exist: the copy is written beside
     // it and renamed over it, so a failed copy leaves the old file as it was.
     static bool replaceFile(const QString& from, const QString& to, KXError* error);
     // Makes the destination a hard link to the file, or a copy of it where the file system
-    // cannot link; the destination must not exist.
+    // cannot link; the destination must not exist. Only for names that Velmora alone reaches:
+    // a file handed to another program is always a copy.
     static bool linkOrCopyFile(const QString& from, const QString& to, KXError* error);
     // Flushes a file, or the names in a folder, to disk.
     static bool syncToDisk(const QString& path, KXError* error);

@@ -97,18 +97,22 @@ QString trimmed(const QString& text)
 
 using FilePlacement = bool (*)(const QString& from, const QString& to, KXError* error);
 
-// Puts the file at the source into the project's working folder under the name, in place of a
-// file of that name there; answers the new path, empty with the error on failure.
+// Puts the file at the source at the path, in place of a file there; false with the error when
+// the folder cannot take it.
+bool placeFile(const QString& source, const QString& path, FilePlacement place, KXError* error)
+{
+    return FileSystem::makeFolder(QFileInfo(path).absolutePath(), error) &&
+           (!FileSystem::fileExists(path) || FileSystem::removeFile(path, error)) &&
+           place(source, path, error);
+}
+
+// Puts the file at the source into the project's working folder under the name; answers the
+// new path, empty with the error on failure.
 QString placeInWorkingFolder(const VLProjectServices& project, const QString& source,
                              const QString& name, FilePlacement place, KXError* error)
 {
-    const QString folder = project.attachmentsFolder();
-    const QString path = folder + u'/' + name;
-    if (!FileSystem::makeFolder(folder, error) ||
-        (FileSystem::fileExists(path) && !FileSystem::removeFile(path, error)) ||
-        !place(source, path, error))
-        return {};
-    return path;
+    const QString path = project.attachmentsFolder() + u'/' + name;
+    return placeFile(source, path, place, error) ? path : QString();
 }
 
 } // namespace
@@ -240,19 +244,24 @@ VLAttachmentItem::makeDuplicateWithParent(VLAttachmentItemParent* parent, KXErro
     return duplicate;
 }
 
-bool VLAttachmentItem::takeFileOutOfPackage(KXError* error)
+std::optional<VLAttachmentItem::FileToKeep> VLAttachmentItem::fileToKeep() const
 {
     // A file in the working folder stays there, and one the package lacks is not there to keep.
     if (m_fileChanged || !m_project || !m_project->document() || !ensureFile())
-        return true;
-    // Package files are never written in place, so a link serves as well as a copy.
-    const QString path =
-        placeInWorkingFolder(*m_project, filePath(), fileName(), FileSystem::linkOrCopyFile, error);
-    if (path.isEmpty())
-        return false;
+        return std::nullopt;
+    return FileToKeep{filePath(), m_project->attachmentsFolder() + u'/' + fileName()};
+}
+
+bool VLAttachmentItem::keepFile(const FileToKeep& file, KXError* error)
+{
+    return placeFile(file.packagePath, file.workingPath, FileSystem::linkOrCopyFile, error);
+}
+
+void VLAttachmentItem::fileWasKept(const FileToKeep& file)
+{
     m_fileChanged = true;
-    m_fileWrapper = FileWrapper::regularFileWithPath(path);
-    return true;
+    m_fileWrapper = FileWrapper::regularFileWithPath(file.workingPath);
+    m_fileWrapper->setPreferredFilename(fileName());
 }
 
 QString VLAttachmentItem::fileName() const
@@ -326,13 +335,6 @@ bool VLAttachmentItem::saveFileToURL(const QUrl& url, KXError* error) const
     return FileSystem::copyFile(source, destination, error);
 }
 
-bool VLAttachmentItem::linkFileToURL(const QUrl& url, KXError* error) const
-{
-    if (!ensureFile(error))
-        return false;
-    return FileSystem::linkOrCopyFile(filePath(), url.toLocalFile(), error);
-}
-
 bool VLAttachmentItem::replaceFileAtURL(const QUrl& url, KXError* error) const
 {
     if (!ensureFile(error))
@@ -357,12 +359,6 @@ QString VLAttachmentItem::saveFileToSessionDirFileName(const QString& folder,
         return {};
     const QString path = folder + u'/' + uniqueName;
     return saveFileToURL(QUrl::fromLocalFile(path), nullptr) ? path : QString();
-}
-
-QUrl VLAttachmentItem::promisedFileURL(KXError* error) const
-{
-    const QUrl url = placeInNewTemporaryFolder(fileName(), error);
-    return url.isValid() && linkFileToURL(url, error) ? url : QUrl();
 }
 
 QString VLAttachmentItem::fileSizeString() const

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class FileWrapper;
 class KXError;
@@ -55,10 +56,24 @@ public:
     std::shared_ptr<VLAttachmentItem> makeArchiveWithParent(VLAttachmentItemParent* parent,
                                                             KXError* error = nullptr) const;
 
-    // For a record that left the project: its file in the package, which the next save leaves
-    // out, is linked or copied into the working folder, where the record reads it until a save
-    // writes it into the package again. False with the error when that fails.
-    bool takeFileOutOfPackage(KXError* error);
+    // The file of a record that left the project, which the package a save writes leaves out:
+    // where it is in the package and where the record will read it in the working folder.
+    struct FileToKeep
+    {
+        QString packagePath;
+        QString workingPath;
+    };
+    // For a record that left the project, while a save takes its contents: the file to keep,
+    // or none when the file is in the working folder already or not there at all.
+    std::optional<FileToKeep> fileToKeep() const;
+    // On any thread, before the package is replaced: puts the file into the working folder in
+    // place of a file of that name there, as a hard link (the package's files are never written
+    // in place, and nothing hands out a name of these) or, where the file system cannot link, as
+    // a copy. False with the error when the working folder cannot take it.
+    static bool keepFile(const FileToKeep& file, KXError* error);
+    // Once the file was kept: the record reads it in the working folder until a save writes it
+    // into the package again.
+    void fileWasKept(const FileToKeep& file);
 
     QString fileName() const;
     // A new title as the user gave it, with the file's extension appended when the title has
@@ -77,9 +92,6 @@ public:
     // Copies the file to the location. An existing destination is never overwritten: it is an
     // "exists" error unless it is this very file.
     bool saveFileToURL(const QUrl& url, KXError* error) const;
-    // The same as a hard link to the file, made at once whatever its size, or as a copy where
-    // the file system cannot link: for files handed to a drag, which the receiver copies.
-    bool linkFileToURL(const QUrl& url, KXError* error) const;
     // The same, replacing a file at the location (the user agreed to it): the copy is written
     // beside it and renamed over it, so a failed copy keeps the old file.
     bool replaceFileAtURL(const QUrl& url, KXError* error) const;
@@ -87,11 +99,6 @@ public:
     // the new path; null on failure.
     QString saveFileToSessionDir(const QString& folder) const;
     QString saveFileToSessionDirFileName(const QString& folder, const QString& name) const;
-
-    // The file a drag carries: a link (linkFileToURL()) named fileName() in a new private
-    // temporary folder.
-    QUrl promisedFileURL(KXError* error) const;
-    QString promisedFileName() const { return fileName(); }
 
     QString fileSizeString() const;
     QString tokenTitle() const { return m_title; }

@@ -7,6 +7,8 @@
 #include "kit/errorpresenter.h"
 #include "kit/kxerror.h"
 #include "kit/processglobals.h"
+#include "model/vlattachmentitem.h"
+#include "model/vlmeeting.h"
 #include "tests/support/outsidetext.h"
 #include "tests/support/testfiles.h"
 #include "undo/dvundomanager.h"
@@ -20,7 +22,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +247,44 @@ TEST_F(DocumentSessionTest, AFailingAutosaveIsToldOncePerRunAndNeverInsideItsOwn
     for (const KXError& error : presented)
         EXPECT_EQ(error.code(), shell::SaveFailed);
     unblock();
+}
+
+TEST_F(DocumentSessionTest, ASaveThatCouldNotKeepARemovedFileSaysUndoCannotBringItBack)
+{
+    const QString package = folder.filePath(u"Plan.velmora"_s);
+    {
+        VLDocument document;
+        const QString source = folder.filePath(u"Budget.csv"_s);
+        ASSERT_TRUE(writeFile(source, "item;cost"));
+        const auto meeting = document.project()->meetings().begin()->second;
+        document.meetingAddAttachment(
+            meeting, VLAttachmentItem::create(meeting.get(), document.project()->nextAttachmentId(),
+                                              QUrl::fromLocalFile(source)));
+        ASSERT_TRUE(document.saveAs(package, nullptr));
+    }
+    session.openFile(package);
+    VLDocument* document = onlyDocument();
+    ASSERT_NE(document, nullptr);
+    const auto meeting = document->project()->meetings().begin()->second;
+    ASSERT_EQ(meeting->attachments().size(), 1);
+    document->undoManager().beginUndoGrouping();
+    document->meetingRemoveAttachment(meeting, meeting->attachments().first());
+    document->undoManager().endUndoGrouping();
+    // A file in the working folder's place leaves the removed file nowhere to go.
+    const QString working = document->project()->attachmentsFolder();
+    QDir(working).removeRecursively();
+    ASSERT_TRUE(writeFile(working, "in the way"));
+
+    ASSERT_TRUE(document->save(nullptr));
+    QFile::remove(working);
+    EXPECT_TRUE(presented.isEmpty()) << "told once the save is over";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !presented.isEmpty(); }, 1000));
+    ASSERT_EQ(presented.size(), 1);
+    EXPECT_EQ(presented[0].domain(), shell::errorDomain);
+    EXPECT_EQ(presented[0].code(), shell::RemovedFilesLost);
+    EXPECT_TRUE(presented[0].localizedDescription().contains(u"“Budget.csv”"_s));
+    EXPECT_TRUE(presented[0].localizedDescription().contains(u"Plan"_s));
+    EXPECT_FALSE(presented[0].localizedFailureReason().isEmpty());
 }
 
 // Answers the modal dialogs as they come, each once: the save dialog with the path (and

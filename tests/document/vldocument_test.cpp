@@ -28,7 +28,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -597,6 +599,107 @@ TEST_F(VLDocumentTest, RevertAfterAnAutosaveBringsBackTheSavedProjectAndItsFiles
     EXPECT_EQ(filesBelow(package), savedFiles);
     EXPECT_TRUE(fileBytes(package + u"/project-data.velmoraf"_s) == savedData);
     EXPECT_FALSE(QFileInfo::exists(package + added));
+}
+
+// The first attachment of the document's first meeting, removed through the document.
+std::shared_ptr<VLAttachmentItem> removeFirstAttachment(VLDocument& document)
+{
+    const auto meeting = document.project()->meetings().begin()->second;
+    const auto attachment = meeting->attachments().value(0);
+    if (attachment) {
+        document.meetingRemoveAttachment(meeting, attachment);
+        EXPECT_TRUE(closeEventGroup(document.undoManager()));
+    }
+    return attachment;
+}
+
+TEST_F(VLDocumentTest, ASaveWhoseWorkingFolderCannotTakeARemovedFileWritesAndTellsTheLoss)
+{
+    const QString package = path(u"Plans.velmora"_s);
+    const QString inPackage = package + savePackageWithAttachment(package, "draft agenda");
+    VLDocument document;
+    ASSERT_TRUE(document.readFromPath(package, VLProject::packageType, nullptr));
+    const auto attachment = removeFirstAttachment(document);
+    ASSERT_NE(attachment, nullptr);
+    changeProjectName(document, u"After the removal"_s);
+    ASSERT_TRUE(closeEventGroup(document.undoManager()));
+    // A file in the working folder's place, as a full or read-only home leaves no room.
+    const QString working = document.project()->attachmentsFolder();
+    QDir(working).removeRecursively();
+    ASSERT_TRUE(writeFile(working, "in the way"));
+    const auto removeBlocker = qScopeGuard([&working] { QFile::remove(working); });
+    QSignalSpy lost(&document, &VLDocument::removedFilesLost);
+
+    KXError error;
+    ASSERT_TRUE(document.save(&error)) << error.localizedDescription().toStdString();
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_FALSE(QFileInfo::exists(inPackage));
+    ASSERT_EQ(lost.size(), 1);
+    EXPECT_EQ(lost[0][0].toStringList(), QStringList{attachment->title()});
+    EXPECT_TRUE(lost[0][1].toString().contains(working)) << lost[0][1].toString().toStdString();
+    {
+        VLDocument written;
+        ASSERT_TRUE(written.readFromPath(package, VLProject::packageType, nullptr));
+        EXPECT_EQ(written.project()->name(), u"After the removal");
+    }
+
+    // Told once: the next save has nothing of it left to keep.
+    changeProjectName(document, u"Later"_s);
+    ASSERT_TRUE(closeEventGroup(document.undoManager()));
+    ASSERT_TRUE(document.save(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(lost.size(), 1);
+}
+
+// A project document that notes where the work before writing ran, and whether the removed
+// file was in the working folder before it.
+class StepWatchingDocument : public VLDocument
+{
+public:
+    QString keptPath;
+    QThread* stepThread = nullptr;
+    bool keptBeforeTheStep = false;
+
+protected:
+    std::function<void()> workBeforeWriting() override
+    {
+        return [this, step = VLDocument::workBeforeWriting()] {
+            stepThread = QThread::currentThread();
+            keptBeforeTheStep = QFileInfo::exists(keptPath);
+            if (step)
+                step();
+        };
+    }
+};
+
+TEST_F(VLDocumentTest, TheSavesWorkerCopiesARemovedFileAndUndoDuringTheSaveFindsIt)
+{
+    // On another file system than the working folder, the file can only be copied.
+    QTemporaryDir elsewhere(u"/dev/shm/velmora-XXXXXX"_s);
+    if (!elsewhere.isValid())
+        GTEST_SKIP() << "no second file system";
+    const QString package = elsewhere.filePath(u"Plans.velmora"_s);
+    const QByteArray bytes(8 * 1024 * 1024, 'm');
+    const QString inPackage = package + savePackageWithAttachment(package, bytes);
+    StepWatchingDocument document;
+    ASSERT_TRUE(document.readFromPath(package, VLProject::packageType, nullptr));
+    const auto attachment = removeFirstAttachment(document);
+    ASSERT_NE(attachment, nullptr);
+    document.keptPath = document.project()->attachmentsFolder() + u'/' + attachment->fileName();
+
+    KXError error;
+    ASSERT_TRUE(document.saveInBackground(DocumentBase::SaveOperation::Save, package, &error));
+    // Brought back while the package is written, before or after the file was kept.
+    document.undoManager().undo();
+    ASSERT_TRUE(document.waitForSaving(&error)) << error.localizedDescription().toStdString();
+    EXPECT_NE(document.stepThread, nullptr);
+    EXPECT_NE(document.stepThread, QThread::currentThread()) << "the save's worker kept it";
+    EXPECT_FALSE(document.keptBeforeTheStep) << "nothing copied it on the calling thread";
+    EXPECT_EQ(attachment->filePath(), document.keptPath);
+    EXPECT_NE(fileStatus(document.keptPath).st_dev, fileStatus(package).st_dev) << "a copy";
+    EXPECT_EQ(fileContents(document.keptPath), bytes);
+
+    ASSERT_TRUE(document.save(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(fileContents(inPackage), bytes);
 }
 
 TEST_F(VLDocumentTest, TemplateAndMeetingsMadeFromItCarryCopiesOfTheAttachedFiles)

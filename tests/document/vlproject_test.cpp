@@ -170,7 +170,7 @@ TEST(VLProject, PackageRoundTripKeepsTheProject)
     project.setProposedFileName(u"Draft"_s);
 
     auto root = FileWrapper::directory();
-    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
+    project.saveToFileWrapper(*root, false);
     // The proposed name is not written, and kept until the package is on disk.
     EXPECT_EQ(project.proposedFileName(), u"Draft"_s);
     project.packageWasWritten({});
@@ -340,7 +340,7 @@ TEST(VLProject, LargeProjectIsSavedPieceByPieceAsOneDocument)
     ASSERT_GT(xml.size(), 1024 * 1024);
 
     auto root = FileWrapper::directory();
-    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
+    project.saveToFileWrapper(*root, false);
     const auto stored = root->child(VLProject::projectDataFileName)->regularFileContents();
     ASSERT_TRUE(stored);
     EXPECT_EQ(kx::zlibDecompressed(*stored), xml);
@@ -361,25 +361,25 @@ TEST(VLProject, ParticipantPicturesAreWrittenOnceAndRemovedWithTheParticipant)
     participant->setImage(picture);
     participant->setImageChanged(true);
     auto root = FileWrapper::directory();
-    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
+    project.saveToFileWrapper(*root, false);
     project.packageWasWritten({});
     const auto pictures = root->child(VLProject::picturesFolderName);
     const auto written = pictures->child(participant->imageFileName());
     ASSERT_TRUE(written);
     EXPECT_FALSE(participant->imageChanged());
 
-    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
+    project.saveToFileWrapper(*root, false);
     EXPECT_EQ(pictures->child(participant->imageFileName()), written); // not rewritten
 
     project.deletedParticipants()[participant->uid()] = participant;
     project.eraseParticipant(*participant);
-    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
+    project.saveToFileWrapper(*root, false);
     project.packageWasWritten({});
     EXPECT_FALSE(pictures->child(participant->imageFileName()));
 
     // The removal undone after that save: the picture is written again.
     project.insertParticipant(participant);
-    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
+    project.saveToFileWrapper(*root, false);
     EXPECT_TRUE(pictures->child(participant->imageFileName()));
 }
 
@@ -389,13 +389,13 @@ TEST(VLProject, FailedSaveLeavesThePreviousPackageIntact)
     const QString path = folder.path() + u"/Project.velmora"_s;
     VLProject project(nullptr, nullptr);
     auto root = FileWrapper::directory();
-    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
+    project.saveToFileWrapper(*root, false);
     ASSERT_TRUE(PackageWriter::writePackage(*root, path, nullptr));
     const QByteArray before = packageSnapshot(path);
     ASSERT_FALSE(before.isEmpty());
 
     project.setName(u"Changed"_s);
-    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
+    project.saveToFileWrapper(*root, false);
     auto attachments = FileWrapper::directory();
     attachments->setPreferredFilename(VLProject::attachmentsFolderName);
     auto missing = FileWrapper::regularFileWithPath(folder.path() + u"/gone.pdf"_s);
@@ -677,7 +677,7 @@ TEST(VLProject, ArchivedMeetingReadsBackItsSnapshotsNotTheLiveParticipants)
     const bool inUseBefore = project.isParticipantInUse(*person);
 
     auto root = FileWrapper::directory();
-    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
+    project.saveToFileWrapper(*root, false);
     VLProject read(nullptr, nullptr);
     ASSERT_TRUE(read.loadFromFileWrapper(*root, nullptr));
     const auto live = read.participantWithUID(person->uid());

@@ -286,7 +286,7 @@ TEST_F(VLProjectLegacyTest, FirstSaveWritesTheImportedPictures)
     EXPECT_FALSE(project.printInfoForReport(u"VLReportInvitation"_s)->headerImage().isNull());
 
     auto root = FileWrapper::directory();
-    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
+    project.saveToFileWrapper(*root, false);
     const auto pictures = root->child(VLProject::picturesFolderName);
     ASSERT_TRUE(pictures);
     EXPECT_TRUE(pictures->child(u"participant2.jpg"_s));

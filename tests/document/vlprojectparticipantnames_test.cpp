@@ -144,7 +144,7 @@ TEST_F(ProjectParticipantNamesTest, NamesAreFoundAsAScanFindsThemThroughEveryCha
 
     // Read again from what was written: the read project finds its names as well.
     auto root = FileWrapper::directory();
-    ASSERT_TRUE(project().saveToFileWrapper(*root, true, nullptr));
+    project().saveToFileWrapper(*root, true);
     VLProject read(nullptr, nullptr);
     ASSERT_TRUE(read.loadFromFileWrapper(*root, nullptr));
     ASSERT_EQ(read.participants().size(), 2u);

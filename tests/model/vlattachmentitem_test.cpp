@@ -159,20 +159,16 @@ TEST_F(VLAttachmentItemTest, OpeningTwoAttachmentsWithOneTitleOpensEachOwnFile)
     EXPECT_EQ(error.code(), int(FileSystem::CannotCopy));
 }
 
-TEST_F(VLAttachmentItemTest, CopiesToOpenAndToDragGoWhenTheApplicationQuits)
+TEST_F(VLAttachmentItemTest, CopiesToOpenGoWhenTheApplicationQuits)
 {
     auto attachment = add(u"Report.pdf"_s, "report", meeting);
     KXError error;
-    const QString copies[] = {attachment->copyForOpening(&error).toLocalFile(),
-                              attachment->promisedFileURL(&error).toLocalFile()};
-    for (const QString& copy : copies) {
-        ASSERT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
-        // Inside the private folder that a later start sweeps when this process has ended.
-        EXPECT_TRUE(copy.startsWith(kx::privateTemporaryFolder() + u'/')) << copy.toStdString();
-    }
+    const QString copy = attachment->copyForOpening(&error).toLocalFile();
+    ASSERT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
+    // Inside the private folder that a later start sweeps when this process has ended.
+    EXPECT_TRUE(copy.startsWith(kx::privateTemporaryFolder() + u'/')) << copy.toStdString();
     kx::removePrivateTemporaryFolder();
-    for (const QString& copy : copies)
-        EXPECT_FALSE(QFileInfo::exists(QFileInfo(copy).absolutePath())) << copy.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(copy).absolutePath())) << copy.toStdString();
 }
 
 TEST_F(VLAttachmentItemTest, SavingOutNeverOverwritesAnotherFile)
@@ -230,23 +226,6 @@ TEST_F(VLAttachmentItemTest, AReplacementThatCannotBeWrittenKeepsTheOldFile)
     EXPECT_EQ(error.code(), int(FileSystem::CannotWrite));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(fileContents(locked.toLocalFile()), QByteArray("old"));
-}
-
-TEST_F(VLAttachmentItemTest, DraggedFileArrivesUnderItsStoredName)
-{
-    auto attachment = add(u"Slides.key"_s, "slides", meeting);
-    KXError error;
-    const QUrl url = attachment->promisedFileURL(&error);
-    ASSERT_TRUE(url.isLocalFile());
-    EXPECT_EQ(QFileInfo(url.toLocalFile()).fileName(), u"Attachment101.key"_s);
-    EXPECT_EQ(fileContents(url.toLocalFile()), QByteArray("slides"));
-    // A link, made at once whatever the size: the working folder lies on the temporary
-    // location's file system too.
-    EXPECT_EQ(fileStatus(url.toLocalFile()).st_ino, fileStatus(attachment->filePath()).st_ino);
-
-    QFile::remove(attachment->filePath());
-    EXPECT_FALSE(attachment->promisedFileURL(&error).isValid());
-    EXPECT_EQ(error.code(), int(FileSystem::NoSuchFile));
 }
 
 TEST_F(VLAttachmentItemTest, XmlElementIsWrittenExactlyAndReadBack)

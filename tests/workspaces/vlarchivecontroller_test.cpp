@@ -8,12 +8,14 @@
 #include "document/vldocument.h"
 #include "document/vlproject.h"
 #include "kit/strings.h"
+#include "kit/vlcommon.h"
 #include "model/vlattachmentitem.h"
 #include "model/vlmeeting.h"
 #include "model/vlmeetingentry.h"
 #include "tests/support/accessibletext.h"
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/fakecommand.h"
+#include "tests/support/handedfile.h"
 #include "tests/support/sampleproject.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/workspacetest.h"
@@ -432,6 +434,14 @@ TEST_F(ArchiveCardsTest, SavingOneProposesTheTileTitleOrTheTokensStoredName)
     ASSERT_EQ(tile.size(), 1);
     tiles->saveFile();
     EXPECT_EQ(proposedName(), tile.first()->title());
+    // A drag hands out a file of its own under the title, while the tile's file lives in the
+    // saved package.
+    ASSERT_FALSE(tile.first()->fileChanged());
+    const std::unique_ptr<QMimeData> draggedTile = tiles->tiles().dragData();
+    ASSERT_NE(draggedTile, nullptr);
+    ASSERT_EQ(draggedTile->urls().size(), 1);
+    EXPECT_EQ(draggedTile->urls().first().fileName(), kx::makeValidFilename(tile.first()->title()));
+    expectFileOfItsOwn(draggedTile->urls().first().toLocalFile(), tile.first()->filePath());
 
     // The minuted meeting's archived copies keep their attachments.
     document().meetingMakeArchive(meeting(SampleProject::minutedMeeting));
@@ -451,14 +461,13 @@ TEST_F(ArchiveCardsTest, SavingOneProposesTheTileTitleOrTheTokensStoredName)
     withFile->onSaveFile();
     EXPECT_EQ(proposedName(), token.first()->fileName());
 
-    // A drag hands out the file it placed, under the title it promises: a link, made at once
-    // whatever the size, as the package lies on the temporary location's file system too.
-    const std::unique_ptr<QMimeData> dragged = field.promisedFilesMimeData();
+    // A drag hands out a file of its own under the title, as for the tile.
+    const std::unique_ptr<QMimeData> dragged = withFile->dragData();
     ASSERT_NE(dragged, nullptr);
     ASSERT_EQ(dragged->urls().size(), 1);
     const QString handedOut = dragged->urls().first().toLocalFile();
     EXPECT_EQ(QFileInfo(handedOut).fileName(), token.first()->title());
-    EXPECT_EQ(fileStatus(handedOut).st_ino, fileStatus(token.first()->filePath()).st_ino);
+    expectFileOfItsOwn(handedOut, token.first()->filePath());
 }
 
 TEST_F(ArchiveCardsTest, SavingATileTitledWithAPathProposesItsCleanedNameInTheLastFolder)

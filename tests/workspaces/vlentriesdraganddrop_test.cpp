@@ -1,9 +1,12 @@
+#include "model/filesystem.h"
 #include "model/vlentrymeetinglink.h"
 #include "model/vlmeetingagendaitem.h"
 #include "model/vlparticipant.h"
 #include "model/vlpredicate.h"
+#include "tests/support/recorders.h"
 #include "tests/support/sampleproject.h"
 #include "tests/workspaces/performtestsupport.h"
+#include "workspaces/common/draggedfilesmimedata.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
 
 #include <QApplication>
@@ -142,6 +145,24 @@ TEST_F(EntriesDragAndDropTest, DropsAreCheckedInTypeOrderAgainstTheEntry)
             records << test.draggedRecord;
         EXPECT_EQ(vlentriesdrop::actionForDrop(data, *hall, records), test.action);
     }
+}
+
+TEST_F(EntriesDragAndDropTest, AFileDraggedOutOfThisApplicationPassesOverWithoutWaitingForItsCopy)
+{
+    PresentedErrorRecorder errors;
+    const auto target = model().entryAt(0);
+    const qsizetype attached = target->attachments().size();
+    // A copy that fails: only a look at the files could know it.
+    DraggedFilesMimeData data(FileSystem::makePrivateTemporaryFolder(),
+                              {{u"/no/such/folder/Minutes.pdf"_s, u"Minutes.pdf"_s}});
+
+    EXPECT_TRUE(sendDrag(QEvent::DragMove, centerOfRow(0), data));
+    EXPECT_TRUE(errors.errors().isEmpty()) << "the copy was waited for while passing over";
+
+    sendDrag(QEvent::Drop, centerOfRow(0), data);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(target->attachments().size(), attached);
+    EXPECT_EQ(errors.errors().size(), 1) << "the drop learns that the copy failed";
 }
 
 TEST_F(EntriesDragAndDropTest, OnlyEntryRowsTakeADrop)

@@ -1,11 +1,15 @@
 #include "controls/vlpopover.h"
+#include "model/filesystem.h"
 #include "model/vlattachmentitem.h"
 #include "model/vlmeetingentrychangelogentry.h"
 #include "model/vlparticipant.h"
 #include "tests/support/dialoganswerer.h"
+#include "tests/support/handedfile.h"
 #include "tests/support/menupicker.h"
+#include "tests/support/recorders.h"
 #include "tests/workspaces/inspectortestsupport.h"
 #include "workspaces/common/attachmentstablemodel.h"
+#include "workspaces/common/draggedfilesmimedata.h"
 #include "workspaces/perform/vlattachmentpropscontroller.h"
 
 #include <QAbstractButton>
@@ -130,6 +134,34 @@ TEST_F(InspectorAttachmentsTest, DroppedFilesAreAddedInOneStepFoldersBeepOthersA
     EXPECT_TRUE(titles().isEmpty());
 }
 
+TEST_F(InspectorAttachmentsTest, ADraggedRowHandsOutAFileOfItsOwn)
+{
+    ASSERT_TRUE(open(u"Signs in two languages"_s));
+    ASSERT_EQ(attachments().rowCount(), 1);
+    const auto attachment = attachments().attachmentAt(0);
+    ASSERT_FALSE(attachment->fileChanged()) << "the file lives in the saved package";
+    const std::unique_ptr<QMimeData> data(attachments().mimeData({attachments().index(0, 1)}));
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->urls().size(), 1);
+    expectFileOfItsOwn(data->urls().first().toLocalFile(), attachment->filePath());
+}
+
+TEST_F(InspectorAttachmentsTest, AFileDraggedOutOfThisApplicationEntersWithoutWaitingForItsCopy)
+{
+    ASSERT_TRUE(open(u"Print the badges"_s));
+    PresentedErrorRecorder errors;
+    // A copy that fails: only a look at the files could know it.
+    DraggedFilesMimeData data(FileSystem::makePrivateTemporaryFolder(),
+                              {{u"/no/such/folder/Minutes.pdf"_s, u"Minutes.pdf"_s}});
+    QWidget& viewport = *table().viewport();
+    QDragEnterEvent enter(QPoint(viewport.width() / 2, viewport.height() - 2), Qt::CopyAction,
+                          &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(errors.errors().isEmpty()) << "the copy was waited for while passing over";
+}
+
 // The empty table was 10 pixels high.
 TEST_F(InspectorAttachmentsTest, EmptyTableKeepsTheRoomOfOneRow)
 {
@@ -147,8 +179,8 @@ TEST_F(InspectorAttachmentsTest, RemovingSelectsTheRowBefore)
         int selectedAfter;
     };
     ASSERT_TRUE(open(u"Print the badges"_s));
-    inspector().addAttachments({file(u"a.txt"_s), file(u"b.txt"_s), file(u"c.txt"_s),
-                                file(u"d.txt"_s), file(u"e.txt"_s)});
+    inspector().addAttachments(
+        {file(u"a.txt"_s), file(u"b.txt"_s), file(u"c.txt"_s), file(u"d.txt"_s), file(u"e.txt"_s)});
     for (const Case test : {Case{3, 2}, Case{0, 0}}) {
         SCOPED_TRACE(test.removed);
         const QString removedTitle = titles().at(test.removed);
@@ -323,10 +355,9 @@ TEST_F(InspectorAttachmentsTest, SavingACopyReplacesOnlyWhenItCan)
         chooseFile(*dialog, existing);
         agree.stop();
         if (test.lockedFolder) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return errors.errors().size() > errorsBefore; },
-                                        5000));
-            QFile::setPermissions(parent,
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return errors.errors().size() > errorsBefore; }, 5000));
+            QFile::setPermissions(parent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return contents(existing) == test.expected; }, 5000));
     }

@@ -4,9 +4,12 @@
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "document/vldocument.h"
 #include "kit/kxerror.h"
+#include "kit/privatetemporaryfolder.h"
 #include "kit/strings.h"
+#include "model/filesystem.h"
 #include "model/vlattachmentitem.h"
 #include "tests/support/dialoganswerer.h"
+#include "tests/support/handedfile.h"
 #include "tests/support/keyboard.h"
 #include "tests/workspaces/plantestsupport.h"
 #include "undo/dvundomanager.h"
@@ -324,6 +327,30 @@ TEST_F(AttachmentsTest, ADragOutCarriesAPrivateCopyOfTheFile)
     EXPECT_EQ(QFileInfo(QFileInfo(copy).absolutePath()).permissions() &
                   (QFile::ReadOther | QFile::ReadGroup),
               0);
+}
+
+TEST_F(AttachmentsTest, ADraggedSavedFileIsAFileOfItsOwnUnderItsStoredName)
+{
+    attach({u"a.txt"_s});
+    KXError error;
+    ASSERT_TRUE(window.document().save(&error)) << error.localizedDescription().toStdString();
+    const auto attachment = model().attachmentAt(0);
+    ASSERT_FALSE(attachment->fileChanged()) << "the file lives in the saved package";
+
+    std::unique_ptr<QMimeData> data(model().mimeData({model().index(0, 0)}));
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->urls().size(), 1);
+    const QString handed = data->urls().first().toLocalFile();
+    EXPECT_EQ(QFileInfo(handed).fileName(), attachment->fileName());
+    // Inside the private folder that a later start sweeps when this process has ended.
+    EXPECT_TRUE(handed.startsWith(kx::privateTemporaryFolder() + u'/')) << handed.toStdString();
+    expectFileOfItsOwn(handed, attachment->filePath());
+
+    // A file gone before the drag begins is not dragged, and the user is told.
+    ASSERT_TRUE(QFile::remove(attachment->filePath()));
+    EXPECT_EQ(std::unique_ptr<QMimeData>(model().mimeData({model().index(0, 0)})), nullptr);
+    ASSERT_FALSE(errors.errors().isEmpty());
+    EXPECT_EQ(errors.errors().last().code(), int(FileSystem::NoSuchFile));
 }
 
 TEST_F(AttachmentsTest, TheEditorEditsTheRecordNowAtItsRowOnly)

@@ -3,8 +3,8 @@
 #include "app/pdfprinting.h"
 #include "controls/kxpopoverbackgroundview.h"
 #include "controls/kxpopoverwindow.h"
-#include "controls/vlpopover.h"
 #include "controls/vlentriestable.h"
+#include "controls/vlpopover.h"
 #include "controls/vltoolbaritem.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"
@@ -22,14 +22,15 @@
 #include "tests/support/accessibletext.h"
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/fakexdgemail.h"
+#include "tests/support/handedfile.h"
 #include "tests/support/menupicker.h"
 #include "tests/support/sampleproject.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/workspacetest.h"
 #include "undo/dvundomanager.h"
-#include "workspaces/perform/vlentriesdraganddrop.h"
 #include "workspaces/perform/vlagendaitempropscontroller.h"
 #include "workspaces/perform/vlattachmentpropscontroller.h"
+#include "workspaces/perform/vlentriesdraganddrop.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlmeetingdateviewcontroller.h"
 #include "workspaces/perform/vlmeetingsdraganddrop.h"
@@ -53,6 +54,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -516,7 +519,8 @@ constexpr qint32 popoverKinds[] = {VLMeetingTableDataItem::MeetingParticipant,
                                    VLMeetingTableDataItem::AgendaItem,
                                    VLMeetingTableDataItem::Attachment};
 
-TEST_F(PerformMeetingsTest, DetailRowsShowTheirPopoverFromTheMenuAndParticipantsAndAgendaOnDoubleClick)
+TEST_F(PerformMeetingsTest,
+       DetailRowsShowTheirPopoverFromTheMenuAndParticipantsAndAgendaOnDoubleClick)
 {
     chooseWithDetails(kickoff);
     struct Case
@@ -629,7 +633,9 @@ TEST_F(PerformMeetingsTest, MeetingChangeKeepsAShownDatePopoverBesideItsRow)
         const QRect row = outline().visualRect(meetingRow(planning));
         return outline().viewport()->mapToGlobal(row.center()).y();
     };
-    const auto distance = [&] { return std::abs(shown.geometry().center().y() - rowCentre()); };
+    const auto distance = [&] {
+        return std::abs(shown.geometry().center().y() - rowCentre());
+    };
     ASSERT_GT(distance(), 40);
 
     // The earlier start sorts the meeting first.
@@ -801,6 +807,25 @@ TEST_F(PerformMeetingsTest, DragsTheDetailRowsOfTheFirstRowsKindALineEach)
     ASSERT_EQ(files->urls().size(), meeting(kickoff)->attachments().size());
     for (const QUrl& url : files->urls())
         EXPECT_TRUE(QFile::exists(url.toLocalFile())) << "a real copy";
+    drags.dragEnded();
+}
+
+TEST_F(PerformMeetingsTest, DraggedAttachmentRowsHandOutFilesOfTheirOwn)
+{
+    chooseWithDetails(kickoff);
+    VLMeetingsDragAndDrop drags(perform());
+    const auto data = drags.dragWillBegin(details(VLMeetingTableDataItem::Attachment));
+    ASSERT_NE(data, nullptr);
+    const QList<QUrl> urls = data->urls();
+    ASSERT_FALSE(urls.isEmpty());
+    for (const QUrl& url : urls) {
+        const auto& attachments = meeting(kickoff)->attachments();
+        const auto attachment =
+            std::find_if(attachments.begin(), attachments.end(),
+                         [&url](const auto& item) { return item->fileName() == url.fileName(); });
+        ASSERT_NE(attachment, attachments.end()) << url.toString().toStdString();
+        expectFileOfItsOwn(url.toLocalFile(), (*attachment)->filePath());
+    }
     drags.dragEnded();
 }
 

@@ -6,12 +6,12 @@
 #include "kit/kxerror.h"
 #include "kit/strings.h"
 #include "kit/vlcommon.h"
+#include "model/filesystem.h"
 #include "model/vlattachmentitem.h"
+#include "workspaces/common/draggedfilesmimedata.h"
 
 #include <QFileDialog>
 #include <QUrl>
-
-#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,36 +29,6 @@ QString text(const QString& key)
 void presentFailure(ErrorCode code, const QString& description)
 {
     kx::presentError(KXError(errorDomain, code, {{KXError::localizedDescriptionKey, description}}));
-}
-
-// Writes each file into the folder as place() does, under its title made a valid file name and
-// unique there; returns the paths written.
-QStringList placeAttachmentsInFolder(const QList<std::shared_ptr<VLAttachmentItem>>& attachments,
-                                     const QString& folder,
-                                     bool (VLAttachmentItem::*place)(const QUrl& url,
-                                                                     KXError* error) const)
-{
-    QStringList written;
-    for (const auto& attachment : attachments) {
-        KXError error;
-        if (!attachment->ensureFile(&error)) {
-            kx::presentError(error);
-            continue;
-        }
-        const QString name =
-            kx::getUniqueFilename(folder, kx::makeValidFilename(attachment->title()));
-        if (name.isNull()) {
-            presentFailure(NoFreeName,
-                           text(u"AttachmentNoFreeNameFormat"_s).arg(attachment->title(), folder));
-            continue;
-        }
-        const QString path = folder + u'/' + name;
-        if (std::invoke(place, *attachment, QUrl::fromLocalFile(path), &error))
-            written << path;
-        else
-            kx::presentError(error);
-    }
-    return written;
 }
 
 } // namespace
@@ -114,13 +84,52 @@ void saveAttachmentCopy(QWidget* window, const std::shared_ptr<VLAttachmentItem>
 QStringList saveAttachmentsToFolder(const QList<std::shared_ptr<VLAttachmentItem>>& attachments,
                                     const QString& folder)
 {
-    return placeAttachmentsInFolder(attachments, folder, &VLAttachmentItem::saveFileToURL);
+    QStringList written;
+    for (const auto& attachment : attachments) {
+        KXError error;
+        if (!attachment->ensureFile(&error)) {
+            kx::presentError(error);
+            continue;
+        }
+        const QString name =
+            kx::getUniqueFilename(folder, kx::makeValidFilename(attachment->title()));
+        if (name.isNull()) {
+            presentFailure(NoFreeName,
+                           text(u"AttachmentNoFreeNameFormat"_s).arg(attachment->title(), folder));
+            continue;
+        }
+        const QString path = folder + u'/' + name;
+        if (attachment->saveFileToURL(QUrl::fromLocalFile(path), &error))
+            written << path;
+        else
+            kx::presentError(error);
+    }
+    return written;
 }
 
-QStringList linkAttachmentsIntoFolder(const QList<std::shared_ptr<VLAttachmentItem>>& attachments,
-                                      const QString& folder)
+std::unique_ptr<DraggedFilesMimeData>
+dragData(const QList<std::shared_ptr<VLAttachmentItem>>& attachments, DraggedFileName naming)
 {
-    return placeAttachmentsInFolder(attachments, folder, &VLAttachmentItem::linkFileToURL);
+    QList<DraggedFilesMimeData::File> files;
+    for (const auto& attachment : attachments) {
+        KXError error;
+        if (!attachment->ensureFile(&error)) {
+            kx::presentError(error);
+            continue;
+        }
+        files.append({attachment->filePath(), naming == DraggedFileName::StoredName
+                                                  ? attachment->fileName()
+                                                  : kx::makeValidFilename(attachment->title())});
+    }
+    if (files.isEmpty())
+        return nullptr;
+    const QString folder = FileSystem::makePrivateTemporaryFolder();
+    if (folder.isEmpty()) {
+        kx::presentError(FileSystem::error(FileSystem::CannotCreateFolder,
+                                           u"Cannot create a temporary folder"_s, {}));
+        return nullptr;
+    }
+    return std::make_unique<DraggedFilesMimeData>(folder, std::move(files));
 }
 
 void saveAttachmentsToChosenFolder(QWidget* window,

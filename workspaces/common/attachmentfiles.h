@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class DraggedFilesMimeData;
 class QWidget;
 class VLAttachmentItem;
 
@@ -32,11 +33,17 @@ void saveAttachmentCopy(QWidget* window, const std::shared_ptr<VLAttachmentItem>
 // the others are still written; returns the paths written, in order.
 QStringList saveAttachmentsToFolder(const QList<std::shared_ptr<VLAttachmentItem>>& attachments,
                                     const QString& folder);
-// The same for the files of a drag, in a private temporary folder from which the receiver copies
-// them: each a hard link made at once whatever its size, or a copy where the file system cannot
-// link.
-QStringList linkAttachmentsIntoFolder(const QList<std::shared_ptr<VLAttachmentItem>>& attachments,
-                                      const QString& folder);
+// What a dragged file is called where the drop target finds it.
+enum class DraggedFileName {
+    StoredName, // the attachment's file name, made of its uid
+    Title,      // its title made a valid file name, numbered when the drag has it already
+};
+// The files of a drag: copies of their own that a worker makes, once the drag begins, in a new
+// private temporary folder (DraggedFilesMimeData), so that nothing the receiver does reaches the
+// project. A file missing already, or no folder for the copies, is shown; null when no file is
+// left.
+std::unique_ptr<DraggedFilesMimeData>
+dragData(const QList<std::shared_ptr<VLAttachmentItem>>& attachments, DraggedFileName naming);
 // Asks for a folder in a dialog over the window, then saveAttachmentsToFolder().
 void saveAttachmentsToChosenFolder(QWidget* window,
                                    const QList<std::shared_ptr<VLAttachmentItem>>& attachments);

@@ -1,12 +1,9 @@
 #include "workspaces/common/attachmentstablemodel.h"
 
-#include "kit/errorpresenter.h"
-#include "kit/kxerror.h"
 #include "kit/strings.h"
 #include "model/vlattachmentitem.h"
-
-#include <QMimeData>
-#include <QUrl>
+#include "workspaces/common/attachmentfiles.h"
+#include "workspaces/common/draggedfilesmimedata.h"
 
 #include <algorithm>
 
@@ -83,23 +80,13 @@ QMimeData* AttachmentsTableModel::mimeData(const QModelIndexList& indexes) const
             rows << index.row();
     }
     std::sort(rows.begin(), rows.end());
-    QList<QUrl> urls;
+    QList<std::shared_ptr<VLAttachmentItem>> attachments;
     for (int row : rows) {
-        const auto attachment = recordAt(row);
-        if (!attachment)
-            continue;
-        KXError error;
-        const QUrl url = attachment->promisedFileURL(&error);
-        if (url.isValid())
-            urls << url;
-        else
-            kx::presentError(error);
+        if (auto attachment = recordAt(row))
+            attachments << attachment;
     }
-    if (urls.isEmpty())
-        return nullptr;
-    auto* data = new QMimeData;
-    data->setUrls(urls);
-    return data;
+    return attachmentfiles::dragData(attachments, attachmentfiles::DraggedFileName::StoredName)
+        .release();
 }
 
 Qt::DropActions AttachmentsTableModel::supportedDragActions() const

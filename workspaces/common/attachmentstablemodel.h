@@ -7,7 +7,8 @@ class VLAttachmentItem;
 
 // The rows of a meeting's attachments, sorted by title in plain code-unit order (capitals
 // before small letters), in three columns: number, title (edited in the cell) and the file's
-// icon and type. Rows dragged out carry copies of their files as file URLs.
+// icon and type. Rows dragged out carry copies of their files, under their stored names, as file
+// URLs.
 class AttachmentsTableModel : public RecordTableModel<VLAttachmentItem>
 {
     Q_OBJECT
@@ -25,8 +26,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QStringList mimeTypes() const override;
-    // A fresh private copy of each row's file; a row whose file cannot be copied is left out
-    // and its failure shown.
+    // Copies of the rows' files of their own, made while the drag runs (attachmentfiles::
+    // dragData()); a row whose file is missing is left out and shown; null without any file.
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     Qt::DropActions supportedDragActions() const override;
 };

@@ -2,18 +2,16 @@
 
 #include "controls/kitfonts.h"
 #include "kit/strings.h"
-#include "model/filesystem.h"
 #include "model/vlattachmentitem.h"
 #include "model/vlmeeting.h"
 #include "model/vlmeetingentry.h"
 #include "workspaces/common/attachmentfiles.h"
+#include "workspaces/common/draggedfilesmimedata.h"
 #include "workspaces/perform/vlarchivecards.h"
 
 #include <QDrag>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
-#include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -66,23 +64,20 @@ QList<std::shared_ptr<VLAttachmentItem>> VLArchiveTilesView::selectedAttachments
     return attachments;
 }
 
+std::unique_ptr<QMimeData> VLArchiveTilesView::dragData() const
+{
+    return attachmentfiles::dragData(selectedAttachments(),
+                                     attachmentfiles::DraggedFileName::Title);
+}
+
 void VLArchiveTilesView::startDrag(Qt::DropActions)
 {
-    const QList<std::shared_ptr<VLAttachmentItem>> attachments = selectedAttachments();
-    const QString folder = FileSystem::makePrivateTemporaryFolder();
-    if (attachments.isEmpty() || folder.isEmpty())
+    std::unique_ptr<QMimeData> data = dragData();
+    if (!data)
         return;
-    // The files are placed now, so the drag hands out the names they have.
-    QList<QUrl> urls;
-    for (const QString& path : attachmentfiles::linkAttachmentsIntoFolder(attachments, folder))
-        urls << QUrl::fromLocalFile(path);
-    if (urls.isEmpty())
-        return;
-    auto* data = new QMimeData;
-    data->setUrls(urls);
     auto* drag = new QDrag(this);
-    drag->setMimeData(data);
-    drag->setPixmap(QPixmap::fromImage(attachments.first()->dragImage()));
+    drag->setMimeData(data.release());
+    drag->setPixmap(QPixmap::fromImage(selectedAttachments().first()->dragImage()));
     drag->exec(Qt::CopyAction);
 }
 
@@ -237,28 +232,17 @@ bool VLArchiveEntryAttachments::tokenFieldDidDblClickItem(RWTokenField*,
     return true;
 }
 
+std::unique_ptr<QMimeData> VLArchiveEntryAttachments::dragData() const
+{
+    return attachmentfiles::dragData(selectedAttachments(),
+                                     attachmentfiles::DraggedFileName::Title);
+}
+
 bool VLArchiveEntryAttachments::tokenFieldBeginDragWithEventStartPos(RWTokenField* field,
                                                                      const QPointF&,
                                                                      const QPointF& startPos)
 {
-    if (m_tokens->selectedIndexes().empty())
-        return true;
-    field->dragPromisedFiles(startPos);
+    if (auto data = dragData())
+        field->drag(std::move(data), startPos);
     return true;
-}
-
-std::optional<QStringList> VLArchiveEntryAttachments::
-    tokenFieldNamesOfPromisedFilesDroppedAtDestinationForDraggedItemsAtIndexes(
-        RWTokenField*, const QString& destination, const std::set<int>& indexes)
-{
-    QList<std::shared_ptr<VLAttachmentItem>> dragged;
-    for (const int index : indexes) {
-        if (index >= 0 && index < m_objects.size())
-            dragged << static_cast<const AttachmentToken&>(*m_objects[index]).attachment;
-    }
-    // The destination is the drag's private temporary folder.
-    QStringList names;
-    for (const QString& path : attachmentfiles::linkAttachmentsIntoFolder(dragged, destination))
-        names << QFileInfo(path).fileName();
-    return names;
 }

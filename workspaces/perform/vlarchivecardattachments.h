@@ -8,6 +8,7 @@
 #include <memory>
 
 class QMenu;
+class QMimeData;
 class VLArchiveCardMetrics;
 class VLAttachmentItem;
 class VLMeeting;
@@ -23,6 +24,9 @@ public:
     explicit VLArchiveTilesView(QWidget* parent = nullptr);
     // The attachments of the selected tiles, in order.
     QList<std::shared_ptr<VLAttachmentItem>> selectedAttachments() const;
+    // What a drag of the selected tiles hands out (attachmentfiles::dragData()); null when
+    // there is no file to drag.
+    std::unique_ptr<QMimeData> dragData() const;
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
@@ -72,6 +76,8 @@ public:
     RWTokenField& tokens() const { return *m_tokens; }
     QMenu& tokenMenu() const { return *m_tokenMenu; }
     QList<std::shared_ptr<VLAttachmentItem>> selectedAttachments() const;
+    // What a drag of the selected tokens hands out, as for the tiles.
+    std::unique_ptr<QMimeData> dragData() const;
     void onOpenFile();
     void onSaveFile();
 
@@ -81,9 +87,6 @@ public:
     bool tokenFieldDidDblClickItem(RWTokenField*, const RWTokenObject& object) override;
     bool tokenFieldBeginDragWithEventStartPos(RWTokenField* field, const QPointF& pressPosition,
                                               const QPointF& startPos) override;
-    std::optional<QStringList>
-    tokenFieldNamesOfPromisedFilesDroppedAtDestinationForDraggedItemsAtIndexes(
-        RWTokenField*, const QString& destination, const std::set<int>& indexes) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

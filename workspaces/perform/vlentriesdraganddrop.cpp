@@ -5,6 +5,7 @@
 #include "model/vlmeetingagendaitem.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlparticipant.h"
+#include "workspaces/common/draggedfilesmimedata.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlperformcontroller.h"
 
@@ -21,6 +22,13 @@ QList<QUrl> fileUrls(const QMimeData& data)
             files.append(url);
     }
     return files;
+}
+
+qsizetype offeredFileCount(const QMimeData& data)
+{
+    if (const auto* dragged = qobject_cast<const DraggedFilesMimeData*>(&data))
+        return dragged->fileCount();
+    return fileUrls(data).size();
 }
 
 Action actionForDrop(const QMimeData& data, const VLMeetingEntry& entry,
@@ -43,7 +51,7 @@ Action actionForDrop(const QMimeData& data, const VLMeetingEntry& entry,
                                                                  : Action::Refuse;
     }
     if (data.hasUrls())
-        return fileUrls(data).size() == 1 ? Action::AddAttachments : Action::Refuse;
+        return offeredFileCount(data) == 1 ? Action::AddAttachments : Action::Refuse;
     return Action::Refuse;
 }
 

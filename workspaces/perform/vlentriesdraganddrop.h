@@ -34,6 +34,9 @@ Action actionForDrop(const QMimeData& data, const VLMeetingEntry& entry,
                      const QList<std::shared_ptr<VLDataObject>>& dragged);
 // The local files among the data's URLs.
 QList<QUrl> fileUrls(const QMimeData& data);
+// How many of them there are, known without waiting for the copies a drag out of this
+// application still makes (DraggedFilesMimeData), so that a drag passing over does not wait.
+qsizetype offeredFileCount(const QMimeData& data);
 
 } // namespace vlentriesdrop
 

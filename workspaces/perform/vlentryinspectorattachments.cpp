@@ -422,7 +422,7 @@ void VLEntryInspectorController::onAttachmentTitleDidChange(int row, const QStri
 bool VLEntryInspectorController::acceptsAttachmentDrop(const QDropEvent& drop) const
 {
     if (!m_entry || drop.source() == m_tableViewAttachments ||
-        vlentriesdrop::fileUrls(*drop.mimeData()).isEmpty())
+        vlentriesdrop::offeredFileCount(*drop.mimeData()) == 0)
         return false;
     // Between two rows or below the last one, never onto a row.
     const QPoint position = drop.position().toPoint();

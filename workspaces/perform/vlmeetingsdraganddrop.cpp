@@ -7,6 +7,8 @@
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingparticipant.h"
 #include "model/vlparticipant.h"
+#include "workspaces/common/attachmentfiles.h"
+#include "workspaces/common/draggedfilesmimedata.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlmeetingsoutlinemodel.h"
@@ -59,7 +61,7 @@ std::unique_ptr<QMimeData> VLMeetingsDragAndDrop::dragWillBegin(const QModelInde
     auto& dragged = m_controller.document().currentDraggedItems();
     dragged.clear();
     QStringList lines;
-    QList<QUrl> urls;
+    QList<std::shared_ptr<VLAttachmentItem>> files;
     for (const QModelIndex& row : rows) {
         const VLMeetingTableDataItem* item = model.detailAt(row);
         if (!item || item->dataType != kind)
@@ -86,17 +88,17 @@ std::unique_ptr<QMimeData> VLMeetingsDragAndDrop::dragWillBegin(const QModelInde
             lines.append(
                 u"%1|%2"_s.arg(attachment->parent()->uid())
                     .arg(positionOf(attachment->parent()->attachments(), attachment.get())));
-            // The files travel as copies made now; one that cannot be copied stays behind.
-            if (const QUrl url = attachment->promisedFileURL(nullptr); url.isValid())
-                urls.append(url);
+            files.append(attachment);
         }
     }
     if (lines.isEmpty())
         return nullptr;
-    auto data = std::make_unique<QMimeData>();
+    // The files travel as copies of their own, made while the drag runs.
+    std::unique_ptr<QMimeData> data =
+        attachmentfiles::dragData(files, attachmentfiles::DraggedFileName::StoredName);
+    if (!data)
+        data = std::make_unique<QMimeData>();
     data->setData(type, lines.join(u'\n').toUtf8());
-    if (!urls.isEmpty())
-        data->setUrls(urls);
     return data;
 }
 

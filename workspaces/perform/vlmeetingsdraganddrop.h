@@ -11,8 +11,9 @@ inline const QString VLAttachmentsPBoardType = QStringLiteral("velmora.attachmen
 // The drags out of the meetings outline's detail rows and the entries dropped onto its rows.
 // Rows of the first dragged row's kind travel, a line each: a participant's uid, an agenda
 // item or attachment as its owner's uid and its position ("uid|position"); attachments also
-// as the URLs of copies of their files. Entries dropped on a meeting are linked to it, on a
-// participant given it as responsible, on an agenda item given that item.
+// as the URLs of copies of their files, which a worker makes while the drag runs. Entries dropped
+// on a meeting are linked to it, on a participant given it as responsible, on an agenda item given
+// that item.
 class VLMeetingsDragAndDrop : public VLMeetingsOutlineView::DragDelegate
 {
 public:
