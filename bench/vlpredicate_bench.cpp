@@ -7,6 +7,11 @@
 // Counting one hostile filter from a file over 10,000 entries whose texts provoke it: regular
 // expressions that backtrack without end on a failing text, and a wildcard pattern that would
 // as a regular expression. Each count must stay within 50 ms.
+//
+// Counting one filter from a file whose single condition is large, over 10,000 entries: a LIKE
+// whose run between asterisks is 20,000 characters, over notes of which ten are 100,000 "a"s,
+// and an IN of 100,000 texts over the titles. Each count must stay within 50 ms; reading the
+// filter, which makes its list ready once, is measured on its own.
 #include "model/vlentrypredicate.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
@@ -233,5 +238,65 @@ void BM_CountHostileFilterOverTenThousandEntries(benchmark::State& state)
 BENCHMARK(BM_CountHostileFilterOverTenThousandEntries)
     ->DenseRange(0, int(std::size(hostileFilters)) - 1)
     ->Unit(benchmark::kMillisecond);
+
+// Ordinary titles and notes, of which every thousandth note is 100,000 "a"s.
+struct LargeConditionFixture
+{
+    std::vector<VLEntryValues> values;
+
+    LargeConditionFixture()
+    {
+        const QString longNote(100000, u'a');
+        const QString note =
+            u"The quarterly review of the budget and the plan for next year; "_s.repeated(3);
+        for (int i = 0; i < entryCount; ++i) {
+            auto entry = std::make_shared<VLMeetingEntry>();
+            entry->setUid(quint64(i + 1));
+            entry->setTitle(u"Entry %1"_s.arg(i));
+            entry->setNotes(i % 1000 == 0 ? longNote : note + QString::number(i));
+            values.emplace_back(entry);
+        }
+    }
+};
+
+// The long run, and a list of 100,000 titles of which every other one is an entry's.
+QString largeConditionFilter(int which)
+{
+    if (which == 0)
+        return u"notes LIKE[c] \"*b"_s + QString(20000, u'a') + u"*\""_s;
+    QStringList titles;
+    for (int i = 0; i < 100000; ++i)
+        titles << u"\"Entry %1\""_s.arg(2 * i);
+    return u"title IN {"_s + titles.join(u", "_s) + u'}';
+}
+
+void BM_CountLargeConditionOverTenThousandEntries(benchmark::State& state)
+{
+    static const LargeConditionFixture fixture;
+    const VLPredicate read = *VLPredicate::fromFormat(largeConditionFilter(int(state.range(0))));
+    const qsizetype expected = state.range(0) == 0 ? 0 : entryCount / 2;
+    for (auto _ : state) {
+        const VLEntryPredicate predicate(read);
+        qsizetype count = 0;
+        for (const VLEntryValues& values : fixture.values)
+            count += predicate.matches(values) ? 1 : 0;
+        if (count != expected)
+            state.SkipWithError("the filter counted other entries");
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetLabel(state.range(0) == 0 ? "LIKE run of 20,000" : "IN of 100,000 texts");
+}
+BENCHMARK(BM_CountLargeConditionOverTenThousandEntries)
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ReadLargeCondition(benchmark::State& state)
+{
+    const QString text = largeConditionFilter(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VLPredicate::fromFormat(text));
+    state.SetLabel(state.range(0) == 0 ? "LIKE run of 20,000" : "IN of 100,000 texts");
+}
+BENCHMARK(BM_ReadLargeCondition)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 } // namespace

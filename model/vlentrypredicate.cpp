@@ -3,6 +3,9 @@
 #include "model/vlmeetingentry.h"
 #include "model/vlparticipant.h"
 #include "model/vltextpattern.h"
+#include "model/vlvalueset.h"
+
+#include "kit/textsearch.h"
 
 #include <algorithm>
 #include <limits>
@@ -122,10 +125,12 @@ struct VLEntryPredicate::Node
         IsNil,
         HasValue,
         Number,
-        // The number is one of numbers, or lies between number and upper.
+        // The number is one of numbers (sorted), or lies between number and upper.
         NumberIn,
         NumberBetween,
         Text,
+        // The text is one of valueSet's.
+        TextIn,
         // Asked of the entry itself.
         Entry
     };
@@ -144,8 +149,9 @@ struct VLEntryPredicate::Node
     QString text;
     int options = VLPredicate::NoOptions;
     Qt::CaseSensitivity caseSensitivity = Qt::CaseSensitive;
-    // Lives as long as source, which shares it.
+    // Live as long as source, which shares them.
     const VLTextPattern* pattern = nullptr;
+    const VLValueSet* valueSet = nullptr;
     VLPredicate source;
 
     static Node constant(bool value) { return Node(value ? Kind::True : Kind::False); }
@@ -248,6 +254,7 @@ VLEntryPredicate::Node VLEntryPredicate::Node::compileComparison(const VLPredica
             }
             if (op == Operator::In) {
                 node.kind = Kind::NumberIn;
+                std::sort(node.numbers.begin(), node.numbers.end());
                 return node;
             }
             if (node.numbers.size() != 2)
@@ -261,6 +268,14 @@ VLEntryPredicate::Node VLEntryPredicate::Node::compileComparison(const VLPredica
         if (!number || !isOrdering(op))
             return fallback;
         node.number = *number;
+        return node;
+    }
+    if (op == Operator::In && predicate.valueSet()) {
+        Node node{Kind::TextIn};
+        node.key = *key;
+        node.options = predicate.options();
+        node.valueSet = predicate.valueSet();
+        node.source = predicate;
         return node;
     }
     if (value.typeId() != QMetaType::QString || op == Operator::Between)
@@ -308,13 +323,14 @@ bool VLEntryPredicate::Node::matches(const VLEntryValues& values) const
                                               - (values.number(key) < number));
     case Kind::NumberIn:
         return values.hasNumber(key)
-               && std::find(numbers.cbegin(), numbers.cend(), values.number(key))
-                      != numbers.cend();
+               && std::binary_search(numbers.cbegin(), numbers.cend(), values.number(key));
     case Kind::NumberBetween:
         return values.hasNumber(key) && values.number(key) >= number
                && values.number(key) <= upper;
     case Kind::Text:
         return matchesText(values.text(key, options));
+    case Kind::TextIn:
+        return valueSet->containsFoldedText(values.text(key, options));
     case Kind::Entry:
         return source.evaluateWithObject(values.entry());
     }
@@ -332,10 +348,9 @@ bool VLEntryPredicate::Node::matchesText(const QString& value) const
         return value.startsWith(text, caseSensitivity);
     case Operator::EndsWith:
         return value.endsWith(text, caseSensitivity);
-    case Operator::Contains:
-        return value.contains(text, caseSensitivity);
     case Operator::In:
-        return text.contains(value, caseSensitivity);
+        return containsText(text, value, caseSensitivity);
+    case Operator::Contains:
     case Operator::Like:
     case Operator::Matches:
         return pattern && pattern->matches(value);

@@ -103,13 +103,14 @@ void VLMeetingEntryFilter::readPredicate(const QString& text)
     const std::optional<VLPredicate> predicate = VLPredicate::fromFormat(text);
     if (!predicate)
         return;
-    m_refusedPredicateText.clear();
-    if (predicate->conditionCount() > maximumConditions) {
+    setPredicate(predicate->isCompound() ? *predicate : VLPredicate::andPredicate({*predicate}));
+    if (predicate->conditionCount() > maximumConditions)
+        m_refusal = Refusal::TooManyConditions;
+    else if (!predicate->isCostBounded())
+        m_refusal = Refusal::TooCostly;
+    if (m_refusal != Refusal::None) {
         m_predicate = VLPredicate::andPredicate({VLPredicate::falsePredicate()});
         m_refusedPredicateText = text;
-    } else {
-        m_predicate =
-            predicate->isCompound() ? *predicate : VLPredicate::andPredicate({*predicate});
     }
 }
 

@@ -26,10 +26,12 @@ public:
     // The predicate of a new filter: an AND holding only "title BEGINSWITH[cd] """.
     static VLPredicate newFilterPredicate();
     // The most comparisons a stored predicate may hold; every one is tried on every entry
-    // each time the lists are counted. A larger one is read as an AND holding only
-    // FALSEPREDICATE, and predicateWasRefused() tells so; its stored text is written back
-    // as it was read until another predicate is set.
+    // each time the lists are counted. A larger one, or one whose comparisons cost more than
+    // VLPredicate::isCostBounded() allows, is read as an AND holding only FALSEPREDICATE, and
+    // predicateRefusal() tells why; its stored text is written back as it was read until
+    // another predicate is set.
     static constexpr qsizetype maximumConditions = 100;
+    enum class Refusal { None, TooManyConditions, TooCostly };
 
     // The own settings, created with their new values when there are none.
     std::shared_ptr<VLEntryFilterViewSettings> viewSettings();
@@ -47,9 +49,10 @@ public:
     {
         m_predicate = predicate;
         m_refusedPredicateText.clear();
+        m_refusal = Refusal::None;
     }
-    // Whether the stored predicate held more than maximumConditions comparisons.
-    bool predicateWasRefused() const { return !m_refusedPredicateText.isEmpty(); }
+    Refusal predicateRefusal() const { return m_refusal; }
+    bool predicateWasRefused() const { return m_refusal != Refusal::None; }
     std::shared_ptr<VLEntryFilterViewSettings> customViewSettings() const
     {
         return m_customViewSettings;
@@ -65,8 +68,8 @@ public:
     void xmlParserDidEndElement(const QString& elementName) override;
 
 private:
-    // A text that does not parse leaves the predicate as it is; one that holds too many
-    // comparisons matches nothing.
+    // A text that does not parse leaves the predicate as it is; one that holds too many or too
+    // costly comparisons matches nothing.
     void readPredicate(const QString& text);
 
     bool m_isCustomFilter = false;
@@ -76,6 +79,7 @@ private:
     VLPredicate m_predicate;
     // The stored text of a refused predicate, empty otherwise.
     QString m_refusedPredicateText;
+    Refusal m_refusal = Refusal::None;
     std::shared_ptr<VLEntryFilterViewSettings> m_customViewSettings;
 };
 

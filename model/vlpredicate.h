@@ -9,6 +9,7 @@
 #include <optional>
 
 class VLTextPattern;
+class VLValueSet;
 
 // A condition over the key-value access of records: comparisons of key paths with constants
 // or other key paths, combined with AND, OR and NOT. Its text form is the predicate format
@@ -74,14 +75,21 @@ public:
     Expression rightExpression() const;
     int options() const;
     bool isAny() const;
-    // The prepared pattern of a LIKE or MATCHES comparison with a text; null otherwise.
+    // The prepared pattern of a LIKE, MATCHES or CONTAINS comparison with a text; null
+    // otherwise.
     const VLTextPattern* textPattern() const;
+    // The prepared elements of an IN comparison with a list; null otherwise.
+    const VLValueSet* valueSet() const;
     // Whether an ordering or equality operator holds for an order (negative, 0, positive).
     static bool orders(Operator op, int order);
     // The levels of the tree: each NOT, AND and OR, and each list within a constant.
     int nestingDepth() const;
     // The comparisons in the tree.
     qsizetype conditionCount() const;
+    // Whether no comparison costs more for each character it tests than
+    // VLTextPattern::maximumPatternLength allows: no pattern beyond VLTextPattern's bounds, and
+    // no text for IN to look within that is longer than that.
+    bool isCostBounded() const;
 
     // The values that a predicate reads from one record.
     class Context
