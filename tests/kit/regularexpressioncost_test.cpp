@@ -56,7 +56,7 @@ TEST(RegularExpressionCost, FindsWhatReadsTheTextWithoutStepsAndCountsTheFixedSt
         {u"\\(?=", false, 2},
         {u"(?#(?=a*+)x", false, 1},
         {u"(?x)a # (?= *+\n b", false, 2},
-        {u"(?x:a)# (?=", false, 3},
+        {u"(?x:a)# b", false, 4},
         {u"\\x{2A}+", false, 1},
         {u"\\p{L}+x", false, 2},
         {u"\\cA+", false, 1},

@@ -627,8 +627,8 @@ TEST_F(VLPredicateTest, ARegularExpressionThatReadsWithoutStepsMatchesNothing)
         {u"notes MATCHES \"(?>a+)\"", {}},
         {u"notes MATCHES \"a(?!b)aa\"", {}},
         // The same without them.
-        {u"notes MATCHES \"(?:a)*\"", {1}},
-        {u"notes MATCHES \"a*\"", {1}},
+        {u"notes MATCHES \"(?:a)*a\"", {1}},
+        {u"notes MATCHES \"a*a\"", {1}},
         {u"notes MATCHES \"(a)a{2}\"", {1}},
         {u"notes MATCHES \"[(?=]|a+\"", {1}},
     };
