@@ -223,8 +223,8 @@ TEST(WildcardPattern, LooksForARunInOnePassOverTheText)
 {
     const QString text(20000, u'a');
     const QString run(2000, u'a');
-    const QString patterns[] = {u"*?"_s + run + u"b*"_s, u"*"_s + run + u"?b*"_s,
-                                u"*b?"_s + run + u"*"_s};
+    const QString patterns[] = {u"*"_s + run + u"b*"_s, u"*?"_s + run + u"b*"_s,
+                                u"*"_s + run + u"?b*"_s, u"*b?"_s + run + u"*"_s};
     for (const QString& pattern : patterns) {
         for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
             const WildcardPattern matcher(pattern, cs, Extent::WholeText);
