@@ -5,8 +5,6 @@
 #include "model/vltextpattern.h"
 #include "model/vlvalueset.h"
 
-#include "kit/textsearch.h"
-
 #include <algorithm>
 #include <limits>
 
@@ -349,7 +347,6 @@ bool VLEntryPredicate::Node::matchesText(const QString& value) const
     case Operator::EndsWith:
         return value.endsWith(text, caseSensitivity);
     case Operator::In:
-        return containsText(text, value, caseSensitivity);
     case Operator::Contains:
     case Operator::Like:
     case Operator::Matches:

@@ -67,10 +67,10 @@ QVariantList listOf(const QVariant& value)
 bool hasTextPattern(VLPredicate::Operator op)
 {
     using O = VLPredicate::Operator;
-    return op == O::Like || op == O::Matches || op == O::Contains;
+    return op == O::Like || op == O::Matches || op == O::Contains || op == O::In;
 }
 
-// The prepared pattern of a LIKE, MATCHES or CONTAINS comparison.
+// The prepared pattern of a LIKE, MATCHES, CONTAINS or IN comparison with a text.
 VLTextPattern preparedPattern(VLPredicate::Operator op, const QString& pattern,
                               Qt::CaseSensitivity caseSensitivity)
 {
@@ -79,6 +79,8 @@ VLTextPattern preparedPattern(VLPredicate::Operator op, const QString& pattern,
         return VLTextPattern::wildcards(pattern, caseSensitivity);
     case VLPredicate::Operator::Contains:
         return VLTextPattern::contained(pattern, caseSensitivity);
+    case VLPredicate::Operator::In:
+        return VLTextPattern::within(pattern, caseSensitivity);
     default:
         return VLTextPattern::regularExpression(pattern, caseSensitivity);
     }
@@ -221,7 +223,7 @@ struct VLPredicate::Node
     int options = NoOptions;
     bool any = false;
     // Prepared once: the folded text constant, the elements of a list constant, those of IN
-    // as a set, and the pattern of LIKE, MATCHES and CONTAINS.
+    // as a set, and the pattern of LIKE, MATCHES, CONTAINS and IN with a text.
     QVariant foldedRight;
     QVariantList constantList;
     std::optional<VLValueSet> valueSet;
@@ -408,10 +410,6 @@ bool VLPredicate::isCostBounded() const
     const Node& node = *m_node;
     if (node.pattern && !node.pattern->isCostBounded())
         return false;
-    if (node.type == Type::Comparison && node.op == Operator::In && !node.right.isKeyPath &&
-        isText(node.right.value) &&
-        node.foldedRight.toString().size() > VLTextPattern::maximumPatternLength)
-        return false;
     return std::all_of(node.subpredicates.cbegin(), node.subpredicates.cend(),
                        [](const VLPredicate& sub) { return sub.isCostBounded(); });
 }
@@ -568,7 +566,7 @@ bool VLPredicate::Node::compareTexts(const QString& folded, const QString& other
     case Operator::EndsWith:
         return folded.endsWith(otherFolded, cs);
     case Operator::In:
-        return containsText(otherFolded, folded, cs);
+        return pattern ? pattern->matches(folded) : containsText(otherFolded, folded, cs);
     case Operator::Contains:
     case Operator::Like:
     case Operator::Matches: {

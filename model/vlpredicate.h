@@ -75,7 +75,7 @@ public:
     Expression rightExpression() const;
     int options() const;
     bool isAny() const;
-    // The prepared pattern of a LIKE, MATCHES or CONTAINS comparison with a text; null
+    // The prepared pattern of a LIKE, MATCHES, CONTAINS or IN comparison with a text; null
     // otherwise.
     const VLTextPattern* textPattern() const;
     // The prepared elements of an IN comparison with a list; null otherwise.
@@ -87,8 +87,7 @@ public:
     // The comparisons in the tree.
     qsizetype conditionCount() const;
     // Whether no comparison costs more for each character it tests than
-    // VLTextPattern::maximumPatternLength allows: no pattern beyond VLTextPattern's bounds, and
-    // no text for IN to look within that is longer than that.
+    // VLTextPattern::maximumPatternLength allows (VLTextPattern::isCostBounded()).
     bool isCostBounded() const;
 
     // The values that a predicate reads from one record.

@@ -60,6 +60,15 @@ VLTextPattern VLTextPattern::contained(const QString& text, Qt::CaseSensitivity 
     return made;
 }
 
+VLTextPattern VLTextPattern::within(const QString& text, Qt::CaseSensitivity caseSensitivity)
+{
+    VLTextPattern made;
+    made.m_caseSensitivity = caseSensitivity;
+    made.m_within = std::make_shared<const QString>(
+        caseSensitivity == Qt::CaseInsensitive ? caseFoldedText(text) : text);
+    return made;
+}
+
 VLTextPattern::LimitedExpression::LimitedExpression(const QString& pattern,
                                                     Qt::CaseSensitivity caseSensitivity)
     : source(pattern)
@@ -110,6 +119,11 @@ bool VLTextPattern::matches(QStringView text) const
             return m_contained->isFoundIn(text);
         return m_contained->isFoundIn(caseFoldedText(text));
     }
+    if (m_within) {
+        if (m_caseSensitivity == Qt::CaseSensitive)
+            return TextSearch(text).isFoundIn(*m_within);
+        return TextSearch(caseFoldedText(text)).isFoundIn(*m_within);
+    }
     qsizetype start = 0;
     for (const WildcardPattern& line : m_lines) {
         if (start > text.size())
@@ -132,6 +146,8 @@ bool VLTextPattern::isCostBounded() const
                                           m_expression->comparedWithoutChoice <=
                                               maximumPatternLength);
     }
+    if (m_within)
+        return m_within->size() <= maximumPatternLength;
     return std::all_of(m_lines.cbegin(), m_lines.cend(), [](const WildcardPattern& line) {
         return line.longestRunWithAnyCharacter() <= maximumPatternLength;
     });

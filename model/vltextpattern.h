@@ -12,7 +12,8 @@
 
 class TextSearch;
 
-// The pattern of a LIKE, MATCHES or CONTAINS comparison, made ready once for many texts. They
+// The pattern of a LIKE, MATCHES, CONTAINS or IN comparison with a text, made ready once for
+// many texts. They
 // come from the project file as they stand, so none may cost more than a bounded amount per
 // text: LIKE and CONTAINS take time linear in the text, MATCHES in proportion to the text's
 // length and the expression's.
@@ -45,6 +46,8 @@ public:
                                            Qt::CaseSensitivity caseSensitivity);
     // A text that must stand somewhere in the text.
     static VLTextPattern contained(const QString& text, Qt::CaseSensitivity caseSensitivity);
+    // A text in which the text must stand.
+    static VLTextPattern within(const QString& text, Qt::CaseSensitivity caseSensitivity);
 
     bool matches(QStringView text) const;
     // Whether matching costs no more per character of text than maximumPatternLength allows.
@@ -73,7 +76,9 @@ private:
     std::vector<WildcardPattern> m_lines;
     // Shared by the copies of the pattern, which count the limits reached together.
     std::shared_ptr<LimitedExpression> m_expression;
-    // The text a CONTAINS comparison looks for, folded when case is ignored.
+    // The text a CONTAINS comparison looks for, or the one IN looks within, folded when case
+    // is ignored.
     std::shared_ptr<const TextSearch> m_contained;
+    std::shared_ptr<const QString> m_within;
     Qt::CaseSensitivity m_caseSensitivity = Qt::CaseSensitive;
 };
