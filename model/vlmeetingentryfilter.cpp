@@ -103,14 +103,19 @@ void VLMeetingEntryFilter::readPredicate(const QString& text)
     const std::optional<VLPredicate> predicate = VLPredicate::fromFormat(text);
     if (!predicate)
         return;
-    setPredicate(predicate->isCompound() ? *predicate : VLPredicate::andPredicate({*predicate}));
+    m_refusedPredicateText.clear();
     if (predicate->conditionCount() > maximumConditions)
-        m_refusal = Refusal::TooManyConditions;
+        m_refusalOfStoredText = Refusal::TooManyConditions;
     else if (!predicate->isCostBounded())
-        m_refusal = Refusal::TooCostly;
-    if (m_refusal != Refusal::None) {
+        m_refusalOfStoredText = Refusal::TooCostly;
+    else
+        m_refusalOfStoredText = Refusal::None;
+    if (m_refusalOfStoredText != Refusal::None) {
         m_predicate = VLPredicate::andPredicate({VLPredicate::falsePredicate()});
         m_refusedPredicateText = text;
+    } else {
+        m_predicate =
+            predicate->isCompound() ? *predicate : VLPredicate::andPredicate({*predicate});
     }
 }
 

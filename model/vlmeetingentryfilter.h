@@ -28,8 +28,8 @@ public:
     // The most comparisons a stored predicate may hold; every one is tried on every entry
     // each time the lists are counted. A larger one, or one whose comparisons cost more than
     // VLPredicate::isCostBounded() allows, is read as an AND holding only FALSEPREDICATE, and
-    // predicateRefusal() tells why; its stored text is written back as it was read until
-    // another predicate is set.
+    // predicateWasRefused() tells so, predicateRefusal() why; its stored text is written back
+    // as it was read until another predicate is set.
     static constexpr qsizetype maximumConditions = 100;
     enum class Refusal { None, TooManyConditions, TooCostly };
 
@@ -49,10 +49,12 @@ public:
     {
         m_predicate = predicate;
         m_refusedPredicateText.clear();
-        m_refusal = Refusal::None;
     }
-    Refusal predicateRefusal() const { return m_refusal; }
-    bool predicateWasRefused() const { return m_refusal != Refusal::None; }
+    bool predicateWasRefused() const { return !m_refusedPredicateText.isEmpty(); }
+    Refusal predicateRefusal() const
+    {
+        return predicateWasRefused() ? m_refusalOfStoredText : Refusal::None;
+    }
     std::shared_ptr<VLEntryFilterViewSettings> customViewSettings() const
     {
         return m_customViewSettings;
@@ -79,7 +81,8 @@ private:
     VLPredicate m_predicate;
     // The stored text of a refused predicate, empty otherwise.
     QString m_refusedPredicateText;
-    Refusal m_refusal = Refusal::None;
+    // Why the last stored text read was refused: it holds while that text is kept.
+    Refusal m_refusalOfStoredText = Refusal::None;
     std::shared_ptr<VLEntryFilterViewSettings> m_customViewSettings;
 };
 
