@@ -243,8 +243,8 @@ private:
             }
             if (startsWith(u":") || startsWith(u"|")) {
                 ++m_at;
-            } else if (startsWith(u"P<") || (startsWith(u"<") && !startsWith(u"<=") &&
-                                              !startsWith(u"<!"))) {
+            } else if (startsWith(u"P<") ||
+                       (startsWith(u"<") && !startsWith(u"<=") && !startsWith(u"<!"))) {
                 m_at = m_text.indexOf(u'>', m_at) + 1;
             } else if (startsWith(u"'")) {
                 m_at = m_text.indexOf(u'\'', m_at + 1) + 1;

@@ -45,7 +45,6 @@ std::optional<qint64> dateConstant(const QVariant& value)
     return value.toDateTime().toMSecsSinceEpoch();
 }
 
-
 } // namespace
 
 std::optional<VLEntryValues::Key> VLEntryValues::keyNamed(const QString& keyPath)
@@ -98,8 +97,8 @@ const QString& VLEntryValues::text(Key key, int options) const
     std::optional<QString>& text = m_texts[index];
     if (!text) {
         const VLMeetingEntry& e = *m_entry;
-        text = key == Title ? e.title()
-               : key == Notes ? e.notes()
+        text = key == Title             ? e.title()
+               : key == Notes           ? e.notes()
                : key == ResponsibleName ? e.responsibleName()
                                         : e.meetingNames();
     }
@@ -213,8 +212,8 @@ VLEntryPredicate::Node VLEntryPredicate::Node::compileComparison(const VLPredica
 {
     const VLPredicate::Expression left = predicate.leftExpression();
     const VLPredicate::Expression right = predicate.rightExpression();
-    if ((left.isKeyPath && !VLMeetingEntry::hasKey(left.path))
-        || (right.isKeyPath && !VLMeetingEntry::hasKey(right.path)))
+    if ((left.isKeyPath && !VLMeetingEntry::hasKey(left.path)) ||
+        (right.isKeyPath && !VLMeetingEntry::hasKey(right.path)))
         return constant(false);
     Node fallback{Kind::Entry};
     fallback.source = predicate;
@@ -288,8 +287,8 @@ VLEntryPredicate::Node VLEntryPredicate::Node::compileComparison(const VLPredica
     node.pattern = predicate.textPattern();
     node.source = predicate;
     // Every text begins with, ends with and contains the empty text.
-    const bool affix = node.op == Operator::BeginsWith || node.op == Operator::EndsWith
-                       || node.op == Operator::Contains;
+    const bool affix = node.op == Operator::BeginsWith || node.op == Operator::EndsWith ||
+                       node.op == Operator::Contains;
     if (affix && node.text.isEmpty())
         return constant(true);
     return node;
@@ -316,15 +315,13 @@ bool VLEntryPredicate::Node::matches(const VLEntryValues& values) const
         return VLEntryValues::isText(key) || values.hasNumber(key);
     case Kind::Number:
         // A comparison with a missing value is false.
-        return values.hasNumber(key)
-               && VLPredicate::orders(op, (values.number(key) > number)
-                                              - (values.number(key) < number));
+        return values.hasNumber(key) && VLPredicate::orders(op, (values.number(key) > number) -
+                                                                    (values.number(key) < number));
     case Kind::NumberIn:
-        return values.hasNumber(key)
-               && std::binary_search(numbers.cbegin(), numbers.cend(), values.number(key));
+        return values.hasNumber(key) &&
+               std::binary_search(numbers.cbegin(), numbers.cend(), values.number(key));
     case Kind::NumberBetween:
-        return values.hasNumber(key) && values.number(key) >= number
-               && values.number(key) <= upper;
+        return values.hasNumber(key) && values.number(key) >= number && values.number(key) <= upper;
     case Kind::Text:
         return matchesText(values.text(key, options));
     case Kind::TextIn:

@@ -475,8 +475,8 @@ bool VLPredicate::Node::evaluate(Context& context) const
     case Type::Comparison:
         break;
     }
-    if ((left.isKeyPath && !context.knowsKey(left.path))
-        || (right.isKeyPath && !context.knowsKey(right.path)))
+    if ((left.isKeyPath && !context.knowsKey(left.path)) ||
+        (right.isKeyPath && !context.knowsKey(right.path)))
         return false;
     // The right side first: the left value is a reference into the context.
     QVariant rightValue;

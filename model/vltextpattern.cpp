@@ -85,7 +85,8 @@ VLTextPattern::LimitedExpression::LimitedExpression(const QString& pattern,
     for (int bits = fewestLengthBits; bits <= mostLengthBits; ++bits) {
         const qint64 limit = matchLimit(bits);
         byLengthBits.emplace_back(u"(*LIMIT_MATCH=%1)(*LIMIT_DEPTH=%1)(*LIMIT_HEAP=%2)"
-                                  u"(*NO_JIT)(*NO_AUTO_POSSESS)"_s.arg(limit).arg(heapLimitKiB) +
+                                  u"(*NO_JIT)(*NO_AUTO_POSSESS)"_s.arg(limit)
+                                          .arg(heapLimitKiB) +
                                       anchored,
                                   options);
     }
@@ -142,9 +143,9 @@ bool VLTextPattern::matches(QStringView text) const
 bool VLTextPattern::isCostBounded() const
 {
     if (m_expression) {
-        return !m_expression->isValid || (m_expression->readsInSteps &&
-                                          m_expression->comparedWithoutChoice <=
-                                              maximumPatternLength);
+        return !m_expression->isValid ||
+               (m_expression->readsInSteps &&
+                m_expression->comparedWithoutChoice <= maximumPatternLength);
     }
     if (m_within)
         return m_within->size() <= maximumPatternLength;

@@ -102,8 +102,8 @@ bool VLValueSet::contains(const QVariant& value, const QString* foldedText) cons
     if (value.isNull())
         return false;
     if (value.typeId() == QMetaType::QString) {
-        return containsFoldedText(foldedText ? *foldedText
-                                             : VLPredicate::foldedText(value.toString(), m_options));
+        return containsFoldedText(
+            foldedText ? *foldedText : VLPredicate::foldedText(value.toString(), m_options));
     }
     if (isNumber(value)) {
         if (m_hasRealNaN)

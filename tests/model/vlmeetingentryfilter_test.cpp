@@ -222,8 +222,8 @@ TEST_F(VLMeetingEntryFilterTest, StoredPredicateOfTooManyConditionsMatchesNothin
     EXPECT_TRUE(reread.predicateWasRefused());
     EXPECT_EQ(reread.xmlRepresentationWithIndentation(QString()),
               tooLarge.xmlRepresentationWithIndentation(QString()));
-    EXPECT_TRUE(tooLarge.xmlRepresentationWithIndentation(QString())
-                    .contains(u"title CONTAINS &quot;%1&quot;"_s.arg(most - 1)));
+    EXPECT_TRUE(tooLarge.xmlRepresentationWithIndentation(QString()).contains(
+        u"title CONTAINS &quot;%1&quot;"_s.arg(most - 1)));
     tooLarge.setPredicate(VLMeetingEntryFilter::newFilterPredicate());
     EXPECT_FALSE(tooLarge.predicateWasRefused());
 }

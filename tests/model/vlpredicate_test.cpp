@@ -166,9 +166,9 @@ TEST_F(VLPredicateTest, PreparedPredicatesSelectWhatTheGeneralEvaluationSelects)
              u"responsibleName BEGINSWITH[c] \"ad\")"_s
           << u"state IN {1, 3}"_s << u"state IN {1, \"3\"}"_s << u"state BETWEEN {1, 3}"_s
           << u"state BETWEEN {1}"_s << u"dueDate IN {CAST(803174400.000000, \"NSDate\")}"_s
-          << u"notes LIKE[c] \"*REVIEW*\""_s << u"notes LIKE \"*review\""_s
-          << u"notes LIKE \"*\""_s << u"notes LIKE \"\""_s << u"title LIKE[cd] \"budget*\""_s
-          << u"title LIKE \"Notes\""_s << u"title LIKE[cd] \"*ÅNG*\""_s;
+          << u"notes LIKE[c] \"*REVIEW*\""_s << u"notes LIKE \"*review\""_s << u"notes LIKE \"*\""_s
+          << u"notes LIKE \"\""_s << u"title LIKE[cd] \"budget*\""_s << u"title LIKE \"Notes\""_s
+          << u"title LIKE[cd] \"*ÅNG*\""_s;
     // Texts of several lines, which a LIKE wildcard does not span.
     project.entries.at(0)->setNotes(u"a review"_s);
     project.entries.at(3)->setNotes(u"first line\nsecond review"_s);
@@ -428,17 +428,17 @@ QVariantList trickyValues()
 {
     QVariantList values;
     for (const QString& text :
-         {u"ss"_s, u"SS"_s, u"\u00DF"_s, u"\u1E9E"_s, u"\u00B5"_s, u"\u03BC"_s, u"\u03A3"_s,
-          u"\u03C3"_s, u"\u03C2"_s, u"K"_s, u"k"_s, u"\u212A"_s, u"\u0130"_s, u"i"_s,
-          u"\u01C5"_s, u"\u01C6"_s, u"\u00E9"_s, u"e\u0301"_s, u"E"_s, u"\u00C5"_s, u"\u212B"_s,
-          u"a\u030A"_s, u"\U00010400"_s, u"\U00010428"_s, u""_s, u"1"_s, u"Caf\u00E9"_s,
-          u"CAFE"_s})
+         {u"ss"_s,     u"SS"_s,     u"\u00DF"_s,    u"\u1E9E"_s,  u"\u00B5"_s,     u"\u03BC"_s,
+          u"\u03A3"_s, u"\u03C3"_s, u"\u03C2"_s,    u"K"_s,       u"k"_s,          u"\u212A"_s,
+          u"\u0130"_s, u"i"_s,      u"\u01C5"_s,    u"\u01C6"_s,  u"\u00E9"_s,     u"e\u0301"_s,
+          u"E"_s,      u"\u00C5"_s, u"\u212B"_s,    u"a\u030A"_s, u"\U00010400"_s, u"\U00010428"_s,
+          u""_s,       u"1"_s,      u"Caf\u00E9"_s, u"CAFE"_s})
         values << text;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
-    values << 1 << qint64(1) << 1u << quint64(1) << 1.0 << 1.0f << 1.5 << true << false << 0
-           << -0.0 << (quint64(1) << 63) << std::numeric_limits<qint64>::min()
-           << 9223372036854775808.0 << (qint64(1) << 53) + 1 << 9007199254740992.0 << -1
+    values << 1 << qint64(1) << 1u << quint64(1) << 1.0 << 1.0f << 1.5 << true << false << 0 << -0.0
+           << (quint64(1) << 63) << std::numeric_limits<qint64>::min() << 9223372036854775808.0
+           << (qint64(1) << 53) + 1 << 9007199254740992.0 << -1
            << std::numeric_limits<quint64>::max() << QVariant::fromValue(-1L)
            << QVariant::fromValue(std::numeric_limits<unsigned long>::max()) << infinity
            << -infinity << nan;
@@ -547,15 +547,18 @@ bool referenceLike(const QString& pattern, const QString& text, int options)
 // general evaluation alike, answers as the plain reading of the folded texts does.
 TEST_F(VLPredicateTest, LikeAnswersAsThePlainReadingOfTheFoldedTexts)
 {
-    const QString notes[] = {u"Caf\u00E9 opening"_s, u"cafe\u0301 OPENING"_s,
-                             u"\u00C5NGSTR\u00D6M check"_s, u"\u00C4ngel"_s,
-                             u"plan"_s, u"Budget review"_s};
+    const QString notes[] = {u"Caf\u00E9 opening"_s,
+                             u"cafe\u0301 OPENING"_s,
+                             u"\u00C5NGSTR\u00D6M check"_s,
+                             u"\u00C4ngel"_s,
+                             u"plan"_s,
+                             u"Budget review"_s};
     for (qsizetype i = 0; i < project.entries.size(); ++i)
         project.entries.at(i)->setNotes(notes[i]);
-    const QString patterns[] = {u"*caf\u00E9*"_s, u"CAFE*"_s,  u"*e?opening"_s,
+    const QString patterns[] = {u"*caf\u00E9*"_s, u"CAFE*"_s,      u"*e?opening"_s,
                                 u"?ngel"_s,       u"*\u00C5NG*"_s, u"a\u0308*"_s,
-                                u"**r*v?e*"_s,    u"?*?"_s,    u"*"_s,
-                                u"p?a?n"_s,       u"*ck"_s,    u"cafe\u0301 *"_s};
+                                u"**r*v?e*"_s,    u"?*?"_s,        u"*"_s,
+                                u"p?a?n"_s,       u"*ck"_s,        u"cafe\u0301 *"_s};
     for (const QString& pattern : patterns) {
         for (const int options : allOptions) {
             const VLPredicate like = VLPredicate::comparison(
@@ -593,13 +596,13 @@ TEST_F(VLPredicateTest, ContainsAndInOfATextFindWhatASearchOfTheFoldedTextsFinds
             const Qt::CaseSensitivity cs =
                 options & VLPredicate::CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
             for (const QString& key : {u"title"_s, u"notes"_s}) {
-                const VLPredicate comparison = VLPredicate::comparison(
-                    VLPredicate::Expression::keyPath(key), op,
-                    VLPredicate::Expression::constant(text), options);
+                const VLPredicate comparison =
+                    VLPredicate::comparison(VLPredicate::Expression::keyPath(key), op,
+                                            VLPredicate::Expression::constant(text), options);
                 const VLEntryPredicate prepared(comparison);
                 for (const auto& entry : std::as_const(project.entries)) {
-                    const QString value = VLPredicate::foldedText(
-                        entry->valueForKey(key).toString(), options);
+                    const QString value =
+                        VLPredicate::foldedText(entry->valueForKey(key).toString(), options);
                     const QString folded = VLPredicate::foldedText(text, options);
                     const bool expected = op == VLPredicate::Operator::Contains
                                               ? value.contains(folded, cs)
