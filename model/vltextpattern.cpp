@@ -55,8 +55,7 @@ VLTextPattern VLTextPattern::contained(const QString& text, Qt::CaseSensitivity 
 {
     VLTextPattern made;
     made.m_caseSensitivity = caseSensitivity;
-    made.m_contained = std::make_shared<const TextSearch>(
-        caseSensitivity == Qt::CaseInsensitive ? caseFoldedText(text) : text);
+    made.m_contained = std::make_shared<const TextSearch>(made.foldedIfNeeded(text));
     return made;
 }
 
@@ -64,9 +63,13 @@ VLTextPattern VLTextPattern::within(const QString& text, Qt::CaseSensitivity cas
 {
     VLTextPattern made;
     made.m_caseSensitivity = caseSensitivity;
-    made.m_within = std::make_shared<const QString>(
-        caseSensitivity == Qt::CaseInsensitive ? caseFoldedText(text) : text);
+    made.m_within = std::make_shared<const QString>(made.foldedIfNeeded(text));
     return made;
+}
+
+QString VLTextPattern::foldedIfNeeded(QStringView text) const
+{
+    return m_caseSensitivity == Qt::CaseInsensitive ? caseFoldedText(text) : text.toString();
 }
 
 VLTextPattern::LimitedExpression::LimitedExpression(const QString& pattern,
@@ -115,15 +118,14 @@ bool VLTextPattern::matches(QStringView text) const
 {
     if (m_expression)
         return m_expression->matches(text);
-    if (m_contained) {
-        if (m_caseSensitivity == Qt::CaseSensitive)
-            return m_contained->isFoundIn(text);
-        return m_contained->isFoundIn(caseFoldedText(text));
-    }
-    if (m_within) {
-        if (m_caseSensitivity == Qt::CaseSensitive)
-            return TextSearch(text).isFoundIn(*m_within);
-        return TextSearch(caseFoldedText(text)).isFoundIn(*m_within);
+    if (m_contained || m_within) {
+        // Folded once, as the pattern's text was when it was made.
+        QString folded;
+        if (m_caseSensitivity == Qt::CaseInsensitive) {
+            folded = caseFoldedText(text);
+            text = folded;
+        }
+        return m_contained ? m_contained->isFoundIn(text) : TextSearch(text).isFoundIn(*m_within);
     }
     qsizetype start = 0;
     for (const WildcardPattern& line : m_lines) {

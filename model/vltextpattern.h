@@ -71,6 +71,8 @@ private:
     };
 
     VLTextPattern() = default;
+    // The text folded when case is ignored, as it is compared.
+    QString foldedIfNeeded(QStringView text) const;
 
     // The wildcard pattern of each line, in order.
     std::vector<WildcardPattern> m_lines;

@@ -2,6 +2,7 @@
 
 #include "kit/textsearch.h"
 #include "model/vlpredicate.h"
+#include "model/vlsortdescriptor.h"
 
 #include <QDateTime>
 
@@ -14,24 +15,6 @@ namespace {
 bool isReal(const QVariant& value)
 {
     return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
-}
-
-bool isNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool isValidDate(const QVariant& value)
@@ -62,7 +45,7 @@ VLValueSet::VLValueSet(const QVariantList& foldedElements, int options)
         } else if (element.typeId() == QMetaType::QString) {
             m_texts.insert(m_caseInsensitive ? caseFoldedText(element.toString())
                                              : element.toString());
-        } else if (isNumber(element)) {
+        } else if (vl::isNumber(element)) {
             m_hasNumber = true;
             const double number = element.toDouble();
             if (std::isnan(number)) {
@@ -105,7 +88,7 @@ bool VLValueSet::contains(const QVariant& value, const QString* foldedText) cons
         return containsFoldedText(
             foldedText ? *foldedText : VLPredicate::foldedText(value.toString(), m_options));
     }
-    if (isNumber(value)) {
+    if (vl::isNumber(value)) {
         if (m_hasRealNaN)
             return true;
         const double number = value.toDouble();

@@ -23,6 +23,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Six entries: their titles, types, states, due dates, responsibles and a meeting link.
+struct Case
+{
+    const char16_t* text;
+    std::set<int> expected;
+};
+
 class VLPredicateTest : public EntryTest
 {
 protected:
@@ -61,6 +67,22 @@ protected:
         }
         return positions;
     }
+
+    // The case's entries, in the general evaluation and in the prepared one over kept values.
+    void expectMatching(const Case& c) const
+    {
+        const QString text = QString::fromUtf16(c.text);
+        const auto predicate = VLPredicate::fromFormat(text);
+        ASSERT_TRUE(predicate) << qPrintable(text);
+        EXPECT_EQ(matching(*predicate), c.expected) << qPrintable(text);
+        const VLEntryPredicate prepared(*predicate);
+        std::set<int> preparedMatches;
+        for (qsizetype i = 0; i < project.entries.size(); ++i) {
+            if (prepared.matches(VLEntryValues(project.entries.at(i))))
+                preparedMatches.insert(int(i) + 1);
+        }
+        EXPECT_EQ(preparedMatches, c.expected) << qPrintable(text);
+    }
 };
 
 QString predicateFixture(const QString& name)
@@ -69,12 +91,6 @@ QString predicateFixture(const QString& name)
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
     return QString::fromUtf8(file.readAll());
 }
-
-struct Case
-{
-    const char16_t* text;
-    std::set<int> expected;
-};
 
 const Case canonicalCases[] = {
     {u"state == 0", {6}},
@@ -209,19 +225,8 @@ TEST_F(VLPredicateTest, PatternsFromAFileMatchWithinABoundedCost)
         {u"title LIKE notes", {2}},
         {u"title MATCHES notes", {}},
     };
-    for (const Case& c : cases) {
-        const QString text = QString::fromUtf16(c.text);
-        const auto predicate = VLPredicate::fromFormat(text);
-        ASSERT_TRUE(predicate) << qPrintable(text);
-        EXPECT_EQ(matching(*predicate), c.expected) << qPrintable(text);
-        const VLEntryPredicate prepared(*predicate);
-        std::set<int> preparedMatches;
-        for (qsizetype i = 0; i < project.entries.size(); ++i) {
-            if (prepared.matches(VLEntryValues(project.entries.at(i))))
-                preparedMatches.insert(int(i) + 1);
-        }
-        EXPECT_EQ(preparedMatches, c.expected) << qPrintable(text);
-    }
+    for (const Case& c : cases)
+        expectMatching(c);
 }
 
 // A regular expression that reached its limit on one text after another backtracks without
@@ -635,15 +640,8 @@ TEST_F(VLPredicateTest, ARegularExpressionThatReadsWithoutStepsMatchesNothing)
         {u"notes MATCHES \"(a)a{2}\"", {1}},
         {u"notes MATCHES \"[(?=]|a+\"", {1}},
     };
-    for (const Case& c : cases) {
-        const QString text = QString::fromUtf16(c.text);
-        const auto predicate = VLPredicate::fromFormat(text);
-        ASSERT_TRUE(predicate) << qPrintable(text);
-        EXPECT_EQ(matching(*predicate), c.expected) << qPrintable(text);
-        const VLEntryPredicate prepared(*predicate);
-        EXPECT_EQ(prepared.matches(VLEntryValues(project.entries.at(0))), c.expected.contains(1))
-            << qPrintable(text);
-    }
+    for (const Case& c : cases)
+        expectMatching(c);
 }
 
 // Each character a repeat of one character reads, forwards or backwards, counts as a step:
