@@ -1,4 +1,5 @@
 #include "kit/textsearch.h"
+#include "tests/support/alltexts.h"
 
 #include <gtest/gtest.h>
 
@@ -6,58 +7,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Every text over the letters up to the length, the empty one first.
-QStringList allTexts(const QString& letters, int maximumLength)
-{
-    QStringList texts{QString()};
-    for (qsizetype from = 0, length = 0; length < maximumLength; ++length) {
-        const qsizetype to = texts.size();
-        for (qsizetype i = from; i < to; ++i) {
-            for (const QChar letter : letters)
-                texts << texts.at(i) + letter;
-        }
-        from = to;
-    }
-    return texts;
-}
-
 // Texts whose letters fold in unusual ways: to another plane's neighbour, from a sign to a
-// letter, from a title-case letter, from a final form, or not at all.
-const QStringList foldingTexts{
-    u""_s,
-    u"ss"_s,
-    u"SS"_s,
-    u"\u00DF"_s,
-    u"\u1E9E"_s,
-    u"\u00B5"_s,
-    u"\u03BC"_s,
-    u"\u039C"_s,
-    u"\u03A3"_s,
-    u"\u03C3"_s,
-    u"\u03C2"_s,
-    u"K"_s,
-    u"k"_s,
-    u"\u212A"_s,
-    u"\u0130"_s,
-    u"i"_s,
-    u"I"_s,
-    u"\u0131"_s,
-    u"\u01C4"_s,
-    u"\u01C5"_s,
-    u"\u01C6"_s,
-    u"\u00C5"_s,
-    u"\u212B"_s,
-    u"\u00E5"_s,
-    u"A\u030A"_s,
-    u"\U00010400"_s,
-    u"\U00010428"_s,
-    u"\U0001E900"_s,
-    u"\U0001E922"_s,
-    u"\xD801"_s,
-    u"\xDC00"_s,
-    u"Budget REVIEW"_s,
-    u"budget review"_s,
-};
+// letter, from a title-case letter, from a final form, or not at all; the empty one first.
+const QStringList foldingTexts = (u"|ss|SS|\u00DF|\u1E9E|\u00B5|\u03BC|\u039C|\u03A3|\u03C3"
+                                  u"|\u03C2|K|k|\u212A|\u0130|i|I|\u0131|\u01C4|\u01C5|\u01C6"
+                                  u"|\u00C5|\u212B|\u00E5|A\u030A|\U00010400|\U00010428"
+                                  u"|\U0001E900|\U0001E922|\xD801|\xDC00|Budget REVIEW"
+                                  u"|budget review"_s)
+                                     .split(u'|');
 
 } // namespace
 
@@ -89,8 +46,8 @@ TEST(TextSearch, FoldedTextsAreEqualExactlyWhenTheTextsAreEqualIgnoringCase)
 // every limit: where the first place ends, as an index search finds it.
 TEST(TextSearch, FindsTheFirstPlaceAnIndexSearchFinds)
 {
-    const QStringList needles = allTexts(u"ab"_s, 4);
-    const QStringList texts = allTexts(u"ab"_s, 7);
+    const QStringList needles = allTexts({u"a"_s, u"b"_s}, 4);
+    const QStringList texts = allTexts({u"a"_s, u"b"_s}, 7);
     for (const QString& needle : needles) {
         const TextSearch search(needle);
         for (const QString& text : texts) {

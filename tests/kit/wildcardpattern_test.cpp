@@ -1,6 +1,7 @@
 #include "kit/wildcardpattern.h"
 
 #include "kit/textsearch.h"
+#include "tests/support/alltexts.h"
 
 #include <QRegularExpression>
 
@@ -13,21 +14,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Extent = WildcardPattern::Extent;
-
-// Every text over the letters up to the length, the empty one first.
-QStringList allTexts(const QStringList& letters, int maximumLength)
-{
-    QStringList texts{QString()};
-    for (qsizetype from = 0, length = 0; length < maximumLength; ++length) {
-        const qsizetype to = texts.size();
-        for (qsizetype i = from; i < to; ++i) {
-            for (const QString& letter : letters)
-                texts << texts.at(i) + letter;
-        }
-        from = to;
-    }
-    return texts;
-}
 
 // The backtracking regular expression the pattern means, to check the matcher against.
 QRegularExpression referenceExpression(const QString& pattern, Extent extent)
