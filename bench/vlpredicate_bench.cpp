@@ -8,10 +8,11 @@
 // expressions that backtrack without end on a failing text, and a wildcard pattern that would
 // as a regular expression. Each count must stay within 50 ms.
 //
-// Counting one filter from a file whose single condition is large, over 10,000 entries: a LIKE
-// whose run between asterisks is 20,000 characters, over notes of which ten are 100,000 "a"s,
-// and an IN of 100,000 texts over the titles. Each count must stay within 50 ms; reading the
-// filter, which makes its list ready once, is measured on its own.
+// Counting one filter from a file whose single condition is large, over 10,000 entries of which
+// ten have notes of 100,000 "a"s: a LIKE whose run between asterisks is 20,000 characters, an
+// IN of 100,000 texts over the titles, and a regular expression that backtracks through two
+// repeats over the long notes. Each count must stay within 50 ms; reading the filter, which
+// makes its list ready once, is measured on its own.
 #include "model/vlentrypredicate.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
@@ -259,11 +260,17 @@ struct LargeConditionFixture
     }
 };
 
-// The long run, and a list of 100,000 titles of which every other one is an entry's.
+const char* const largeConditionLabels[] = {"LIKE run of 20,000", "IN of 100,000 texts",
+                                            "MATCHES over long notes"};
+
+// The long run, a list of 100,000 titles of which every other one is an entry's, and an
+// expression that tries every pair of places in a note.
 QString largeConditionFilter(int which)
 {
     if (which == 0)
         return u"notes LIKE[c] \"*b"_s + QString(20000, u'a') + u"*\""_s;
+    if (which == 2)
+        return u"notes MATCHES \".*a.*X\""_s;
     QStringList titles;
     for (int i = 0; i < 100000; ++i)
         titles << u"\"Entry %1\""_s.arg(2 * i);
@@ -273,10 +280,14 @@ QString largeConditionFilter(int which)
 void BM_CountLargeConditionOverTenThousandEntries(benchmark::State& state)
 {
     static const LargeConditionFixture fixture;
-    const VLPredicate read = *VLPredicate::fromFormat(largeConditionFilter(int(state.range(0))));
-    const qsizetype expected = state.range(0) == 0 ? 0 : entryCount / 2;
+    const int which = int(state.range(0));
+    const QString text = largeConditionFilter(which);
+    const VLPredicate read = *VLPredicate::fromFormat(text);
+    const qsizetype expected = which == 1 ? entryCount / 2 : 0;
     for (auto _ : state) {
-        const VLEntryPredicate predicate(read);
+        // A regular expression is read afresh for each count, as the first count after the
+        // filter is read, which pays for the texts it tries before it gives up.
+        const VLEntryPredicate predicate(which == 2 ? *VLPredicate::fromFormat(text) : read);
         qsizetype count = 0;
         for (const VLEntryValues& values : fixture.values)
             count += predicate.matches(values) ? 1 : 0;
@@ -284,10 +295,10 @@ void BM_CountLargeConditionOverTenThousandEntries(benchmark::State& state)
             state.SkipWithError("the filter counted other entries");
         benchmark::DoNotOptimize(count);
     }
-    state.SetLabel(state.range(0) == 0 ? "LIKE run of 20,000" : "IN of 100,000 texts");
+    state.SetLabel(largeConditionLabels[which]);
 }
 BENCHMARK(BM_CountLargeConditionOverTenThousandEntries)
-    ->DenseRange(0, 1)
+    ->DenseRange(0, int(std::size(largeConditionLabels)) - 1)
     ->Unit(benchmark::kMillisecond);
 
 void BM_ReadLargeCondition(benchmark::State& state)
@@ -295,8 +306,10 @@ void BM_ReadLargeCondition(benchmark::State& state)
     const QString text = largeConditionFilter(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(VLPredicate::fromFormat(text));
-    state.SetLabel(state.range(0) == 0 ? "LIKE run of 20,000" : "IN of 100,000 texts");
+    state.SetLabel(largeConditionLabels[state.range(0)]);
 }
-BENCHMARK(BM_ReadLargeCondition)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLargeCondition)
+    ->DenseRange(0, int(std::size(largeConditionLabels)) - 1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
