@@ -9,10 +9,10 @@
 // as a regular expression. Each count must stay within 50 ms.
 //
 // Counting one filter from a file whose single condition is large, over 10,000 entries of which
-// ten have notes of 100,000 "a"s: a LIKE whose run between asterisks is 20,000 characters, an
-// IN of 100,000 texts over the titles, and a regular expression that backtracks through two
-// repeats over the long notes. Each count must stay within 50 ms; reading the filter, which
-// makes its list ready once, is measured on its own.
+// ten have notes of 100,000 "a"s and an "X" that is not their end: a LIKE whose run between
+// asterisks is 20,000 characters, an IN of 100,000 texts over the titles, and a regular expression
+// that backtracks through two repeats over the long notes. Each count must stay within 50 ms;
+// reading the filter, which makes its list ready once, is measured on its own.
 #include "model/vlentrypredicate.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
@@ -240,14 +240,15 @@ BENCHMARK(BM_CountHostileFilterOverTenThousandEntries)
     ->DenseRange(0, int(std::size(hostileFilters)) - 1)
     ->Unit(benchmark::kMillisecond);
 
-// Ordinary titles and notes, of which every thousandth note is 100,000 "a"s.
+// Ordinary titles and notes, of which every thousandth note is 100,000 "a"s and an "X" that
+// is not its end, which a search for the "X" alone cannot rule out.
 struct LargeConditionFixture
 {
     std::vector<VLEntryValues> values;
 
     LargeConditionFixture()
     {
-        const QString longNote(100000, u'a');
+        const QString longNote = QString(100000, u'a') + u"X!"_s;
         const QString note =
             u"The quarterly review of the budget and the plan for next year; "_s.repeated(3);
         for (int i = 0; i < entryCount; ++i) {
