@@ -7,6 +7,12 @@
 // Counting one hostile filter from a file over 10,000 entries whose texts provoke it: regular
 // expressions that backtrack without end on a failing text, and a wildcard pattern that would
 // as a regular expression. Each count must stay within 50 ms.
+//
+// Counting one filter from a file whose single condition is large, over 10,000 entries of which
+// ten have notes of 100,000 "a"s and an "X" that is not their end: a LIKE whose run between
+// asterisks is 20,000 characters, an IN of 100,000 texts over the titles, and a regular expression
+// that backtracks through two repeats over the long notes. Each count must stay within 50 ms;
+// reading the filter, which makes its list ready once, is measured on its own.
 #include "model/vlentrypredicate.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
@@ -232,6 +238,79 @@ void BM_CountHostileFilterOverTenThousandEntries(benchmark::State& state)
 }
 BENCHMARK(BM_CountHostileFilterOverTenThousandEntries)
     ->DenseRange(0, int(std::size(hostileFilters)) - 1)
+    ->Unit(benchmark::kMillisecond);
+
+// Ordinary titles and notes, of which every thousandth note is 100,000 "a"s and an "X" that
+// is not its end, which a search for the "X" alone cannot rule out.
+struct LargeConditionFixture
+{
+    std::vector<VLEntryValues> values;
+
+    LargeConditionFixture()
+    {
+        const QString longNote = QString(100000, u'a') + u"X!"_s;
+        const QString note =
+            u"The quarterly review of the budget and the plan for next year; "_s.repeated(3);
+        for (int i = 0; i < entryCount; ++i) {
+            auto entry = std::make_shared<VLMeetingEntry>();
+            entry->setUid(quint64(i + 1));
+            entry->setTitle(u"Entry %1"_s.arg(i));
+            entry->setNotes(i % 1000 == 0 ? longNote : note + QString::number(i));
+            values.emplace_back(entry);
+        }
+    }
+};
+
+const char* const largeConditionLabels[] = {"LIKE run of 20,000", "IN of 100,000 texts",
+                                            "MATCHES over long notes"};
+
+// The long run, a list of 100,000 titles of which every other one is an entry's, and an
+// expression that tries every pair of places in a note.
+QString largeConditionFilter(int which)
+{
+    if (which == 0)
+        return u"notes LIKE[c] \"*b"_s + QString(20000, u'a') + u"*\""_s;
+    if (which == 2)
+        return u"notes MATCHES \".*a.*X\""_s;
+    QStringList titles;
+    for (int i = 0; i < 100000; ++i)
+        titles << u"\"Entry %1\""_s.arg(2 * i);
+    return u"title IN {"_s + titles.join(u", "_s) + u'}';
+}
+
+void BM_CountLargeConditionOverTenThousandEntries(benchmark::State& state)
+{
+    static const LargeConditionFixture fixture;
+    const int which = int(state.range(0));
+    const QString text = largeConditionFilter(which);
+    const VLPredicate read = *VLPredicate::fromFormat(text);
+    const qsizetype expected = which == 1 ? entryCount / 2 : 0;
+    for (auto _ : state) {
+        // A regular expression is read afresh for each count, as the first count after the
+        // filter is read, which pays for the texts it tries before it gives up.
+        const VLEntryPredicate predicate(which == 2 ? *VLPredicate::fromFormat(text) : read);
+        qsizetype count = 0;
+        for (const VLEntryValues& values : fixture.values)
+            count += predicate.matches(values) ? 1 : 0;
+        if (count != expected)
+            state.SkipWithError("the filter counted other entries");
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetLabel(largeConditionLabels[which]);
+}
+BENCHMARK(BM_CountLargeConditionOverTenThousandEntries)
+    ->DenseRange(0, int(std::size(largeConditionLabels)) - 1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ReadLargeCondition(benchmark::State& state)
+{
+    const QString text = largeConditionFilter(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VLPredicate::fromFormat(text));
+    state.SetLabel(largeConditionLabels[state.range(0)]);
+}
+BENCHMARK(BM_ReadLargeCondition)
+    ->DenseRange(0, int(std::size(largeConditionLabels)) - 1)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

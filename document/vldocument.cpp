@@ -12,6 +12,7 @@
 #include "kit/strings.h"
 #include "model/filewrapper.h"
 #include "model/vlmeetingentryfilter.h"
+#include "model/vltextpattern.h"
 #include "undo/dvconcreteundotask.h"
 #include "undo/dvundomanager.h"
 
@@ -302,15 +303,25 @@ bool VLDocument::readFromFile(const QString& path, const QString& type, KXError*
             warnings << Strings::text(u"LocalizeableStrings"_s, u"PackageLinksLeftOutFormat"_s)
                             .arg(linksLeftOut.join(u", "_s));
         }
-        QStringList refusedFilters;
+        QStringList tooLarge;
+        QStringList tooCostly;
         for (const auto& filter : std::as_const(m_project->customFilter())) {
-            if (filter && filter->predicateWasRefused())
-                refusedFilters << filter->title();
+            if (!filter)
+                continue;
+            if (filter->predicateRefusal() == VLMeetingEntryFilter::Refusal::TooManyConditions)
+                tooLarge << filter->title();
+            else if (filter->predicateRefusal() == VLMeetingEntryFilter::Refusal::TooCostly)
+                tooCostly << filter->title();
         }
-        if (!refusedFilters.isEmpty()) {
+        if (!tooLarge.isEmpty()) {
             warnings << Strings::text(u"LocalizeableStrings"_s, u"FiltersRefusedFormat"_s)
                             .arg(VLMeetingEntryFilter::maximumConditions)
-                            .arg(refusedFilters.join(u", "_s));
+                            .arg(tooLarge.join(u", "_s));
+        }
+        if (!tooCostly.isEmpty()) {
+            warnings << Strings::text(u"LocalizeableStrings"_s, u"FiltersTooCostlyFormat"_s)
+                            .arg(VLTextPattern::maximumPatternLength)
+                            .arg(tooCostly.join(u", "_s));
         }
         setReadWarning(warnings.join(u"\n\n"_s));
         m_currentDraggedItems.clear();

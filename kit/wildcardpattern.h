@@ -1,14 +1,18 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QStringView>
+
+#include <memory>
 
 // A pattern in which "*" stands for any run of characters and "?" for any one character (a
 // surrogate pair is one character); every other character stands for itself. It matches a
 // whole text, or any part of it. Each run between asterisks is placed at the first place it
 // fits after the run before, which never leaves less room than a later place would, so
-// nothing is tried twice: a match takes time linear in the text's length for a given pattern.
+// nothing is tried twice. Finding that place reads each character of the text a bounded number
+// of times: a run without "?" is searched for as a text, one with "?" by a machine word of
+// state for each 64 of its characters. A match takes time linear in the text's length, and in
+// the pattern's when its runs with "?" are short.
 class WildcardPattern
 {
 public:
@@ -17,19 +21,16 @@ public:
     WildcardPattern(const QString& pattern, Qt::CaseSensitivity caseSensitivity, Extent extent);
 
     bool matches(QStringView text) const;
+    // The characters of the longest run between asterisks that holds a "?"; 0 when none does.
+    qsizetype longestRunWithAnyCharacter() const;
 
 private:
-    // Where the run ends when it is matched from at; -1 when it does not fit there.
-    qsizetype matchAt(QStringView text, qsizetype at, QStringView run) const;
-    // Where the run starts when it is matched up to end; -1 when it does not fit there.
-    qsizetype matchBackTo(QStringView text, qsizetype end, QStringView run) const;
-    // Where the run ends at its first place between from and limit; -1 when nowhere.
-    qsizetype find(QStringView text, qsizetype from, qsizetype limit, QStringView run) const;
-    bool sameCharacter(char32_t a, char32_t b) const;
+    class Run;
+    struct Runs;
 
     Qt::CaseSensitivity m_caseSensitivity;
-    // The runs between asterisks, without empty ones.
-    QStringList m_runs;
+    // The runs between asterisks, without empty ones, shared by the copies of the pattern.
+    std::shared_ptr<const Runs> m_runs;
     // Whether the first run must stand at the start of the text and the last at its end.
     bool m_anchoredStart = true;
     bool m_anchoredEnd = true;

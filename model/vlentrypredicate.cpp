@@ -3,6 +3,7 @@
 #include "model/vlmeetingentry.h"
 #include "model/vlparticipant.h"
 #include "model/vltextpattern.h"
+#include "model/vlvalueset.h"
 
 #include <algorithm>
 #include <limits>
@@ -43,7 +44,6 @@ std::optional<qint64> dateConstant(const QVariant& value)
         return std::nullopt;
     return value.toDateTime().toMSecsSinceEpoch();
 }
-
 
 } // namespace
 
@@ -97,8 +97,8 @@ const QString& VLEntryValues::text(Key key, int options) const
     std::optional<QString>& text = m_texts[index];
     if (!text) {
         const VLMeetingEntry& e = *m_entry;
-        text = key == Title ? e.title()
-               : key == Notes ? e.notes()
+        text = key == Title             ? e.title()
+               : key == Notes           ? e.notes()
                : key == ResponsibleName ? e.responsibleName()
                                         : e.meetingNames();
     }
@@ -122,10 +122,12 @@ struct VLEntryPredicate::Node
         IsNil,
         HasValue,
         Number,
-        // The number is one of numbers, or lies between number and upper.
+        // The number is one of numbers (sorted), or lies between number and upper.
         NumberIn,
         NumberBetween,
         Text,
+        // The text is one of valueSet's.
+        TextIn,
         // Asked of the entry itself.
         Entry
     };
@@ -144,8 +146,9 @@ struct VLEntryPredicate::Node
     QString text;
     int options = VLPredicate::NoOptions;
     Qt::CaseSensitivity caseSensitivity = Qt::CaseSensitive;
-    // Lives as long as source, which shares it.
+    // Live as long as source, which shares them.
     const VLTextPattern* pattern = nullptr;
+    const VLValueSet* valueSet = nullptr;
     VLPredicate source;
 
     static Node constant(bool value) { return Node(value ? Kind::True : Kind::False); }
@@ -209,8 +212,8 @@ VLEntryPredicate::Node VLEntryPredicate::Node::compileComparison(const VLPredica
 {
     const VLPredicate::Expression left = predicate.leftExpression();
     const VLPredicate::Expression right = predicate.rightExpression();
-    if ((left.isKeyPath && !VLMeetingEntry::hasKey(left.path))
-        || (right.isKeyPath && !VLMeetingEntry::hasKey(right.path)))
+    if ((left.isKeyPath && !VLMeetingEntry::hasKey(left.path)) ||
+        (right.isKeyPath && !VLMeetingEntry::hasKey(right.path)))
         return constant(false);
     Node fallback{Kind::Entry};
     fallback.source = predicate;
@@ -248,6 +251,7 @@ VLEntryPredicate::Node VLEntryPredicate::Node::compileComparison(const VLPredica
             }
             if (op == Operator::In) {
                 node.kind = Kind::NumberIn;
+                std::sort(node.numbers.begin(), node.numbers.end());
                 return node;
             }
             if (node.numbers.size() != 2)
@@ -263,6 +267,14 @@ VLEntryPredicate::Node VLEntryPredicate::Node::compileComparison(const VLPredica
         node.number = *number;
         return node;
     }
+    if (op == Operator::In && predicate.valueSet()) {
+        Node node{Kind::TextIn};
+        node.key = *key;
+        node.options = predicate.options();
+        node.valueSet = predicate.valueSet();
+        node.source = predicate;
+        return node;
+    }
     if (value.typeId() != QMetaType::QString || op == Operator::Between)
         return fallback;
     Node node{Kind::Text};
@@ -275,8 +287,8 @@ VLEntryPredicate::Node VLEntryPredicate::Node::compileComparison(const VLPredica
     node.pattern = predicate.textPattern();
     node.source = predicate;
     // Every text begins with, ends with and contains the empty text.
-    const bool affix = node.op == Operator::BeginsWith || node.op == Operator::EndsWith
-                       || node.op == Operator::Contains;
+    const bool affix = node.op == Operator::BeginsWith || node.op == Operator::EndsWith ||
+                       node.op == Operator::Contains;
     if (affix && node.text.isEmpty())
         return constant(true);
     return node;
@@ -303,18 +315,17 @@ bool VLEntryPredicate::Node::matches(const VLEntryValues& values) const
         return VLEntryValues::isText(key) || values.hasNumber(key);
     case Kind::Number:
         // A comparison with a missing value is false.
-        return values.hasNumber(key)
-               && VLPredicate::orders(op, (values.number(key) > number)
-                                              - (values.number(key) < number));
+        return values.hasNumber(key) && VLPredicate::orders(op, (values.number(key) > number) -
+                                                                    (values.number(key) < number));
     case Kind::NumberIn:
-        return values.hasNumber(key)
-               && std::find(numbers.cbegin(), numbers.cend(), values.number(key))
-                      != numbers.cend();
+        return values.hasNumber(key) &&
+               std::binary_search(numbers.cbegin(), numbers.cend(), values.number(key));
     case Kind::NumberBetween:
-        return values.hasNumber(key) && values.number(key) >= number
-               && values.number(key) <= upper;
+        return values.hasNumber(key) && values.number(key) >= number && values.number(key) <= upper;
     case Kind::Text:
         return matchesText(values.text(key, options));
+    case Kind::TextIn:
+        return valueSet->containsFoldedText(values.text(key, options));
     case Kind::Entry:
         return source.evaluateWithObject(values.entry());
     }
@@ -332,10 +343,8 @@ bool VLEntryPredicate::Node::matchesText(const QString& value) const
         return value.startsWith(text, caseSensitivity);
     case Operator::EndsWith:
         return value.endsWith(text, caseSensitivity);
-    case Operator::Contains:
-        return value.contains(text, caseSensitivity);
     case Operator::In:
-        return text.contains(value, caseSensitivity);
+    case Operator::Contains:
     case Operator::Like:
     case Operator::Matches:
         return pattern && pattern->matches(value);

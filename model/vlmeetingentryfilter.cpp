@@ -110,14 +110,15 @@ std::optional<VLRefusedPredicate> VLMeetingEntryFilter::refusedPredicate() const
 {
     if (!predicateWasRefused())
         return std::nullopt;
-    return VLRefusedPredicate{m_refusedPredicateText};
+    return VLRefusedPredicate{m_refusedPredicateText, m_refusalOfStoredText};
 }
 
 void VLMeetingEntryFilter::setRefusedPredicate(const VLRefusedPredicate& refused)
 {
-    Q_ASSERT(!refused.storedText.isEmpty());
+    Q_ASSERT(!refused.storedText.isEmpty() && refused.reason != Refusal::None);
     m_predicate = VLPredicate::andPredicate({VLPredicate::falsePredicate()});
     m_refusedPredicateText = refused.storedText;
+    m_refusalOfStoredText = refused.reason;
 }
 
 void VLMeetingEntryFilter::readPredicate(const QString& text)
@@ -125,8 +126,13 @@ void VLMeetingEntryFilter::readPredicate(const QString& text)
     const std::optional<VLPredicate> predicate = VLPredicate::fromFormat(text);
     if (!predicate)
         return;
+    Refusal refusal = Refusal::None;
     if (predicate->conditionCount() > maximumConditions)
-        setRefusedPredicate({text});
+        refusal = Refusal::TooManyConditions;
+    else if (!predicate->isCostBounded())
+        refusal = Refusal::TooCostly;
+    if (refusal != Refusal::None)
+        setRefusedPredicate({text, refusal});
     else
         setPredicate(predicate->isCompound() ? *predicate
                                              : VLPredicate::andPredicate({*predicate}));

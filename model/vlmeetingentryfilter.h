@@ -11,12 +11,16 @@
 class VLEntryFilterViewSettings;
 class VLProjectServices;
 
+// Why a stored predicate is read as matching nothing.
+enum class VLPredicateRefusal { None, TooManyConditions, TooCostly };
+
 // The value of a filter's key "predicate" while its stored predicate is refused: the text as
-// it was stored. Setting it refuses that text again, so that undoing a change of the
-// predicate gives back the filter as it was read, and writes back the same text.
+// it was stored and why it was refused. Setting it refuses that text again, so that undoing a
+// change of the predicate gives back the filter as it was read, and writes back the same text.
 struct VLRefusedPredicate
 {
     QString storedText;
+    VLPredicateRefusal reason = VLPredicateRefusal::TooManyConditions;
     friend bool operator==(const VLRefusedPredicate&, const VLRefusedPredicate&) = default;
 };
 
@@ -36,11 +40,13 @@ public:
     // The predicate of a new filter: an AND holding only "title BEGINSWITH[cd] """.
     static VLPredicate newFilterPredicate();
     // The most comparisons (VLPredicate::conditionCount()) a predicate may hold; every one is
-    // tried on every entry each time the lists are counted. A larger stored one is read as an
-    // AND holding only FALSEPREDICATE, and predicateWasRefused() tells so; its stored text is
-    // written back as it was read until another predicate is set. The predicate editor builds
-    // none larger.
+    // tried on every entry each time the lists are counted. A larger stored one, or one whose
+    // comparisons cost more than VLPredicate::isCostBounded() allows, is read as an AND holding
+    // only FALSEPREDICATE, and predicateWasRefused() tells so, predicateRefusal() why; its
+    // stored text is written back as it was read until another predicate is set. The predicate
+    // editor builds none larger.
     static constexpr qsizetype maximumConditions = 100;
+    using Refusal = VLPredicateRefusal;
 
     // The own settings, created with their new values when there are none.
     std::shared_ptr<VLEntryFilterViewSettings> viewSettings();
@@ -59,12 +65,15 @@ public:
         m_predicate = predicate;
         m_refusedPredicateText.clear();
     }
-    // Whether the stored predicate held more than maximumConditions comparisons.
     bool predicateWasRefused() const { return !m_refusedPredicateText.isEmpty(); }
     // The stored predicate while it is refused, else nothing.
     std::optional<VLRefusedPredicate> refusedPredicate() const;
     // Refuses the stored text again: the filter matches nothing and writes the text back.
     void setRefusedPredicate(const VLRefusedPredicate& refused);
+    Refusal predicateRefusal() const
+    {
+        return predicateWasRefused() ? m_refusalOfStoredText : Refusal::None;
+    }
     std::shared_ptr<VLEntryFilterViewSettings> customViewSettings() const
     {
         return m_customViewSettings;
@@ -81,8 +90,8 @@ public:
     void xmlParserDidEndElement(const QString& elementName) override;
 
 private:
-    // A text that does not parse leaves the predicate as it is; one that holds too many
-    // comparisons matches nothing.
+    // A text that does not parse leaves the predicate as it is; one that holds too many or too
+    // costly comparisons matches nothing.
     void readPredicate(const QString& text);
 
     bool m_isCustomFilter = false;
@@ -92,6 +101,8 @@ private:
     VLPredicate m_predicate;
     // The stored text of a refused predicate, empty otherwise.
     QString m_refusedPredicateText;
+    // Why the kept text was refused.
+    Refusal m_refusalOfStoredText = Refusal::None;
     std::shared_ptr<VLEntryFilterViewSettings> m_customViewSettings;
 };
 

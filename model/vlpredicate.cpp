@@ -3,6 +3,9 @@
 #include "model/vlpredicateparser.h"
 #include "model/vlsortdescriptor.h"
 #include "model/vltextpattern.h"
+#include "model/vlvalueset.h"
+
+#include "kit/textsearch.h"
 
 #include <QDateTime>
 #include <QSequentialIterable>
@@ -14,6 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 
 QString VLPredicate::foldedText(const QString& text, int options)
 {
+    TextWorkCounter::addFold();
     // Case is compared case-insensitively instead of folded: the same simple case folding,
     // without a copy of the text.
     const bool ascii =
@@ -62,13 +66,26 @@ QVariantList listOf(const QVariant& value)
     return list;
 }
 
-// The prepared pattern of a LIKE or MATCHES comparison.
+bool hasTextPattern(VLPredicate::Operator op)
+{
+    using O = VLPredicate::Operator;
+    return op == O::Like || op == O::Matches || op == O::Contains || op == O::In;
+}
+
+// The prepared pattern of a LIKE, MATCHES, CONTAINS or IN comparison with a text.
 VLTextPattern preparedPattern(VLPredicate::Operator op, const QString& pattern,
                               Qt::CaseSensitivity caseSensitivity)
 {
-    return op == VLPredicate::Operator::Like
-               ? VLTextPattern::wildcards(pattern, caseSensitivity)
-               : VLTextPattern::regularExpression(pattern, caseSensitivity);
+    switch (op) {
+    case VLPredicate::Operator::Like:
+        return VLTextPattern::wildcards(pattern, caseSensitivity);
+    case VLPredicate::Operator::Contains:
+        return VLTextPattern::contained(pattern, caseSensitivity);
+    case VLPredicate::Operator::In:
+        return VLTextPattern::within(pattern, caseSensitivity);
+    default:
+        return VLTextPattern::regularExpression(pattern, caseSensitivity);
+    }
 }
 
 QString quoted(const QString& text)
@@ -207,10 +224,11 @@ struct VLPredicate::Node
     Operator op = Operator::Equal;
     int options = NoOptions;
     bool any = false;
-    // Prepared once: the folded text constant, the elements of a list constant and the
-    // pattern of LIKE and MATCHES.
+    // Prepared once: the folded text constant, the elements of a list constant, those of IN
+    // as a set, and the pattern of LIKE, MATCHES, CONTAINS and IN with a text.
     QVariant foldedRight;
     QVariantList constantList;
+    std::optional<VLValueSet> valueSet;
     enum class ConstantKind { Other, Integer, Date } constantKind = ConstantKind::Other;
     // An integer constant, or a date constant in milliseconds since 1970.
     qint64 constantNumber = 0;
@@ -290,10 +308,8 @@ VLPredicate VLPredicate::comparison(const Expression& left, Operator op, const E
     if (!right.isKeyPath && isText(right.value)) {
         const QString folded = foldedText(right.value.toString(), options);
         node->foldedRight = folded;
-        if (op == Operator::Like || op == Operator::Matches) {
-            node->pattern = preparedPattern(
-                op, folded, options & CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
-        }
+        if (hasTextPattern(op))
+            node->pattern = preparedPattern(op, folded, node->caseSensitivity());
     } else if (!right.isKeyPath) {
         node->foldedRight = right.value;
         if (isList(right.value)) {
@@ -301,6 +317,8 @@ VLPredicate VLPredicate::comparison(const Expression& left, Operator op, const E
                 node->constantList.append(
                     isText(element) ? QVariant(foldedText(element.toString(), options)) : element);
             }
+            if (op == Operator::In)
+                node->valueSet.emplace(node->constantList, options);
         }
         const int type = right.value.typeId();
         if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt) {
@@ -365,6 +383,11 @@ const VLTextPattern* VLPredicate::textPattern() const
     return m_node->pattern ? &*m_node->pattern : nullptr;
 }
 
+const VLValueSet* VLPredicate::valueSet() const
+{
+    return m_node->valueSet ? &*m_node->valueSet : nullptr;
+}
+
 int VLPredicate::nestingDepth() const
 {
     const Node& node = *m_node;
@@ -390,6 +413,15 @@ bool VLPredicate::hasPatternThatGaveUp() const
         return true;
     return std::ranges::any_of(m_node->subpredicates,
                                [](const VLPredicate& sub) { return sub.hasPatternThatGaveUp(); });
+}
+
+bool VLPredicate::isCostBounded() const
+{
+    const Node& node = *m_node;
+    if (node.pattern && !node.pattern->isCostBounded())
+        return false;
+    return std::all_of(node.subpredicates.cbegin(), node.subpredicates.cend(),
+                       [](const VLPredicate& sub) { return sub.isCostBounded(); });
 }
 
 bool VLPredicate::operator==(const VLPredicate& other) const
@@ -453,8 +485,8 @@ bool VLPredicate::Node::evaluate(Context& context) const
     case Type::Comparison:
         break;
     }
-    if ((left.isKeyPath && !context.knowsKey(left.path))
-        || (right.isKeyPath && !context.knowsKey(right.path)))
+    if ((left.isKeyPath && !context.knowsKey(left.path)) ||
+        (right.isKeyPath && !context.knowsKey(right.path)))
         return false;
     // The right side first: the left value is a reference into the context.
     QVariant rightValue;
@@ -543,15 +575,16 @@ bool VLPredicate::Node::compareTexts(const QString& folded, const QString& other
         return folded.startsWith(otherFolded, cs);
     case Operator::EndsWith:
         return folded.endsWith(otherFolded, cs);
-    case Operator::Contains:
-        return folded.contains(otherFolded, cs);
     case Operator::In:
-        return otherFolded.contains(folded, cs);
+        return pattern ? pattern->matches(folded) : containsText(otherFolded, folded, cs);
+    case Operator::Contains:
     case Operator::Like:
     case Operator::Matches: {
         if (pattern)
             return pattern->matches(folded);
-        return preparedPattern(op, otherFolded, cs).matches(folded);
+        // A pattern from the record itself, which no reading has checked.
+        const VLTextPattern recordPattern = preparedPattern(op, otherFolded, cs);
+        return recordPattern.isCostBounded() && recordPattern.matches(folded);
     }
     default:
         return orders(folded.compare(otherFolded, cs));
@@ -577,7 +610,9 @@ bool VLPredicate::Node::compare(const QVariant& value, const QVariant& other,
         return false;
 
     if (op == Operator::In && isList(other)) {
-        const QVariantList elements = right.isKeyPath ? listOf(other) : constantList;
+        if (valueSet)
+            return valueSet->contains(value, foldedValue);
+        const QVariantList elements = listOf(other);
         return std::any_of(elements.cbegin(), elements.cend(),
                            [&](const QVariant& element) { return equals(value, element); });
     }

@@ -9,6 +9,7 @@
 #include <optional>
 
 class VLTextPattern;
+class VLValueSet;
 
 // A condition over the key-value access of records: comparisons of key paths with constants
 // or other key paths, combined with AND, OR and NOT. Its text form is the predicate format
@@ -74,8 +75,11 @@ public:
     Expression rightExpression() const;
     int options() const;
     bool isAny() const;
-    // The prepared pattern of a LIKE or MATCHES comparison with a text; null otherwise.
+    // The prepared pattern of a LIKE, MATCHES, CONTAINS or IN comparison with a text; null
+    // otherwise.
     const VLTextPattern* textPattern() const;
+    // The prepared elements of an IN comparison with a list; null otherwise.
+    const VLValueSet* valueSet() const;
     // Whether an ordering or equality operator holds for an order (negative, 0, positive).
     static bool orders(Operator op, int order);
     // The levels of the tree: each NOT, AND and OR, and each list within a constant.
@@ -85,6 +89,9 @@ public:
     // Whether the regular expression of a MATCHES comparison in the tree reached its step limit
     // so often that it now matches nothing (VLTextPattern::hasGivenUp()).
     bool hasPatternThatGaveUp() const;
+    // Whether no comparison costs more for each character it tests than
+    // VLTextPattern::maximumPatternLength allows (VLTextPattern::isCostBounded()).
+    bool isCostBounded() const;
 
     // The values that a predicate reads from one record.
     class Context

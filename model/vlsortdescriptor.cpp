@@ -22,7 +22,9 @@ int sign(auto value)
     return (value > 0) - (value < 0);
 }
 
-bool isNumber(const QVariant& value)
+} // namespace
+
+bool vl::isNumber(const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::Bool:
@@ -39,8 +41,6 @@ bool isNumber(const QVariant& value)
         return false;
     }
 }
-
-} // namespace
 
 bool vl::isNullValue(const QVariant& value)
 {

@@ -54,6 +54,8 @@ struct VLEntriesSortKeys
 namespace vl {
 // A null value or an invalid date: what a record holds for "none".
 bool isNullValue(const QVariant& value);
+// A flag or a number of any kind, which the natural order compares with one another.
+bool isNumber(const QVariant& value);
 // The natural order of two values of the same kind (numbers, texts, dates, flags);
 // nothing when they cannot be compared.
 std::optional<int> naturalOrder(const QVariant& left, const QVariant& right);

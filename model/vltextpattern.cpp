@@ -1,5 +1,8 @@
 #include "model/vltextpattern.h"
 
+#include "kit/regularexpressioncost.h"
+#include "kit/textsearch.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -14,6 +17,9 @@ namespace {
 // has fewer than 2^31.
 constexpr int fewestLengthBits = 8;
 constexpr int mostLengthBits = 31;
+
+// The most memory, in KiB, one match may keep for backtracking.
+constexpr int heapLimitKiB = 64 * 1024;
 
 int lengthBits(QStringView text)
 {
@@ -45,6 +51,27 @@ VLTextPattern VLTextPattern::regularExpression(const QString& pattern,
     return made;
 }
 
+VLTextPattern VLTextPattern::contained(const QString& text, Qt::CaseSensitivity caseSensitivity)
+{
+    VLTextPattern made;
+    made.m_caseSensitivity = caseSensitivity;
+    made.m_contained = std::make_shared<const TextSearch>(made.foldedIfNeeded(text));
+    return made;
+}
+
+VLTextPattern VLTextPattern::within(const QString& text, Qt::CaseSensitivity caseSensitivity)
+{
+    VLTextPattern made;
+    made.m_caseSensitivity = caseSensitivity;
+    made.m_within = std::make_shared<const QString>(made.foldedIfNeeded(text));
+    return made;
+}
+
+QString VLTextPattern::foldedIfNeeded(QStringView text) const
+{
+    return m_caseSensitivity == Qt::CaseInsensitive ? caseFoldedText(text) : text.toString();
+}
+
 VLTextPattern::LimitedExpression::LimitedExpression(const QString& pattern,
                                                     Qt::CaseSensitivity caseSensitivity)
     : source(pattern)
@@ -54,18 +81,27 @@ VLTextPattern::LimitedExpression::LimitedExpression(const QString& pattern,
                              ? QRegularExpression::CaseInsensitiveOption
                              : QRegularExpression::NoPatternOption;
     // Each is compiled when a text of its length first comes. The limits stand first, where
-    // the pattern's own text cannot change them.
+    // the pattern's own text cannot change them. Compiled code does not count the steps back
+    // through a repeat of one character, and a repeat made possessive by the compiler leaves
+    // no steps to count: without either, every character a repeat reads is a step. The
+    // interpreter keeps its backtracking on the heap, which is limited too.
     for (int bits = fewestLengthBits; bits <= mostLengthBits; ++bits) {
         const qint64 limit = matchLimit(bits);
-        byLengthBits.emplace_back(u"(*LIMIT_MATCH=%1)(*LIMIT_DEPTH=%1)"_s.arg(limit) + anchored,
+        byLengthBits.emplace_back(u"(*LIMIT_MATCH=%1)(*LIMIT_DEPTH=%1)(*LIMIT_HEAP=%2)"
+                                  u"(*NO_JIT)(*NO_AUTO_POSSESS)"_s.arg(limit)
+                                          .arg(heapLimitKiB) +
+                                      anchored,
                                   options);
     }
     isValid = byLengthBits.front().isValid();
+    const RegularExpressionCost cost(pattern);
+    readsInSteps = isValid && !cost.readsWithoutSteps();
+    comparedWithoutChoice = cost.comparedWithoutChoice();
 }
 
 bool VLTextPattern::LimitedExpression::matches(QStringView text) const
 {
-    if (!isValid || hasGivenUp())
+    if (!readsInSteps || hasGivenUp())
         return false;
     const QRegularExpressionMatch match =
         byLengthBits[size_t(lengthBits(text) - fewestLengthBits)].match(text);
@@ -91,6 +127,15 @@ bool VLTextPattern::matches(QStringView text) const
 {
     if (m_expression)
         return m_expression->matches(text);
+    if (m_contained || m_within) {
+        // Folded once, as the pattern's text was when it was made.
+        QString folded;
+        if (m_caseSensitivity == Qt::CaseInsensitive) {
+            folded = caseFoldedText(text);
+            text = folded;
+        }
+        return m_contained ? m_contained->isFoundIn(text) : TextSearch(text).isFoundIn(*m_within);
+    }
     qsizetype start = 0;
     for (const WildcardPattern& line : m_lines) {
         if (start > text.size())
@@ -104,4 +149,18 @@ bool VLTextPattern::matches(QStringView text) const
     }
     // Every line of the text had a line of the pattern.
     return start > text.size();
+}
+
+bool VLTextPattern::isCostBounded() const
+{
+    if (m_expression) {
+        return !m_expression->isValid ||
+               (m_expression->readsInSteps &&
+                m_expression->comparedWithoutChoice <= maximumPatternLength);
+    }
+    if (m_within)
+        return m_within->size() <= maximumPatternLength;
+    return std::all_of(m_lines.cbegin(), m_lines.cend(), [](const WildcardPattern& line) {
+        return line.longestRunWithAnyCharacter() <= maximumPatternLength;
+    });
 }

@@ -10,8 +10,13 @@
 #include <memory>
 #include <vector>
 
-// The pattern of a LIKE or MATCHES comparison, made ready once for many texts. Both come from
-// the project file as they stand, so neither may cost more than a bounded amount per text.
+class TextSearch;
+
+// The pattern of a LIKE, MATCHES, CONTAINS or IN comparison with a text, made ready once for
+// many texts. They
+// come from the project file as they stand, so none may cost more than a bounded amount per
+// text: LIKE and CONTAINS take time linear in the text, MATCHES in proportion to the text's
+// length and the expression's.
 class VLTextPattern
 {
 public:
@@ -26,17 +31,29 @@ public:
     // backtracks without end: it matches nothing from then on, without trying, and says so once
     // in the log. Bounds the cost of counting many entries to that of a few texts.
     static constexpr int limitsReachedBeforeGivingUp = 10;
+    // The most characters a regular expression may compare between two backtracking steps (see
+    // RegularExpressionCost), a run of a wildcard pattern that holds a "?" may have, and a text
+    // that IN looks within may have: each costs that much for each character, or each entry,
+    // tested. A stored filter beyond them is refused (see isCostBounded()).
+    static constexpr qsizetype maximumPatternLength = 1000;
 
     // "*" any run of characters, "?" any one character, within one line: a line break of
     // the text is matched only by one in the pattern.
     static VLTextPattern wildcards(const QString& pattern, Qt::CaseSensitivity caseSensitivity);
-    // A regular expression that must match the whole text.
+    // A regular expression that must match the whole text. One whose steps do not bound its
+    // cost (RegularExpressionCost::readsWithoutSteps()) matches nothing, as an invalid one does.
     static VLTextPattern regularExpression(const QString& pattern,
                                            Qt::CaseSensitivity caseSensitivity);
+    // A text that must stand somewhere in the text.
+    static VLTextPattern contained(const QString& text, Qt::CaseSensitivity caseSensitivity);
+    // A text in which the text must stand.
+    static VLTextPattern within(const QString& text, Qt::CaseSensitivity caseSensitivity);
 
     bool matches(QStringView text) const;
     // Whether the regular expression reached its limit often enough to match nothing now.
     bool hasGivenUp() const;
+    // Whether matching costs no more per character of text than maximumPatternLength allows.
+    bool isCostBounded() const;
 
 private:
     // The regular expression with each limit it may run under, made for the texts up to a
@@ -46,6 +63,9 @@ private:
         QString source;
         std::vector<QRegularExpression> byLengthBits;
         bool isValid = false;
+        // Whether the expression is valid and its steps bound what it reads.
+        bool readsInSteps = false;
+        qsizetype comparedWithoutChoice = 0;
         mutable std::atomic_int limitsReached{0};
 
         LimitedExpression(const QString& pattern, Qt::CaseSensitivity caseSensitivity);
@@ -54,9 +74,16 @@ private:
     };
 
     VLTextPattern() = default;
+    // The text folded when case is ignored, as it is compared.
+    QString foldedIfNeeded(QStringView text) const;
 
     // The wildcard pattern of each line, in order.
     std::vector<WildcardPattern> m_lines;
     // Shared by the copies of the pattern, which count the limits reached together.
     std::shared_ptr<LimitedExpression> m_expression;
+    // The text a CONTAINS comparison looks for, or the one IN looks within, folded when case
+    // is ignored.
+    std::shared_ptr<const TextSearch> m_contained;
+    std::shared_ptr<const QString> m_within;
+    Qt::CaseSensitivity m_caseSensitivity = Qt::CaseSensitive;
 };

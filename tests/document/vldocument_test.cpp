@@ -916,6 +916,38 @@ TEST_F(VLDocumentTest, RefusedFilterKeepsItsStoredTextThroughChangesUndoAndRedo)
     EXPECT_EQ(reopened.project()->customFilter().at(0)->predicate(), edited);
 }
 
+// A stored filter whose pattern would cost too much for each entry is read as one of no
+// entries, and opening the project names it apart from those of too many conditions.
+TEST_F(VLDocumentTest, ReadingNamesTheFiltersTooCostlyToTest)
+{
+    const QString package = path(u"CostlyFilters.velmora"_s);
+    {
+        VLDocument document;
+        const std::pair<QString, QString> filters[] = {
+            {u"Lookahead"_s, u"notes MATCHES \"(?=.*budget).*\""_s},
+            {u"Plain"_s, u"notes MATCHES \".*budget.*\""_s},
+        };
+        for (const auto& [title, predicate] : filters) {
+            auto filter = std::make_shared<VLMeetingEntryFilter>(document.project(), QString());
+            filter->setIsCustomFilter(true);
+            filter->setTitle(title);
+            filter->setPredicate(*VLPredicate::fromFormat(predicate));
+            document.addEntryFilter(filter);
+        }
+        ASSERT_TRUE(document.saveAs(package, nullptr));
+    }
+    VLDocument document;
+    ASSERT_TRUE(document.readFromPath(package, VLProject::packageType, nullptr));
+    const QString warning = document.readWarning();
+    EXPECT_TRUE(warning.contains(u": Lookahead"_s)) << qPrintable(warning);
+    EXPECT_FALSE(warning.contains(u"Plain"_s)) << qPrintable(warning);
+    EXPECT_FALSE(warning.contains(u"conditions"_s)) << qPrintable(warning);
+    const auto& filters = document.project()->customFilter();
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_EQ(filters.at(0)->predicateRefusal(), VLMeetingEntryFilter::Refusal::TooCostly);
+    EXPECT_EQ(filters.at(1)->predicateRefusal(), VLMeetingEntryFilter::Refusal::None);
+}
+
 // Where a package can hold a link to a file outside it.
 struct LinkedAttachment
 {

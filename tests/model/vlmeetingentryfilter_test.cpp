@@ -2,6 +2,7 @@
 
 #include "model/vlentryfilterviewsettings.h"
 #include "model/vlmeetingentryfilter.h"
+#include "model/vltextpattern.h"
 
 #include <gtest/gtest.h>
 
@@ -221,10 +222,49 @@ TEST_F(VLMeetingEntryFilterTest, StoredPredicateOfTooManyConditionsMatchesNothin
     EXPECT_TRUE(reread.predicateWasRefused());
     EXPECT_EQ(reread.xmlRepresentationWithIndentation(QString()),
               tooLarge.xmlRepresentationWithIndentation(QString()));
-    EXPECT_TRUE(tooLarge.xmlRepresentationWithIndentation(QString())
-                    .contains(u"title CONTAINS &quot;%1&quot;"_s.arg(most - 1)));
+    EXPECT_TRUE(tooLarge.xmlRepresentationWithIndentation(QString()).contains(
+        u"title CONTAINS &quot;%1&quot;"_s.arg(most - 1)));
     tooLarge.setPredicate(VLMeetingEntryFilter::newFilterPredicate());
     EXPECT_FALSE(tooLarge.predicateWasRefused());
+}
+
+// A stored condition whose pattern would cost too much for each entry is refused like one of
+// too many conditions, and names its own reason; long texts that cost no more than reading the
+// entries are read as they are.
+TEST_F(VLMeetingEntryFilterTest, StoredPredicateTooCostlyToTestMatchesNothing)
+{
+    const auto stored = [](const QString& predicate) -> QByteArray {
+        return "<FilterDefinition><Predicate><![CDATA[" + predicate.toUtf8() +
+               "]]></Predicate></FilterDefinition>";
+    };
+    auto entry = addEntry();
+    entry->setNotes(u"aaa"_s);
+    const QString runOfA(20000, u'a');
+    const QString tooCostly[] = {
+        u"state == 0 AND notes MATCHES \"(?=.*a).*\""_s,
+        u"notes LIKE \"*"_s + QString(VLTextPattern::maximumPatternLength + 1, u'?') + u"*\""_s,
+    };
+    for (const QString& predicate : tooCostly) {
+        VLMeetingEntryFilter filter;
+        ASSERT_TRUE(parseRecord(stored(predicate), filter));
+        EXPECT_EQ(filter.predicateRefusal(), VLMeetingEntryFilter::Refusal::TooCostly);
+        EXPECT_TRUE(filter.predicateWasRefused());
+        EXPECT_EQ(filter.predicate().predicateFormat(), u"FALSEPREDICATE"_s);
+        EXPECT_FALSE(filter.predicate().evaluateWithObject(*entry));
+        VLMeetingEntryFilter reread;
+        ASSERT_TRUE(parseRecord(filter.xmlData(), reread));
+        EXPECT_EQ(reread.predicateRefusal(), VLMeetingEntryFilter::Refusal::TooCostly);
+        EXPECT_EQ(reread.xmlRepresentationWithIndentation(QString()),
+                  filter.xmlRepresentationWithIndentation(QString()));
+        filter.setPredicate(VLMeetingEntryFilter::newFilterPredicate());
+        EXPECT_EQ(filter.predicateRefusal(), VLMeetingEntryFilter::Refusal::None);
+    }
+
+    VLMeetingEntryFilter longText;
+    ASSERT_TRUE(parseRecord(stored(u"notes LIKE[c] \"*b"_s + runOfA + u"*\" OR notes == \"aaa\""_s),
+                            longText));
+    EXPECT_EQ(longText.predicateRefusal(), VLMeetingEntryFilter::Refusal::None);
+    EXPECT_TRUE(longText.predicate().evaluateWithObject(*entry));
 }
 
 TEST_F(VLMeetingEntryFilterTest, TitlesSortLocalisedWithoutRegardToCase)

@@ -1,15 +1,21 @@
 #include "entryfixture.h"
 
+#include "kit/textsearch.h"
 #include "model/vlentrypredicate.h"
 #include "model/vlpredicate.h"
+#include "model/vlsortdescriptor.h"
 #include "model/vltextpattern.h"
 #include "tests/support/loggedwarnings.h"
 #include "tests/support/testdata.h"
 
 #include <QFile>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <set>
 
 using namespace Qt::Literals::StringLiterals;
@@ -17,6 +23,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Six entries: their titles, types, states, due dates, responsibles and a meeting link.
+struct Case
+{
+    const char16_t* text;
+    std::set<int> expected;
+};
+
 class VLPredicateTest : public EntryTest
 {
 protected:
@@ -55,6 +67,22 @@ protected:
         }
         return positions;
     }
+
+    // The case's entries, in the general evaluation and in the prepared one over kept values.
+    void expectMatching(const Case& c) const
+    {
+        const QString text = QString::fromUtf16(c.text);
+        const auto predicate = VLPredicate::fromFormat(text);
+        ASSERT_TRUE(predicate) << qPrintable(text);
+        EXPECT_EQ(matching(*predicate), c.expected) << qPrintable(text);
+        const VLEntryPredicate prepared(*predicate);
+        std::set<int> preparedMatches;
+        for (qsizetype i = 0; i < project.entries.size(); ++i) {
+            if (prepared.matches(VLEntryValues(project.entries.at(i))))
+                preparedMatches.insert(int(i) + 1);
+        }
+        EXPECT_EQ(preparedMatches, c.expected) << qPrintable(text);
+    }
 };
 
 QString predicateFixture(const QString& name)
@@ -63,12 +91,6 @@ QString predicateFixture(const QString& name)
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
     return QString::fromUtf8(file.readAll());
 }
-
-struct Case
-{
-    const char16_t* text;
-    std::set<int> expected;
-};
 
 const Case canonicalCases[] = {
     {u"state == 0", {6}},
@@ -160,9 +182,9 @@ TEST_F(VLPredicateTest, PreparedPredicatesSelectWhatTheGeneralEvaluationSelects)
              u"responsibleName BEGINSWITH[c] \"ad\")"_s
           << u"state IN {1, 3}"_s << u"state IN {1, \"3\"}"_s << u"state BETWEEN {1, 3}"_s
           << u"state BETWEEN {1}"_s << u"dueDate IN {CAST(803174400.000000, \"NSDate\")}"_s
-          << u"notes LIKE[c] \"*REVIEW*\""_s << u"notes LIKE \"*review\""_s
-          << u"notes LIKE \"*\""_s << u"notes LIKE \"\""_s << u"title LIKE[cd] \"budget*\""_s
-          << u"title LIKE \"Notes\""_s << u"title LIKE[cd] \"*ÅNG*\""_s;
+          << u"notes LIKE[c] \"*REVIEW*\""_s << u"notes LIKE \"*review\""_s << u"notes LIKE \"*\""_s
+          << u"notes LIKE \"\""_s << u"title LIKE[cd] \"budget*\""_s << u"title LIKE \"Notes\""_s
+          << u"title LIKE[cd] \"*ÅNG*\""_s;
     // Texts of several lines, which a LIKE wildcard does not span.
     project.entries.at(0)->setNotes(u"a review"_s);
     project.entries.at(3)->setNotes(u"first line\nsecond review"_s);
@@ -203,19 +225,8 @@ TEST_F(VLPredicateTest, PatternsFromAFileMatchWithinABoundedCost)
         {u"title LIKE notes", {2}},
         {u"title MATCHES notes", {}},
     };
-    for (const Case& c : cases) {
-        const QString text = QString::fromUtf16(c.text);
-        const auto predicate = VLPredicate::fromFormat(text);
-        ASSERT_TRUE(predicate) << qPrintable(text);
-        EXPECT_EQ(matching(*predicate), c.expected) << qPrintable(text);
-        const VLEntryPredicate prepared(*predicate);
-        std::set<int> preparedMatches;
-        for (qsizetype i = 0; i < project.entries.size(); ++i) {
-            if (prepared.matches(VLEntryValues(project.entries.at(i))))
-                preparedMatches.insert(int(i) + 1);
-        }
-        EXPECT_EQ(preparedMatches, c.expected) << qPrintable(text);
-    }
+    for (const Case& c : cases)
+        expectMatching(c);
 }
 
 // A regular expression that reached its limit on one text after another backtracks without
@@ -384,6 +395,320 @@ TEST_F(VLPredicateTest, PrintedFormOfTheDeepestPredicatesReadsBack)
         EXPECT_EQ(VLPredicate::fromFormat(predicate->predicateFormat(), {}, &error), predicate)
             << qPrintable(error);
     }
+}
+
+// A context for comparisons of constants alone.
+class NoRecord : public VLPredicate::Context
+{
+public:
+    const QVariant& value(const QString&) override { return m_none; }
+
+private:
+    QVariant m_none;
+};
+
+const int allOptions[] = {VLPredicate::NoOptions, VLPredicate::CaseInsensitive,
+                          VLPredicate::DiacriticInsensitive,
+                          VLPredicate::CaseInsensitive | VLPredicate::DiacriticInsensitive};
+
+// What IN means element by element: texts equal when folded for the options, any other values
+// when their natural order makes them so.
+bool referenceIn(const QVariant& value, const QVariantList& elements, int options)
+{
+    const Qt::CaseSensitivity cs =
+        options & VLPredicate::CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    return std::any_of(elements.cbegin(), elements.cend(), [&](const QVariant& element) {
+        if (value.typeId() == QMetaType::QString && element.typeId() == QMetaType::QString) {
+            return VLPredicate::foldedText(value.toString(), options)
+                       .compare(VLPredicate::foldedText(element.toString(), options), cs) == 0;
+        }
+        return vl::naturalOrder(value, element) == 0;
+    });
+}
+
+// Values that equal one another in unusual ways: texts that fold across scripts, from signs,
+// title case, final forms or composed letters; numbers of every kind at the edges of their
+// ranges, reals that are not numbers; one moment in two time zones.
+QVariantList trickyValues()
+{
+    QVariantList values;
+    for (const QString& text :
+         {u"ss"_s,     u"SS"_s,     u"\u00DF"_s,    u"\u1E9E"_s,  u"\u00B5"_s,     u"\u03BC"_s,
+          u"\u03A3"_s, u"\u03C3"_s, u"\u03C2"_s,    u"K"_s,       u"k"_s,          u"\u212A"_s,
+          u"\u0130"_s, u"i"_s,      u"\u01C5"_s,    u"\u01C6"_s,  u"\u00E9"_s,     u"e\u0301"_s,
+          u"E"_s,      u"\u00C5"_s, u"\u212B"_s,    u"a\u030A"_s, u"\U00010400"_s, u"\U00010428"_s,
+          u""_s,       u"1"_s,      u"Caf\u00E9"_s, u"CAFE"_s})
+        values << text;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    values << 1 << qint64(1) << 1u << quint64(1) << 1.0 << 1.0f << 1.5 << true << false << 0 << -0.0
+           << (quint64(1) << 63) << std::numeric_limits<qint64>::min() << 9223372036854775808.0
+           << (qint64(1) << 53) + 1 << 9007199254740992.0 << -1
+           << std::numeric_limits<quint64>::max() << QVariant::fromValue(-1L)
+           << QVariant::fromValue(std::numeric_limits<unsigned long>::max()) << infinity
+           << -infinity << nan;
+    const QDateTime moment(QDate(2026, 6, 1), QTime(9, 0), QTimeZone::utc());
+    values << moment << moment.toOffsetFromUtc(7200) << moment.addSecs(60) << QDateTime()
+           << QVariant();
+    return values;
+}
+
+// IN looks a value up among the list's elements made ready once, by their folded texts and
+// sorted numbers and dates: every value is found exactly where the comparison element by
+// element finds it, each against the list of all the others.
+TEST_F(VLPredicateTest, InFindsWhatTheElementByElementComparisonFinds)
+{
+    const QVariantList values = trickyValues();
+    NoRecord noRecord;
+    for (const int options : allOptions) {
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            QVariantList others = values;
+            others.removeAt(i);
+            const VLPredicate in = VLPredicate::comparison(
+                VLPredicate::Expression::constant(values.at(i)), VLPredicate::Operator::In,
+                VLPredicate::Expression::constant(others), options);
+            EXPECT_EQ(in.evaluate(noRecord), referenceIn(values.at(i), others, options))
+                << "value " << i << " " << qPrintable(values.at(i).toString()) << " options "
+                << options;
+        }
+    }
+}
+
+// The entries' titles against a list of the tricky texts, in the prepared predicate and the
+// general evaluation alike.
+TEST_F(VLPredicateTest, PreparedInOfTextsFindsWhatTheElementByElementComparisonFinds)
+{
+    const QVariantList values = trickyValues();
+    QVariantList texts;
+    for (const QVariant& value : values) {
+        if (value.typeId() == QMetaType::QString)
+            texts << value;
+    }
+    for (qsizetype i = 0; i < project.entries.size() && i < texts.size(); ++i)
+        project.entries.at(i)->setTitle(texts.at(i * 4 % texts.size()).toString());
+    QVariantList list = texts;
+    list.removeAt(0);
+    list.removeAt(4);
+    for (const int options : allOptions) {
+        const VLPredicate in = VLPredicate::comparison(
+            VLPredicate::Expression::keyPath(u"title"_s), VLPredicate::Operator::In,
+            VLPredicate::Expression::constant(list), options);
+        const VLEntryPredicate prepared(in);
+        for (const auto& entry : std::as_const(project.entries)) {
+            const bool expected = referenceIn(entry->title(), list, options);
+            EXPECT_EQ(in.evaluateWithObject(*entry), expected)
+                << qPrintable(entry->title()) << " options " << options;
+            EXPECT_EQ(prepared.matches(VLEntryValues(entry)), expected)
+                << qPrintable(entry->title()) << " options " << options;
+        }
+    }
+}
+
+// An IN of many texts folds its elements once, when it is made, and each entry's title once,
+// however many elements the list holds.
+TEST_F(VLPredicateTest, InFoldsEachEntrysTextOnceWhateverTheListsLength)
+{
+    QStringList elements;
+    for (int i = 0; i < 1000; ++i)
+        elements << u"\"Item %1\""_s.arg(i);
+    elements << u"\"budget final\""_s;
+    const auto in = VLPredicate::fromFormat(u"title IN[cd] {"_s + elements.join(u", "_s) + u'}');
+    ASSERT_TRUE(in);
+    const VLEntryPredicate prepared(*in);
+    TextWorkCounter counter;
+    std::set<int> general;
+    std::set<int> kept;
+    for (qsizetype i = 0; i < project.entries.size(); ++i) {
+        if (in->evaluateWithObject(*project.entries.at(i)))
+            general.insert(int(i) + 1);
+        if (prepared.matches(VLEntryValues(project.entries.at(i))))
+            kept.insert(int(i) + 1);
+    }
+    EXPECT_EQ(general, (std::set<int>{3}));
+    EXPECT_EQ(kept, general);
+    EXPECT_LE(counter.folds(), 4 * project.entries.size());
+}
+
+// The plain backtracking reading of a LIKE pattern over texts folded for the options.
+bool referenceLike(const QString& pattern, const QString& text, int options)
+{
+    const QString p = VLPredicate::foldedText(pattern, options);
+    const QString t = VLPredicate::foldedText(text, options);
+    const auto fold = [options](QChar c) {
+        return options & VLPredicate::CaseInsensitive ? QChar(c.toCaseFolded()) : c;
+    };
+    std::function<bool(qsizetype, qsizetype)> matchesFrom = [&](qsizetype i, qsizetype j) {
+        if (i == p.size())
+            return j == t.size();
+        if (p[i] == u'*')
+            return matchesFrom(i + 1, j) || (j < t.size() && matchesFrom(i, j + 1));
+        return j < t.size() && (p[i] == u'?' || fold(p[i]) == fold(t[j])) &&
+               matchesFrom(i + 1, j + 1);
+    };
+    return matchesFrom(0, 0);
+}
+
+// LIKE with and without regard to case and diacritics, in the prepared predicate and the
+// general evaluation alike, answers as the plain reading of the folded texts does.
+TEST_F(VLPredicateTest, LikeAnswersAsThePlainReadingOfTheFoldedTexts)
+{
+    const QString notes[] = {u"Caf\u00E9 opening"_s,
+                             u"cafe\u0301 OPENING"_s,
+                             u"\u00C5NGSTR\u00D6M check"_s,
+                             u"\u00C4ngel"_s,
+                             u"plan"_s,
+                             u"Budget review"_s};
+    for (qsizetype i = 0; i < project.entries.size(); ++i)
+        project.entries.at(i)->setNotes(notes[i]);
+    const QString patterns[] = {u"*caf\u00E9*"_s, u"CAFE*"_s,      u"*e?opening"_s,
+                                u"?ngel"_s,       u"*\u00C5NG*"_s, u"a\u0308*"_s,
+                                u"**r*v?e*"_s,    u"?*?"_s,        u"*"_s,
+                                u"p?a?n"_s,       u"*ck"_s,        u"cafe\u0301 *"_s};
+    for (const QString& pattern : patterns) {
+        for (const int options : allOptions) {
+            const VLPredicate like = VLPredicate::comparison(
+                VLPredicate::Expression::keyPath(u"notes"_s), VLPredicate::Operator::Like,
+                VLPredicate::Expression::constant(pattern), options);
+            const VLEntryPredicate prepared(like);
+            for (const auto& entry : std::as_const(project.entries)) {
+                const bool expected = referenceLike(pattern, entry->notes(), options);
+                EXPECT_EQ(like.evaluateWithObject(*entry), expected)
+                    << qPrintable(pattern) << " on " << qPrintable(entry->notes()) << " options "
+                    << options;
+                EXPECT_EQ(prepared.matches(VLEntryValues(entry)), expected)
+                    << qPrintable(pattern) << " on " << qPrintable(entry->notes()) << " options "
+                    << options;
+            }
+        }
+    }
+}
+
+// CONTAINS and IN within a text, with and without regard to case and diacritics, find what a
+// search of the folded texts finds.
+TEST_F(VLPredicateTest, ContainsAndInOfATextFindWhatASearchOfTheFoldedTextsFinds)
+{
+    project.entries.at(1)->setNotes(u"\u1E9E and \U00010400 and cafe\u0301"_s);
+    const std::pair<VLPredicate::Operator, QString> comparisons[] = {
+        {VLPredicate::Operator::Contains, u"\u00DF"_s},
+        {VLPredicate::Operator::Contains, u"\U00010428 AND"_s},
+        {VLPredicate::Operator::Contains, u"CAF\u00C9"_s},
+        {VLPredicate::Operator::Contains, u"e\u0301"_s},
+        {VLPredicate::Operator::In, u"Budget review, caf\u00E9 opening, budget final"_s},
+        {VLPredicate::Operator::In, u"\u212Bngstr\u00F6m check"_s},
+    };
+    for (const auto& [op, text] : comparisons) {
+        for (const int options : allOptions) {
+            const Qt::CaseSensitivity cs =
+                options & VLPredicate::CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            for (const QString& key : {u"title"_s, u"notes"_s}) {
+                const VLPredicate comparison =
+                    VLPredicate::comparison(VLPredicate::Expression::keyPath(key), op,
+                                            VLPredicate::Expression::constant(text), options);
+                const VLEntryPredicate prepared(comparison);
+                for (const auto& entry : std::as_const(project.entries)) {
+                    const QString value =
+                        VLPredicate::foldedText(entry->valueForKey(key).toString(), options);
+                    const QString folded = VLPredicate::foldedText(text, options);
+                    const bool expected = op == VLPredicate::Operator::Contains
+                                              ? value.contains(folded, cs)
+                                              : folded.contains(value, cs);
+                    EXPECT_EQ(comparison.evaluateWithObject(*entry), expected)
+                        << qPrintable(comparison.predicateFormat()) << " on " << qPrintable(value);
+                    EXPECT_EQ(prepared.matches(VLEntryValues(entry)), expected)
+                        << qPrintable(comparison.predicateFormat()) << " on " << qPrintable(value);
+                }
+            }
+        }
+    }
+}
+
+// A regular expression whose steps do not bound what it reads (lookaround, atomic groups,
+// possessive repeats, back-references, calls, conditions, verbs) matches nothing, as an
+// invalid one does, however short the text.
+TEST_F(VLPredicateTest, ARegularExpressionThatReadsWithoutStepsMatchesNothing)
+{
+    project.entries.at(0)->setNotes(u"aaa"_s);
+    const Case cases[] = {
+        {u"notes MATCHES \"(?:(?=.*a).)*\"", {}},
+        {u"notes MATCHES \"a*+\"", {}},
+        {u"notes MATCHES \"(a)\\\\1a\"", {}},
+        {u"notes MATCHES \"(?>a+)\"", {}},
+        {u"notes MATCHES \"a(?!b)aa\"", {}},
+        // The same without them.
+        {u"notes MATCHES \"(?:a)*a\"", {1}},
+        {u"notes MATCHES \"a*a\"", {1}},
+        {u"notes MATCHES \"(a)a{2}\"", {1}},
+        {u"notes MATCHES \"[(?=]|a+\"", {1}},
+    };
+    for (const Case& c : cases)
+        expectMatching(c);
+}
+
+// Each character a repeat of one character reads, forwards or backwards, counts as a step:
+// an ordinary expression that backtracks through two such repeats over a long note reaches its
+// limit, and after ten notes gives up.
+TEST_F(VLPredicateTest, EveryCharacterARepeatReadsCountsAsAStep)
+{
+    project.entries.at(0)->setNotes(u"aXaX"_s);
+    project.entries.at(1)->setNotes(QString(3000, u'a') + u"X!"_s);
+    const auto predicate = VLPredicate::fromFormat(u"notes MATCHES \".*a.*X\""_s);
+    ASSERT_TRUE(predicate);
+    const VLEntryPredicate prepared(*predicate);
+    const VLEntryValues matched(project.entries.at(0));
+    const VLEntryValues longNote(project.entries.at(1));
+    ASSERT_TRUE(prepared.matches(matched));
+    const QStringList warnings = warningsDuring([&] {
+        for (int text = 0; text < VLTextPattern::limitsReachedBeforeGivingUp; ++text)
+            EXPECT_FALSE(prepared.matches(longNote));
+    });
+    EXPECT_EQ(warnings.size(), 1) << qPrintable(warnings.join(u'\n'));
+    EXPECT_FALSE(prepared.matches(matched));
+}
+
+// Which predicates stay within the cost a stored filter may have: LIKE runs with "?", texts IN
+// looks within and regular expressions up to the bound, no regular expression whose steps do
+// not bound it, and literal texts and lists of any length.
+TEST_F(VLPredicateTest, PatternsAndTextsBeyondTheBoundsAreTooCostly)
+{
+    const qsizetype most = VLTextPattern::maximumPatternLength;
+    const QString runOfA(20000, u'a');
+    const std::pair<QString, bool> cases[] = {
+        {u"notes LIKE \"*"_s + QString(most, u'?') + u"*\""_s, true},
+        {u"notes LIKE \"*"_s + QString(most + 1, u'?') + u"*\""_s, false},
+        {u"notes LIKE \"x\\n*a"_s + QString(most, u'?') + u"\""_s, false},
+        {u"notes LIKE[c] \"*b"_s + runOfA + u"*\""_s, true},
+        {u"notes CONTAINS[cd] \""_s + runOfA + u"\""_s, true},
+        {u"notes ENDSWITH \""_s + runOfA + u"\""_s, true},
+        {u"title IN \""_s + QString(most, u'x') + u"\""_s, true},
+        {u"title IN \""_s + QString(most + 1, u'x') + u"\""_s, false},
+        {u"title IN {\"a\", \""_s + runOfA + u"\"}"_s, true},
+        {u"notes MATCHES \"a{%1}\""_s.arg(most), true},
+        {u"notes MATCHES \"a{%1}\""_s.arg(most + 1), false},
+        {u"notes MATCHES \"(?:ab){%1}|c\""_s.arg(most / 2), false},
+        {u"notes MATCHES \"(?=a)a\""_s, false},
+        {u"notes MATCHES \"(\""_s, true},
+        {u"state == 1 AND NOT (notes MATCHES \"a*+\")"_s, false},
+        {u"state == 1 OR title CONTAINS \"x\""_s, true},
+    };
+    for (const auto& [text, bounded] : cases) {
+        const auto predicate = VLPredicate::fromFormat(text);
+        ASSERT_TRUE(predicate) << qPrintable(text.left(60));
+        EXPECT_EQ(predicate->isCostBounded(), bounded) << qPrintable(text.left(60));
+    }
+}
+
+// A pattern taken from the record itself is not read with the filter: one beyond the bounds
+// matches nothing.
+TEST_F(VLPredicateTest, APatternFromTheRecordBeyondTheBoundsMatchesNothing)
+{
+    const qsizetype most = VLTextPattern::maximumPatternLength;
+    project.entries.at(0)->setTitle(QString(most + 1, u'x'));
+    project.entries.at(0)->setNotes(QString(most + 1, u'?'));
+    project.entries.at(1)->setTitle(QString(most, u'x'));
+    project.entries.at(1)->setNotes(QString(most, u'?'));
+    const auto predicate = VLPredicate::fromFormat(u"title LIKE notes"_s);
+    ASSERT_TRUE(predicate);
+    EXPECT_EQ(matching(*predicate), (std::set<int>{2}));
 }
 
 } // namespace

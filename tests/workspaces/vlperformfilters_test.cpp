@@ -663,6 +663,7 @@ TEST_F(PerformFiltersTest, RowsTellARefusedFilterAndARegularExpressionThatGaveUp
 {
     const auto plain = addCustomFilter(u"Plain"_s);
     const auto refused = addCustomFilter(u"Refused"_s);
+    const auto costly = addCustomFilter(u"Costly"_s);
     const auto backtracking = addCustomFilter(u"Backtracking"_s);
     QStringList conditions;
     for (qsizetype i = 0; i <= VLMeetingEntryFilter::maximumConditions; ++i)
@@ -670,6 +671,11 @@ TEST_F(PerformFiltersTest, RowsTellARefusedFilterAndARegularExpressionThatGaveUp
     // As reading the stored filter leaves it.
     document().changeEntryFilterValueForKey(
         refused, QVariant::fromValue(VLRefusedPredicate{conditions.join(u" OR "_s)}),
+        u"predicate"_s);
+    document().changeEntryFilterValueForKey(
+        costly,
+        QVariant::fromValue(VLRefusedPredicate{u"notes MATCHES \"(?=a).*\""_s,
+                                               VLPredicateRefusal::TooCostly}),
         u"predicate"_s);
     {
         // Every entry makes the expression reach its limit.
@@ -702,6 +708,9 @@ TEST_F(PerformFiltersTest, RowsTellARefusedFilterAndARegularExpressionThatGaveUp
     EXPECT_EQ(warning(plain), QString());
     EXPECT_TRUE(warning(refused).contains(QString::number(VLMeetingEntryFilter::maximumConditions)))
         << qPrintable(warning(refused));
+    EXPECT_TRUE(warning(costly).contains(QString::number(VLTextPattern::maximumPatternLength)))
+        << qPrintable(warning(costly));
+    EXPECT_NE(warning(costly), warning(refused));
     EXPECT_FALSE(warning(backtracking).isEmpty());
     EXPECT_NE(warning(backtracking), warning(refused));
 

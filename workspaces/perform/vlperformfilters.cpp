@@ -16,6 +16,7 @@
 #include "model/vlentryfilterviewsettings.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
+#include "model/vltextpattern.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlfiltercounter.h"
@@ -46,8 +47,14 @@ QString performText(const QString& key)
 // Why the filter cannot show the entries it defines; empty when it can.
 QString filterWarning(const VLMeetingEntryFilter& filter)
 {
-    if (filter.predicateWasRefused())
+    switch (filter.predicateRefusal()) {
+    case VLMeetingEntryFilter::Refusal::TooManyConditions:
         return performText(u"FilterRefusedFormat"_s).arg(VLMeetingEntryFilter::maximumConditions);
+    case VLMeetingEntryFilter::Refusal::TooCostly:
+        return performText(u"FilterTooCostlyFormat"_s).arg(VLTextPattern::maximumPatternLength);
+    case VLMeetingEntryFilter::Refusal::None:
+        break;
+    }
     if (filter.predicate().hasPatternThatGaveUp())
         return performText(u"FilterPatternGaveUp"_s);
     return {};
