@@ -2,9 +2,12 @@
 
 #include "app/shellmessages.h"
 #include "kit/processglobals.h"
+#include "kit/recentfolders.h"
 #include "kit/strings.h"
+#include "kit/vlcommon.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPdfDocument>
 #include <QPrintDialog>
@@ -124,9 +127,24 @@ std::optional<QByteArray> withPrintedInfo(QByteArray pdf, const QString& title,
     pdf.append("xref\n" + object + " 1\n" + objectOffset + " 00000 n \ntrailer\n<< /Size " +
                QByteArray::number(object.toLongLong() + 1) + " /Root " +
                root.captured(1).toLatin1() + " /Info " + object + " 0 R /Prev " +
-               trailer.captured(2).toLatin1() + " >>\nstartxref\n" + tableOffset +
-               "\n%%EOF\n");
+               trailer.captured(2).toLatin1() + " >>\nstartxref\n" + tableOffset + "\n%%EOF\n");
     return pdf;
+}
+
+// A printer writing files, as after a job printed into one or where no printer is installed,
+// proposes this job's own file, named after its title, in the folder the user chose last (else
+// the Documents folder); one that prints on paper keeps the printer the user chose.
+void proposeFileForJob(QPrinter& printer, const QString& title)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat)
+        return;
+    const QString lastFile = printer.outputFileName();
+    const QDir folder(lastFile.isEmpty() ? recentfolders::documentsFolder()
+                                         : QFileInfo(lastFile).absolutePath());
+    QString name = kx::makeValidFilename(title);
+    if (QFileInfo(name).suffix().compare(u"pdf"_s, Qt::CaseInsensitive) != 0)
+        name += u".pdf"_s;
+    printer.setOutputFileName(folder.filePath(name));
 }
 
 void reportNotPrinted(const QString& path, const QString& reason)
@@ -386,6 +404,7 @@ void printPdfFile(QWidget* window, const QString& path, const QString& title)
 
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     printer.setDocName(title);
+    proposeFileForJob(printer, title);
     // The range of the last job meant another document.
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(0, 0);

@@ -10,6 +10,7 @@
 #include "tests/support/menupicker.h"
 #include "tests/workspaces/inspectortestsupport.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
+#include "workspaces/perform/vlentrychangelog.h"
 #include "workspaces/perform/vlentrylogviewercontroller.h"
 #include "workspaces/perform/vlresponsiblelistmodel.h"
 
@@ -197,8 +198,7 @@ TEST_F(InspectorTest, DateMovesStepFromTheDateOrFromToday)
     ASSERT_TRUE(entry);
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        entry->setValueForKey(test.before.isValid() ? QVariant(test.before) : QVariant(),
-                              test.key);
+        entry->setValueForKey(test.before.isValid() ? QVariant(test.before) : QVariant(), test.key);
         inspector().initProps();
         const qsizetype steps = undoManager().numberOfUndoActions();
         chooseMove(test.button, test.tag);
@@ -291,9 +291,9 @@ TEST_F(InspectorTest, WithoutOneEntryTheFieldsAreEmptyAndDisabled)
         QList<qint64> rows;
         QString text;
     };
-    const Case cases[] = {{{}, u"NoSelection"_s},
-                          {{rowOf(u"Print the badges"_s), rowOf(u"Parking is scarce"_s)},
-                           u"MultipleSelection"_s}};
+    const Case cases[] = {
+        {{}, u"NoSelection"_s},
+        {{rowOf(u"Print the badges"_s), rowOf(u"Parking is scarce"_s)}, u"MultipleSelection"_s}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.text.toStdString());
         QItemSelectionModel& selection = *perform().entriesTable().selectionModel();
@@ -357,9 +357,38 @@ TEST_F(InspectorTest, DateFieldsShowTheirWholeValueAtTheWindowsMinimumSize)
         const QWidget& viewport = *control<QScrollArea>(u"scrollView"_s).viewport();
         const int left = field.mapTo(&viewport, QPoint()).x();
         EXPECT_TRUE(left >= 0 && left + field.width() <= viewport.width())
-            << "the field stands at " << left << " to " << left + field.width()
-            << " in a viewport " << viewport.width() << " wide";
+            << "the field stands at " << left << " to " << left + field.width() << " in a viewport "
+            << viewport.width() << " wide";
     }
+}
+
+// In a narrow inspector the last change read "…, Start Dat"; after the log was cleared it still
+// named the change that was gone.
+TEST_F(InspectorTest, LastChangeShowsWholeAndGoesWhenTheLogIsCleared)
+{
+    const auto entry = open(u"Print the badges"_s);
+    ASSERT_TRUE(entry);
+    QWidget& shown = window.window();
+    shown.resize(1, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == shown.minimumSize(); }));
+    document().changeMeetingEntryValueForKey(
+        entry, QDateTime(QDate(2026, 12, 15), QTime(15, 0), QTimeZone::utc()), u"startDate"_s);
+    nextEvent();
+
+    auto& lastChange = control<QLabel>(u"lblLastChangeLogEntries"_s);
+    ASSERT_TRUE(lastChange.text().contains(entry->changeLog().last()->localizedAction()));
+    const QRect room = lastChange.contentsRect();
+    const QRect needed = lastChange.fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000),
+                                                               Qt::TextWordWrap, lastChange.text());
+    EXPECT_LE(needed.width(), room.width()) << lastChange.text().toStdString();
+    EXPECT_LE(needed.height(), room.height()) << lastChange.text().toStdString();
+    // Within its section, which grows to hold its lines.
+    const QWidget& section = *lastChange.parentWidget()->parentWidget();
+    EXPECT_LE(lastChange.mapTo(&section, QPoint(0, lastChange.height())).y(), section.height());
+
+    vlentrychangelog::clearChangeLog(document(), entry);
+    nextEvent();
+    EXPECT_TRUE(lastChange.text().isEmpty()) << lastChange.text().toStdString();
 }
 
 TEST_F(InspectorTest, ChangeLogButtonOpensTheShownEntrysLog)
@@ -422,7 +451,8 @@ TEST_F(InspectorTest, ReopenedProjectShowsTheSectionsAsSaved)
         window.showWorkspace(test.shownTab);
         const QString copy = folder.filePath(u"Copy%1.velmora"_s.arg(test.shownTab));
         KXError error;
-        ASSERT_TRUE(document().saveCopy(copy, &error)) << error.localizedDescription().toStdString();
+        ASSERT_TRUE(document().saveCopy(copy, &error))
+            << error.localizedDescription().toStdString();
 
         window.delegate().openFiles({copy});
         const QList<DocumentBase*> documents = window.delegate().session().documents().documents();
@@ -459,8 +489,8 @@ TEST_F(InspectorTest, InspectorPaneKeepsToItsDragLimitsWhenRestored)
     };
     // The least width is 300 or what the fields need to show their values whole, if more.
     const float least = std::max(300, inspector().minimumWidth());
-    for (const Case test : {Case{120, least}, Case{250, least}, Case{480, std::max(480.0F, least)},
-                            Case{900, 500}}) {
+    for (const Case test :
+         {Case{120, least}, Case{250, least}, Case{480, std::max(480.0F, least)}, Case{900, 500}}) {
         SCOPED_TRACE(test.restored);
         perform().setViewState({{VLPerformController::rightContainerWidthKey, test.restored}});
         EXPECT_EQ(paneWidth(), test.shown) << "from a view state";

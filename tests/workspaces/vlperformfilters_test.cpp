@@ -27,11 +27,12 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLayout>
-#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 
@@ -107,8 +108,7 @@ protected:
     QList<qsizetype> selectedRows() const
     {
         QList<qsizetype> selected;
-        for (const QModelIndex& index :
-             perform().filtersTable().selectionModel()->selectedRows())
+        for (const QModelIndex& index : perform().filtersTable().selectionModel()->selectedRows())
             selected.append(index.row());
         return selected;
     }
@@ -174,24 +174,24 @@ const MembershipCase membershipCases[] = {
      false},
     {"DueAtTodaysStartIsOverdue", 2, 2, todayStart, MembershipCase::Nobody, true, true, false,
      false},
-    {"DueBeforeTodayIsOverdueWhateverItsType", 3, 1, todayStart.addDays(-3),
-     MembershipCase::Nobody, true, true, false, false},
-    {"DueLaterTodayIsNotOverdue", 0, 1, todayStart.addSecs(60), MembershipCase::Author, true,
-     false, true, false},
-    {"DoneIsNotOverdue", 0, 3, todayStart.addDays(-1), MembershipCase::Author, true, false,
-     false, false},
-    {"WaitingIsNotOverdue", 0, 0, todayStart.addDays(-1), MembershipCase::Other, true, false,
-     false, false},
+    {"DueBeforeTodayIsOverdueWhateverItsType", 3, 1, todayStart.addDays(-3), MembershipCase::Nobody,
+     true, true, false, false},
+    {"DueLaterTodayIsNotOverdue", 0, 1, todayStart.addSecs(60), MembershipCase::Author, true, false,
+     true, false},
+    {"DoneIsNotOverdue", 0, 3, todayStart.addDays(-1), MembershipCase::Author, true, false, false,
+     false},
+    {"WaitingIsNotOverdue", 0, 0, todayStart.addDays(-1), MembershipCase::Other, true, false, false,
+     false},
     {"AuthorsOpenActivityIsMine", 0, 2, std::nullopt, MembershipCase::Author, true, false, true,
      false},
-    {"OthersOpenActivityIsOthers", 0, 1, std::nullopt, MembershipCase::Other, true, false,
-     false, true},
-    {"OpenDecisionIsNeitherMineNorOthers", 1, 1, std::nullopt, MembershipCase::Author, true,
+    {"OthersOpenActivityIsOthers", 0, 1, std::nullopt, MembershipCase::Other, true, false, false,
+     true},
+    {"OpenDecisionIsNeitherMineNorOthers", 1, 1, std::nullopt, MembershipCase::Author, true, false,
+     false, false},
+    {"WithoutAuthorNothingIsMine", 0, 1, std::nullopt, MembershipCase::Other, false, false, false,
+     true},
+    {"WithoutAuthorTheOthersNeedAResponsible", 0, 1, std::nullopt, MembershipCase::Nobody, false,
      false, false, false},
-    {"WithoutAuthorNothingIsMine", 0, 1, std::nullopt, MembershipCase::Other, false, false,
-     false, true},
-    {"WithoutAuthorTheOthersNeedAResponsible", 0, 1, std::nullopt, MembershipCase::Nobody,
-     false, false, false, false},
 };
 
 class SmartListMembershipTest : public PerformFiltersTest,
@@ -646,8 +646,7 @@ TEST_F(PerformFiltersTest, StoredFilterNamingAnUnknownKeyMatchesNothing)
 {
     const auto foreign = addCustomFilter(u"Foreign"_s);
     document().changeEntryFilterValueForKey(
-        foreign, QVariant::fromValue(*VLPredicate::fromFormat(u"colour == nil"_s)),
-        u"predicate"_s);
+        foreign, QVariant::fromValue(*VLPredicate::fromFormat(u"colour == nil"_s)), u"predicate"_s);
     nextEvent();
     EXPECT_EQ(rows().at(12).itemCount, 0u);
     clickRow(12);
@@ -955,6 +954,84 @@ TEST_F(PerformFiltersTest, ANewFilterBelowTheListsInSightIsScrolledIntoView)
     EXPECT_EQ(selectedRows(), QList<qsizetype>{added});
     EXPECT_TRUE(
         table.viewport()->rect().contains(table.visualRect(perform().filtersModel().index(added))));
+}
+
+// At the 300 points the configuration keeps, the pane showed 8 of the 10 smart lists while the
+// window had room for all; a smaller height, a view state's or a drag's, hid more of them.
+TEST_F(PerformFiltersTest, TheSmartListsShowWholeWhereTheWindowHasRoom)
+{
+    QWidget& shown = window.window();
+    VLSidebarTableView& table = perform().filtersTable();
+    auto* splitter = widgetNamed<QSplitter>(u"spTables"_s);
+    ASSERT_NE(splitter, nullptr);
+    const auto smartListsShow = [&] {
+        for (int row = 0; row < VLPerformController::firstCustomFilterRow - 1; ++row) {
+            const QRect cell = table.visualRect(perform().filtersModel().index(row));
+            if (!table.viewport()->rect().contains(cell))
+                return false;
+        }
+        return true;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"the configured height",
+         [] {
+         }},
+        {"a view state's smaller height",
+         [&] {
+             QVariantMap state = perform().viewState();
+             state.insert(VLPerformController::filtersContainerHeightKey, 100.0);
+             perform().setViewState(state);
+         }},
+        {"a drag upwards",
+         [&] {
+             QSplitterHandle* handle = splitter->handle(1);
+             const QPoint grip = handle->rect().center();
+             QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+             QTest::mouseMove(handle, grip - QPoint(0, 150));
+             QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(0, 150));
+         }},
+        {"a low window made tall again",
+         [&] {
+             shown.resize(shown.width(), 1);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return shown.height() == shown.minimumHeight(); }));
+             nextEvent();
+             shown.resize(shown.width(), 800);
+         }},
+    };
+    shown.resize(1000, 800);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        test.act();
+        EXPECT_TRUE(QTest::qWaitFor(smartListsShow, 1000));
+    }
+}
+
+// Deleting the last of many filters chose the one before it, out of sight above.
+TEST_F(PerformFiltersTest, TheFilterChosenAfterADeletionIsScrolledIntoView)
+{
+    for (int number = 1; number <= 20; ++number)
+        addCustomFilter(u"Filter %1"_s.arg(number));
+    VLSidebarTableView& table = perform().filtersTable();
+    const int last = int(rows().size()) - 1;
+    table.scrollToBottom();
+    clickRow(last);
+    ASSERT_EQ(selectedRows(), QList<qsizetype>{last});
+    ASSERT_FALSE(
+        table.viewport()->rect().intersects(table.visualRect(perform().filtersModel().index(0))))
+        << "the lists run on above the table";
+
+    perform().deleteFiltersAtIndexes({last});
+    nextEvent();
+    const qsizetype chosen = perform().rowIndexOfFilter(perform().currentFilter().get());
+    EXPECT_EQ(chosen, last - 1);
+    EXPECT_EQ(selectedRows(), QList<qsizetype>{chosen});
+    EXPECT_TRUE(table.viewport()->rect().contains(
+        table.visualRect(perform().filtersModel().index(int(chosen)))));
 }
 
 TEST_F(PerformFiltersTest, DoubleClickingAFilterOpensItsEditor)
