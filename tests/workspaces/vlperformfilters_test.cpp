@@ -1011,27 +1011,41 @@ TEST_F(PerformFiltersTest, TheSmartListsShowWholeWhereTheWindowHasRoom)
     }
 }
 
-// Deleting the last of many filters chose the one before it, out of sight above.
+// A deletion chose the filter before the deleted one, or the inbox, and left the list scrolled
+// as it was: with the deleted row at the top of the list's view, the chosen one out of sight.
 TEST_F(PerformFiltersTest, TheFilterChosenAfterADeletionIsScrolledIntoView)
 {
-    for (int number = 1; number <= 20; ++number)
-        addCustomFilter(u"Filter %1"_s.arg(number));
+    const int first = int(VLPerformController::firstCustomFilterRow);
+    struct Case
+    {
+        const char* name;
+        int deleted; // among 20 custom filters
+        int chosen;  // the row chosen after the deletion
+    };
+    const Case cases[] = {
+        {"the first filter: the inbox", 0, 0},
+        {"a filter in the middle: the one before", 9, first + 8},
+        {"the last filter: the one before", 19, first + 18},
+    };
     VLSidebarTableView& table = perform().filtersTable();
-    const int last = int(rows().size()) - 1;
-    table.scrollToBottom();
-    clickRow(last);
-    ASSERT_EQ(selectedRows(), QList<qsizetype>{last});
-    ASSERT_FALSE(
-        table.viewport()->rect().intersects(table.visualRect(perform().filtersModel().index(0))))
-        << "the lists run on above the table";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        while (rows().size() < first + 20)
+            addCustomFilter(u"Filter %1"_s.arg(rows().size()));
+        const int deleted = first + test.deleted;
+        clickRow(deleted);
+        ASSERT_EQ(selectedRows(), QList<qsizetype>{deleted});
+        table.scrollTo(perform().filtersModel().index(deleted), QAbstractItemView::PositionAtTop);
+        nextEvent();
 
-    perform().deleteFiltersAtIndexes({last});
-    nextEvent();
-    const qsizetype chosen = perform().rowIndexOfFilter(perform().currentFilter().get());
-    EXPECT_EQ(chosen, last - 1);
-    EXPECT_EQ(selectedRows(), QList<qsizetype>{chosen});
-    EXPECT_TRUE(table.viewport()->rect().contains(
-        table.visualRect(perform().filtersModel().index(int(chosen)))));
+        perform().deleteFiltersAtIndexes({deleted});
+        nextEvent();
+        const qsizetype chosen = perform().rowIndexOfFilter(perform().currentFilter().get());
+        EXPECT_EQ(chosen, test.chosen);
+        EXPECT_EQ(selectedRows(), QList<qsizetype>{chosen});
+        EXPECT_TRUE(table.viewport()->rect().contains(
+            table.visualRect(perform().filtersModel().index(int(chosen)))));
+    }
 }
 
 TEST_F(PerformFiltersTest, DoubleClickingAFilterOpensItsEditor)
