@@ -127,7 +127,8 @@ std::optional<QByteArray> withPrintedInfo(QByteArray pdf, const QString& title,
     pdf.append("xref\n" + object + " 1\n" + objectOffset + " 00000 n \ntrailer\n<< /Size " +
                QByteArray::number(object.toLongLong() + 1) + " /Root " +
                root.captured(1).toLatin1() + " /Info " + object + " 0 R /Prev " +
-               trailer.captured(2).toLatin1() + " >>\nstartxref\n" + tableOffset + "\n%%EOF\n");
+               trailer.captured(2).toLatin1() + " >>\nstartxref\n" + tableOffset +
+               "\n%%EOF\n");
     return pdf;
 }
 
@@ -403,8 +404,8 @@ void printPdfFile(QWidget* window, const QString& path, const QString& title)
     }
 
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    printer.setDocName(title);
     proposeFileForJob(printer, title);
+    printer.setDocName(title);
     // The range of the last job meant another document.
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(0, 0);

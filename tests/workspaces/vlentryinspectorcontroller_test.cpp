@@ -198,7 +198,8 @@ TEST_F(InspectorTest, DateMovesStepFromTheDateOrFromToday)
     ASSERT_TRUE(entry);
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        entry->setValueForKey(test.before.isValid() ? QVariant(test.before) : QVariant(), test.key);
+        entry->setValueForKey(test.before.isValid() ? QVariant(test.before) : QVariant(),
+                              test.key);
         inspector().initProps();
         const qsizetype steps = undoManager().numberOfUndoActions();
         chooseMove(test.button, test.tag);
@@ -291,9 +292,9 @@ TEST_F(InspectorTest, WithoutOneEntryTheFieldsAreEmptyAndDisabled)
         QList<qint64> rows;
         QString text;
     };
-    const Case cases[] = {
-        {{}, u"NoSelection"_s},
-        {{rowOf(u"Print the badges"_s), rowOf(u"Parking is scarce"_s)}, u"MultipleSelection"_s}};
+    const Case cases[] = {{{}, u"NoSelection"_s},
+                          {{rowOf(u"Print the badges"_s), rowOf(u"Parking is scarce"_s)},
+                           u"MultipleSelection"_s}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.text.toStdString());
         QItemSelectionModel& selection = *perform().entriesTable().selectionModel();
@@ -357,8 +358,8 @@ TEST_F(InspectorTest, DateFieldsShowTheirWholeValueAtTheWindowsMinimumSize)
         const QWidget& viewport = *control<QScrollArea>(u"scrollView"_s).viewport();
         const int left = field.mapTo(&viewport, QPoint()).x();
         EXPECT_TRUE(left >= 0 && left + field.width() <= viewport.width())
-            << "the field stands at " << left << " to " << left + field.width() << " in a viewport "
-            << viewport.width() << " wide";
+            << "the field stands at " << left << " to " << left + field.width()
+            << " in a viewport " << viewport.width() << " wide";
     }
 }
 
@@ -451,8 +452,7 @@ TEST_F(InspectorTest, ReopenedProjectShowsTheSectionsAsSaved)
         window.showWorkspace(test.shownTab);
         const QString copy = folder.filePath(u"Copy%1.velmora"_s.arg(test.shownTab));
         KXError error;
-        ASSERT_TRUE(document().saveCopy(copy, &error))
-            << error.localizedDescription().toStdString();
+        ASSERT_TRUE(document().saveCopy(copy, &error)) << error.localizedDescription().toStdString();
 
         window.delegate().openFiles({copy});
         const QList<DocumentBase*> documents = window.delegate().session().documents().documents();
@@ -489,8 +489,8 @@ TEST_F(InspectorTest, InspectorPaneKeepsToItsDragLimitsWhenRestored)
     };
     // The least width is 300 or what the fields need to show their values whole, if more.
     const float least = std::max(300, inspector().minimumWidth());
-    for (const Case test :
-         {Case{120, least}, Case{250, least}, Case{480, std::max(480.0F, least)}, Case{900, 500}}) {
+    for (const Case test : {Case{120, least}, Case{250, least}, Case{480, std::max(480.0F, least)},
+                            Case{900, 500}}) {
         SCOPED_TRACE(test.restored);
         perform().setViewState({{VLPerformController::rightContainerWidthKey, test.restored}});
         EXPECT_EQ(paneWidth(), test.shown) << "from a view state";

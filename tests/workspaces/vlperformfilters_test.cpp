@@ -27,9 +27,9 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLayout>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -108,7 +108,8 @@ protected:
     QList<qsizetype> selectedRows() const
     {
         QList<qsizetype> selected;
-        for (const QModelIndex& index : perform().filtersTable().selectionModel()->selectedRows())
+        for (const QModelIndex& index :
+             perform().filtersTable().selectionModel()->selectedRows())
             selected.append(index.row());
         return selected;
     }
@@ -174,24 +175,24 @@ const MembershipCase membershipCases[] = {
      false},
     {"DueAtTodaysStartIsOverdue", 2, 2, todayStart, MembershipCase::Nobody, true, true, false,
      false},
-    {"DueBeforeTodayIsOverdueWhateverItsType", 3, 1, todayStart.addDays(-3), MembershipCase::Nobody,
-     true, true, false, false},
-    {"DueLaterTodayIsNotOverdue", 0, 1, todayStart.addSecs(60), MembershipCase::Author, true, false,
-     true, false},
-    {"DoneIsNotOverdue", 0, 3, todayStart.addDays(-1), MembershipCase::Author, true, false, false,
-     false},
-    {"WaitingIsNotOverdue", 0, 0, todayStart.addDays(-1), MembershipCase::Other, true, false, false,
-     false},
+    {"DueBeforeTodayIsOverdueWhateverItsType", 3, 1, todayStart.addDays(-3),
+     MembershipCase::Nobody, true, true, false, false},
+    {"DueLaterTodayIsNotOverdue", 0, 1, todayStart.addSecs(60), MembershipCase::Author, true,
+     false, true, false},
+    {"DoneIsNotOverdue", 0, 3, todayStart.addDays(-1), MembershipCase::Author, true, false,
+     false, false},
+    {"WaitingIsNotOverdue", 0, 0, todayStart.addDays(-1), MembershipCase::Other, true, false,
+     false, false},
     {"AuthorsOpenActivityIsMine", 0, 2, std::nullopt, MembershipCase::Author, true, false, true,
      false},
-    {"OthersOpenActivityIsOthers", 0, 1, std::nullopt, MembershipCase::Other, true, false, false,
-     true},
-    {"OpenDecisionIsNeitherMineNorOthers", 1, 1, std::nullopt, MembershipCase::Author, true, false,
-     false, false},
-    {"WithoutAuthorNothingIsMine", 0, 1, std::nullopt, MembershipCase::Other, false, false, false,
-     true},
-    {"WithoutAuthorTheOthersNeedAResponsible", 0, 1, std::nullopt, MembershipCase::Nobody, false,
+    {"OthersOpenActivityIsOthers", 0, 1, std::nullopt, MembershipCase::Other, true, false,
+     false, true},
+    {"OpenDecisionIsNeitherMineNorOthers", 1, 1, std::nullopt, MembershipCase::Author, true,
      false, false, false},
+    {"WithoutAuthorNothingIsMine", 0, 1, std::nullopt, MembershipCase::Other, false, false,
+     false, true},
+    {"WithoutAuthorTheOthersNeedAResponsible", 0, 1, std::nullopt, MembershipCase::Nobody,
+     false, false, false, false},
 };
 
 class SmartListMembershipTest : public PerformFiltersTest,
@@ -646,7 +647,8 @@ TEST_F(PerformFiltersTest, StoredFilterNamingAnUnknownKeyMatchesNothing)
 {
     const auto foreign = addCustomFilter(u"Foreign"_s);
     document().changeEntryFilterValueForKey(
-        foreign, QVariant::fromValue(*VLPredicate::fromFormat(u"colour == nil"_s)), u"predicate"_s);
+        foreign, QVariant::fromValue(*VLPredicate::fromFormat(u"colour == nil"_s)),
+        u"predicate"_s);
     nextEvent();
     EXPECT_EQ(rows().at(12).itemCount, 0u);
     clickRow(12);

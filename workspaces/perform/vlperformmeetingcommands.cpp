@@ -166,9 +166,10 @@ void VLPerformController::meetingsMenuNeedsUpdate()
                 *states, sharedText(keys[state]), this,
                 [this, state] { setParticipantState(state); }, {}, state,
                 QIcon(QPixmap::fromImage(kx::imageNamed(images[state]))));
-        kx::addItemWithTitle(
-            menu, Strings::text(u"VLMeetingParticipantsViewStrings"_s, u"ShowParticipant"_s), this,
-            &VLPerformController::showParticipantProps, {});
+        kx::addItemWithTitle(menu,
+                             Strings::text(u"VLMeetingParticipantsViewStrings"_s,
+                                           u"ShowParticipant"_s),
+                             this, &VLPerformController::showParticipantProps, {});
         kx::addItemWithTitle(menu, text(u"SendMeetingMinutes"_s), this,
                              &VLPerformController::sendMeetingMinutesForParticipant, {});
     } else if (detail->dataType == VLMeetingTableDataItem::AgendaItem) {
@@ -591,16 +592,16 @@ void VLPerformController::showDetailPopover(const QModelIndex& row, qint32 dataT
     SharedPopoverController* shown = nullptr;
     if (dataType == VLMeetingTableDataItem::MeetingParticipant) {
         if (const auto participant = detail->represented<VLMeetingParticipant>())
-            shown = VLParticipantPropsController::showForDocument(document(), participant, viewport,
-                                                                  edge);
+            shown = VLParticipantPropsController::showForDocument(document(), participant,
+                                                                  viewport, edge);
     } else if (dataType == VLMeetingTableDataItem::AgendaItem) {
         if (const auto agendaItem = detail->represented<VLMeetingAgendaItem>())
-            shown = VLAgendaItemPropsController::showForDocument(document(), agendaItem, viewport,
-                                                                 edge);
+            shown = VLAgendaItemPropsController::showForDocument(document(), agendaItem,
+                                                                 viewport, edge);
     } else if (dataType == VLMeetingTableDataItem::Attachment) {
         if (const auto attachment = detail->represented<VLAttachmentItem>())
-            shown = VLAttachmentPropsController::showForDocument(document(), attachment, viewport,
-                                                                 edge);
+            shown = VLAttachmentPropsController::showForDocument(document(), attachment,
+                                                                 viewport, edge);
     }
     if (shown)
         shown->showBesideRow(*m_meetingsTable, row, edge);
