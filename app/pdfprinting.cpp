@@ -2,9 +2,12 @@
 
 #include "app/shellmessages.h"
 #include "kit/processglobals.h"
+#include "kit/recentfolders.h"
 #include "kit/strings.h"
+#include "kit/vlcommon.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPdfDocument>
 #include <QPrintDialog>
@@ -127,6 +130,22 @@ std::optional<QByteArray> withPrintedInfo(QByteArray pdf, const QString& title,
                trailer.captured(2).toLatin1() + " >>\nstartxref\n" + tableOffset +
                "\n%%EOF\n");
     return pdf;
+}
+
+// A printer writing files, as after a job printed into one or where no printer is installed,
+// proposes this job's own file, named after its title, in the folder the user chose last (else
+// the Documents folder); one that prints on paper keeps the printer the user chose.
+void proposeFileForJob(QPrinter& printer, const QString& title)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat)
+        return;
+    const QString lastFile = printer.outputFileName();
+    const QDir folder(lastFile.isEmpty() ? recentfolders::documentsFolder()
+                                         : QFileInfo(lastFile).absolutePath());
+    QString name = kx::makeValidFilename(title);
+    if (QFileInfo(name).suffix().compare(u"pdf"_s, Qt::CaseInsensitive) != 0)
+        name += u".pdf"_s;
+    printer.setOutputFileName(folder.filePath(name));
 }
 
 void reportNotPrinted(const QString& path, const QString& reason)
@@ -385,6 +404,7 @@ void printPdfFile(QWidget* window, const QString& path, const QString& title)
     }
 
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    proposeFileForJob(printer, title);
     printer.setDocName(title);
     // The range of the last job meant another document.
     printer.setPrintRange(QPrinter::AllPages);

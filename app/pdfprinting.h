@@ -74,7 +74,9 @@ private:
 };
 
 // Sets the shared settings' margins to 0, then shows the print dialog on the window, which
-// stays usable elsewhere; accepting it prints the file under the job title in a PdfPrintJob. A
+// stays usable elsewhere; accepting it prints the file under the job title in a PdfPrintJob.
+// A printer writing files proposes one named after this job's title, in the folder of the last
+// job's file (else Documents), never the last job's file itself. A
 // file that cannot be read as a PDF with pages, and a printer that cannot start or is busy with
 // another job, are shown as messages.
 void printPdfFile(QWidget* window, const QString& path, const QString& title);

@@ -10,6 +10,7 @@
 #include "controls/kxmenu.h"
 #include "controls/segmentedcontrol.h"
 #include "controls/textfields.h"
+#include "controls/vlbignumberviewcontroller.h"
 #include "controls/vltoolbar.h"
 #include "controls/vlwindow.h"
 #include "controls/windowplacement.h"
@@ -490,6 +491,8 @@ void VLDocumentWindowController::workspaceAppears(VLViewController& workspace)
 
 void VLDocumentWindowController::workspaceDisappears(VLViewController& workspace)
 {
+    // A number shown in large type belongs to the workspace that showed it.
+    VLBigNumberViewController::closeShared();
     workspace.viewWillDisappear();
     workspace.viewDidDisappear();
 }

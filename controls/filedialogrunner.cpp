@@ -1,5 +1,7 @@
 #include "controls/filedialogrunner.h"
 
+#include "kit/recentfolders.h"
+
 #include <QFileDialog>
 
 void openFileDialogWindowModal(QFileDialog& dialog, std::function<void(const QString& path)> done)
@@ -13,4 +15,14 @@ void openFileDialogWindowModal(QFileDialog& dialog, std::function<void(const QSt
         },
         Qt::SingleShotConnection);
     dialog.open();
+}
+
+void startInRecentFolder(QFileDialog& dialog, recentfolders::Kind kind)
+{
+    dialog.setDirectory(recentfolders::folderFor(kind));
+    QObject::connect(&dialog, &QFileDialog::filesSelected, &dialog,
+                     [kind](const QStringList& files) {
+                         if (!files.isEmpty())
+                             recentfolders::remember(kind, files.constFirst());
+                     });
 }

@@ -2,13 +2,14 @@
 
 #include <QWidget>
 
-// The translucent white ground under the number.
+// The ground under the number: the window's own colour lightened by translucent white, with
+// dark text, so the number reads in a light theme and a dark one alike.
 class VLBigNumberView : public QWidget
 {
     Q_OBJECT
 
 public:
-    using QWidget::QWidget;
+    explicit VLBigNumberView(QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

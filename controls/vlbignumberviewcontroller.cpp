@@ -4,9 +4,11 @@
 #include "controls/vlbignumberwindow.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -34,6 +36,8 @@ void VLBigNumberViewController::showWithNumber(const QString& number)
         connect(qApp, &QCoreApplication::aboutToQuit, controller, &QObject::deleteLater);
     }
     controller->m_numberString = number;
+    QWidget* behind = QApplication::activeWindow();
+    controller->m_windowBehind = behind ? behind->windowHandle() : nullptr;
     controller->viewDidLoad();
     controller->m_window->setGeometry(controller->m_contentRect.toRect());
     controller->m_window->show();
@@ -43,6 +47,12 @@ void VLBigNumberViewController::showWithNumber(const QString& number)
 VLBigNumberViewController* VLBigNumberViewController::sharedController()
 {
     return sharedInstance();
+}
+
+void VLBigNumberViewController::closeShared()
+{
+    if (VLBigNumberViewController* controller = sharedInstance())
+        controller->close();
 }
 
 VLBigNumberViewController::Layout
@@ -71,9 +81,48 @@ VLBigNumberViewController::VLBigNumberViewController()
     m_lblNumber->setAlignment(Qt::AlignCenter);
     inner->addWidget(m_lblNumber);
     connect(m_window.get(), &VLBigNumberWindow::closed, this, &QObject::deleteLater);
+    // The band takes no keys and no clicks beyond its own: the application hands them over.
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this,
+            &VLBigNumberViewController::focusWindowDidChange);
 }
 
 VLBigNumberViewController::~VLBigNumberViewController() = default;
+
+void VLBigNumberViewController::close()
+{
+    if (m_window->isVisible())
+        m_window->close();
+}
+
+bool VLBigNumberViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape || !m_window->isVisible())
+            return false;
+        // Escape closes the band and nothing else: no shortcut, no dialog, no field hears it.
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            close();
+        return true;
+    case QEvent::MouseButtonPress:
+        // The click goes on to what it hit; the band's own click closes it there.
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() != m_window.get())
+            close();
+        return false;
+    default:
+        return false;
+    }
+}
+
+// Another window, or another program, has the keyboard: the user has moved on.
+void VLBigNumberViewController::focusWindowDidChange(const QWindow* focused)
+{
+    if (focused != m_window->windowHandle() && focused != m_windowBehind)
+        close();
+}
 
 void VLBigNumberViewController::viewDidLoad()
 {

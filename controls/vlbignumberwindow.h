@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-// The borderless window of the large type: above other windows, never focused; a press
+// The borderless, opaque window of the large type: above other windows, never focused; a press
 // anywhere closes it.
 class VLBigNumberWindow : public QWidget
 {

@@ -1,6 +1,7 @@
 #include "controls/vltablecellview.h"
 
 #include "controls/kitcolors.h"
+#include "controls/wholetexttooltip.h"
 #include "kit/kximage.h"
 
 #include <QAbstractItemView>
@@ -160,6 +161,21 @@ void VLTableCellView::paint(QPainter* painter, const QStyleOptionViewItem& optio
     drawText(parts.number, index.data(NumberRole).toString(), index.data(Qt::ForegroundRole),
              Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine);
     painter->restore();
+}
+
+bool VLTableCellView::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    // Wrapping titles are never cut.
+    if (m_wrapping == Wrapping::None) {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (wholetexttooltip::showWhenCut(event, view, opt.rect,
+                                          index.data(Qt::DisplayRole).toString(), opt.font,
+                                          layout(opt, index).title.width()))
+            return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 QSize VLTableCellView::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -4,9 +4,9 @@
 
 // The common cell of the workspaces' lists: an optional index at the left, the title
 // (DisplayRole) with an optional second text below it and an optional number at the right,
-// 17 points from the edge. The texts take the model's foreground colours, and the selected
-// text colour while their row is selected in an active list; deselecting brings the model's
-// colours back.
+// 17 points from the edge. A title cut with an ellipsis shows whole as the cell's tooltip. The
+// texts take the model's foreground colours, and the selected text colour while their row is
+// selected in an active list; deselecting brings the model's colours back.
 class VLTableCellView : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -29,6 +29,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
     // A selected row of a list that has the focus (the emphasised style).
     static bool isEmphasized(const QStyleOptionViewItem& option);

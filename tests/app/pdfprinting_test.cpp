@@ -4,6 +4,7 @@
 #include "kit/kxerror.h"
 #include "tests/support/testfiles.h"
 
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfDocument>
@@ -154,7 +155,7 @@ protected:
 TEST_F(PdfPrintingTest, PrintsEveryPageOnThePaperThroughTheDialogAndKeepsZeroMargins)
 {
     const QString source = writeSource();
-    const QString printed = folder.filePath(u"printed.pdf"_s);
+    const QString printed = folder.filePath(u"Invitation Harbour.pdf"_s);
     QPrinter& printer = printerInto(printed);
     printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
 
@@ -197,7 +198,7 @@ TEST_F(PdfPrintingTest, PrintsEveryPageOnThePaperThroughTheDialogAndKeepsZeroMar
 TEST_F(PdfPrintingTest, LongFilePrintsWhileTheWindowKeepsHandlingEvents)
 {
     const QString source = writePages(8);
-    const QString printed = folder.filePath(u"printed.pdf"_s);
+    const QString printed = folder.filePath(u"Minutes.pdf"_s);
     printerInto(printed);
     shell::printPdfFile(&window, source, u"Minutes"_s);
 
@@ -227,7 +228,7 @@ TEST_F(PdfPrintingTest, LongFilePrintsWhileTheWindowKeepsHandlingEvents)
 TEST_F(PdfPrintingTest, CancelStopsTheJobBeforeTheEndAndShowsNothing)
 {
     const QString source = writePages(8);
-    const QString printed = folder.filePath(u"printed.pdf"_s);
+    const QString printed = folder.filePath(u"Minutes.pdf"_s);
     printerInto(printed);
     shell::printPdfFile(&window, source, u"Minutes"_s);
 
@@ -252,7 +253,7 @@ TEST_F(PdfPrintingTest, CancelStopsTheJobBeforeTheEndAndShowsNothing)
 TEST_F(PdfPrintingTest, PagesFillingThePaperOfAPdfFileKeepTheirText)
 {
     const QString source = writePages(2, QPageSize::A4);
-    const QString printed = folder.filePath(u"printed.pdf"_s);
+    const QString printed = folder.filePath(u"Minutes, 4 März.pdf"_s);
     printerInto(printed);
     shell::printPdfFile(&window, source, u"Minutes, 4 März"_s);
     auto* dialog = window.findChild<QPrintDialog*>();
@@ -279,6 +280,48 @@ TEST_F(PdfPrintingTest, PagesFillingThePaperOfAPdfFileKeepTheirText)
     const QString words = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
     EXPECT_TRUE(words.contains(u"Page 1"_s) && words.contains(u"Page 2"_s)) << words.toStdString();
     EXPECT_FALSE(shell::sharedPrinter().paintingActive()) << "free for the next job";
+}
+
+// After a job printed into a file, the next one proposes a file of its own, named after its
+// report, in the same folder: printing another meeting's minutes never offers to overwrite the
+// file of the last.
+TEST_F(PdfPrintingTest, PrintingIntoAFileProposesEachJobsOwnNameInTheFolderLastUsed)
+{
+    const QString source = writePages(1);
+    const QString lastJob = folder.filePath(u"Design Review, Meeting Minutes 15 Dec 2026.pdf"_s);
+    ASSERT_TRUE(QFile::copy(source, lastJob));
+    const QByteArray lastJobBytes = fileContents(lastJob);
+    struct Case
+    {
+        const char* title;
+        const char* proposed;
+    };
+    const Case cases[] = {
+        {"Budget Planning, Meeting Minutes 15 Dec 2026.pdf",
+         "Budget Planning, Meeting Minutes 15 Dec 2026.pdf"},
+        {"Minutes, 4 März", "Minutes, 4 März.pdf"},
+        {"Q1/Q2 Review.PDF", "Q1Q2 Review.PDF"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.title);
+        printerInto(lastJob);
+        const QString proposed = folder.filePath(QString::fromUtf8(test.proposed));
+        shell::printPdfFile(&window, source, QString::fromUtf8(test.title));
+        auto* dialog = window.findChild<QPrintDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        QStringList shown;
+        for (const QLineEdit* field : dialog->findChildren<QLineEdit*>())
+            shown << field->text();
+        EXPECT_TRUE(shown.contains(proposed)) << shown.join(u" | "_s).toStdString();
+
+        EXPECT_EQ(printThroughDialog(), shell::PdfPrintJob::Outcome::Printed);
+        // The dialog and the job go before the next job's are looked for.
+        qDeleteAll(window.findChildren<QPrintDialog*>());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(infoField(pdfInfo(proposed), u"Pages"_s), u"1");
+        EXPECT_EQ(fileContents(lastJob), lastJobBytes) << "the last job's file is left alone";
+    }
+    EXPECT_TRUE(presented.isEmpty());
 }
 
 struct UnreadableCase

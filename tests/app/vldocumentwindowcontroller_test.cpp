@@ -7,6 +7,8 @@
 #include "controls/segmentedcontrol.h"
 #include "controls/touchbar.h"
 #include "controls/vlactivitybutton.h"
+#include "controls/vlbignumberviewcontroller.h"
+#include "controls/vlbignumberwindow.h"
 #include "controls/vltoolbar.h"
 #include "controls/vltoolbaritem.h"
 #include "controls/vlwindow.h"
@@ -285,6 +287,23 @@ TEST_F(WindowTest, AWorkspaceThatRefusesToBeLeftKeepsTabToolbarAndSwitcher)
     workspace(1).canHide = true;
     clickSwitcherSegment(3);
     EXPECT_EQ(controller().selectedTabIndex(), 3);
+}
+
+// A number shown in large type over a workspace goes when the window shows another, each time.
+TEST_F(WindowTest, ANumberInLargeTypeClosesWhenTheWindowShowsAnotherWorkspace)
+{
+    showWindow();
+    controller().showTabWithIndex(0);
+    for (const int next : {1, 0}) {
+        SCOPED_TRACE(next);
+        VLBigNumberViewController::showWithNumber(u"+49 30 1234567"_s);
+        QPointer<VLBigNumberViewController> largeType =
+            VLBigNumberViewController::sharedController();
+        ASSERT_TRUE(largeType);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(largeType->window()));
+        controller().showTabWithIndex(next);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return largeType.isNull(); }));
+    }
 }
 
 struct DisplayIndexCase

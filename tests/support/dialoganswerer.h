@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QTest>
 
+#include <functional>
+
 // Answers the window-modal dialogs that the application opens with open() over a window, as
 // the user does: waits until one shows, then clicks its buttons or chooses its file.
 
@@ -56,4 +58,17 @@ inline void chooseFile(QFileDialog& dialog, const QString& path)
 {
     dialog.selectFile(path);
     static_cast<QDialog&>(dialog).accept();
+}
+
+// The folder in which the file dialog that `open` shows over the window starts; the dialog is
+// cancelled. Empty when no dialog shows or it stays open.
+inline QString fileDialogStartFolder(const QWidget* window, const std::function<void()>& open)
+{
+    open();
+    auto* dialog = waitForDialog<QFileDialog>(window);
+    if (!dialog)
+        return {};
+    const QString folder = dialog->directory().absolutePath();
+    dialog->reject();
+    return QTest::qWaitFor([dialog] { return !dialog->isVisible(); }) ? folder : QString();
 }

@@ -36,9 +36,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -473,14 +476,19 @@ TEST_F(ArchiveCardsTest, SavingOneProposesTheTileTitleOrTheTokensStoredName)
 TEST_F(ArchiveCardsTest, SavingATileTitledWithAPathProposesItsCleanedNameInTheLastFolder)
 {
     QTemporaryDir last;
-    // The folder the user chose in an earlier dialog.
-    QFileDialog().setDirectory(last.path());
     selectRows({1});
     auto* tiles = cardAttachments<VLArchiveMeetingAttachments>(0);
     ASSERT_NE(tiles, nullptr);
     tiles->tiles().setCurrentIndex(tiles->tiles().model()->index(0, 0));
     const auto tile = tiles->tiles().selectedAttachments();
     ASSERT_EQ(tile.size(), 1);
+    // The folder the user saved a copy into before.
+    tiles->saveFile();
+    auto* earlier = waitForDialog<QFileDialog>(&window.window());
+    ASSERT_NE(earlier, nullptr);
+    chooseFile(*earlier, QDir(last.path()).filePath(u"earlier copy"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !earlier->isVisible(); }));
+
     tile.first()->setTitle(u"../../.config/autostart/x.desktop"_s);
     tiles->saveFile();
     auto* dialog = waitForDialog<QFileDialog>(&window.window());
@@ -488,6 +496,35 @@ TEST_F(ArchiveCardsTest, SavingATileTitledWithAPathProposesItsCleanedNameInTheLa
     const QStringList files = dialog->selectedFiles();
     dialog->reject();
     EXPECT_EQ(files, QStringList{QDir(last.path()).filePath(u"configautostartx.desktop"_s)});
+}
+
+// Save As started in the process's working folder, or wherever any other dialog was last.
+TEST_F(ArchiveCardsTest, SaveAsStartsWhereCopiesWentLastElseInDocuments)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(documents));
+    selectRows({1});
+    auto* tiles = cardAttachments<VLArchiveMeetingAttachments>(0);
+    ASSERT_NE(tiles, nullptr);
+    tiles->tiles().setCurrentIndex(tiles->tiles().model()->index(0, 0));
+    const auto startFolder = [&] {
+        return fileDialogStartFolder(&window.window(), [tiles] { tiles->saveFile(); });
+    };
+
+    auto copies = std::make_unique<QTemporaryDir>();
+    tiles->saveFile();
+    auto* dialog = waitForDialog<QFileDialog>(&window.window());
+    ASSERT_NE(dialog, nullptr);
+    chooseFile(*dialog, QDir(copies->path()).filePath(u"copy"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }));
+    ASSERT_TRUE(QFileInfo::exists(QDir(copies->path()).filePath(u"copy"_s)));
+    // Another kind of dialog was in another folder since.
+    QTemporaryDir elsewhere;
+    QFileDialog().setDirectory(elsewhere.path());
+
+    EXPECT_EQ(startFolder(), QDir(copies->path()).absolutePath());
+    copies.reset();
+    EXPECT_EQ(startFolder(), QDir(documents).absolutePath()) << "the folder is gone";
 }
 
 TEST_F(ArchiveCardsTest, OpeningATileSaysWhyItsFileDidNotOpen)

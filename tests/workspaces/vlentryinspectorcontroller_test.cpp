@@ -10,6 +10,7 @@
 #include "tests/support/menupicker.h"
 #include "tests/workspaces/inspectortestsupport.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
+#include "workspaces/perform/vlentrychangelog.h"
 #include "workspaces/perform/vlentrylogviewercontroller.h"
 #include "workspaces/perform/vlresponsiblelistmodel.h"
 
@@ -360,6 +361,35 @@ TEST_F(InspectorTest, DateFieldsShowTheirWholeValueAtTheWindowsMinimumSize)
             << "the field stands at " << left << " to " << left + field.width()
             << " in a viewport " << viewport.width() << " wide";
     }
+}
+
+// In a narrow inspector the last change read "…, Start Dat"; after the log was cleared it still
+// named the change that was gone.
+TEST_F(InspectorTest, LastChangeShowsWholeAndGoesWhenTheLogIsCleared)
+{
+    const auto entry = open(u"Print the badges"_s);
+    ASSERT_TRUE(entry);
+    QWidget& shown = window.window();
+    shown.resize(1, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == shown.minimumSize(); }));
+    document().changeMeetingEntryValueForKey(
+        entry, QDateTime(QDate(2026, 12, 15), QTime(15, 0), QTimeZone::utc()), u"startDate"_s);
+    nextEvent();
+
+    auto& lastChange = control<QLabel>(u"lblLastChangeLogEntries"_s);
+    ASSERT_TRUE(lastChange.text().contains(entry->changeLog().last()->localizedAction()));
+    const QRect room = lastChange.contentsRect();
+    const QRect needed = lastChange.fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000),
+                                                               Qt::TextWordWrap, lastChange.text());
+    EXPECT_LE(needed.width(), room.width()) << lastChange.text().toStdString();
+    EXPECT_LE(needed.height(), room.height()) << lastChange.text().toStdString();
+    // Within its section, which grows to hold its lines.
+    const QWidget& section = *lastChange.parentWidget()->parentWidget();
+    EXPECT_LE(lastChange.mapTo(&section, QPoint(0, lastChange.height())).y(), section.height());
+
+    vlentrychangelog::clearChangeLog(document(), entry);
+    nextEvent();
+    EXPECT_TRUE(lastChange.text().isEmpty()) << lastChange.text().toStdString();
 }
 
 TEST_F(InspectorTest, ChangeLogButtonOpensTheShownEntrysLog)

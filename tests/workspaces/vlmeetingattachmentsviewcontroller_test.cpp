@@ -28,9 +28,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -167,6 +170,34 @@ TEST_F(AttachmentsTest, ThreeFilesWithAFolderDroppedBeepOnceAndAddTwoInOneStep)
     undo().undo();
     EXPECT_EQ(model().rowCount(), 0);
     EXPECT_FALSE(undo().canUndo());
+}
+
+// Add files started in the process's working folder, or wherever any other dialog was last.
+TEST_F(AttachmentsTest, AddFilesStartsWhereFilesWereLastAttachedElseInDocuments)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const auto startFolder = [&] {
+        return fileDialogStartFolder(&window.window(), [&] { attachments().onAddAttachment(); });
+    };
+
+    auto chosen = std::make_unique<QTemporaryDir>();
+    const QString agenda = QDir(chosen->path()).filePath(u"agenda.txt"_s);
+    QFile out(agenda);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.close();
+    attachments().onAddAttachment();
+    auto* dialog = waitForDialog<QFileDialog>(&window.window());
+    ASSERT_NE(dialog, nullptr);
+    chooseFile(*dialog, agenda);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().rowCount() == 1; }));
+    // Another kind of dialog was in another folder since.
+    QTemporaryDir elsewhere;
+    QFileDialog().setDirectory(elsewhere.path());
+
+    EXPECT_EQ(startFolder(), QDir(chosen->path()).absolutePath());
+    chosen.reset();
+    EXPECT_EQ(startFolder(), QDir(documents).absolutePath()) << "the folder is gone";
 }
 
 TEST_F(AttachmentsTest, FilesThatCannotBeAddedAreNamedInOneAlert)

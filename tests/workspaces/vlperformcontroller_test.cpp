@@ -382,11 +382,16 @@ TEST_F(PerformTest, ViewStateRoundTripsAndIgnoresWhatItCannotUse)
               QList<qint64>{3});
 
     perform().entriesTable().selectRow(1);
+    // 300 points, or lower where the smart lists need more and the window has room.
+    perform().setViewState({{VLPerformController::filtersContainerHeightKey,
+                             float(VLPerformController::defaultFiltersContainerHeight)}});
+    const QVariant atDefault =
+        perform().viewState().value(VLPerformController::filtersContainerHeightKey);
     perform().setViewState({{VLPerformController::entriesSelectionKey,
                              QVariant::fromValue(QList<qint64>{2})}});
     EXPECT_EQ(perform().viewState().value(VLPerformController::filtersContainerHeightKey),
-              float(VLPerformController::defaultFiltersContainerHeight))
-        << "the divider goes to 300 without its key";
+              atDefault)
+        << "the divider goes where 300 puts it without its key";
     perform().setViewState(state);
     EXPECT_EQ(perform().viewState(), state);
     EXPECT_EQ(perform().currentEntry(), model().entryAt(3));
@@ -401,8 +406,7 @@ TEST_F(PerformTest, ViewStateRoundTripsAndIgnoresWhatItCannotUse)
         {VLPerformController::entriesSelectionKey, QVariant::fromValue(QList<qint64>{3, 9999})}};
     perform().setViewState(damaged);
     QVariantMap expected = state;
-    expected.insert(VLPerformController::filtersContainerHeightKey,
-                    float(VLPerformController::defaultFiltersContainerHeight));
+    expected.insert(VLPerformController::filtersContainerHeightKey, atDefault);
     EXPECT_EQ(perform().viewState(), expected);
     perform().setViewState({{VLPerformController::filtersSelectionKey,
                              state.value(VLPerformController::filtersSelectionKey)},

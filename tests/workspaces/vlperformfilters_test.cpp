@@ -34,6 +34,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 
@@ -966,6 +967,98 @@ TEST_F(PerformFiltersTest, ANewFilterBelowTheListsInSightIsScrolledIntoView)
     EXPECT_EQ(selectedRows(), QList<qsizetype>{added});
     EXPECT_TRUE(
         table.viewport()->rect().contains(table.visualRect(perform().filtersModel().index(added))));
+}
+
+// At the 300 points the configuration keeps, the pane showed 8 of the 10 smart lists while the
+// window had room for all; a smaller height, a view state's or a drag's, hid more of them.
+TEST_F(PerformFiltersTest, TheSmartListsShowWholeWhereTheWindowHasRoom)
+{
+    QWidget& shown = window.window();
+    VLSidebarTableView& table = perform().filtersTable();
+    auto* splitter = widgetNamed<QSplitter>(u"spTables"_s);
+    ASSERT_NE(splitter, nullptr);
+    const auto smartListsShow = [&] {
+        for (int row = 0; row < VLPerformController::firstCustomFilterRow - 1; ++row) {
+            const QRect cell = table.visualRect(perform().filtersModel().index(row));
+            if (!table.viewport()->rect().contains(cell))
+                return false;
+        }
+        return true;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"the configured height",
+         [] {
+         }},
+        {"a view state's smaller height",
+         [&] {
+             QVariantMap state = perform().viewState();
+             state.insert(VLPerformController::filtersContainerHeightKey, 100.0);
+             perform().setViewState(state);
+         }},
+        {"a drag upwards",
+         [&] {
+             QSplitterHandle* handle = splitter->handle(1);
+             const QPoint grip = handle->rect().center();
+             QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+             QTest::mouseMove(handle, grip - QPoint(0, 150));
+             QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(0, 150));
+         }},
+        {"a low window made tall again",
+         [&] {
+             shown.resize(shown.width(), 1);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return shown.height() == shown.minimumHeight(); }));
+             nextEvent();
+             shown.resize(shown.width(), 800);
+         }},
+    };
+    shown.resize(1000, 800);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        test.act();
+        EXPECT_TRUE(QTest::qWaitFor(smartListsShow, 1000));
+    }
+}
+
+// A deletion chose the filter before the deleted one, or the inbox, and left the list scrolled
+// as it was: with the deleted row at the top of the list's view, the chosen one out of sight.
+TEST_F(PerformFiltersTest, TheFilterChosenAfterADeletionIsScrolledIntoView)
+{
+    const int first = int(VLPerformController::firstCustomFilterRow);
+    struct Case
+    {
+        const char* name;
+        int deleted; // among 20 custom filters
+        int chosen;  // the row chosen after the deletion
+    };
+    const Case cases[] = {
+        {"the first filter: the inbox", 0, 0},
+        {"a filter in the middle: the one before", 9, first + 8},
+        {"the last filter: the one before", 19, first + 18},
+    };
+    VLSidebarTableView& table = perform().filtersTable();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        while (rows().size() < first + 20)
+            addCustomFilter(u"Filter %1"_s.arg(rows().size()));
+        const int deleted = first + test.deleted;
+        clickRow(deleted);
+        ASSERT_EQ(selectedRows(), QList<qsizetype>{deleted});
+        table.scrollTo(perform().filtersModel().index(deleted), QAbstractItemView::PositionAtTop);
+        nextEvent();
+
+        perform().deleteFiltersAtIndexes({deleted});
+        nextEvent();
+        const qsizetype chosen = perform().rowIndexOfFilter(perform().currentFilter().get());
+        EXPECT_EQ(chosen, test.chosen);
+        EXPECT_EQ(selectedRows(), QList<qsizetype>{chosen});
+        EXPECT_TRUE(table.viewport()->rect().contains(
+            table.visualRect(perform().filtersModel().index(int(chosen)))));
+    }
 }
 
 TEST_F(PerformFiltersTest, DoubleClickingAFilterOpensItsEditor)

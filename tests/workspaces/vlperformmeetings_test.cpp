@@ -105,6 +105,11 @@ protected:
     }
 
     static void nextEvent() { QCoreApplication::processEvents(); }
+    void tallWindow() const
+    {
+        window.window().resize(window.window().width(), 1300);
+        nextEvent();
+    }
     VLPerformController& perform() const { return window.workspace<VLPerformController>(); }
     VLMeetingsOutlineView& outline() const { return perform().meetingsTable(); }
     const VLMeetingsOutlineModel& model() const { return perform().meetingsModel(); }
@@ -466,6 +471,8 @@ TEST_F(PerformMeetingsTest, OpeningAnAttachmentRowOpensACopyOrSaysWhyNot)
 
 TEST_F(PerformMeetingsTest, OutlineMenuOffersTheCommandsOfTheClickedRowsKind)
 {
+    // Below the smart lists, the outline has room under its rows for a click on no row.
+    tallWindow();
     chooseWithDetails(kickoff);
     const QStringList meetingItems{performText(u"SendMeetingMinutes"_s),
                                    performText(u"PrintMeetingMinutes"_s),
@@ -619,6 +626,8 @@ TEST_F(PerformMeetingsTest, PopoverCommandsTakeTheFirstSelectedRowOfTheirKindOnl
 
 TEST_F(PerformMeetingsTest, MeetingChangeKeepsAShownDatePopoverBesideItsRow)
 {
+    // Below the smart lists, the outline ends well above the entries list.
+    tallWindow();
     const auto moved = meeting(planning);
     ASSERT_TRUE(moved);
     // Shown beside the bottom of the entries list, far from the meeting's row.

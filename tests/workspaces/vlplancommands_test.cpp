@@ -380,20 +380,20 @@ TEST_F(PlanCommandsTest, AnOutOfDateInvitationIsSentAfterAskingAndACurrentOneAtO
 TEST_F(PlanCommandsTest, PrintingMakesTheMissingInvitationAndPrintsIt)
 {
     QTemporaryDir folder;
-    const QString printed = folder.filePath(u"printed.pdf"_s);
     const auto meeting = recordNamed(SampleProject::plannedMeeting);
     ASSERT_EQ(meeting->lastInvitation(), nullptr);
     plan().meetingsTable().selectRow(int(meetingNames().indexOf(meeting->name())));
 
-    printInto(printed);
+    printInto(folder.filePath(u"earlier job.pdf"_s));
     ASSERT_TRUE(pickMenuItem(plan().meetingsMenu(), {planText(u"PrintMeetingInvitation"_s)}));
     ASSERT_NE(meeting->lastInvitation(), nullptr);
     EXPECT_TRUE(errors.errors().isEmpty());
     ASSERT_TRUE(acceptPrintDialog());
 
     // The invitation holds the meeting's text; the printer got its pages, here scaled onto
-    // other paper, as pictures under the invitation's title.
+    // other paper, as pictures under the invitation's title, in a file of that name.
     const auto invitation = meeting->lastInvitation();
+    const QString printed = folder.filePath(invitation->title());
     const QString words = pdfText(invitation->filePath()).simplified();
     for (const QString& expected :
          {SampleProject::plannedMeeting, u"Figures so far"_s, u"Sponsors"_s})
@@ -596,13 +596,13 @@ TEST_F(PlanCommandsTest, AMeetingFromATemplateIsPlannedInvitedAndUndoneStepBySte
     endStep();
 
     // 6. The invitation made and printed; 7. sent as it is, with no question.
-    printInto(folder.filePath(u"printed.pdf"_s));
+    printInto(folder.filePath(u"earlier job.pdf"_s));
     ASSERT_TRUE(pickMenuItem(plan().meetingsMenu(), {planText(u"PrintMeetingInvitation"_s)}));
     ASSERT_TRUE(acceptPrintDialog());
     const QString invitationWords = pdfText(meeting->lastInvitation()->filePath()).simplified();
     EXPECT_TRUE(invitationWords.contains(meeting->name()));
     EXPECT_TRUE(invitationWords.contains(items[1]->title()));
-    EXPECT_EQ(pdfInfo(folder.filePath(u"printed.pdf"_s)).value(u"Title"_s),
+    EXPECT_EQ(pdfInfo(folder.filePath(meeting->lastInvitation()->title())).value(u"Title"_s),
               meeting->lastInvitation()->title());
     endStep();
     plan().handleToolbarSend(nullptr);

@@ -4,6 +4,7 @@
 #include "controls/kithooks.h"
 #include "kit/errorpresenter.h"
 #include "kit/kxerror.h"
+#include "kit/recentfolders.h"
 #include "kit/strings.h"
 #include "kit/vlcommon.h"
 #include "model/filesystem.h"
@@ -32,6 +33,19 @@ void presentFailure(ErrorCode code, const QString& description)
 }
 
 } // namespace
+
+void chooseFilesToAttach(QWidget* window, std::function<void(const QList<QUrl>& files)> add)
+{
+    auto* dialog = new QFileDialog(window);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    startInRecentFolder(*dialog, recentfolders::Kind::AttachedFiles);
+    openFileDialogWindowModal(*dialog, [dialog, add = std::move(add)](const QString& path) {
+        const QList<QUrl> files = path.isEmpty() ? QList<QUrl>() : dialog->selectedUrls();
+        dialog->deleteLater();
+        add(files);
+    });
+}
 
 void openAttachments(const QList<std::shared_ptr<VLAttachmentItem>>& attachments)
 {
@@ -67,7 +81,8 @@ void saveAttachmentCopy(QWidget* window, const std::shared_ptr<VLAttachmentItem>
     const QString extension = attachment->fileExtension();
     if (!extension.isEmpty())
         dialog->setNameFilters({u"*."_s + extension, u"*"_s});
-    // A title may name another folder; the dialog stays in the one the user was in last.
+    // A title may name another folder; the dialog stays in the one copies went into last.
+    startInRecentFolder(*dialog, recentfolders::Kind::SavedCopies);
     dialog->selectFile(proposedName.isEmpty() ? attachment->fileName()
                                               : kx::makeValidFilename(proposedName));
     // The dialog asks before it lets the user choose a file that exists.
@@ -141,6 +156,7 @@ void saveAttachmentsToChosenFolder(QWidget* window,
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
+    startInRecentFolder(*dialog, recentfolders::Kind::SavedCopies);
     openFileDialogWindowModal(*dialog, [attachments, dialog](const QString& folder) {
         dialog->deleteLater();
         if (!folder.isEmpty())

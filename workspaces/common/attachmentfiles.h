@@ -4,9 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class DraggedFilesMimeData;
+class QUrl;
 class QWidget;
 class VLAttachmentItem;
 
@@ -20,11 +22,15 @@ enum ErrorCode : int {
     NoFreeName = 3,    // every name for the file in the folder was taken
 };
 
+// Asks in an open dialog over the window for files to attach, starting in the folder files were
+// last attached from; `add` gets the files chosen, none when the user cancelled.
+void chooseFilesToAttach(QWidget* window, std::function<void(const QList<QUrl>& files)> add);
 // Opens a fresh copy of each file with its application. Every failure is shown: a missing
 // file, a copy that cannot be made, no application for the file.
 void openAttachments(const QList<std::shared_ptr<VLAttachmentItem>>& attachments);
-// Asks for a place in a save dialog over the window, proposing the name made a valid file name
-// (the stored file name when none is given), and copies the file there, replacing a file the user
+// Asks for a place in a save dialog over the window, in the folder copies were last saved into,
+// proposing the name made a valid file name (the stored file name when none is given), and
+// copies the file there, replacing a file the user
 // agreed to replace; every failure is shown.
 void saveAttachmentCopy(QWidget* window, const std::shared_ptr<VLAttachmentItem>& attachment,
                         const QString& proposedName = {});
@@ -44,7 +50,8 @@ enum class DraggedFileName {
 // left.
 std::unique_ptr<DraggedFilesMimeData>
 dragData(const QList<std::shared_ptr<VLAttachmentItem>>& attachments, DraggedFileName naming);
-// Asks for a folder in a dialog over the window, then saveAttachmentsToFolder().
+// Asks for a folder in a dialog over the window, starting where copies were last saved, then
+// saveAttachmentsToFolder().
 void saveAttachmentsToChosenFolder(QWidget* window,
                                    const QList<std::shared_ptr<VLAttachmentItem>>& attachments);
 

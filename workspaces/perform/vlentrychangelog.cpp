@@ -1,6 +1,7 @@
 #include "workspaces/perform/vlentrychangelog.h"
 
 #include "document/vldocument.h"
+#include "kit/notificationcenter.h"
 #include "kit/strings.h"
 #include "kit/vlcommon.h"
 #include "model/vlmeetingentry.h"
@@ -19,6 +20,10 @@ void clearChangeLog(VLDocument& document, const std::shared_ptr<VLMeetingEntry>&
     entry->clearChangeLog();
     entry->setChanged(true);
     document.updateChangeCountDone();
+    // What shows the entry's last change shows now that there is none.
+    NotificationCenter::defaultCenter().post(
+        u"VLEntryPropsDidChanged"_s, &document,
+        {{u"item"_s, QVariant::fromValue(entry)}, {u"key"_s, u"changeLog"_s}});
 }
 
 void askBeforeClearing(QWidget& window, std::function<void()> save, std::function<void()> clear)

@@ -12,9 +12,10 @@ class VLMeetingEntry;
 
 namespace vlentrychangelog {
 
-// Empties the entry's change log for good: outside undo and without a notification, but the
-// entry and the document count as changed, so that the emptied log is saved. Every place that
-// clears a log clears it through this.
+// Empties the entry's change log for good, outside undo; the entry and the document count as
+// changed, so that the emptied log is saved, and "VLEntryPropsDidChanged" with the key
+// "changeLog" tells the views that show the entry. Every place that clears a log clears it
+// through this.
 void clearChangeLog(VLDocument& document, const std::shared_ptr<VLMeetingEntry>& entry);
 
 // Asks over the window whether the log is to be saved before it is cleared: "Yes" runs save

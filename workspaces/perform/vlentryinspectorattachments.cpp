@@ -2,7 +2,6 @@
 
 #include "workspaces/perform/vlentryinspectorcontroller.h"
 
-#include "controls/filedialogrunner.h"
 #include "controls/kxpopoverbackgroundview.h"
 #include "controls/menubutton.h"
 #include "controls/rwfooterview.h"
@@ -24,7 +23,6 @@
 #include "workspaces/perform/vlperformcontroller.h"
 
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,6 +33,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -319,15 +318,10 @@ void VLEntryInspectorController::onAddAttachmentClicked()
         kx::beep();
         return;
     }
-    auto* dialog = new QFileDialog(m_view->window());
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
     const QPointer<VLEntryInspectorController> guard(this);
-    openFileDialogWindowModal(*dialog, [guard, dialog](const QString& path) {
-        const QList<QUrl> urls = path.isEmpty() ? QList<QUrl>() : dialog->selectedUrls();
-        dialog->deleteLater();
+    attachmentfiles::chooseFilesToAttach(m_view->window(), [guard](const QList<QUrl>& files) {
         if (guard)
-            guard->addAttachments(urls);
+            guard->addAttachments(files);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "controls/newnameselection.h"
 #include "controls/plaintext.h"
 #include "controls/rwautosizingtextfield.h"
+#include "controls/wholetexttooltip.h"
 #include "document/vlchangebatch.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"
@@ -159,6 +160,7 @@ void VLEntryInspectorController::buildView()
     m_sectionDescription =
         new VLInspectorSection(text(u"description"_s), wrap(m_edtDescription, descriptionMargin));
     m_sectionInformation = new VLInspectorSection(text(u"information"_s), makeInformationView());
+    m_sectionInformation->content()->installEventFilter(this);
     m_sectionMeetingLinks = new VLInspectorSection(text(u"meeting"_s), makeLinksView());
     m_sectionAttachments = new VLInspectorSection(text(u"attachments"_s), makeAttachmentsView());
     m_sectionTitle->applyContentHeight(m_edtTitle->defaultHeight() + titleMargin);
@@ -269,6 +271,8 @@ QWidget* VLEntryInspectorController::makeInformationView()
     m_lblLastChangeLogEntries = new QLabel;
     m_lblLastChangeLogEntries->setObjectName(u"lblLastChangeLogEntries"_s);
     m_lblLastChangeLogEntries->setTextFormat(Qt::PlainText);
+    // The last change shows whole, on as many lines as the width asks.
+    m_lblLastChangeLogEntries->setWordWrap(true);
     m_btnShowLog = new QToolButton;
     m_btnShowLog->setObjectName(u"btnShowLog"_s);
     m_btnShowLog->setText(u"…"_s);
@@ -308,6 +312,8 @@ QWidget* VLEntryInspectorController::makeLinksView()
     // Tab moves on to the next control, as from any list; the arrow keys move among the cells.
     m_tableViewMeetingLinks->setTabKeyNavigation(false);
     m_tableViewMeetingLinks->setModel(m_links);
+    m_tableViewMeetingLinks->setItemDelegateForColumn(
+        VLEntryLinksModel::Meeting, new WholeTextToolTipDelegate(m_tableViewMeetingLinks));
     m_tableViewMeetingLinks->setItemDelegateForColumn(
         VLEntryLinksModel::AgendaItem, new VLAgendaItemDelegate(m_tableViewMeetingLinks));
     m_tableViewMeetingLinks->horizontalHeader()->hide();
@@ -431,6 +437,7 @@ void VLEntryInspectorController::showLastChange()
         last ? u"%1, %2"_s.arg(logDateString(last->dateTime()), last->localizedAction())
              : QString());
     m_lblLastChangeLogEntries->setToolTip(plaintext::asRichText(m_lblLastChangeLogEntries->text()));
+    followInformationHeight();
 }
 
 void VLEntryInspectorController::updateLookupTables()
@@ -692,10 +699,22 @@ void VLEntryInspectorController::followFieldHeights()
                                                descriptionMargin);
 }
 
+void VLEntryInspectorController::followInformationHeight()
+{
+    QWidget* content = m_sectionInformation->content();
+    const int height = content->width() > 0 ? content->heightForWidth(content->width()) : -1;
+    if (height > 0 && !inAnimation() && height != qRound(m_sectionInformation->contentHeight()))
+        m_sectionInformation->applyContentHeight(height);
+}
+
 // Edits
 
 bool VLEntryInspectorController::eventFilter(QObject* watched, QEvent* event)
 {
+    // A narrower or wider inspector wraps the last change anew.
+    if (m_sectionInformation && watched == m_sectionInformation->content() &&
+        event->type() == QEvent::Resize)
+        followInformationHeight();
     // The filter watches the two tables' viewports, told apart by their parent: a viewport still
     // sends events while its table is destroyed, when no call may reach the table.
     const QObject* table = watched->parent();

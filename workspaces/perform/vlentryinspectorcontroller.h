@@ -159,6 +159,9 @@ private:
     void toggle(VLInspectorSection* section);
     // The title and description sections follow their growing fields.
     void followFieldHeights();
+    // The information section takes the height its content needs at its width, which grows
+    // with the lines of the last change.
+    void followInformationHeight();
 
     // The edits.
     void onTitleDidChange();

@@ -151,7 +151,7 @@ VLMeetingsOutlineDelegate::VLMeetingsOutlineDelegate(QObject* parent)
     , m_presenceCell(new VLMeetingPresenceTableCellView(this))
 {}
 
-const QStyledItemDelegate& VLMeetingsOutlineDelegate::cellFor(const QModelIndex& index) const
+QStyledItemDelegate& VLMeetingsOutlineDelegate::cellFor(const QModelIndex& index) const
 {
     switch (VLMeetingsSelectionModel::kindOf(index)) {
     case vlmeetingsoutline::meetingRow:
@@ -176,6 +176,13 @@ QSize VLMeetingsOutlineDelegate::sizeHint(const QStyleOptionViewItem& option,
 {
     const QSize size = index.data(Qt::SizeHintRole).toSize();
     return {option.rect.width(), size.height()};
+}
+
+bool VLMeetingsOutlineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                          const QStyleOptionViewItem& option,
+                                          const QModelIndex& index)
+{
+    return cellFor(index).helpEvent(event, view, option, index);
 }
 
 qint32 VLMeetingsSelectionModel::kindOf(const QModelIndex& index)

@@ -80,9 +80,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 private:
-    const QStyledItemDelegate& cellFor(const QModelIndex& index) const;
+    QStyledItemDelegate& cellFor(const QModelIndex& index) const;
 
     VLTableCellView* m_meetingCell;
     VLSimpleTableGroupCell* m_captionCell;

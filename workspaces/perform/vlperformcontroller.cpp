@@ -52,6 +52,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -227,6 +228,9 @@ QWidget* VLPerformController::makeLeftPane()
     m_spTables->addWidget(makeMeetingsList());
     m_spTables->setStretchFactor(0, 0);
     m_spTables->setStretchFactor(1, 1);
+    m_spTables->installEventFilter(this);
+    connect(m_spTables, &QSplitter::splitterMoved, this,
+            &VLPerformController::keepFixedListsInSight);
     return container(u"leftContainerView"_s, {m_projectTitleContainer, m_spTables});
 }
 
@@ -788,6 +792,9 @@ void VLPerformController::setIsRightSidebarVisible(bool visible)
 
 bool VLPerformController::eventFilter(QObject* watched, QEvent* event)
 {
+    // The splitter shares out its new height first.
+    if (watched == m_spTables && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, &VLPerformController::keepFixedListsInSight);
     if (watched == m_filtersViewport) {
         return (event->type() == QEvent::MouseButtonPress ||
                 event->type() == QEvent::MouseButtonDblClick) &&
@@ -826,6 +833,29 @@ void VLPerformController::setFiltersDividerPosition(double position)
     const int filters = int(position) + 1;
     const int total = std::max(m_spTables->height(), filters + 1);
     m_spTables->setSizes({filters, total - filters});
+    keepFixedListsInSight();
+}
+
+int VLPerformController::fixedListsHeight() const
+{
+    const int lastFixedRow = int(firstCustomFilterRow) - 2;
+    if (m_filtersModel->rowCount() <= lastFixedRow)
+        return 0;
+    const QHeaderView& rows = *m_filtersTable->verticalHeader();
+    const int chrome = m_filterTableContainerView->height() - m_filtersTable->viewport()->height();
+    return chrome + rows.sectionPosition(lastFixedRow) + rows.sectionSize(lastFixedRow);
+}
+
+void VLPerformController::keepFixedListsInSight()
+{
+    const QList<int> sizes = m_spTables->sizes();
+    if (!m_spTables->isVisible() || sizes.size() != 2)
+        return;
+    const int total = sizes[0] + sizes[1];
+    const int room = total - m_meetingsTableContainerView->minimumSizeHint().height();
+    const int filters = std::min(fixedListsHeight(), room);
+    if (sizes[0] < filters)
+        m_spTables->setSizes({filters, total - filters});
 }
 
 void VLPerformController::displayConfigDidChange()

@@ -410,6 +410,12 @@ private:
     void fillTitleStrip();
     void setTitleStripHeight(int height);
     void setFiltersDividerPosition(double position);
+    // The height the filters pane needs to show its header, the fixed smart lists and its
+    // footer; 0 before the lists are built.
+    int fixedListsHeight() const;
+    // Moves the divider down until the fixed smart lists show whole, as far as the meetings
+    // list keeps its least height: whatever the configuration, a drag or the window's size.
+    void keepFixedListsInSight();
 
     // The filters list. A click chooses the row's filter and gives the keyboard to the entries;
     // moving through the list by the keyboard chooses each row as it is reached.
@@ -424,6 +430,8 @@ private:
     void updateFilterButtons();
     QList<qsizetype> selectedFilterRows() const;
     void selectFilterRow(qsizetype row);
+    // Scrolls the filters list, whose rows were just built anew, so that the row shows.
+    void scrollToFilterRow(qsizetype row);
     // Selects the rows that hold a filter among them, and nothing else.
     void selectFilterRows(const QList<qint64>& rows);
     // With no filter and no meeting selected, selects the first smart list and makes it the

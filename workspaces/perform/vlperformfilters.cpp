@@ -304,6 +304,13 @@ void VLPerformController::selectFilterRow(qsizetype row)
                                                  QItemSelectionModel::Rows);
 }
 
+void VLPerformController::scrollToFilterRow(qsizetype row)
+{
+    // The rows were built anew: the table lays them out before it can scroll to one.
+    m_filtersTable->doItemsLayout();
+    m_filtersTable->scrollTo(m_filtersModel->index(int(row)));
+}
+
 void VLPerformController::selectFilterRows(const QList<qint64>& rows)
 {
     QItemSelection selection;
@@ -378,9 +385,7 @@ void VLPerformController::addFilter()
     m_meetingsTable->clearSelection();
     reloadEntries();
     showPredicateEditor(filter);
-    // The rows were built anew: the table lays them out before it can scroll to the last.
-    m_filtersTable->doItemsLayout();
-    m_filtersTable->scrollTo(m_filtersModel->index(m_filtersModel->rowCount() - 1));
+    scrollToFilterRow(m_filtersModel->rowCount() - 1);
     // The name is typed at once.
     kx::selectNewNameWhenFocused(*m_edtFilterName);
     m_edtFilterName->setFocus(Qt::OtherFocusReason);
@@ -415,7 +420,9 @@ void VLPerformController::deleteFiltersAtIndexes(const QList<qsizetype>& rows)
     setCurrentFilter(chosen);
     setCurrentMeeting(nullptr);
     reloadFilters();
-    selectFilterRow(std::max<qsizetype>(0, rowIndexOfFilter(chosen.get())));
+    const qsizetype chosenRow = std::max<qsizetype>(0, rowIndexOfFilter(chosen.get()));
+    selectFilterRow(chosenRow);
+    scrollToFilterRow(chosenRow);
     updateFilterButtons();
     reloadEntries();
 }

@@ -18,6 +18,7 @@
 #include "kit/errorpresenter.h"
 #include "kit/kxerror.h"
 #include "kit/kximage.h"
+#include "kit/recentfolders.h"
 #include "kit/strings.h"
 #include "kit/vlcommon.h"
 #include "model/vlattachmentitem.h"
@@ -516,6 +517,7 @@ void VLPerformController::onSaveFile()
         return;
     auto* dialog = new QFileDialog(m_rootView->window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    startInRecentFolder(*dialog, recentfolders::Kind::SavedCopies);
     const QPointer<VLPerformController> self(this);
     if (attachments.size() == 1) {
         const std::shared_ptr<VLAttachmentItem> attachment = attachments.first();

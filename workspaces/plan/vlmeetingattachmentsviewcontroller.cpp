@@ -1,6 +1,5 @@
 #include "workspaces/plan/vlmeetingattachmentsviewcontroller.h"
 
-#include "controls/filedialogrunner.h"
 #include "controls/kithooks.h"
 #include "controls/kxmenu.h"
 #include "controls/rwdeletekeyenabledtableview.h"
@@ -21,7 +20,6 @@
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
@@ -202,15 +200,10 @@ void VLMeetingAttachmentsViewController::onAddAttachment()
     if (!currentMeeting())
         return;
     focusTable();
-    auto* dialog = new QFileDialog(tableView().window());
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
     const QPointer<VLMeetingAttachmentsViewController> guard(this);
-    openFileDialogWindowModal(*dialog, [guard, dialog](const QString& path) {
-        const QList<QUrl> urls = path.isEmpty() ? QList<QUrl>() : dialog->selectedUrls();
-        dialog->deleteLater();
+    attachmentfiles::chooseFilesToAttach(tableView().window(), [guard](const QList<QUrl>& files) {
         if (guard)
-            guard->addAttachments(urls);
+            guard->addAttachments(files);
     });
 }
 
