@@ -86,8 +86,9 @@ int startVelmora(int argc, char* argv[])
     QApplication app(argc, argv);
     FirstFrameWatcher watcher;
     app.installEventFilter(&watcher);
-    // A start that never shows the window fails instead of hanging the benchmark.
-    QTimer::singleShot(std::chrono::minutes(1), [] { std::_Exit(EXIT_FAILURE); });
+    // A start that never shows the window fails instead of hanging the benchmark; one run
+    // under an instruction counter takes a few minutes.
+    QTimer::singleShot(std::chrono::minutes(10), [] { std::_Exit(EXIT_FAILURE); });
     return runVelmora(app);
 }
 

@@ -1353,7 +1353,9 @@ bool VLProject::loadFromFileWrapper(const FileWrapper& root, KXError* error)
         dataFile ? dataFile->regularFileContents(maximumProjectDataSize) : std::nullopt;
     using CheckValue = kx::InflatingDevice::CheckValue;
     // Recognising reads only the text's head.
-    const auto recognise = [](QIODevice& text) { return isRecognisedProjectText(text); };
+    const auto recognise = [](QIODevice& text) {
+        return isRecognisedProjectText(text);
+    };
     if (!stored || !readProjectText(*stored, CheckValue::Compared, recognise)) {
         KXError::report(error, corruptFileError());
         return false;
@@ -1399,6 +1401,16 @@ QByteArray inflatedOrPlain(const QByteArray& data)
     return kx::zlibDecompressed(data, VLProject::maximumProjectDataSize).value_or(data);
 }
 
+// Gives the participant its picture's bytes from the package, decoded only once it is shown.
+void takePicture(const FileWrapper& pictures, VLParticipant& participant)
+{
+    const auto file = pictures.child(participant.imageFileName());
+    if (const auto bytes = file ? file->regularFileContents() : std::nullopt) {
+        participant.setImageData(*bytes);
+        participant.setImageChanged(false);
+    }
+}
+
 } // namespace
 
 template <class T>
@@ -1420,12 +1432,8 @@ void VLProject::loadRecordFiles(const FileWrapper& folder, Records<T>& records,
         if (!parser.parse())
             continue;
         if constexpr (std::is_same_v<T, VLParticipant>) {
-            const auto picture = pictures ? pictures->child(record->imageFileName()) : nullptr;
-            const auto bytes = picture ? picture->regularFileContents() : std::nullopt;
-            if (bytes) {
-                record->setImage(QImage::fromData(*bytes));
-                record->setImageChanged(false);
-            }
+            if (pictures)
+                takePicture(*pictures, *record);
         }
         if constexpr (std::is_same_v<T, VLParticipant>)
             insertParticipant(record);
@@ -1520,12 +1528,8 @@ void VLProject::takePictures(const FileWrapper& pictures)
             info->setFooterImageChanged(false);
         }
     }
-    for (const auto& [uid, participant] : m_participants) {
-        if (const QImage picture = imageNamed(participant->imageFileName()); !picture.isNull()) {
-            participant->setImage(picture);
-            participant->setImageChanged(false);
-        }
-    }
+    for (const auto& [uid, participant] : m_participants)
+        takePicture(pictures, *participant);
 }
 
 bool VLProject::saveToFileWrapper(FileWrapper& root, bool complete, KXError* error)
@@ -1585,7 +1589,7 @@ bool VLProject::saveToFileWrapper(FileWrapper& root, bool complete, KXError* err
     for (const auto& [uid, participant] : m_participants) {
         const QString name = participant->imageFileName();
         // A picture missing from the package (a removal undone after a save) is written too.
-        const bool missing = !participant->image().isNull() && !pictures->child(name);
+        const bool missing = participant->hasImage() && !pictures->child(name);
         if (!complete && !participant->imageChanged() && !missing)
             continue;
         replacePicture(name, participant->image().isNull()
