@@ -39,6 +39,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -358,24 +360,26 @@ bool measureEmptyProject()
     return true;
 }
 
-} // namespace
+// Each project's floor and start-up, as BM_StartUpFloor/<project> and BM_StartUp/<project>.
+void registerBenchmarks()
+{
+    constexpr std::array<const char*, ProjectKinds> projectNames = {"synthetic",
+                                                                    "pictures_attachments"};
+    using Measure = void (*)(benchmark::State&, ProjectKind);
+    const std::pair<const char*, Measure> measures[] = {{"BM_StartUpFloor/", &BM_StartUpFloor},
+                                                        {"BM_StartUp/", &BM_StartUp}};
+    for (int kind = 0; kind < ProjectKinds; ++kind) {
+        for (const auto& [name, measure] : measures) {
+            benchmark::RegisterBenchmark((std::string(name) + projectNames[kind]).c_str(), measure,
+                                         ProjectKind(kind))
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(5);
+        }
+    }
+}
 
-BENCHMARK_CAPTURE(BM_StartUpFloor, synthetic, Synthetic)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_StartUp, synthetic, Synthetic)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_StartUpFloor, pictures_attachments, PicturesAndAttachments)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_StartUp, pictures_attachments, PicturesAndAttachments)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(5);
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -388,5 +392,6 @@ int main(int argc, char* argv[])
             qFatal("The large projects can't be written");
         if (!measureEmptyProject())
             qFatal("Velmora can't be started on an empty project");
+        registerBenchmarks();
     });
 }
