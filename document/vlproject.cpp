@@ -1405,7 +1405,9 @@ QByteArray inflatedOrPlain(const QByteArray& data)
 void takePicture(const FileWrapper& pictures, VLParticipant& participant)
 {
     const auto file = pictures.child(participant.imageFileName());
-    if (const auto bytes = file ? file->regularFileContents() : std::nullopt) {
+    if (auto bytes = file ? file->regularFileContents() : std::nullopt) {
+        // Read with room to grow, which kept bytes never use: about twice their size.
+        bytes->squeeze();
         participant.setImageData(*bytes);
         participant.setImageChanged(false);
     }
