@@ -1353,9 +1353,7 @@ bool VLProject::loadFromFileWrapper(const FileWrapper& root, KXError* error)
         dataFile ? dataFile->regularFileContents(maximumProjectDataSize) : std::nullopt;
     using CheckValue = kx::InflatingDevice::CheckValue;
     // Recognising reads only the text's head.
-    const auto recognise = [](QIODevice& text) {
-        return isRecognisedProjectText(text);
-    };
+    const auto recognise = [](QIODevice& text) { return isRecognisedProjectText(text); };
     if (!stored || !readProjectText(*stored, CheckValue::Compared, recognise)) {
         KXError::report(error, corruptFileError());
         return false;
