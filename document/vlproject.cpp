@@ -1409,6 +1409,18 @@ QByteArray inflatedOrPlain(const QByteArray& data)
     return kx::zlibDecompressed(data, VLProject::maximumProjectDataSize).value_or(data);
 }
 
+// Gives the participant its picture's bytes from the package, decoded only once it is shown.
+void takePicture(const FileWrapper& pictures, VLParticipant& participant)
+{
+    const auto file = pictures.child(participant.imageFileName());
+    if (auto bytes = file ? file->regularFileContents() : std::nullopt) {
+        // Read with room to grow, which kept bytes never use: about twice their size.
+        bytes->squeeze();
+        participant.setImageData(*bytes);
+        participant.setImageChanged(false);
+    }
+}
+
 } // namespace
 
 template <class T>
@@ -1430,12 +1442,8 @@ void VLProject::loadRecordFiles(const FileWrapper& folder, Records<T>& records,
         if (!parser.parse())
             continue;
         if constexpr (std::is_same_v<T, VLParticipant>) {
-            const auto picture = pictures ? pictures->child(record->imageFileName()) : nullptr;
-            const auto bytes = picture ? picture->regularFileContents() : std::nullopt;
-            if (bytes) {
-                record->setImage(QImage::fromData(*bytes));
-                record->setImageChanged(false);
-            }
+            if (pictures)
+                takePicture(*pictures, *record);
         }
         if constexpr (std::is_same_v<T, VLParticipant>)
             insertParticipant(record);
@@ -1530,12 +1538,8 @@ void VLProject::takePictures(const FileWrapper& pictures)
             info->setFooterImageChanged(false);
         }
     }
-    for (const auto& [uid, participant] : m_participants) {
-        if (const QImage picture = imageNamed(participant->imageFileName()); !picture.isNull()) {
-            participant->setImage(picture);
-            participant->setImageChanged(false);
-        }
-    }
+    for (const auto& [uid, participant] : m_participants)
+        takePicture(pictures, *participant);
 }
 
 struct VLProject::RemovedFiles
@@ -1606,7 +1610,7 @@ void VLProject::saveToFileWrapper(FileWrapper& root, bool complete)
     for (const auto& [uid, participant] : m_participants) {
         const QString name = participant->imageFileName();
         // A picture missing from the package (a removal undone after a save) is written too.
-        const bool missing = !participant->image().isNull() && !pictures->child(name);
+        const bool missing = participant->hasImage() && !pictures->child(name);
         if (!complete && !participant->imageChanged() && !missing)
             continue;
         replacePicture(name, participant->image().isNull()

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <initializer_list>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -229,6 +230,7 @@ void VLParticipant::updateValues(const VLParticipant& other)
     m_project = other.m_project;
     m_uid = other.m_uid;
     m_image = other.m_image;
+    m_imageData = other.m_imageData;
     m_firstName = other.m_firstName;
     m_lastName = other.m_lastName;
     m_title1 = other.m_title1;
@@ -268,11 +270,33 @@ QString VLParticipant::fileName() const
     return u"participant"_s + QString::number(m_uid);
 }
 
+namespace {
+
+QImage fittedPicture(const QImage& image)
+{
+    return image.isNull() ? image : kx::imageWithMaxSize(image, QSize(100, 100));
+}
+
+} // namespace
+
+QImage VLParticipant::image() const
+{
+    if (!m_imageData.isEmpty())
+        m_image = fittedPicture(QImage::fromData(std::exchange(m_imageData, QByteArray())));
+    return m_image;
+}
+
 void VLParticipant::setImage(const QImage& image)
 {
-    if (image == m_image)
+    if (image == this->image())
         return;
-    m_image = image.isNull() ? image : kx::imageWithMaxSize(image, QSize(100, 100));
+    m_image = fittedPicture(image);
+}
+
+void VLParticipant::setImageData(const QByteArray& bytes)
+{
+    m_image = QImage();
+    m_imageData = bytes;
 }
 
 QString VLParticipant::generatedDisplayName() const
@@ -417,9 +441,9 @@ QString VLParticipant::vCardRepresentation() const
             card += u';' + value(m_country);
         card += u"\r\n"_s;
     }
-    if (!m_image.isNull())
+    if (const QImage picture = image(); !picture.isNull())
         card +=
-            u"PHOTO;TYPE=TIFF;ENCODING=b:"_s + kx::base64String(kx::tiffData(m_image)) + u"\r\n"_s;
+            u"PHOTO;TYPE=TIFF;ENCODING=b:"_s + kx::base64String(kx::tiffData(picture)) + u"\r\n"_s;
     card += u"END:VCARD"_s;
     return card;
 }

@@ -88,9 +88,16 @@ public:
     void setGuid(const QString& guid) { m_guid = guid; }
     QDateTime created() const { return m_created; }
     void setCreated(const QDateTime& created) { m_created = created; }
-    QImage image() const { return m_image; }
+    // The picture; one kept as file bytes is decoded and scaled down now, once.
+    QImage image() const;
     // Stores a changed picture scaled down to fit within 100 x 100; leaves imageChanged.
     void setImage(const QImage& image);
+    // Keeps a picture's file bytes (JPEG, PNG, ...) undecoded until image() is asked for, so
+    // that reading a project decodes no picture that is never shown; leaves imageChanged.
+    void setImageData(const QByteArray& bytes);
+    // Whether there is a picture, or file bytes that may hold one.
+    bool hasImage() const { return !m_imageData.isEmpty() || !m_image.isNull(); }
+    bool holdsUndecodedImage() const { return !m_imageData.isEmpty(); }
     QString displayName() const { return m_displayName; }
     // Tells the project, which finds its participants by display name.
     void setDisplayName(const QString& displayName);
@@ -132,7 +139,9 @@ private:
     quint64 m_entryId = 0;
     QString m_guid;
     QDateTime m_created;
-    QImage m_image;
+    // At most one of the two holds the picture: the decoded one, or its undecoded bytes.
+    mutable QImage m_image;
+    mutable QByteArray m_imageData;
     QString m_displayName;
     QString m_firstName;
     QString m_lastName;

@@ -383,6 +383,40 @@ TEST(VLProject, ParticipantPicturesAreWrittenOnceAndRemovedWithTheParticipant)
     EXPECT_TRUE(pictures->child(participant->imageFileName()));
 }
 
+TEST(VLProject, ReadPicturesAreDecodedOnlyWhenAskedFor)
+{
+    VLProject project(nullptr, nullptr);
+    QImage picture(300, 150, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int index = 0; index < 2; ++index) {
+        const auto participant = addParticipant(project, project.nextParticipantId());
+        participant->setImage(picture);
+        participant->setImageChanged(true);
+    }
+    auto root = FileWrapper::directory();
+    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
+    project.packageWasWritten({});
+
+    VLProject read(nullptr, nullptr);
+    ASSERT_TRUE(read.loadFromFileWrapper(*root, nullptr));
+    ASSERT_EQ(read.participants().size(), 2u);
+    const auto& shown = read.participants().begin()->second;
+    const auto& hidden = read.participants().rbegin()->second;
+    EXPECT_TRUE(shown->holdsUndecodedImage());
+    EXPECT_TRUE(hidden->holdsUndecodedImage());
+    // Saving again leaves the pictures as they were read.
+    ASSERT_TRUE(read.saveToFileWrapper(*root, false, nullptr));
+    EXPECT_TRUE(hidden->holdsUndecodedImage());
+
+    const auto file = root->child(VLProject::picturesFolderName)->child(shown->imageFileName());
+    const auto bytes = file ? file->regularFileContents() : std::nullopt;
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(shown->image(), QImage::fromData(*bytes));
+    EXPECT_EQ(shown->image().size(), QSize(100, 50));
+    EXPECT_FALSE(shown->holdsUndecodedImage());
+    EXPECT_TRUE(hidden->holdsUndecodedImage());
+}
+
 TEST(VLProject, FailedSaveLeavesThePreviousPackageIntact)
 {
     QTemporaryDir folder;

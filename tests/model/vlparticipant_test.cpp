@@ -4,6 +4,7 @@
 #include "kit/kxclock.h"
 #include "model/vlparticipant.h"
 
+#include <QBuffer>
 #include <QMimeData>
 
 #include <gtest/gtest.h>
@@ -161,6 +162,33 @@ TEST_F(VLParticipantTest, VCardLineRules)
     street.setStreet(u"Main"_s);
     street.setPhone(u"123"_s);
     EXPECT_TRUE(street.vCardRepresentation().contains(u"\r\nTEL:123\r\nADR:;;Main;;;\r\n"_s));
+}
+
+TEST_F(VLParticipantTest, PictureKeptAsFileBytesIsDecodedAndLimitedWhenAskedFor)
+{
+    QImage picture(400, 200, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    VLParticipant kept;
+    kept.setImageData(png);
+    ASSERT_TRUE(kept.holdsUndecodedImage());
+
+    VLParticipant copy;
+    copy.updateValues(kept);
+    EXPECT_TRUE(copy.holdsUndecodedImage()) << "a copy takes the bytes as they are";
+    EXPECT_TRUE(copy.vCardRepresentation().contains(u"\r\nPHOTO;TYPE=TIFF;ENCODING=b:"_s));
+
+    EXPECT_EQ(kept.image().size(), QSize(100, 50));
+    EXPECT_FALSE(kept.holdsUndecodedImage());
+    EXPECT_EQ(copy.image(), kept.image());
+
+    // A picture set over kept bytes replaces them, a removal included.
+    copy.setImageData(png);
+    copy.setImage(QImage());
+    EXPECT_FALSE(copy.hasImage());
+    EXPECT_TRUE(copy.image().isNull());
 }
 
 TEST_F(VLParticipantTest, PictureIsLimitedAndGoesIntoTheVCardAsTiff)
