@@ -394,7 +394,7 @@ TEST(VLProject, ReadPicturesAreDecodedOnlyWhenAskedFor)
         participant->setImageChanged(true);
     }
     auto root = FileWrapper::directory();
-    ASSERT_TRUE(project.saveToFileWrapper(*root, false, nullptr));
+    project.saveToFileWrapper(*root, false);
     project.packageWasWritten({});
 
     VLProject read(nullptr, nullptr);
@@ -405,7 +405,7 @@ TEST(VLProject, ReadPicturesAreDecodedOnlyWhenAskedFor)
     EXPECT_TRUE(shown->holdsUndecodedImage());
     EXPECT_TRUE(hidden->holdsUndecodedImage());
     // Saving again leaves the pictures as they were read.
-    ASSERT_TRUE(read.saveToFileWrapper(*root, false, nullptr));
+    read.saveToFileWrapper(*root, false);
     EXPECT_TRUE(hidden->holdsUndecodedImage());
 
     const auto file = root->child(VLProject::picturesFolderName)->child(shown->imageFileName());
