@@ -8,6 +8,7 @@
 #include "model/vlmeetingentrychangelogentry.h"
 #include "model/vlparticipant.h"
 #include "tests/support/dialoganswerer.h"
+#include "tests/support/menupicker.h"
 #include "tests/support/sampleproject.h"
 #include "tests/workspaces/performtestsupport.h"
 #include "workspaces/perform/vlmeetingsoutlinemodel.h"
@@ -19,6 +20,7 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QUrl>
 
 #include <algorithm>
@@ -147,6 +149,30 @@ TEST_F(EntryCommandsTest, ReturnOnTheCentrePaneAddsAnIssue)
     ASSERT_TRUE(perform().currentEntry());
     EXPECT_EQ(perform().currentEntry()->type(), VLMeetingEntry::Issue);
     EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoEntryAddition"_s));
+}
+
+TEST_F(EntryCommandsTest, TheButtonBarStaysUnderAnEmptyListAndItsAddButtonAdds)
+{
+    perform().searchFor(u"no entry holds this"_s);
+    ASSERT_EQ(model().rows().size(), 0);
+    const QWidget& view = *perform().view();
+    auto* status = view.findChild<QWidget*>(u"statusLabel"_s);
+    auto* footer = view.findChild<QWidget*>(u"contentFooterView"_s);
+    auto* add = view.findChild<QToolButton*>(u"btnAddEntry"_s);
+    ASSERT_TRUE(status && footer && add);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_GE(footer->mapTo(&view, QPoint()).y(),
+              status->mapTo(&view, QPoint(0, status->height())).y());
+    ASSERT_TRUE(add->isVisible());
+    ASSERT_TRUE(add->menu());
+    const qsizetype entries = window.project().entries().size();
+    ASSERT_TRUE(
+        pickMenuItem(*add->menu(), {Strings::text(u"LocalizeableStrings"_s, u"EntryTypeNote"_s)}));
+    nextEvent();
+    EXPECT_EQ(window.project().entries().size(), entries + 1);
+    ASSERT_TRUE(perform().currentEntry());
+    EXPECT_EQ(perform().currentEntry()->type(), VLMeetingEntry::Note);
 }
 
 TEST_F(EntryCommandsTest, DeletingTheFirstRowSelectsTheNewFirstRowAndUndoes)

@@ -379,9 +379,10 @@ QWidget* VLPerformController::makeContentPane()
     m_statusLabel->setForegroundRole(QPalette::PlaceholderText);
     m_entriesStack->addWidget(m_statusLabel);
     m_entriesStack->setCurrentWidget(m_statusLabel);
+    // The footer bar stays under an empty list too: its add button is the list's own way in.
     return container({}, {m_titleContainer, m_inspectorContainer,
                           headerLabel(u"lblContentContainerTitle"_s, u"ContentHeaderTitle"_s),
-                          m_entriesStack});
+                          m_entriesStack, m_contentFooterView});
 }
 
 QWidget* VLPerformController::makeEntriesList()
@@ -447,8 +448,7 @@ QWidget* VLPerformController::makeEntriesList()
                   {makeFooterButton(u"btnEntryOptions"_s, u"view-more-symbolic"_s, u"…"_s,
                                     text(u"EntryOptionsButtonTooltip"_s))});
     footerFollowsScrolling(*m_toToTable, *m_contentFooterView);
-    m_entriesContainerView =
-        container(u"entriesContainerView"_s, {m_toToTable, m_contentFooterView});
+    m_entriesContainerView = container(u"entriesContainerView"_s, {m_toToTable});
     m_displayOptions = std::make_unique<VLEntryDisplayOptionsPopover>(*this);
     return m_entriesContainerView;
 }
