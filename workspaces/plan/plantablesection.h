@@ -122,10 +122,10 @@ protected:
     virtual int extraContentHeight() const { return 17; }
 
     // Row heights: a row whose measuring text is not empty is as high as that text wrapped in
-    // the width of the measured column needs; any other row has the table's standard height.
+    // the measured column's cells needs; any other row has the table's standard height.
     virtual QString measuringText(int row) const;
-    // The measured column; the rows are measured again whenever it is resized with a meeting
-    // shown. Set once, after the table's header is in place.
+    // The measured column; the rows are measured again at its new width whenever it is
+    // resized. Set once, after the table's header is in place.
     void setMeasuredColumn(int column);
     void measureRow(int row);
     void measureRows();
@@ -188,6 +188,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void measureRowInColumnOfWidth(int row, int columnWidth);
+    void measureRowsInColumnOfWidth(int columnWidth);
     QList<int> rowsToSelectAfterReload(const QList<int>& remembered,
                                        const QList<std::shared_ptr<VLDataObject>>& records);
     void tableSelectionChanged();
