@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QWidget>
 
+class QSpacerItem;
 class QStackedWidget;
 
 // What a tab host asks before it selects a tab and tells after.
@@ -36,6 +37,8 @@ public:
     // before leaves the host, and goes if it was an empty one. Null puts an empty page there.
     void setPage(int index, QWidget* page);
     int count() const;
+    // The host is at least that large, larger where its pages need more.
+    void setLeastSize(const QSize& size);
     int selectedIndex() const;
     // False when the index names no page or the delegate refuses; selecting the selected tab
     // again asks nothing and reports nothing.
@@ -45,6 +48,7 @@ private:
     QWidget* pageOrEmpty(QWidget* page);
 
     QStackedWidget* m_pages;
+    QSpacerItem* m_leastSize;
     QSet<const QWidget*> m_emptyPages;
     DelegatePointer<TabHostDelegate> m_delegate;
 };

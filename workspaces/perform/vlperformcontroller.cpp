@@ -75,6 +75,9 @@ const QString performStrings = u"VLPerformViewStrings"_s;
 const QString participantsSortOrderKey = u"KXDefaultParticipantsSortOrder"_s;
 constexpr int leftPaneWidth = 250;
 constexpr int rightPaneWidth = 300;
+// The entries' least width: a row's icons and number beside a title column, and the responsible
+// and due date sharing the line under it.
+constexpr int entriesLeastWidth = 260;
 
 QString text(const QString& key)
 {
@@ -211,6 +214,7 @@ void VLPerformController::setupViews()
     m_splitViewController->setRightPaneMinWidth(
         std::max(rightPaneWidth, m_inspectorController->minimumWidth()));
     m_splitViewController->setRightPaneMaxWidth(500);
+    m_splitViewController->setContentPaneLeastWidth(entriesLeastWidth);
     m_splitViewController->viewDidLoad();
     rootLayout->addWidget(m_splitViewController->view());
     setView(m_rootView);
