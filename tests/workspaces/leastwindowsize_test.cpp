@@ -6,6 +6,7 @@
 #include "tests/support/workspacetest.h"
 #include "workspaces/perform/vlarchivecontroller.h"
 #include "workspaces/perform/vlperformcontroller.h"
+#include "workspaces/plan/vlmeetingparticipantsviewcontroller.h"
 #include "workspaces/plan/vlplancontroller.h"
 
 #include <QAbstractScrollArea>
@@ -70,11 +71,7 @@ void collectFaults(const QWidget& parent, QStringList& faults)
         if (const auto* table = qobject_cast<const QTableView*>(child);
             table && table->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
             table->horizontalHeader()->length() > table->viewport()->width())
-            faults << describe(*child) + u" cuts its columns"_s +
-                          QString::number(table->horizontalHeader()->length()) + u" "_s +
-                          QString::number(table->viewport()->width()) + u" "_s +
-                          QString::number(table->horizontalHeader()->sectionSize(0)) + u" "_s +
-                          QString::number(table->horizontalHeader()->minimumSectionSize());
+            faults << describe(*child) + u" cuts its columns"_s;
         if (const auto* label = qobject_cast<const QLabel*>(child)) {
             const auto* elided = qobject_cast<const ElidedLabel*>(label);
             const QString text = elided ? elided->shownText() : label->text();
@@ -130,8 +127,10 @@ TEST_F(LeastWindowSizeTest, EveryWorkspaceIsWholeAtTheWindowsLeastSize)
          }},
         {"Plan", PlanTab,
          [this] {
-             return selectRowWithText(window.workspace<VLPlanController>().meetingsTable(),
-                                      SampleProject::minutedMeeting);
+             auto& plan = window.workspace<VLPlanController>();
+             // Its participants' names in a column widened as a drag does.
+             plan.participantsController().tableView().setColumnWidth(1, 500);
+             return selectRowWithText(plan.meetingsTable(), SampleProject::minutedMeeting);
          }},
         {"Perform", PerformTab,
          [this] {

@@ -223,6 +223,10 @@ PlanRowEditorPopover* PlanTableSection::openEditor() const
 void PlanTableSection::viewDidAppear()
 {
     PlanSection::viewDidAppear();
+    // The header is the section's own by now.
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &PlanTableSection::keepColumnsWhole, Qt::UniqueConnection);
+    keepColumnsWhole();
     if (auto* window = m_table ? qobject_cast<VLWindow*>(m_table->window()) : nullptr) {
         observe(
             VLWindow::firstResponderDidChange, window,
@@ -446,6 +450,26 @@ void PlanTableSection::updatePanelHeight()
                           (m_below ? m_below->sizeHint().height() : 0) + extraContentHeight();
     if (height != contentHeight())
         setContentHeight(height);
+}
+
+void PlanTableSection::keepColumnsWhole()
+{
+    const QHeaderView* header = m_table->horizontalHeader();
+    int lastShown = -1;
+    for (int column = 0; column < header->count(); ++column) {
+        if (!header->isSectionHidden(column))
+            lastShown = column;
+    }
+    int width = 2 * m_table->frameWidth();
+    for (int column = 0; column <= lastShown; ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const bool stretches = header->sectionResizeMode(column) == QHeaderView::Stretch ||
+                               (header->stretchLastSection() && column == lastShown);
+        width += stretches ? header->minimumSectionSize() : header->sectionSize(column);
+    }
+    if (m_table->minimumWidth() != width)
+        m_table->setMinimumWidth(width);
 }
 
 void PlanTableSection::hideEditor()

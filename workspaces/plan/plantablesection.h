@@ -188,6 +188,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The table is at least as wide as its columns that keep their widths and the least widths
+    // of those that stretch, so the workspace scrolls sideways rather than cut a column.
+    void keepColumnsWhole();
     void measureRowInColumnOfWidth(int row, int columnWidth);
     void measureRowsInColumnOfWidth(int columnWidth);
     QList<int> rowsToSelectAfterReload(const QList<int>& remembered,
