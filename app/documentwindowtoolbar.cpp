@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 namespace items = documenttoolbar;
@@ -36,6 +37,9 @@ DocumentWindowToolbar::DocumentWindowToolbar(VLToolbar& toolbar, int selectedInd
     connect(&toolbar, &VLToolbar::didRemoveItem, this,
             &DocumentWindowToolbar::toolbarDidRemoveItem);
     toolbar.insertItemWithItemIdentifier(items::navigation, 0);
+    // The button that shows the items a narrow window has no room for has no text of its own.
+    if (auto* more = toolbar.findChild<QToolButton*>(u"qt_toolbar_ext_button"_s))
+        more->setAccessibleName(shell::text(u"ToolbarMoreItems"_s));
 }
 
 DocumentWindowToolbar::~DocumentWindowToolbar() = default;

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -36,8 +37,15 @@ namespace {
 
 namespace toolbarItems = documenttoolbar;
 
+// The workspaces' area, and with it the window, is at least this large, and larger where a
+// workspace's panes need more (in a larger font, say): Perform's three panes side by side at
+// their least widths (the lists 200, the entries 260, the inspector 300, and the two dividers),
+// as high as its side lists need to show a few rows each under their headings.
+constexpr QSize leastWorkspaceSize(762, 440);
+
 // The window passes the user's request to close it on; whether it closes is the document's
-// review's to decide.
+// review's to decide. It is as large as its contents need, but never larger than its screen
+// leaves room for: there the workspaces' panes are narrower than they need, and scroll.
 class DocumentWindow : public VLWindow
 {
 public:
@@ -49,7 +57,22 @@ public:
     VLDocumentWindowController* controller() const { return m_controller; }
     void detach() { m_controller = nullptr; }
 
+    // From now on the window sets its least size itself, at each pass of its layout.
+    void takeLeastSize()
+    {
+        layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        keepLeastSize();
+    }
+
 protected:
+    bool event(QEvent* event) override
+    {
+        const bool handled = VLWindow::event(event);
+        if (event->type() == QEvent::LayoutRequest)
+            keepLeastSize();
+        return handled;
+    }
+
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore();
@@ -58,6 +81,15 @@ protected:
     }
 
 private:
+    void keepLeastSize()
+    {
+        QSize least = layout()->totalMinimumSize();
+        if (screen())
+            least = least.boundedTo(screen()->availableGeometry().size() -
+                                    (frameGeometry().size() - geometry().size()));
+        setMinimumSize(least);
+    }
+
     QPointer<VLDocumentWindowController> m_controller;
 };
 
@@ -120,12 +152,14 @@ VLDocumentWindowController::VLDocumentWindowController(VLDocument& document,
 {
     for (int index = 0; index < workspaceCount; ++index)
         m_tabs->addPage(nullptr);
+    m_tabs->setLeastSize(leastWorkspaceSize);
     m_window->resize(windowplacement::newWindowSize(QSize(1024, 700)));
     auto* toolbar = new VLToolbar(VLToolbar::documentWindowToolbarIdentifier, m_window);
     toolbar->setMovable(false);
     toolbar->toggleViewAction()->setVisible(false);
     m_window->addToolBar(toolbar);
     m_window->setCentralWidget(m_tabs);
+    static_cast<DocumentWindow*>(m_window.data())->takeLeastSize();
     m_toolbar = std::make_unique<DocumentWindowToolbar>(
         *toolbar, 0, [this]() -> VLViewController& { return currentWorkspace(); });
     connect(m_toolbar.get(), &DocumentWindowToolbar::workspaceChosen, this,

@@ -3,6 +3,7 @@
 #include "controls/kitgeometry.h"
 #include "controls/kxanimation.h"
 #include "controls/kxpopoverbackgroundview.h"
+#include "controls/screencompositing.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -72,7 +73,8 @@ void KXPopover::showRelativeToRectOfViewPreferredEdge(const QRect& rect, QWidget
 
     if (isShown()) {
         m_backgroundView->setScreenOriginRect(anchor);
-        m_popoverWindow->setGeometry(toTopDown(frame));
+        m_popoverWindow->setGeometry(
+            toTopDown(windowFrame(frame, edge, m_backgroundView->drawsOpaqueFrame())));
         m_backgroundView->update();
         return;
     }
@@ -82,18 +84,23 @@ void KXPopover::showRelativeToRectOfViewPreferredEdge(const QRect& rect, QWidget
     if (m_behavior == Transient || m_behavior == SemiTransient)
         installEventMonitor();
 
-    auto* window = new KXPopoverWindow(m_canBecomeKey);
+    // Where the screen cannot blend the window over what lies behind, its transparent parts
+    // would show black: the popover is then an opaque frame.
+    const bool translucent = kx::screenComposites();
+    auto* window = new KXPopoverWindow(m_canBecomeKey, translucent);
     window->setWindowTitle(m_contentView->windowTitle());
     connect(window, &KXPopoverWindow::escapePressed, this, &KXPopover::close);
     // The keyboard leaving a transient popover closes it, as a click elsewhere does.
     window->setTabLeaves(m_behavior == Transient);
     connect(window, &KXPopoverWindow::tabbedOut, this, &KXPopover::close);
-    auto* background = new KXPopoverBackgroundView(frame.size(), edge, anchor, window);
+    const QRectF shownFrame = windowFrame(frame, edge, !translucent);
+    auto* background = new KXPopoverBackgroundView(shownFrame.size(), edge, anchor, window);
     background->setPopoverAppearance(m_popoverAppearance);
+    background->setDrawsOpaqueFrame(!translucent);
     m_contentView->resize(contentSize.toSize());
     m_contentView->setParent(background);
     m_contentView->show();
-    window->setGeometry(toTopDown(frame));
+    window->setGeometry(toTopDown(shownFrame));
     window->setWindowOpacity(m_animates ? 0.0 : 1.0);
     window->winId();
     if (QWindow* parentWindow = view->window()->windowHandle())
@@ -266,6 +273,11 @@ QRectF KXPopover::popoverRectForContentSizeScreenPositioningRectPreferredEdgePop
     const QRectF rect = popoverRectForEdgeScreenPositioningRectProposedRect(
         taken, anchor, QRectF(QPointF(), size), screen);
     return fits ? rect : fitRectToScreenRect(rect, screen);
+}
+
+QRectF KXPopover::windowFrame(const QRectF& frame, unsigned edge, bool opaqueFrame)
+{
+    return opaqueFrame ? KXPopoverBackgroundView::frameWithoutArrowStrip(frame, edge) : frame;
 }
 
 bool KXPopover::eventFilter(QObject* watched, QEvent* event)

@@ -26,11 +26,12 @@ public:
 
 // The kit's popover: a frameless window beside an anchor view holding a content view on a
 // rounded background whose arrow points at the anchor, kept inside the visible screen and
-// faded in and out. A popover that cannot become key stays out of the focus, so the field
-// being edited keeps it. One that can takes the keyboard when it shows, closes on Escape (and a
-// transient one when Tab leaves its controls), and gives the keyboard back to the widget that
-// had it, unless a click elsewhere closed it. The window carries the content view's window
-// title. The popover closes when its anchor is destroyed.
+// faded in and out. Where the screen cannot show translucent windows (kx::screenComposites())
+// it is an opaque frame without the arrow. A popover that cannot become key stays out of the focus,
+// so the field being edited keeps it. One that can takes the keyboard when it shows, closes on
+// Escape (and a transient one when Tab leaves its controls), and gives the keyboard back to the
+// widget that had it, unless a click elsewhere closed it. The window carries the content view's
+// window title. The popover closes when its anchor is destroyed.
 class KXPopover : public QObject
 {
     Q_OBJECT
@@ -87,6 +88,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The placed frame, without the arrow's strip for an opaque frame.
+    static QRectF windowFrame(const QRectF& frame, unsigned edge, bool opaqueFrame);
     void installEventMonitor();
     void removeEventMonitor();
     void checkOutsideClick(const QPointF& globalPosition);

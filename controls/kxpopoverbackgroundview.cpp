@@ -86,6 +86,20 @@ unsigned KXPopoverBackgroundView::arrowEdgeForPopoverEdge(unsigned edge)
     }
 }
 
+QRectF KXPopoverBackgroundView::frameWithoutArrowStrip(const QRectF& frame, unsigned edge)
+{
+    switch (arrowEdgeForPopoverEdge(edge)) {
+    case MinXEdge:
+        return frame.adjusted(arrowDepth, 0, 0, 0);
+    case MaxXEdge:
+        return frame.adjusted(0, 0, -arrowDepth, 0);
+    case MinYEdge:
+        return frame.adjusted(0, arrowDepth, 0, 0);
+    default:
+        return frame.adjusted(0, 0, 0, -arrowDepth);
+    }
+}
+
 QPainterPath KXPopoverBackgroundView::popoverPath(const QRectF& body, unsigned arrowEdge,
                                                   const QPointF& anchorCentre)
 {
@@ -139,6 +153,14 @@ KXPopoverBackgroundView::KXPopoverBackgroundView(const QSizeF& size, unsigned ed
     resize(qCeil(size.width()), qCeil(size.height()));
 }
 
+void KXPopoverBackgroundView::setDrawsOpaqueFrame(bool opaque)
+{
+    m_drawsOpaqueFrame = opaque;
+    setAttribute(Qt::WA_TranslucentBackground, !opaque);
+    placeContent();
+    update();
+}
+
 void KXPopoverBackgroundView::setScreenOriginRect(const QRectF& rect)
 {
     m_screenOriginRect = rect;
@@ -177,8 +199,16 @@ bool KXPopoverBackgroundView::event(QEvent* event)
 void KXPopoverBackgroundView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(event->rect());
+    if (m_drawsOpaqueFrame) {
+        QColor fill = m_fillColor;
+        fill.setAlphaF(1);
+        painter.fillRect(rect(), fill);
+        painter.setPen(KitColors::grid());
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(kx::flipTransform(height()));
     painter.fillPath(popoverPathForEdge(m_popoverEdge), m_fillColor);
 }
@@ -188,7 +218,8 @@ void KXPopoverBackgroundView::placeContent()
     QWidget* content = findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     if (!content || m_popoverEdge > MaxYEdge)
         return;
+    // Without the arrow's strip, every side but the arrow's keeps its margin.
     const QRectF frame = contentViewFrameForContentFramePopoverEdge(
-        QRectF(QPointF(), content->size()), m_popoverEdge);
+        QRectF(QPointF(), content->size()), m_drawsOpaqueFrame ? MinYEdge : m_popoverEdge);
     content->move(kx::flippedRect(frame, height()).topLeft().toPoint());
 }

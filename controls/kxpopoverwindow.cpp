@@ -32,7 +32,7 @@ QAccessibleInterface* popoverWindowAccessible(const QString& className, QObject*
 
 } // namespace
 
-KXPopoverWindow::KXPopoverWindow(bool canBeKey)
+KXPopoverWindow::KXPopoverWindow(bool canBeKey, bool translucent)
     : QWidget(nullptr, Qt::FramelessWindowHint | (canBeKey ? Qt::Tool : Qt::ToolTip))
     , m_canBeKey(canBeKey)
 {
@@ -40,7 +40,7 @@ KXPopoverWindow::KXPopoverWindow(bool canBeKey)
         QAccessible::installFactory(popoverWindowAccessible);
         return true;
     }();
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TranslucentBackground, translucent);
     if (!canBeKey)
         setAttribute(Qt::WA_ShowWithoutActivating);
 }

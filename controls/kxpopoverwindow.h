@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-// The window of a shown popover: frameless, and outside the focus unless it can be key. Screen
+// The window of a shown popover: frameless, and outside the focus unless it can be key. It is
+// translucent where the screen blends it over what lies behind, opaque elsewhere. Screen
 // readers meet one that can be key or has a title as a dialog and any other (an error message)
 // as a tooltip, named by its window title.
 class KXPopoverWindow : public QWidget
@@ -10,7 +11,7 @@ class KXPopoverWindow : public QWidget
     Q_OBJECT
 
 public:
-    explicit KXPopoverWindow(bool canBeKey);
+    KXPopoverWindow(bool canBeKey, bool translucent);
     bool canBeKey() const { return m_canBeKey; }
 
     // The controls that Tab reaches, in their order.

@@ -285,6 +285,22 @@ void RWHorizontalSplitViewController::tile()
     m_inTile = false;
 }
 
+QSize RWHorizontalSplitViewController::leastSize() const
+{
+    QSize least;
+    const auto addPane = [&least](const QWidget* pane, double minWidth, int divider) {
+        if (!pane || pane->isHidden())
+            return;
+        const QSize needed = pane->minimumSizeHint().expandedTo(pane->minimumSize());
+        least.rwidth() += std::max(int(std::ceil(minWidth)), needed.width()) + divider;
+        least.setHeight(std::max(least.height(), needed.height()));
+    };
+    addPane(m_leftPane, m_leftPaneMinWidth, 1);
+    addPane(m_contentPane, m_contentPaneLeastWidth, 0);
+    addPane(m_rightPane, m_rightPaneMinWidth, 1);
+    return least;
+}
+
 bool RWHorizontalSplitViewController::isInDividerRect(const QPointF& point, QWidget** pane) const
 {
     for (bool left : {true, false}) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 
 class QVariantAnimation;
@@ -58,6 +59,9 @@ public:
     void setLeftPaneMaxWidth(double width) { m_leftPaneMaxWidth = width; }
     void setRightPaneMinWidth(double width) { m_rightPaneMinWidth = width; }
     void setRightPaneMaxWidth(double width) { m_rightPaneMaxWidth = width; }
+    // The content pane's width in the least size; 0 leaves it to what the pane needs.
+    double contentPaneLeastWidth() const { return m_contentPaneLeastWidth; }
+    void setContentPaneLeastWidth(double width) { m_contentPaneLeastWidth = width; }
 
     // The last width of a side pane, also while it is collapsed; 0 without the pane.
     double leftPaneWidth() const;
@@ -65,6 +69,11 @@ public:
     // 0 collapses the pane at once; a positive width places the divider and shows the pane.
     void setLeftPaneWidth(double width);
     void setRightPaneWidth(double width);
+
+    // The least size of the root view: its shown panes side by side at their least widths (a
+    // side pane's drag limit, the content pane's least width, or what the pane needs if more)
+    // with the dividers between, as high as the highest pane needs.
+    QSize leastSize() const;
 
     bool hasLeftPane() const { return m_leftPane != nullptr; }
     bool hasRightPane() const { return m_rightPane != nullptr; }
@@ -154,6 +163,7 @@ private:
     double m_leftPaneMaxWidth = 0;
     double m_rightPaneMinWidth = 0;
     double m_rightPaneMaxWidth = 0;
+    double m_contentPaneLeastWidth = 0;
     Geometry m_geometry;
     Drag m_drag;
     QVariantAnimation* m_animation = nullptr;

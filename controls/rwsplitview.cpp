@@ -13,6 +13,19 @@ void RWSplitView::setController(RWHorizontalSplitViewController* controller)
     m_controller = controller;
 }
 
+QSize RWSplitView::minimumSizeHint() const
+{
+    return m_controller ? m_controller->leastSize() : QWidget::minimumSizeHint();
+}
+
+// A pane shown, hidden or asking for another size asks the view's owners again.
+bool RWSplitView::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::event(event);
+}
+
 void RWSplitView::mousePressEvent(QMouseEvent* event)
 {
     if (!m_controller || event->button() != Qt::LeftButton ||

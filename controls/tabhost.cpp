@@ -1,15 +1,26 @@
 #include "controls/tabhost.h"
 
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QStackedWidget>
-#include <QVBoxLayout>
 
 TabHost::TabHost(QWidget* parent)
     : QWidget(parent)
     , m_pages(new QStackedWidget(this))
+    , m_leastSize(new QSpacerItem(0, 0))
 {
-    auto* layout = new QVBoxLayout(this);
+    // The spacer shares the pages' cell, so the cell is as large as the larger of the two.
+    auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pages);
+    layout->addWidget(m_pages, 0, 0);
+    layout->addItem(m_leastSize, 0, 0);
+}
+
+void TabHost::setLeastSize(const QSize& size)
+{
+    m_leastSize->changeSize(size.width(), size.height(), QSizePolicy::Minimum,
+                            QSizePolicy::Minimum);
+    layout()->invalidate();
 }
 
 void TabHost::addPage(QWidget* page)

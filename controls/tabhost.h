@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QWidget>
 
+class QSpacerItem;
 class QStackedWidget;
 
 // What a tab host asks before it selects a tab and tells after.
@@ -36,6 +37,8 @@ public:
     // before leaves the host, and goes if it was an empty one. Null puts an empty page there.
     void setPage(int index, QWidget* page);
     int count() const;
+    // The host is at least that large, larger where its pages need more.
+    void setLeastSize(const QSize& size);
     // The tab selected last. It stays the same while a page is put in place, and is the tab
     // being left until a selection is done, also for what the pages' hiding and showing set
     // off in between (the stack's own index moves as pages are inserted before it).
@@ -48,6 +51,7 @@ private:
     QWidget* pageOrEmpty(QWidget* page);
 
     QStackedWidget* m_pages;
+    QSpacerItem* m_leastSize;
     QSet<const QWidget*> m_emptyPages;
     int m_selectedIndex = -1;
     DelegatePointer<TabHostDelegate> m_delegate;

@@ -66,8 +66,9 @@ protected:
 
 TEST_F(RestorationTest, QuitWindowsReopenWithTheirTabsGeometryAndWorkspaceStates)
 {
-    const QRect harbourGeometry(100, 120, 640, 400);
-    const QRect bridgeGeometry(60, 40, 700, 500);
+    // Both no smaller than a window's least size.
+    const QRect harbourGeometry(20, 120, 770, 540);
+    const QRect bridgeGeometry(10, 40, 780, 600);
     const QVariantMap planState{{u"meeting"_s, 4},
                                 {u"rows"_s, QVariant::fromValue(QList<qint64>{1, 3})}};
     {
@@ -103,16 +104,17 @@ TEST_F(RestorationTest, QuitWindowsReopenWithTheirTabsGeometryAndWorkspaceStates
 TEST_F(RestorationTest, WindowsOpenWithinTheScreenAndMaximizedOnesReopenMaximized)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    const QSize harbourSize(area.width() / 2, area.height() / 2);
+    QSize harbourSize(area.width() / 2, area.height() / 2);
     {
         AppDelegate delegate;
         delegate.openFiles(packages);
+        QWidget* harbour = windowOf(delegate, packages[0]).window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(harbour));
+        harbourSize = harbourSize.expandedTo(harbour->minimumSize());
         // Its centre on the screen, its corner past it.
-        windowOf(delegate, packages[0])
-            .window()
-            ->setGeometry(QRect(area.bottomRight() -
-                                    QPoint(harbourSize.width() / 3, harbourSize.height() / 3),
-                                harbourSize));
+        harbour->setGeometry(
+            QRect(area.bottomRight() - QPoint(harbourSize.width() / 3, harbourSize.height() / 3),
+                  harbourSize));
         QWidget* bridge = windowOf(delegate, packages[1]).window();
         bridge->showMaximized();
         ASSERT_TRUE(QTest::qWaitFor([bridge] { return bridge->isMaximized(); }));

@@ -2,9 +2,11 @@
 #include "controls/kxerrorpopover.h"
 #include "controls/kxpopover.h"
 #include "controls/kxpopoverbackgroundview.h"
+#include "controls/screencompositing.h"
 #include "controls/vlpopover.h"
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -50,6 +52,38 @@ protected:
 
     std::unique_ptr<QWidget> m_window = std::make_unique<QWidget>();
     QLineEdit* m_field = nullptr;
+};
+
+// What the screen shows of a window's rendering over a backdrop: blended where a compositing
+// manager runs; where none runs, the X server shows the rendering's premultiplied colours as
+// they are, so its transparent parts come out black.
+QImage asOnScreen(const QImage& rendering, bool composites, const QColor& backdrop)
+{
+    QImage screen(rendering.size(), QImage::Format_RGB32);
+    if (composites) {
+        screen.fill(backdrop);
+        QPainter(&screen).drawImage(0, 0, rendering);
+        return screen;
+    }
+    const QImage premultiplied = rendering.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < premultiplied.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
+        for (int x = 0; x < premultiplied.width(); ++x)
+            screen.setPixel(x, y, qRgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x])));
+    }
+    return screen;
+}
+
+class ScreenCompositesOverride
+{
+public:
+    explicit ScreenCompositesOverride(bool composites)
+    {
+        kx::setScreenCompositesOverride(composites);
+    }
+    ~ScreenCompositesOverride() { kx::setScreenCompositesOverride(std::nullopt); }
+    ScreenCompositesOverride(const ScreenCompositesOverride&) = delete;
+    ScreenCompositesOverride& operator=(const ScreenCompositesOverride&) = delete;
 };
 
 struct RecordingDelegate : KXPopoverDelegate
@@ -158,6 +192,46 @@ TEST_F(PopoverFixture, ShowsBesideAFieldWithoutTakingItsFocus)
     popover.close();
     EXPECT_FALSE(popover.isShown());
     EXPECT_EQ(popover.contentView()->size(), QSize(100, 40));
+}
+
+TEST_F(PopoverFixture, CornersShowTheWindowBehindOrTheOwnBackgroundNeverBlack)
+{
+    showWindow();
+    const QColor backdrop(200, 120, 40);
+    struct Case
+    {
+        bool composites;
+        unsigned appearance;
+        unsigned edge;
+    };
+    const Case cases[] = {{true, 0, Edge::MinYEdge},  {true, 1, Edge::MaxXEdge},
+                          {false, 0, Edge::MinYEdge}, {false, 0, Edge::MaxXEdge},
+                          {false, 1, Edge::MaxYEdge}, {false, 1, Edge::MinXEdge}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "composites " << c.composites << ", appearance "
+                                        << c.appearance << ", edge " << c.edge);
+        const ScreenCompositesOverride compositing(c.composites);
+        KXPopover popover(contentOfSize(100, 40));
+        popover.setAnimates(false);
+        popover.setPopoverAppearance(c.appearance);
+        popover.showRelativeToRectOfViewPreferredEdge({}, m_field, c.edge);
+        ASSERT_TRUE(popover.isShown());
+        QWidget& window = *popover.popoverWindow();
+        const QImage screen = asOnScreen(window.grab().toImage(), c.composites, backdrop);
+        const QColor ownBackground = screen.pixelColor(
+            popover.contentView()->mapTo(&window, popover.contentView()->rect().center()));
+        EXPECT_NE(ownBackground, QColor(Qt::black));
+        // Inside a frame line, if there is one.
+        const int right = screen.width() - 3, bottom = screen.height() - 3;
+        for (const QPoint corner :
+             {QPoint(2, 2), QPoint(right, 2), QPoint(2, bottom), QPoint(right, bottom)}) {
+            const QColor shown = screen.pixelColor(corner);
+            EXPECT_TRUE(shown == backdrop || shown == ownBackground)
+                << "corner " << corner.x() << "," << corner.y() << " shows "
+                << qPrintable(shown.name());
+        }
+        popover.close();
+    }
 }
 
 TEST_F(PopoverFixture, DelegateMayKeepItOpenAndOwnerOnlyClosesVLPopover)

@@ -2,12 +2,17 @@
 #include "model/vlentrymeetinglink.h"
 #include "model/vlmeeting.h"
 #include "model/vlmeetingentry.h"
+#include "model/vlparticipant.h"
 #include "tests/support/sampleproject.h"
 #include "tests/support/workspacetest.h"
 #include "workspaces/perform/vlentrieslist.h"
 #include "workspaces/perform/vlentrytablecellview.h"
 
+#include <QFontMetricsF>
+#include <QTimeZone>
+
 #include <optional>
+#include <string_view>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -52,26 +57,36 @@ const CandidatesCase candidatesCases[] = {
     {"NothingChosen", {}, {}, {}, false, {}, u"NoEntries"_s},
     {"NothingChosenOfSeveral", {}, {}, {}, true, {}, u"MultipleSelection"_s},
     {"BlanksAreNoSearch", u" \t\r\n"_s, {}, {}, false, {}, u"NoEntries"_s},
-    {"AllEntries", {}, u"TRUEPREDICATE"_s, {}, false,
-     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, u"NoEntries"_s},
+    {"AllEntries",
+     {},
+     u"TRUEPREDICATE"_s,
+     {},
+     false,
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+     u"NoEntries"_s},
     {"SearchAlone", u"FIRE"_s, {}, {}, false, {4, 9}, u"NoEntriesFound"_s},
     {"SearchIgnoresDiacritics", u"hárbour"_s, {}, {}, false, {6}, u"NoEntriesFound"_s},
-    {"SearchInMeetingNames", u"Design Review"_s, {}, {}, false, {4, 6, 11},
-     u"NoEntriesFound"_s},
-    {"SearchTextIsNoPredicate", u"x\") OR (title != \""_s, {}, {}, false, {},
-     u"NoEntriesFound"_s},
+    {"SearchInMeetingNames", u"Design Review"_s, {}, {}, false, {4, 6, 11}, u"NoEntriesFound"_s},
+    {"SearchTextIsNoPredicate", u"x\") OR (title != \""_s, {}, {}, false, {}, u"NoEntriesFound"_s},
     {"FilterAlone", {}, u"state = 4"_s, {}, false, {2, 9}, u"NoEntriesFound"_s},
     {"FilterAndSearch", u"fire"_s, u"state = 4"_s, {}, false, {9}, u"NoEntriesFound"_s},
-    {"MeetingAlone", {}, {}, u"Design Review"_s, false, {4, 6, 11},
+    {"MeetingAlone", {}, {}, u"Design Review"_s, false, {4, 6, 11}, u"NoEntriesFound"_s},
+    {"MeetingWithoutEntries", {}, {}, u"Budget Planning"_s, false, {}, u"NoEntriesFound"_s},
+    {"MeetingAndSearch", u"fire"_s, {}, u"Design Review"_s, false, {4}, u"NoEntriesFound"_s},
+    {"SearchPrefersTheFilter",
+     u"fire"_s,
+     u"state = 4"_s,
+     u"Design Review"_s,
+     false,
+     {9},
      u"NoEntriesFound"_s},
-    {"MeetingWithoutEntries", {}, {}, u"Budget Planning"_s, false, {},
+    {"WithoutSearchTheMeetingComesFirst",
+     {},
+     u"state = 4"_s,
+     u"Design Review"_s,
+     false,
+     {4, 6, 11},
      u"NoEntriesFound"_s},
-    {"MeetingAndSearch", u"fire"_s, {}, u"Design Review"_s, false, {4},
-     u"NoEntriesFound"_s},
-    {"SearchPrefersTheFilter", u"fire"_s, u"state = 4"_s, u"Design Review"_s, false,
-     {9}, u"NoEntriesFound"_s},
-    {"WithoutSearchTheMeetingComesFirst", {}, u"state = 4"_s, u"Design Review"_s,
-     false, {4, 6, 11}, u"NoEntriesFound"_s},
 };
 
 TEST_F(EntriesListTest, ChoosesTheCandidatesAndTheStatusText)
@@ -162,20 +177,91 @@ struct CellCase
 
 const CellCase cellCases[] = {
     {"UidZeroShowsOne", 0, {}, 0, {}, 800, false, u"ID 1"_s, 0, 0, true, false, {}, 54},
-    {"TwoOfFiveMeetings", 7, {}, 5, {true, true, true, 2, 0}, 800, false, u"ID 8"_s, 2, 35,
-     true, false, {}, 89},
-    {"MeetingsHidden", 7, {}, 5, {true, true, false, 2, 0}, 800, false, u"ID 8"_s, 0, 0, true,
-     false, {}, 54},
-    {"NarrowCellHidesTheStartDate", 1, {}, 0, {}, 519, false, u"ID 2"_s, 0, 0, false, false, {},
+    {"TwoOfFiveMeetings",
+     7,
+     {},
+     5,
+     {true, true, true, 2, 0},
+     800,
+     false,
+     u"ID 8"_s,
+     2,
+     35,
+     true,
+     false,
+     {},
+     89},
+    {"MeetingsHidden",
+     7,
+     {},
+     5,
+     {true, true, false, 2, 0},
+     800,
+     false,
+     u"ID 8"_s,
+     0,
+     0,
+     true,
+     false,
+     {},
      54},
-    {"WideEnoughForTheStartDate", 1, {}, 0, {}, 520, false, u"ID 2"_s, 0, 0, true, false, {},
+    {"NarrowCellHidesTheStartDate",
+     1,
+     {},
+     0,
+     {},
+     519,
+     false,
+     u"ID 2"_s,
+     0,
+     0,
+     false,
+     false,
+     {},
      54},
-    {"BlankNotesShowNoDescription", 1, u" \n\t"_s, 0, {}, 800, false, u"ID 2"_s, 0, 0, true,
-     false, {}, 54},
-    {"OneLineOfNotes", 1, u"Notes"_s, 0, {true, true, true, 0, 3}, 800, false, u"ID 2"_s, 0, 0,
-     true, true, {}, 54 + 13},
-    {"MissingDateHintWhileHovered", 1, {}, 0, {}, 800, true, u"ID 2"_s, 0, 0, true, false,
-     u"No start date"_s, 54},
+    {"WideEnoughForTheStartDate", 1, {}, 0, {}, 520, false, u"ID 2"_s, 0, 0, true, false, {}, 54},
+    {"BlankNotesShowNoDescription",
+     1,
+     u" \n\t"_s,
+     0,
+     {},
+     800,
+     false,
+     u"ID 2"_s,
+     0,
+     0,
+     true,
+     false,
+     {},
+     54},
+    {"OneLineOfNotes",
+     1,
+     u"Notes"_s,
+     0,
+     {true, true, true, 0, 3},
+     800,
+     false,
+     u"ID 2"_s,
+     0,
+     0,
+     true,
+     true,
+     {},
+     54 + 13},
+    {"MissingDateHintWhileHovered",
+     1,
+     {},
+     0,
+     {},
+     800,
+     true,
+     u"ID 2"_s,
+     0,
+     0,
+     true,
+     false,
+     u"No start date"_s,
+     54},
 };
 
 TEST_F(EntryCellLayoutTest, LaysOutTheEntryForTheOptionsAndWidth)
@@ -194,6 +280,60 @@ TEST_F(EntryCellLayoutTest, LaysOutTheEntryForTheOptionsAndWidth)
         EXPECT_EQ(cell.startDateIsHint, test.hovered);
         EXPECT_EQ(vlentrycell::rowHeight(*shown, test.options, test.width), test.rowHeight);
         EXPECT_LE(cell.descriptionRect.bottom(), test.rowHeight);
+    }
+}
+
+// However narrow the list, the parts of a row with every value lie within the row apart from
+// each other, the icons whole and every text with room for a letter and its ellipsis.
+TEST_F(EntryCellLayoutTest, NoPartsOverlapAtNarrowWidths)
+{
+    auto shown = entry(14, u"Ask the harbour master about the pier"_s, 2);
+    auto responsible = std::make_shared<VLParticipant>();
+    responsible->setFirstName(u"Emma"_s);
+    responsible->setLastName(u"Fischer"_s);
+    shown->setResponsible(responsible);
+    shown->setStartDate({QDate(2026, 12, 1), QTime(0, 0), QTimeZone::utc()});
+    shown->setDueDate({QDate(2026, 12, 15), QTime(0, 0), QTimeZone::utc()});
+    const double letterAndEllipsis =
+        QFontMetricsF(vlentrycell::detailFont()).horizontalAdvance(u"W…"_s);
+    for (const double width : {180.0, 208.0, 260.0, 330.0, 519.0, 520.0, 640.0, 800.0}) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        const VLEntryCellLayout cell = vlentrycell::layout(*shown, {}, false, width, false);
+        QList<std::pair<const char*, QRectF>> parts = {
+            {"type", cell.typeRect},
+            {"state", cell.stateRect},
+            {"priority", cell.priorityRect},
+            {"number", cell.numberRect},
+            {"title", cell.titleRect},
+            {"responsible icon", cell.responsibleIconRect},
+            {"responsible", cell.responsibleRect},
+            {"due date", cell.dueDateRect},
+            {"description", cell.descriptionRect}};
+        if (cell.startDateVisible)
+            parts.append({"start date", cell.startDateRect});
+        for (qsizetype line = 0; line < cell.meetingLines.size(); ++line) {
+            parts.append({"meeting icon", cell.meetingIconRects[line]});
+            parts.append({"meeting", cell.meetingTextRects[line]});
+        }
+        for (const auto& [name, rect] : parts) {
+            EXPECT_GE(rect.left(), 0) << name;
+            EXPECT_LE(rect.right(), width) << name;
+        }
+        for (const QRectF& icon :
+             {cell.typeRect, cell.stateRect, cell.priorityRect, cell.responsibleIconRect})
+            EXPECT_GE(icon.width(), 14);
+        for (const auto& [name, rect] : {std::pair{"responsible", cell.responsibleRect},
+                                         std::pair{"due date", cell.dueDateRect},
+                                         std::pair{"start date", cell.startDateRect}}) {
+            if (name != std::string_view("start date") || cell.startDateVisible) {
+                EXPECT_GE(rect.width(), letterAndEllipsis) << name;
+            }
+        }
+        for (qsizetype one = 0; one < parts.size(); ++one) {
+            for (qsizetype other = one + 1; other < parts.size(); ++other)
+                EXPECT_FALSE(parts[one].second.intersects(parts[other].second))
+                    << parts[one].first << " overlaps " << parts[other].first;
+        }
     }
 }
 

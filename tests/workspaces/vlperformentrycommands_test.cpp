@@ -166,6 +166,30 @@ TEST_F(EntryCommandsTest, ReturnOnTheCentrePaneAddsAnIssue)
     EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoEntryAddition"_s));
 }
 
+TEST_F(EntryCommandsTest, TheButtonBarStaysUnderAnEmptyListAndItsAddButtonAdds)
+{
+    perform().searchFor(u"no entry holds this"_s);
+    ASSERT_EQ(model().rows().size(), 0);
+    const QWidget& view = *perform().view();
+    auto* status = view.findChild<QWidget*>(u"statusLabel"_s);
+    auto* footer = view.findChild<QWidget*>(u"contentFooterView"_s);
+    auto* add = view.findChild<QToolButton*>(u"btnAddEntry"_s);
+    ASSERT_TRUE(status && footer && add);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_GE(footer->mapTo(&view, QPoint()).y(),
+              status->mapTo(&view, QPoint(0, status->height())).y());
+    ASSERT_TRUE(add->isVisible());
+    ASSERT_TRUE(add->menu());
+    const qsizetype entries = window.project().entries().size();
+    ASSERT_TRUE(
+        pickMenuItem(*add->menu(), {Strings::text(u"LocalizeableStrings"_s, u"EntryTypeNote"_s)}));
+    nextEvent();
+    EXPECT_EQ(window.project().entries().size(), entries + 1);
+    ASSERT_TRUE(perform().currentEntry());
+    EXPECT_EQ(perform().currentEntry()->type(), VLMeetingEntry::Note);
+}
+
 TEST_F(EntryCommandsTest, DeletingTheFirstRowSelectsTheNewFirstRowAndUndoes)
 {
     const qsizetype entries = window.project().entries().size();

@@ -142,7 +142,9 @@ TEST_F(PrefsTest, ParticipantsPanelTakesTheHeightTheOtherPanelsLeaveFree)
         shown.resize(shown.width(), height);
         return QTest::qWaitFor([&] { return viewport.height() < height; });
     };
-    ASSERT_TRUE(resized(300));
+    // As low as the window goes.
+    const int low = shown.minimumHeight();
+    ASSERT_TRUE(resized(low));
     const double own = participants.contentHeight();
     EXPECT_GT(prefs().stackView().height(), viewport.height()) << "the column scrolls";
 
@@ -156,7 +158,7 @@ TEST_F(PrefsTest, ParticipantsPanelTakesTheHeightTheOtherPanelsLeaveFree)
     EXPECT_TRUE(QTest::qWaitFor([&] { return participants.contentHeight() > beside; }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return prefs().stackView().height() == viewport.height(); }));
 
-    ASSERT_TRUE(resized(300));
+    ASSERT_TRUE(resized(low));
     EXPECT_EQ(participants.contentHeight(), own);
 }
 

@@ -1,6 +1,7 @@
 #include "app/vldocumentwindowcontroller.h"
 #include "controls/kxpopover.h"
 #include "controls/rwautosizingtextfield.h"
+#include "controls/rwfooterview.h"
 #include "controls/vlentriestable.h"
 #include "controls/vlpopover.h"
 #include "document/vldocument.h"
@@ -9,6 +10,7 @@
 #include "model/vlmeeting.h"
 #include "model/vlmeetingagendaitem.h"
 #include "model/vlmeetingentry.h"
+#include "model/vlmeetingobjective.h"
 #include "model/vlparticipant.h"
 #include "tests/support/accessibletext.h"
 #include "tests/support/dialoganswerer.h"
@@ -18,6 +20,7 @@
 #include "tests/support/workspacetest.h"
 #include "tests/workspaces/inspectortestsupport.h"
 #include "tests/workspaces/plantestsupport.h"
+#include "undo/dvundomanager.h"
 #include "workspaces/common/meetinglocationfield.h"
 #include "workspaces/common/vlparticipantspickerviewcontroller.h"
 #include "workspaces/initiate/participantcardtabview.h"
@@ -35,10 +38,12 @@
 #include "workspaces/perform/vlpredicateeditor.h"
 #include "workspaces/plan/agendatablemodel.h"
 #include "workspaces/plan/meetingpropsfields.h"
+#include "workspaces/plan/objectivestablemodel.h"
 #include "workspaces/plan/vlmeetingagendaitempropscontroller.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
 #include "workspaces/plan/vlmeetingattachmentpropscontroller.h"
 #include "workspaces/plan/vlmeetingattachmentsviewcontroller.h"
+#include "workspaces/plan/vlmeetingobjectivesviewcontroller.h"
 #include "workspaces/plan/vlmeetingparticipantpropscontroller.h"
 #include "workspaces/plan/vlmeetingparticipantsviewcontroller.h"
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"
@@ -51,6 +56,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
@@ -268,6 +274,119 @@ TEST_F(RevertTest, PlanClosesTheAgendaEditorAndTypingGoesIntoTheProjectReadAnew)
     nextEvent();
     EXPECT_EQ(read->location(), u"Hall C"_s);
     EXPECT_TRUE(window.document().isDocumentEdited());
+}
+
+// Each row of the Plan's objectives and agenda is as high as its title needs in the title
+// column as wide as it is now, and the section's button bar sits right under the table, whole:
+// when first shown, after the window was narrower and wider, after another meeting or workspace
+// was shown, after an undo and a redo, and after a revert made the sections anew.
+TEST_F(RevertTest, PlanRowsAreAsHighAsTheirTitlesWhateverWasShownBefore)
+{
+    // A title that wraps onto more lines the narrower its column is.
+    meetingNamed(SampleProject::minutedMeeting)
+        ->objectives()
+        .at(0)
+        ->setTitle(u"Agree on the festival's scope, its budget, its stages, the programme of the "
+                   "opening night and who speaks for the festival to the press and the city"_s);
+    window.showWorkspace(PlanTab);
+    const auto showMinutedMeeting = [this] {
+        return selectRowWithText(plan().meetingsTable(), SampleProject::minutedMeeting);
+    };
+    ASSERT_TRUE(showMinutedMeeting());
+    const auto checkRows = [](PlanTableSection& section, int titleColumn) {
+        SCOPED_TRACE(qPrintable(section.title()));
+        const QTableView& table = section.tableView();
+        const QFontMetrics metrics = table.fontMetrics();
+        // A cell's text keeps the focus frame's margin and a point on either side.
+        const int margins =
+            2 * (table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1);
+        const QRect column(0, 0, table.columnWidth(titleColumn) - margins, 10000);
+        for (int row = 0; row < table.model()->rowCount(); ++row) {
+            const QString title = table.model()->index(row, titleColumn).data().toString();
+            const int needed = metrics.boundingRect(column, Qt::TextWordWrap, title).height();
+            EXPECT_GE(table.rowHeight(row), needed) << "row " << row << " cuts its title";
+            EXPECT_LT(table.rowHeight(row), needed + metrics.lineSpacing())
+                << "row " << row << " has a line to spare";
+        }
+        const int lastRow = table.model()->rowCount() - 1;
+        ASSERT_GE(lastRow, 0);
+        const QWidget* panel = section.footerView().parentWidget();
+        const int rowsBottom = table.viewport()
+                                   ->mapTo(panel, QPoint(0, table.rowViewportPosition(lastRow) +
+                                                                table.rowHeight(lastRow)))
+                                   .y();
+        const int tableBottom = table.mapTo(panel, QPoint(0, table.height())).y();
+        EXPECT_LE(rowsBottom, tableBottom) << "the table shows all its rows";
+        EXPECT_EQ(section.footerView().mapTo(panel, QPoint()).y(), tableBottom)
+            << "the button bar sits right under the table";
+        EXPECT_GE(panel->height(), tableBottom + section.footerView().height())
+            << "the section shows the whole bar";
+        EXPECT_EQ(panel->height(), section.contentHeight())
+            << "the section is as high as its content needs";
+    };
+    QWidget& shown = window.window();
+    const QSize wide = shown.size();
+    const struct
+    {
+        const char* name;
+        std::function<bool()> run;
+    } steps[] = {
+        {"shown first",
+         [] {
+             return true;
+         }},
+        {"in a narrower window",
+         [&] {
+             shown.resize(wide.width() / 2, wide.height());
+             return true;
+         }},
+        {"in the wider window again",
+         [&] {
+             shown.resize(wide);
+             return true;
+         }},
+        {"after another meeting",
+         [&] {
+             return selectRowWithText(plan().meetingsTable(), SampleProject::plannedMeeting) &&
+                    showMinutedMeeting();
+         }},
+        {"after another workspace",
+         [this] {
+             window.showWorkspace(PerformTab);
+             nextEvent();
+             window.showWorkspace(PlanTab);
+             return true;
+         }},
+        {"after an addition was undone and done again",
+         [this] {
+             auto objective = std::make_shared<VLMeetingObjective>();
+             objective->setMeeting(plan().currentMeeting().get());
+             objective->setTitle(u"Book the venue"_s);
+             window.document().meetingAddMeetingObjective(plan().currentMeeting(), objective);
+             nextEvent();
+             DVUndoManager& undo = window.document().undoManager();
+             undo.undo();
+             nextEvent();
+             undo.redo();
+             return plan().objectivesController().tableView().model()->rowCount() == 4;
+         }},
+        {"after a revert",
+         [this] {
+             window.document().changeProjectValueForKey(u"Edited"_s, u"name"_s);
+             nextEvent();
+             return revertFromMenu();
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(step.run());
+        nextEvent();
+        // The layouts that the changes asked for run, as they do before the window paints.
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        checkRows(plan().objectivesController(), ObjectivesTableModel::Title);
+        checkRows(plan().agendaController(), AgendaTableModel::Title);
+    }
 }
 
 class PerformRevertTest : public InspectorTest

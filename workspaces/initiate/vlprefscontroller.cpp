@@ -1,5 +1,6 @@
 #include "workspaces/initiate/vlprefscontroller.h"
 
+#include "controls/columnscrollarea.h"
 #include "controls/kxmenu.h"
 #include "controls/touchbar.h"
 #include "controls/vldisclosureviewcontroller.h"
@@ -66,13 +67,11 @@ void VLPrefsController::buildView()
     m_stackView->setViews({m_projectPropsController->view(), m_participantsController->view(),
                            m_meetingTypesController->view()});
     // Pinned to the top, left and right: the column scrolls once the panels are taller.
-    m_scrollView = new QScrollArea(root);
+    m_scrollView = new ColumnScrollArea(root);
     m_scrollView->setObjectName(u"scrollView"_s);
     // It scrolls to the control Tab reaches, but is no stop itself.
     m_scrollView->setFocusPolicy(Qt::NoFocus);
     m_scrollView->setFrameShape(QFrame::NoFrame);
-    m_scrollView->setWidgetResizable(true);
-    m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollView->setAlignment(Qt::AlignTop);
     m_scrollView->setWidget(m_stackView);
     auto* column = new QVBoxLayout(root);

@@ -1,6 +1,7 @@
 #include "workspaces/perform/vlentryinspectorcontroller.h"
 
 #include "controls/accessiblelabels.h"
+#include "controls/columnscrollarea.h"
 #include "controls/kxbutton.h"
 #include "controls/kxdatepicker.h"
 #include "controls/newnameselection.h"
@@ -38,7 +39,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -184,21 +184,18 @@ void VLEntryInspectorController::buildView()
                                         m_sectionMeetingLinks, m_sectionAttachments})
         column->addWidget(section);
     column->addStretch(1);
-    m_scrollView = new QScrollArea;
+    m_scrollView = new ColumnScrollArea;
     m_scrollView->setObjectName(u"scrollView"_s);
     // It scrolls to the control Tab reaches, but is no stop itself.
     m_scrollView->setFocusPolicy(Qt::NoFocus);
-    m_scrollView->setWidgetResizable(true);
     m_scrollView->setFrameShape(QFrame::NoFrame);
-    m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollView->setWidget(sections);
     layout->addWidget(m_scrollView);
 }
 
 int VLEntryInspectorController::minimumWidth() const
 {
-    return m_scrollView->widget()->minimumSizeHint().width() +
-           m_scrollView->verticalScrollBar()->sizeHint().width();
+    return m_scrollView->minimumSizeHint().width();
 }
 
 QWidget* VLEntryInspectorController::makeInformationView()

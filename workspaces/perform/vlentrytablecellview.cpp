@@ -138,8 +138,8 @@ double vlentrycell::rowHeight(const VLMeetingEntry& entry, const VLEntryCellOpti
     if (options.showDescription && !kx::isNullOrEmpty(entry.notes())) {
         double description = textHeight(entry.notes(), descriptionFont(), textWidth);
         if (options.maxDescriptionLines > 0)
-            description = std::min(description,
-                                   descriptionLineHeight * double(options.maxDescriptionLines));
+            description =
+                std::min(description, descriptionLineHeight * double(options.maxDescriptionLines));
         height += description;
     }
     return std::ceil(height);
@@ -151,8 +151,7 @@ VLEntryCellLayout vlentrycell::layout(const VLMeetingEntry& entry,
 {
     VLEntryCellLayout cell;
     const double textWidth = std::max(1.0, width - textInset);
-    cell.number = u"%1 %2"_s.arg(Strings::text(performStrings, u"uid"_s))
-                      .arg(entry.uid() + 1);
+    cell.number = u"%1 %2"_s.arg(Strings::text(performStrings, u"uid"_s)).arg(entry.uid() + 1);
     cell.title = entry.title();
     cell.titleWraps = options.showWholeTitle;
     fillValue(cell.responsible, cell.responsibleIsHint, entry.responsibleDisplayName(), hovered,
@@ -161,10 +160,10 @@ VLEntryCellLayout vlentrycell::layout(const VLMeetingEntry& entry,
               displayStringForDate(entry, entry.startDate(),
                                    Strings::text(performStrings, u"startDate"_s)),
               hovered, u"NoStartDate"_s);
-    fillValue(cell.dueDate, cell.dueDateIsHint,
-              displayStringForDate(entry, entry.dueDate(),
-                                   Strings::text(performStrings, u"dueDate"_s)),
-              hovered, u"NoDueDate"_s);
+    fillValue(
+        cell.dueDate, cell.dueDateIsHint,
+        displayStringForDate(entry, entry.dueDate(), Strings::text(performStrings, u"dueDate"_s)),
+        hovered, u"NoDueDate"_s);
     cell.responsibleIconEnabled = !entry.responsibleDisplayName().isEmpty();
     cell.startDateVisible = width >= startDateMinimumWidth;
     cell.bottomLineVisible = !hideBottomRow;
@@ -172,19 +171,29 @@ VLEntryCellLayout vlentrycell::layout(const VLMeetingEntry& entry,
     cell.typeRect = {14, 8, iconSize, iconSize};
     cell.stateRect = {14, 30, iconSize, iconSize};
     cell.priorityRect = {width - 30, 30, iconSize, iconSize};
-    cell.numberRect = {width - textRightInset - 20, titleTop, textRightInset + 10, detailLineHeight};
+    // The number stays clear of the icons on the left however narrow the cell.
+    const double numberLeft = std::max(textLeft, width - textRightInset - 20);
+    cell.numberRect = {numberLeft, titleTop, std::max(0.0, width - 10 - numberLeft),
+                       detailLineHeight};
     double titleHeight = titleLineHeight;
     if (cell.titleWraps)
         titleHeight = std::max(titleLineHeight, textHeight(cell.title, titleFont(), textWidth));
     cell.titleRect = {textLeft, titleTop, textWidth, titleHeight};
 
+    // The line under the title: the responsible's icon and name, then the dates in columns at
+    // its right end. Where the line is too short for the columns, the name and the dates share
+    // it alike, each text ending in "…".
     const double detailTop = cell.titleRect.bottom() + 3;
-    const double dueLeft = width - textRightInset - dateWidth;
-    const double startLeft = dueLeft - columnGap - dateWidth;
-    cell.dueDateRect = {dueLeft, detailTop, dateWidth, detailLineHeight};
-    cell.startDateRect = {startLeft, detailTop, dateWidth, detailLineHeight};
     cell.responsibleIconRect = {textLeft, detailTop, smallIconSize, smallIconSize};
     const double responsibleLeft = textLeft + meetingTextIndent;
+    const double detailRight = std::max(responsibleLeft, width - textRightInset);
+    const int dates = cell.startDateVisible ? 2 : 1;
+    const double share = (detailRight - responsibleLeft - columnGap * dates) / (dates + 1);
+    const double dateColumn = std::clamp(share, 0.0, dateWidth);
+    const double dueLeft = detailRight - dateColumn;
+    const double startLeft = dueLeft - columnGap - dateColumn;
+    cell.dueDateRect = {dueLeft, detailTop, dateColumn, detailLineHeight};
+    cell.startDateRect = {startLeft, detailTop, dateColumn, detailLineHeight};
     const double responsibleRight = (cell.startDateVisible ? startLeft : dueLeft) - columnGap;
     cell.responsibleRect = {responsibleLeft, detailTop,
                             std::max(0.0, responsibleRight - responsibleLeft), detailLineHeight};
@@ -235,8 +244,8 @@ QString vlentrycell::groupRowText(const VLEntriesRow& row)
     return u"%1 (%2)"_s.arg(title).arg(row.entryCount);
 }
 
-VLEntryTableCellView::VLEntryTableCellView(const VLEntriesListModel& model,
-                                           OptionsProvider options, QObject* parent)
+VLEntryTableCellView::VLEntryTableCellView(const VLEntriesListModel& model, OptionsProvider options,
+                                           QObject* parent)
     : QStyledItemDelegate(parent)
     , m_model(model)
     , m_options(std::move(options))

@@ -74,6 +74,9 @@ const QString performStrings = u"VLPerformViewStrings"_s;
 const QString participantsSortOrderKey = u"KXDefaultParticipantsSortOrder"_s;
 constexpr int leftPaneWidth = 250;
 constexpr int rightPaneWidth = 300;
+// The entries' least width: a row's icons and number beside a title column, and the responsible
+// and due date sharing the line under it.
+constexpr int entriesLeastWidth = 260;
 
 QString text(const QString& key)
 {
@@ -210,6 +213,7 @@ void VLPerformController::setupViews()
     m_splitViewController->setRightPaneMinWidth(
         std::max(rightPaneWidth, m_inspectorController->minimumWidth()));
     m_splitViewController->setRightPaneMaxWidth(500);
+    m_splitViewController->setContentPaneLeastWidth(entriesLeastWidth);
     m_splitViewController->viewDidLoad();
     rootLayout->addWidget(m_splitViewController->view());
     setView(m_rootView);
@@ -381,9 +385,10 @@ QWidget* VLPerformController::makeContentPane()
     m_statusLabel->setForegroundRole(QPalette::PlaceholderText);
     m_entriesStack->addWidget(m_statusLabel);
     m_entriesStack->setCurrentWidget(m_statusLabel);
+    // The footer bar stays under an empty list too: its add button is the list's own way in.
     return container({}, {m_titleContainer, m_inspectorContainer,
                           headerLabel(u"lblContentContainerTitle"_s, u"ContentHeaderTitle"_s),
-                          m_entriesStack});
+                          m_entriesStack, m_contentFooterView});
 }
 
 QWidget* VLPerformController::makeEntriesList()
@@ -449,8 +454,7 @@ QWidget* VLPerformController::makeEntriesList()
                   {makeFooterButton(u"btnEntryOptions"_s, u"view-more-symbolic"_s, u"…"_s,
                                     text(u"EntryOptionsButtonTooltip"_s))});
     footerFollowsScrolling(*m_toToTable, *m_contentFooterView);
-    m_entriesContainerView =
-        container(u"entriesContainerView"_s, {m_toToTable, m_contentFooterView});
+    m_entriesContainerView = container(u"entriesContainerView"_s, {m_toToTable});
     m_displayOptions = std::make_unique<VLEntryDisplayOptionsPopover>(*this);
     return m_entriesContainerView;
 }

@@ -25,6 +25,13 @@ void PlanSection::viewDidDisappear()
     setCurrentMeeting(nullptr);
 }
 
+void PlanSection::setViewState(const QVariantMap& state)
+{
+    VLDisclosureViewController::setViewState(state);
+    if (isPanelExpanded())
+        setContentHeight(contentHeight());
+}
+
 void PlanSection::observe(const QString& name, const void* object,
                           NotificationCenter::Callback callback)
 {

@@ -26,6 +26,10 @@ public:
     virtual void viewDidAppear();
     virtual void viewDidDisappear();
 
+    // A restored state opens or closes the section; open, it keeps the height its content
+    // needs now rather than the one the state recorded for the content then.
+    void setViewState(const QVariantMap& state) override;
+
 protected:
     PlanSection(VLDocument& document, QObject* parent);
 

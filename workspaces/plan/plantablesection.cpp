@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -222,6 +223,10 @@ PlanRowEditorPopover* PlanTableSection::openEditor() const
 void PlanTableSection::viewDidAppear()
 {
     PlanSection::viewDidAppear();
+    // The header is the section's own by now.
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &PlanTableSection::keepColumnsWhole, Qt::UniqueConnection);
+    keepColumnsWhole();
     if (auto* window = m_table ? qobject_cast<VLWindow*>(m_table->window()) : nullptr) {
         observe(
             VLWindow::firstResponderDidChange, window,
@@ -246,29 +251,43 @@ QString PlanTableSection::measuringText(int) const
 void PlanTableSection::setMeasuredColumn(int column)
 {
     m_measuredColumn = column;
-    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int resized) {
-        if (resized == m_measuredColumn && currentMeeting())
-            measureRows();
-    });
+    // A column that stretches with the table tells of its new width before it has it.
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int resized, int, int width) {
+                if (resized == m_measuredColumn)
+                    measureRowsInColumnOfWidth(width);
+            });
 }
 
 void PlanTableSection::measureRow(int row)
 {
+    measureRowInColumnOfWidth(row, m_table->columnWidth(m_measuredColumn));
+}
+
+void PlanTableSection::measureRowInColumnOfWidth(int row, int columnWidth)
+{
     const QString text = measuringText(row);
     QHeaderView* rows = m_table->verticalHeader();
-    const int height =
-        text.isEmpty() ? rows->defaultSectionSize()
-                       : int(std::ceil(kx::heightForWidthFont(
-                             text, m_table->columnWidth(m_measuredColumn) - 5, m_table->font()))) +
-                             2 + (m_table->showGrid() ? 1 : 0);
+    // A cell's text keeps the focus frame's margin and a point on either side.
+    const int textMargins =
+        2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1);
+    const int height = text.isEmpty() ? rows->defaultSectionSize()
+                                      : int(std::ceil(kx::heightForWidthFont(
+                                            text, columnWidth - textMargins, m_table->font()))) +
+                                            2 + (m_table->showGrid() ? 1 : 0);
     if (rows->sectionSize(row) != height)
         rows->resizeSection(row, height);
 }
 
 void PlanTableSection::measureRows()
 {
+    measureRowsInColumnOfWidth(m_table->columnWidth(m_measuredColumn));
+}
+
+void PlanTableSection::measureRowsInColumnOfWidth(int columnWidth)
+{
     for (int row = 0; row < m_table->model()->rowCount(); ++row)
-        measureRow(row);
+        measureRowInColumnOfWidth(row, columnWidth);
 }
 
 void PlanTableSection::runBatch(const QString& actionName,
@@ -438,12 +457,38 @@ void PlanTableSection::updatePanelHeight()
     const int tableHeight = (header->isHidden() ? 0 : header->sizeHint().height()) +
                             m_table->verticalHeader()->length() + 2 * m_table->frameWidth();
     const int containerHeight = std::max(minimumTableContainerHeight, tableHeight);
-    if (m_tableContainer->maximumHeight() != containerHeight)
+    if (m_tableContainer->maximumHeight() != containerHeight) {
         m_tableContainer->setFixedHeight(containerHeight);
+        // The panel is laid out again at once: left to a later pass, its button bar was seen
+        // to stay where the old height put it, over the rows or below a gap.
+        QLayout* panel = m_tableContainer->parentWidget()->layout();
+        panel->invalidate();
+        panel->activate();
+    }
     const double height = containerHeight + footerHeight +
                           (m_below ? m_below->sizeHint().height() : 0) + extraContentHeight();
     if (height != contentHeight())
         setContentHeight(height);
+}
+
+void PlanTableSection::keepColumnsWhole()
+{
+    const QHeaderView* header = m_table->horizontalHeader();
+    int lastShown = -1;
+    for (int column = 0; column < header->count(); ++column) {
+        if (!header->isSectionHidden(column))
+            lastShown = column;
+    }
+    int width = 2 * m_table->frameWidth();
+    for (int column = 0; column <= lastShown; ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const bool stretches = header->sectionResizeMode(column) == QHeaderView::Stretch ||
+                               (header->stretchLastSection() && column == lastShown);
+        width += stretches ? header->minimumSectionSize() : header->sectionSize(column);
+    }
+    if (m_table->minimumWidth() != width)
+        m_table->setMinimumWidth(width);
 }
 
 void PlanTableSection::hideEditor()

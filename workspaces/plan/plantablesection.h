@@ -124,10 +124,10 @@ protected:
     virtual int extraContentHeight() const { return 17; }
 
     // Row heights: a row whose measuring text is not empty is as high as that text wrapped in
-    // the width of the measured column needs; any other row has the table's standard height.
+    // the measured column's cells needs; any other row has the table's standard height.
     virtual QString measuringText(int row) const;
-    // The measured column; the rows are measured again whenever it is resized with a meeting
-    // shown. Set once, after the table's header is in place.
+    // The measured column; the rows are measured again at its new width whenever it is
+    // resized. Set once, after the table's header is in place.
     void setMeasuredColumn(int column);
     void measureRow(int row);
     void measureRows();
@@ -194,6 +194,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The table is at least as wide as its columns that keep their widths and the least widths
+    // of those that stretch, so the workspace scrolls sideways rather than cut a column.
+    void keepColumnsWhole();
+    void measureRowInColumnOfWidth(int row, int columnWidth);
+    void measureRowsInColumnOfWidth(int columnWidth);
     QList<int> rowsToSelectAfterReload(const QList<int>& remembered,
                                        const QList<std::shared_ptr<VLDataObject>>& records);
     void tableSelectionChanged();

@@ -84,17 +84,17 @@ void VLMeetingParticipantsViewController::buildView()
     QHeaderView* header = table.horizontalHeader();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(MeetingParticipantsTableModel::Notes, QHeaderView::Stretch);
-    table.setColumnWidth(MeetingParticipantsTableModel::State, 170);
-    table.setColumnWidth(MeetingParticipantsTableModel::Name, 180);
+    // Narrow enough that the table fits the Plan of the least window whole.
+    table.setColumnWidth(MeetingParticipantsTableModel::State, 130);
+    table.setColumnWidth(MeetingParticipantsTableModel::Name, 150);
     table.setColumnWidth(MeetingParticipantsTableModel::Company, 150);
     table.setWordWrap(true);
     auto* notes = new GrowingTextCellDelegate(&table);
     table.setItemDelegateForColumn(MeetingParticipantsTableModel::Notes, notes);
     table.setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    connect(notes, &GrowingTextCellDelegate::textTyped, this,
-            [this](const QModelIndex& index, const QString& typed) {
-                notesTyped(index.row(), typed);
-            });
+    connect(
+        notes, &GrowingTextCellDelegate::textTyped, this,
+        [this](const QModelIndex& index, const QString& typed) { notesTyped(index.row(), typed); });
     connect(notes, &GrowingTextCellDelegate::editingEnded, this,
             [this](const QModelIndex& index) { notesEditingEnded(index.row()); });
     setMeasuredColumn(MeetingParticipantsTableModel::Notes);
@@ -103,8 +103,8 @@ void VLMeetingParticipantsViewController::buildView()
     m_contextMenu = new QMenu(&table);
     kx::addItemWithTitle(*m_contextMenu, text(u"AssignParticipants"_s), this,
                          &Self::onAddParticipant, {}, AssignParticipants);
-    kx::addItemWithTitle(*m_contextMenu, text(u"EditParticipant"_s), this,
-                         &Self::onEditRows, {}, EditParticipant);
+    kx::addItemWithTitle(*m_contextMenu, text(u"EditParticipant"_s), this, &Self::onEditRows, {},
+                         EditParticipant);
     kx::addSeparator(*m_contextMenu);
     m_contextMenu->addMenu(buildStateMenu());
     kx::addItemWithTitle(*m_contextMenu, text(u"SendInvitation"_s), this, &Self::onSendInvitation,
@@ -348,8 +348,7 @@ void VLMeetingParticipantsViewController::setStateForParticipantsAtIndexes(int s
             for (int row : rows) {
                 const auto participant = m_model->recordAt(row);
                 if (participant && participant->state() != state) {
-                    document()->changeMeetingParticipantValueForKey(participant, state,
-                                                                    u"state"_s);
+                    document()->changeMeetingParticipantValueForKey(participant, state, u"state"_s);
                     changed << row;
                 }
             }
@@ -376,18 +375,19 @@ void VLMeetingParticipantsViewController::sendInvitationsForParticipantsAtIndexe
     QStringList recipients;
     for (int row : rows) {
         const auto participant = m_model->recordAt(row);
-        const QString address =
-            participant && participant->participant() ? participant->participant()->email()
-                                                       : QString();
+        const QString address = participant && participant->participant()
+                                    ? participant->participant()->email()
+                                    : QString();
         if (!address.trimmed().isEmpty())
             recipients << address;
     }
-    const bool bySmtp = Defaults::shared().integerValue(emaildelivery::settingKey) >
-                        emaildelivery::OutlookScript;
+    const bool bySmtp =
+        Defaults::shared().integerValue(emaildelivery::settingKey) > emaildelivery::OutlookScript;
     if (bySmtp && (recipients.isEmpty() || document()->project()->alwaysPreviewDocuments()))
         previewAndSend(recipients);
     else
-        VLMeetingMail(*document(), meeting, meetingMailHost()).sendInviationsToRecipients(recipients);
+        VLMeetingMail(*document(), meeting, meetingMailHost())
+            .sendInviationsToRecipients(recipients);
 }
 
 // The send sheet shows the meeting's own invitation file, made first when there is none.

@@ -1,5 +1,6 @@
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"
 
+#include "controls/elidedlabel.h"
 #include "controls/kxdatepicker.h"
 #include "controls/newnameselection.h"
 #include "controls/vlwindow.h"
@@ -48,11 +49,10 @@ VLMeetingPropsViewController::VLMeetingPropsViewController(VLDocument& document,
     : PlanSection(document, parent)
     , m_fields(new MeetingPropsFields(stringsTable, true, this))
     , m_content(new QWidget)
-    , m_stateText(new QLabel)
+    , m_stateText(new ElidedLabel)
     , m_stateImage(new QLabel)
 {
     m_fields->setDocument(&document);
-    m_stateText->setTextFormat(Qt::PlainText);
     m_stateImage->setFixedSize(16, 16);
     auto* state = new QHBoxLayout;
     state->setSpacing(4);

@@ -1,6 +1,8 @@
 #include "workspaces/plan/vlplancontroller.h"
 
 #include "app/vldocumentwindowcontroller.h"
+#include "controls/columnscrollarea.h"
+#include "controls/elidedlabel.h"
 #include "controls/menubutton.h"
 #include "controls/plaintext.h"
 #include "controls/rwdeletekeyenabledtableview.h"
@@ -167,8 +169,7 @@ void VLPlanController::buildView()
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(0);
-    m_lblProjectName = new QLabel(content);
-    m_lblProjectName->setTextFormat(Qt::PlainText);
+    m_lblProjectName = new ElidedLabel(content);
     m_lblProjectName->setContentsMargins(12, 8, 12, 8);
     QFont titleFont = m_lblProjectName->font();
     titleFont.setBold(true);
@@ -182,12 +183,10 @@ void VLPlanController::buildView()
     for (PlanSection* section : m_sections)
         sectionViews << section->view();
     m_stackView->setViews(sectionViews);
-    m_scrollView = new QScrollArea(content);
+    m_scrollView = new ColumnScrollArea(content);
     m_scrollView->setFrameShape(QFrame::NoFrame);
     // It scrolls to the control Tab reaches, but is no stop itself.
     m_scrollView->setFocusPolicy(Qt::NoFocus);
-    m_scrollView->setWidgetResizable(true);
-    m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollView->setAlignment(Qt::AlignTop);
     m_scrollView->setWidget(m_stackView);
     m_scrollView->hide();
