@@ -132,7 +132,7 @@ std::optional<QList<KXNewsFeedItem>> KXNewsFeed::itemsFromFeed(const QByteArray&
                                                                KXError* error)
 {
     QString message;
-    const std::optional<QList<QVariantMap>> rssItems = rss::readItems(data, &message);
+    std::optional<QList<QVariantMap>> rssItems = rss::readItems(data, &message);
     if (!rssItems) {
         KXError::report(error,
                         KXError(errorDomain, errorCode,
@@ -141,9 +141,11 @@ std::optional<QList<KXNewsFeedItem>> KXNewsFeed::itemsFromFeed(const QByteArray&
         return std::nullopt;
     }
     QList<KXNewsFeedItem> items;
-    for (QVariantMap values : *rssItems) {
+    items.reserve(rssItems->size());
+    // Each map is the list's only copy, so the date goes into it in place.
+    for (QVariantMap& values : *rssItems) {
         for (auto it = values.begin(); it != values.end(); ++it) {
-            if (it.key().compare(u"pubDate", Qt::CaseInsensitive) != 0)
+            if (!KXNewsFeedItem::isChildNamed(it.key(), u"pubDate"))
                 continue;
             const QDateTime date = rss::dateFromString(it.value().toString());
             if (date.isValid())
