@@ -10,7 +10,9 @@ KXNewsFeedItem::KXNewsFeedItem(const QVariantMap& dictionary)
 {
     for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
         const QString& key = it.key();
-        const auto is = [&key](QStringView name) { return isChildNamed(key, name); };
+        const auto is = [&key](QStringView name) {
+            return isChildNamed(key, name);
+        };
         if (is(u"title"))
             m_title = it.value().toString();
         else if (is(u"description"))

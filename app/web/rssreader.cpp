@@ -1,8 +1,8 @@
 #include "app/web/rssreader.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QDateTime>
+#include <QHash>
 #include <QTimeZone>
 #include <QXmlStreamReader>
 
