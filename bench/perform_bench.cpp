@@ -67,11 +67,20 @@ public:
 
     VLDocument& document() { return m_document; }
     VLPerformController& perform() { return *m_perform; }
-    void setGrouped(bool grouped)
+    // The state every benchmark starts from, whatever the one before left: all entries listed
+    // through the smart list, grouped by date or flat, no meeting chosen, nothing searched,
+    // and the inspector open on the first entry, as the workspace opens.
+    void listAllEntries(bool grouped)
     {
         m_document.project()->displayConfig().configPerform().setEntriesGroupByDate(grouped);
+        m_perform->meetingsTable().clearSelection();
+        m_perform->setCurrentMeeting(nullptr);
+        m_perform->setCurrentMeetingSearchString({});
+        m_perform->setCurrentFilter(m_all);
         m_perform->setCurrentSearchString({});
         m_perform->reloadEntries();
+        m_perform->setCurrentEntry(m_changed);
+        m_perform->showEntryProps();
     }
     // Moves the first entry's start one way or the other across a date group's border.
     void changeEntry()
@@ -169,7 +178,7 @@ QString searchText(int keystroke)
 void BM_EntryChange(benchmark::State& state)
 {
     ShownWorkspace& workspace = shown();
-    workspace.setGrouped(state.range(0) != 0);
+    workspace.listAllEntries(state.range(0) != 0);
     for (auto _ : state) {
         workspace.changeEntry();
         workspace.paintRows();
@@ -190,7 +199,7 @@ void BM_EntryChangeFloor(benchmark::State& state)
 void BM_SearchKeystroke(benchmark::State& state)
 {
     ShownWorkspace& workspace = shown();
-    workspace.setGrouped(state.range(0) != 0);
+    workspace.listAllEntries(state.range(0) != 0);
     int keystroke = 0;
     for (auto _ : state) {
         workspace.perform().searchFor(searchText(++keystroke));
@@ -213,6 +222,7 @@ void BM_SearchKeystrokeFloor(benchmark::State& state)
 // list, ten attachments; then it is painted.
 void BM_InspectorInitProps(benchmark::State& state)
 {
+    shown().listAllEntries(false);
     VLEntryInspectorController& inspector = shown().showInspector();
     for (auto _ : state) {
         inspector.initProps();
@@ -242,8 +252,7 @@ void BM_InspectorInitPropsFloor(benchmark::State& state)
 void BM_ChooseMeeting(benchmark::State& state)
 {
     ShownWorkspace& workspace = shown();
-    workspace.setGrouped(false);
-    workspace.perform().setCurrentMeetingSearchString({});
+    workspace.listAllEntries(false);
     VLMeetingsOutlineView& outline = workspace.perform().meetingsTable();
     int click = 0;
     for (auto _ : state) {
@@ -277,13 +286,13 @@ void BM_ChooseMeetingFloor(benchmark::State& state)
 void BM_MeetingsSearchKeystroke(benchmark::State& state)
 {
     ShownWorkspace& workspace = shown();
+    workspace.listAllEntries(false);
     int keystroke = 0;
     for (auto _ : state) {
         workspace.perform().setCurrentMeetingSearchString(++keystroke % 2 ? u"meeting 1"_s
                                                                           : u"meeting "_s);
         workspace.paintMeetings();
     }
-    workspace.perform().setCurrentMeetingSearchString({});
 }
 
 void BM_MeetingsSearchKeystrokeFloor(benchmark::State& state)
