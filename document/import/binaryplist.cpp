@@ -35,8 +35,6 @@ enum Marker : uchar {
     Utf16Marker = 0x6,
     UidMarker = 0x8,
     ArrayMarker = 0xA,
-    OrderedSetMarker = 0xB,
-    SetMarker = 0xC,
     DictionaryMarker = 0xD,
 };
 
@@ -100,6 +98,7 @@ bool BinaryPlist::readContainer(qsizetype offset, std::optional<Container>& cont
 {
     container.reset();
     const int kind = m_bytes[offset] >> 4;
+    // Arrays, ordered sets, sets and dictionaries.
     if (kind < ArrayMarker || kind > DictionaryMarker)
         return true;
     qsizetype at = offset;

@@ -54,7 +54,6 @@ public:
     bool open(QByteArrayView data);
 
     quint64 topObject() const { return m_topObject; }
-    quint64 objectCount() const { return m_objectCount; }
     // Objects lie between the magic and the offset table.
     qsizetype objectsEnd() const { return m_tableOffset; }
     std::optional<qsizetype> objectOffset(quint64 index) const;
