@@ -131,19 +131,9 @@ void KXNewsFeed::fetchNewsFeedWithCompletionBlock(Completion completion)
 std::optional<QList<KXNewsFeedItem>> KXNewsFeed::itemsFromFeed(const QByteArray& data,
                                                                KXError* error)
 {
-    QString message;
-    std::optional<QList<QVariantMap>> rssItems = rss::readItems(data, &message);
-    if (!rssItems) {
-        KXError::report(error,
-                        KXError(errorDomain, errorCode,
-                                {{KXError::localizedDescriptionKey, text(u"NewsParseError"_s)},
-                                 {KXError::localizedFailureReasonKey, message}}));
-        return std::nullopt;
-    }
     QList<KXNewsFeedItem> items;
-    items.reserve(rssItems->size());
-    // Each map is the list's only copy, so the date goes into it in place.
-    for (QVariantMap& values : *rssItems) {
+    // Each item is made as soon as it is read, and its map goes.
+    const auto add = [&items](QVariantMap&& values) {
         for (auto it = values.begin(); it != values.end(); ++it) {
             if (!KXNewsFeedItem::isChildNamed(it.key(), u"pubDate"))
                 continue;
@@ -155,6 +145,14 @@ std::optional<QList<KXNewsFeedItem>> KXNewsFeed::itemsFromFeed(const QByteArray&
             break;
         }
         items.append(KXNewsFeedItem(values));
+    };
+    QString message;
+    if (!rss::forEachItem(data, add, &message)) {
+        KXError::report(error,
+                        KXError(errorDomain, errorCode,
+                                {{KXError::localizedDescriptionKey, text(u"NewsParseError"_s)},
+                                 {KXError::localizedFailureReasonKey, message}}));
+        return std::nullopt;
     }
     std::stable_sort(
         items.begin(), items.end(),

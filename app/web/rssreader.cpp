@@ -44,9 +44,8 @@ QVariantMap readItem(QXmlStreamReader& reader, ElementNames& names)
     return item;
 }
 
-QList<QVariantMap> readChannel(QXmlStreamReader& reader)
+void readChannel(QXmlStreamReader& reader, const std::function<void(QVariantMap&&)>& handler)
 {
-    QList<QVariantMap> items;
     ElementNames names;
     while (reader.readNextStartElement()) {
         if (reader.name() != u"item") {
@@ -55,9 +54,8 @@ QList<QVariantMap> readChannel(QXmlStreamReader& reader)
         }
         QVariantMap item = readItem(reader, names);
         if (!item.isEmpty())
-            items.append(std::move(item));
+            handler(std::move(item));
     }
-    return items;
 }
 
 // Offsets in minutes of the zone names RFC 822 allows beside numeric ones.
@@ -208,9 +206,18 @@ std::optional<DateParts> dateParts(QStringView text)
 
 std::optional<QList<QVariantMap>> readItems(const QByteArray& data, QString* errorMessage)
 {
+    QList<QVariantMap> items;
+    if (!forEachItem(
+            data, [&items](QVariantMap&& item) { items.append(std::move(item)); }, errorMessage))
+        return std::nullopt;
+    return items;
+}
+
+bool forEachItem(const QByteArray& data, const std::function<void(QVariantMap&& item)>& handler,
+                 QString* errorMessage)
+{
     QXmlStreamReader reader(data);
     reader.setNamespaceProcessing(false);
-    QList<QVariantMap> items;
     if (reader.readNextStartElement()) {
         if (reader.name() != u"rss") {
             reader.raiseError(
@@ -218,7 +225,7 @@ std::optional<QList<QVariantMap>> readItems(const QByteArray& data, QString* err
         }
         while (!reader.hasError() && reader.readNextStartElement()) {
             if (reader.name() == u"channel")
-                items += readChannel(reader);
+                readChannel(reader, handler);
             else
                 reader.skipCurrentElement();
         }
@@ -231,9 +238,9 @@ std::optional<QList<QVariantMap>> readItems(const QByteArray& data, QString* err
             *errorMessage = u"%1 (line %2, column %3)"_s.arg(reader.errorString())
                                 .arg(reader.lineNumber())
                                 .arg(reader.columnNumber());
-        return std::nullopt;
+        return false;
     }
-    return items;
+    return true;
 }
 
 QDateTime dateFromString(QStringView text)
