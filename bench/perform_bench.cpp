@@ -9,6 +9,7 @@
 #include "model/vldisplayconfig.h"
 #include "tests/support/largeproject.h"
 #include "workspaces/perform/vlentrieslist.h"
+#include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlentryinspectorcontroller.h"
 #include "workspaces/perform/vlentrylinksmodel.h"
 #include "workspaces/perform/vlmeetingsoutline.h"
@@ -69,7 +70,8 @@ public:
     VLPerformController& perform() { return *m_perform; }
     // The state every benchmark starts from, whatever the one before left: all entries listed
     // through the smart list, grouped by date or flat, no meeting chosen, nothing searched,
-    // and the inspector open on the first entry, as the workspace opens.
+    // the first entry chosen and open in the inspector, as the workspace opens, and the list
+    // scrolled to its top.
     void listAllEntries(bool grouped)
     {
         m_document.project()->displayConfig().configPerform().setEntriesGroupByDate(grouped);
@@ -79,8 +81,10 @@ public:
         m_perform->setCurrentFilter(m_all);
         m_perform->setCurrentSearchString({});
         m_perform->reloadEntries();
+        m_perform->openEntryAtRow(m_perform->entriesModel().rowOfEntry(m_changed.get()));
         m_perform->setCurrentEntry(m_changed);
         m_perform->showEntryProps();
+        m_perform->entriesTable().scrollToTop();
     }
     // Moves the first entry's start one way or the other across a date group's border.
     void changeEntry()
