@@ -1,6 +1,8 @@
 // Reading a planning-product file of 100,000 records (90,000 of them people), against the
-// floor of the same run: inflating its payload and parsing its property list with the
-// library, the two steps no reader can leave out. The file is written by the tests' script.
+// same run's reading of its list with the property-list library: inflating the payload and
+// parsing the list into the library's tree, which is freed again. The reader reads a binary
+// list where it lies and makes no tree, so it stays below that. The file is written by the
+// tests' script; its peak memory is the rise above where each repetition starts.
 //
 // Importing a contacts folder of n cards (a tenth with a small photo) into a project of n
 // participants, 1,000 of the names on both sides: the cards read, listed in the people

@@ -1,6 +1,9 @@
 // Reading a news feed of many items: the RSS read, the dates parsed and the items sorted
 // newest first, beside a floor that only walks the same document's elements and texts once
-// with the stream reader.
+// with the stream reader. The floor makes nothing: the reading keeps every child's text as a
+// string of its own (five per item, the description's pieced together from its entities),
+// reads and converts a date per item and sorts the items, and those strings' allocations
+// are most of what it takes beyond the floor.
 #include "app/web/kxnewsfeed.h"
 
 #include <QDateTime>

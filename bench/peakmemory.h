@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <malloc.h>
+
 // How far the peak resident memory of this process rose, for benchmarks that report it.
 namespace peakmemory {
 
@@ -19,9 +21,12 @@ inline qint64 peakResidentKiB()
     return 0;
 }
 
-// Starts a new peak from the memory in use now.
+// Starts a new peak from the memory in use now. Freed heap memory is given back first: kept,
+// it would hold the resident size up, and allocations that reuse it would never raise the
+// peak above where it starts.
 inline void resetPeakResident()
 {
+    malloc_trim(0);
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     if (clearRefs.open(QIODevice::WriteOnly))
         clearRefs.write("5");

@@ -9,6 +9,7 @@
 #include "model/vldisplayconfig.h"
 #include "tests/support/largeproject.h"
 #include "workspaces/perform/vlentrieslist.h"
+#include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlentryinspectorcontroller.h"
 #include "workspaces/perform/vlentrylinksmodel.h"
 #include "workspaces/perform/vlmeetingsoutline.h"
@@ -67,11 +68,23 @@ public:
 
     VLDocument& document() { return m_document; }
     VLPerformController& perform() { return *m_perform; }
-    void setGrouped(bool grouped)
+    // The state every benchmark starts from, whatever the one before left: all entries listed
+    // through the smart list, grouped by date or flat, no meeting chosen, nothing searched,
+    // the first entry chosen and open in the inspector, as the workspace opens, and the list
+    // scrolled to its top.
+    void listAllEntries(bool grouped)
     {
         m_document.project()->displayConfig().configPerform().setEntriesGroupByDate(grouped);
+        m_perform->meetingsTable().clearSelection();
+        m_perform->setCurrentMeeting(nullptr);
+        m_perform->setCurrentMeetingSearchString({});
+        m_perform->setCurrentFilter(m_all);
         m_perform->setCurrentSearchString({});
         m_perform->reloadEntries();
+        m_perform->openEntryAtRow(m_perform->entriesModel().rowOfEntry(m_changed.get()));
+        m_perform->setCurrentEntry(m_changed);
+        m_perform->showEntryProps();
+        m_perform->entriesTable().scrollToTop();
     }
     // Moves the first entry's start one way or the other across a date group's border.
     void changeEntry()
@@ -169,7 +182,7 @@ QString searchText(int keystroke)
 void BM_EntryChange(benchmark::State& state)
 {
     ShownWorkspace& workspace = shown();
-    workspace.setGrouped(state.range(0) != 0);
+    workspace.listAllEntries(state.range(0) != 0);
     for (auto _ : state) {
         workspace.changeEntry();
         workspace.paintRows();
@@ -190,7 +203,7 @@ void BM_EntryChangeFloor(benchmark::State& state)
 void BM_SearchKeystroke(benchmark::State& state)
 {
     ShownWorkspace& workspace = shown();
-    workspace.setGrouped(state.range(0) != 0);
+    workspace.listAllEntries(state.range(0) != 0);
     int keystroke = 0;
     for (auto _ : state) {
         workspace.perform().searchFor(searchText(++keystroke));
@@ -213,6 +226,7 @@ void BM_SearchKeystrokeFloor(benchmark::State& state)
 // list, ten attachments; then it is painted.
 void BM_InspectorInitProps(benchmark::State& state)
 {
+    shown().listAllEntries(false);
     VLEntryInspectorController& inspector = shown().showInspector();
     for (auto _ : state) {
         inspector.initProps();
@@ -242,8 +256,7 @@ void BM_InspectorInitPropsFloor(benchmark::State& state)
 void BM_ChooseMeeting(benchmark::State& state)
 {
     ShownWorkspace& workspace = shown();
-    workspace.setGrouped(false);
-    workspace.perform().setCurrentMeetingSearchString({});
+    workspace.listAllEntries(false);
     VLMeetingsOutlineView& outline = workspace.perform().meetingsTable();
     int click = 0;
     for (auto _ : state) {
@@ -277,13 +290,13 @@ void BM_ChooseMeetingFloor(benchmark::State& state)
 void BM_MeetingsSearchKeystroke(benchmark::State& state)
 {
     ShownWorkspace& workspace = shown();
+    workspace.listAllEntries(false);
     int keystroke = 0;
     for (auto _ : state) {
         workspace.perform().setCurrentMeetingSearchString(++keystroke % 2 ? u"meeting 1"_s
                                                                           : u"meeting "_s);
         workspace.paintMeetings();
     }
-    workspace.perform().setCurrentMeetingSearchString({});
 }
 
 void BM_MeetingsSearchKeystrokeFloor(benchmark::State& state)

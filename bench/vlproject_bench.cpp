@@ -50,13 +50,17 @@ std::shared_ptr<FileWrapper> packageWithProjectData()
     return root;
 }
 
+// The package tree made and its project data compressed, as a save writes it.
 void BM_ProjectSave(benchmark::State& state)
 {
     state.counters["xml_MB"] = double(sharedProject()->xmlData().size()) / 1e6;
     for (auto _ : state) {
         auto root = FileWrapper::directory();
         sharedProject()->saveToFileWrapper(*root, false);
-        benchmark::DoNotOptimize(root);
+        const auto data = root->child(VLProject::projectDataFileName)->regularFileContents();
+        if (!data)
+            state.SkipWithError("the project data was not made");
+        benchmark::DoNotOptimize(data);
     }
 }
 

@@ -14,11 +14,14 @@ VLChangeBatch::VLChangeBatch(VLDocument& document, QString actionName,
     if (notifications == Notifications::Off)
         m_document.setDisableNotify(true);
     m_document.undoManager().beginUndoGrouping();
+    m_document.beginChangeBatch();
 }
 
 VLChangeBatch::~VLChangeBatch()
 {
     m_document.setDisableNotify(m_wasDisablingNotify);
+    // What waited for the batch's end is done inside its undo group.
+    m_document.endChangeBatch();
     DVUndoManager& undoManager = m_document.undoManager();
     // An empty group is dropped when it closes; naming it then would rename the step before.
     const bool holdsWork = undoManager.currentGroup() && undoManager.currentGroup()->hasTask();

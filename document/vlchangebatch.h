@@ -5,7 +5,8 @@
 class VLDocument;
 
 // Makes several change operations one undo step, by default without a notification for each:
-// while it lives, one undo group is open and the document posts nothing. On every way out, an
+// while it lives, one undo group is open and the document posts nothing. Participants added
+// to a meeting meanwhile are sorted once, as the outermost batch ends. On every way out, an
 // exception included, the group closes, named when it holds work, and the notifications come
 // back.
 class VLChangeBatch

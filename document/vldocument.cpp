@@ -201,6 +201,25 @@ void VLDocument::performChange(const Change& change)
         NotificationCenter::defaultCenter().post(change.notification, this, change.userInfo);
 }
 
+void VLDocument::endChangeBatch()
+{
+    if (--m_openChangeBatches > 0)
+        return;
+    for (const auto& meeting : std::exchange(m_meetingsAwaitingSort, {}))
+        meeting->sortParticipants();
+}
+
+void VLDocument::sortParticipantsOfMeeting(VLMeeting& meeting)
+{
+    if (m_openChangeBatches == 0) {
+        meeting.sortParticipants();
+        return;
+    }
+    std::shared_ptr<VLMeeting> awaiting = meeting.shared_from_this();
+    if (!m_meetingsAwaitingSort.contains(awaiting))
+        m_meetingsAwaitingSort.append(std::move(awaiting));
+}
+
 QVariantMap VLDocument::changeUserInfo(std::initializer_list<std::pair<QString, QVariant>> entries)
 {
     QVariantMap userInfo;

@@ -108,6 +108,12 @@ public:
     void registerViewState();
     bool disableNotify() const { return m_disableNotify; }
     void setDisableNotify(bool disable) { m_disableNotify = disable; }
+    // VLChangeBatch opens and closes its batches here. While one is open, the participants of
+    // a meeting are sorted once, when the outermost batch closes, however many were added.
+    void beginChangeBatch() { ++m_openChangeBatches; }
+    void endChangeBatch();
+    // Sorts the meeting's participants now, or when the outermost open change batch closes.
+    void sortParticipantsOfMeeting(VLMeeting& meeting);
 
     // The steps of every change operation. The caller has gathered what the inverse needs;
     // the inverse is registered, the change applied (model, changed flags, counts), and the
@@ -323,6 +329,8 @@ private:
     DocumentDateFormatter m_longLongDate, m_longDate, m_shortDate, m_time;
     DocumentDateFormatter m_longLongSystemDate, m_longSystemDate, m_shortSystemDate, m_systemTime;
     DocumentNumberFormatter m_integerNumber, m_dezimalNumber, m_percentNumber, m_metricNumber;
+    QList<std::shared_ptr<VLMeeting>> m_meetingsAwaitingSort;
+    int m_openChangeBatches = 0;
     bool m_shouldRegisterViewState = true;
     bool m_disableNotify = false;
 };

@@ -123,10 +123,10 @@ const MeetingList<VLMeetingParticipant> participantList{
     &VLDocument::meetingInsertMeetingParticipantAtIndex,
     &VLDocument::meetingRemoveMeetingParticipant,
     &VLDocument::meetingRemoveMeetingParticipantAtIndex,
-    [](VLDocument&, VLMeeting& meeting, VLMeetingParticipant&, bool appended) {
+    [](VLDocument& document, VLMeeting& meeting, VLMeetingParticipant&, bool appended) {
         // Only an addition sorts; an insertion keeps the place it was given.
         if (appended)
-            meeting.sortParticipants();
+            document.sortParticipantsOfMeeting(meeting);
     },
 }
 ;

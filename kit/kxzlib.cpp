@@ -2,7 +2,6 @@
 
 #include "kit/kxerror.h"
 
-#include <QList>
 #include <QScopeGuard>
 #include <QtEndian>
 
@@ -71,8 +70,11 @@ private:
     kx::DataChunkHandler m_handler;
 };
 
-// Keeps each step's buffer and joins them once at the end: one copy of the output, and
-// no buffer grown step by step (which costs more than the copying).
+// Every step writes straight into one buffer, which grows by half when a step needs more room:
+// the output is written once, never joined from pieces, and a buffer that grows in place or
+// by moving its pages is not copied. The spare room stays with the result rather than being
+// given back, so that the next buffer of about that size comes from the same memory instead
+// of fresh pages.
 class CollectingSink final : public OutputSink
 {
 public:
@@ -82,37 +84,24 @@ public:
 
     Bytef* room() override
     {
-        // Buffers are allocated at their exact size: a growing allocation would be larger and
-        // come from fresh pages.
-        if (!m_lastIsSpare)
-            m_pieces.append(QByteArray(kx::zlibChunkSize, Qt::Uninitialized));
-        return reinterpret_cast<Bytef*>(m_pieces.last().data());
+        const qsizetype needed = m_bytes.size() + kx::zlibChunkSize;
+        if (needed > m_bytes.capacity())
+            m_bytes.reserve(qMax(needed, qMin(m_bytes.capacity() / 2 * 3, m_maximumSize)));
+        const qsizetype filled = m_bytes.size();
+        m_bytes.resize(needed);
+        return reinterpret_cast<Bytef*>(m_bytes.data() + filled);
     }
     void commit(qsizetype produced) override
     {
-        // A step that produced nothing leaves its buffer to the next one.
-        m_lastIsSpare = produced == 0;
-        if (produced > 0) {
-            m_pieces.last().truncate(produced);
-            m_size += produced;
-        }
+        m_bytes.resize(m_bytes.size() - kx::zlibChunkSize + produced);
     }
-    bool isFull() const override { return m_size > m_maximumSize; }
+    bool isFull() const override { return m_bytes.size() > m_maximumSize; }
 
-    QByteArray bytes() const
-    {
-        QByteArray joined;
-        joined.reserve(m_size);
-        for (qsizetype i = 0; i < m_pieces.size() - (m_lastIsSpare ? 1 : 0); ++i)
-            joined.append(m_pieces[i]);
-        return joined;
-    }
+    QByteArray bytes() { return std::move(m_bytes); }
 
 private:
-    QList<QByteArray> m_pieces;
-    qsizetype m_size = 0;
+    QByteArray m_bytes;
     qsizetype m_maximumSize;
-    bool m_lastIsSpare = false;
 };
 
 void feedChunk(z_stream& stream, QByteArrayView data, qsizetype offset, qsizetype length)

@@ -371,6 +371,7 @@ quint64 VLMeeting::nextAgendaItemId()
 
 void VLMeeting::sortParticipants()
 {
+    ++m_participantSorts;
     const QString key = VLParticipant::selectorNameForSortOrder(
         Defaults::shared().integerValue(VLParticipant::sortOrderDefaultsKey));
     std::stable_sort(m_participants.begin(), m_participants.end(),

@@ -112,6 +112,8 @@ public:
     quint64 nextAgendaItemId();
     // In the user's participants sort order.
     void sortParticipants();
+    // How often sortParticipants() ran.
+    quint64 participantSorts() const { return m_participantSorts; }
 
     // Stores the value, marks the meeting changed and reacts: "name" and "start" remake the
     // display name, "start" and "finish" re-chain the agenda, "name", "location" and the
@@ -299,6 +301,7 @@ private:
     void finishReading(const QString& elementName);
 
     quint64 m_lastAgendaItemId = 0;
+    quint64 m_participantSorts = 0;
     quint64 m_saveVersion = 0;
     int m_lastState = Template;
     QList<std::shared_ptr<VLEntryMeetingLink>> m_savedEntries;

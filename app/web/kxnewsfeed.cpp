@@ -131,19 +131,11 @@ void KXNewsFeed::fetchNewsFeedWithCompletionBlock(Completion completion)
 std::optional<QList<KXNewsFeedItem>> KXNewsFeed::itemsFromFeed(const QByteArray& data,
                                                                KXError* error)
 {
-    QString message;
-    const std::optional<QList<QVariantMap>> rssItems = rss::readItems(data, &message);
-    if (!rssItems) {
-        KXError::report(error,
-                        KXError(errorDomain, errorCode,
-                                {{KXError::localizedDescriptionKey, text(u"NewsParseError"_s)},
-                                 {KXError::localizedFailureReasonKey, message}}));
-        return std::nullopt;
-    }
     QList<KXNewsFeedItem> items;
-    for (QVariantMap values : *rssItems) {
+    // Each item is made as soon as it is read, and its map goes.
+    const auto add = [&items](QVariantMap&& values) {
         for (auto it = values.begin(); it != values.end(); ++it) {
-            if (it.key().compare(u"pubDate", Qt::CaseInsensitive) != 0)
+            if (!KXNewsFeedItem::isChildNamed(it.key(), u"pubDate"))
                 continue;
             const QDateTime date = rss::dateFromString(it.value().toString());
             if (date.isValid())
@@ -153,6 +145,14 @@ std::optional<QList<KXNewsFeedItem>> KXNewsFeed::itemsFromFeed(const QByteArray&
             break;
         }
         items.append(KXNewsFeedItem(values));
+    };
+    QString message;
+    if (!rss::forEachItem(data, add, &message)) {
+        KXError::report(error,
+                        KXError(errorDomain, errorCode,
+                                {{KXError::localizedDescriptionKey, text(u"NewsParseError"_s)},
+                                 {KXError::localizedFailureReasonKey, message}}));
+        return std::nullopt;
     }
     std::stable_sort(
         items.begin(), items.end(),

@@ -11,7 +11,7 @@ KXNewsFeedItem::KXNewsFeedItem(const QVariantMap& dictionary)
     for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
         const QString& key = it.key();
         const auto is = [&key](QStringView name) {
-            return key.compare(name, Qt::CaseInsensitive) == 0;
+            return isChildNamed(key, name);
         };
         if (is(u"title"))
             m_title = it.value().toString();

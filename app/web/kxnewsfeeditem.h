@@ -14,6 +14,11 @@ public:
     // "description", "link", "guid", and "pubDate" as a QDateTime instant, shown on the
     // user's wall clock. Other names are ignored.
     explicit KXNewsFeedItem(const QVariantMap& dictionary);
+    // Whether a child's name is the name given, without regard to case.
+    static bool isChildNamed(const QString& child, QStringView name)
+    {
+        return child.size() == name.size() && child.compare(name, Qt::CaseInsensitive) == 0;
+    }
 
     const QString& guid() const { return m_guid; }
     // kx::nullDate when the item has no date it could be read from.

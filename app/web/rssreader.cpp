@@ -2,81 +2,222 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QRegularExpression>
+#include <QHash>
 #include <QTimeZone>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace rss {
 namespace {
 
+// The names of the items' children, which repeat from item to item, each made a string
+// once and shared by the maps.
+class ElementNames
+{
+public:
+    const QString& operator()(QStringView name)
+    {
+        for (const QString& known : std::as_const(m_names)) {
+            if (known == name)
+                return known;
+        }
+        m_names.append(name.toString());
+        return m_names.last();
+    }
+
+private:
+    QStringList m_names;
+};
+
 // Reads the children of the element at the reader into a map of names to trimmed texts.
-QVariantMap readItem(QXmlStreamReader& reader)
+QVariantMap readItem(QXmlStreamReader& reader, ElementNames& names)
 {
     QVariantMap item;
     while (reader.readNextStartElement()) {
-        const QString name = reader.qualifiedName().toString();
-        const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
-        item.insert(name, text.trimmed());
+        const QString name = names(reader.qualifiedName());
+        QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        item.insert(name, std::move(text).trimmed());
     }
     return item;
 }
 
-QList<QVariantMap> readChannel(QXmlStreamReader& reader)
+void readChannel(QXmlStreamReader& reader, const std::function<void(QVariantMap&&)>& handler)
 {
-    QList<QVariantMap> items;
+    ElementNames names;
     while (reader.readNextStartElement()) {
         if (reader.name() != u"item") {
             reader.skipCurrentElement();
             continue;
         }
-        QVariantMap item = readItem(reader);
+        QVariantMap item = readItem(reader, names);
         if (!item.isEmpty())
-            items.append(std::move(item));
+            handler(std::move(item));
     }
-    return items;
 }
 
 // Offsets in minutes of the zone names RFC 822 allows beside numeric ones.
-std::optional<int> namedZoneOffset(const QString& zone)
+std::optional<int> namedZoneOffset(QStringView zone)
 {
     static const QHash<QString, int> offsets{
         {u"GMT"_s, 0},       {u"UT"_s, 0},        {u"UTC"_s, 0},       {u"Z"_s, 0},
         {u"EST"_s, -5 * 60}, {u"EDT"_s, -4 * 60}, {u"CST"_s, -6 * 60}, {u"CDT"_s, -5 * 60},
         {u"MST"_s, -7 * 60}, {u"MDT"_s, -6 * 60}, {u"PST"_s, -8 * 60}, {u"PDT"_s, -7 * 60}};
-    const auto found = offsets.constFind(zone.toUpper());
+    const auto found = offsets.constFind(zone.toString().toUpper());
     if (found == offsets.cend())
         return std::nullopt;
     return *found;
 }
 
-std::optional<int> zoneOffset(const QString& zone)
+bool isDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// No zone, a named one or "+hhmm" and "-hhmm".
+std::optional<int> zoneOffset(QStringView zone)
 {
     if (zone.isEmpty())
         return 0;
-    static const QRegularExpression numeric(u"^([+-])(\\d\\d)(\\d\\d)$"_s);
-    const QRegularExpressionMatch match = numeric.match(zone);
-    if (!match.hasMatch())
+    if (zone.size() != 5 || (zone[0] != u'+' && zone[0] != u'-') || !isDigits(zone.sliced(1)))
         return namedZoneOffset(zone);
-    const int minutes = match.captured(2).toInt() * 60 + match.captured(3).toInt();
-    return match.captured(1) == u"-" ? -minutes : minutes;
+    const int minutes = zone.sliced(1, 2).toInt() * 60 + zone.sliced(3, 2).toInt();
+    return zone[0] == u'-' ? -minutes : minutes;
 }
 
-int monthNumber(const QString& name)
+int monthNumber(QStringView name)
 {
-    static const QStringList months{u"jan"_s, u"feb"_s, u"mar"_s, u"apr"_s, u"may"_s, u"jun"_s,
-                                    u"jul"_s, u"aug"_s, u"sep"_s, u"oct"_s, u"nov"_s, u"dec"_s};
-    return static_cast<int>(months.indexOf(name.toLower())) + 1;
+    static constexpr QStringView months[] = {u"jan", u"feb", u"mar", u"apr", u"may", u"jun",
+                                             u"jul", u"aug", u"sep", u"oct", u"nov", u"dec"};
+    for (int month = 0; month < 12; ++month) {
+        if (name.compare(months[month], Qt::CaseInsensitive) == 0)
+            return month + 1;
+    }
+    return 0;
+}
+
+// Takes the parts of a date from the front of its text, each only when the whole part is
+// there.
+class DateScanner
+{
+public:
+    explicit DateScanner(QStringView text)
+        : m_text(text)
+    {}
+
+    bool atEnd() const { return m_at == m_text.size(); }
+    // White space, however much; false when there is none.
+    bool space()
+    {
+        const qsizetype start = m_at;
+        while (m_at < m_text.size() && m_text[m_at].isSpace())
+            ++m_at;
+        return m_at > start;
+    }
+    bool character(QChar c)
+    {
+        if (atEnd() || m_text[m_at] != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+    // As many digits as there are, up to most, but at least least.
+    std::optional<QStringView> digits(qsizetype least, qsizetype most)
+    {
+        return run(least, most, [](QChar c) { return c.isDigit(); });
+    }
+    std::optional<QStringView> asciiLetters(qsizetype count)
+    {
+        return run(count, count, [](QChar c) { return c.isLetter() && c.unicode() < 0x80; });
+    }
+    // Everything up to the next white space.
+    QStringView word()
+    {
+        return *run(0, m_text.size(), [](QChar c) { return !c.isSpace(); });
+    }
+    qsizetype position() const { return m_at; }
+    void moveTo(qsizetype position) { m_at = position; }
+
+private:
+    template <class Accepts>
+    std::optional<QStringView> run(qsizetype least, qsizetype most, Accepts accepts)
+    {
+        qsizetype end = m_at;
+        while (end < m_text.size() && end - m_at < most && accepts(m_text[end]))
+            ++end;
+        if (end - m_at < least)
+            return std::nullopt;
+        const QStringView taken = m_text.sliced(m_at, end - m_at);
+        m_at = end;
+        return taken;
+    }
+
+    QStringView m_text;
+    qsizetype m_at = 0;
+};
+
+// The parts of "[Day[,]] D Mon YYYY H:MM[:SS] [zone]", white space around them as shown
+// and anywhere around the day name and the zone; nothing when the text has another form.
+struct DateParts
+{
+    QStringView day, month, year, hour, minute, second, zone;
+};
+
+std::optional<DateParts> dateParts(QStringView text)
+{
+    DateScanner scan(text);
+    scan.space();
+    if (scan.asciiLetters(3)) {
+        scan.character(u',');
+        scan.space();
+    }
+    const auto day = scan.digits(1, 2);
+    if (!day || !scan.space())
+        return std::nullopt;
+    const auto month = scan.asciiLetters(3);
+    if (!month || !scan.space())
+        return std::nullopt;
+    const auto year = scan.digits(4, 4);
+    if (!year || !scan.space())
+        return std::nullopt;
+    const auto hour = scan.digits(1, 2);
+    if (!hour || !scan.character(u':'))
+        return std::nullopt;
+    const auto minute = scan.digits(2, 2);
+    if (!minute)
+        return std::nullopt;
+    const qsizetype beforeSeconds = scan.position();
+    std::optional<QStringView> second;
+    if (scan.character(u':'))
+        second = scan.digits(2, 2);
+    if (!second)
+        scan.moveTo(beforeSeconds);
+    scan.space();
+    const QStringView zone = scan.word();
+    scan.space();
+    if (!scan.atEnd())
+        return std::nullopt;
+    return DateParts{*day, *month, *year, *hour, *minute, second.value_or(QStringView()), zone};
 }
 
 } // namespace
 
 std::optional<QList<QVariantMap>> readItems(const QByteArray& data, QString* errorMessage)
 {
+    QList<QVariantMap> items;
+    if (!forEachItem(
+            data, [&items](QVariantMap&& item) { items.append(std::move(item)); }, errorMessage))
+        return std::nullopt;
+    return items;
+}
+
+bool forEachItem(const QByteArray& data, const std::function<void(QVariantMap&& item)>& handler,
+                 QString* errorMessage)
+{
     QXmlStreamReader reader(data);
     reader.setNamespaceProcessing(false);
-    QList<QVariantMap> items;
     if (reader.readNextStartElement()) {
         if (reader.name() != u"rss") {
             reader.raiseError(
@@ -84,7 +225,7 @@ std::optional<QList<QVariantMap>> readItems(const QByteArray& data, QString* err
         }
         while (!reader.hasError() && reader.readNextStartElement()) {
             if (reader.name() == u"channel")
-                items += readChannel(reader);
+                readChannel(reader, handler);
             else
                 reader.skipCurrentElement();
         }
@@ -97,24 +238,19 @@ std::optional<QList<QVariantMap>> readItems(const QByteArray& data, QString* err
             *errorMessage = u"%1 (line %2, column %3)"_s.arg(reader.errorString())
                                 .arg(reader.lineNumber())
                                 .arg(reader.columnNumber());
-        return std::nullopt;
+        return false;
     }
-    return items;
+    return true;
 }
 
 QDateTime dateFromString(QStringView text)
 {
-    static const QRegularExpression format(
-        u"^\\s*(?:[A-Za-z]{3},?\\s*)?(\\d{1,2})\\s+([A-Za-z]{3})\\s+(\\d{4})\\s+"
-        "(\\d{1,2}):(\\d\\d)(?::(\\d\\d))?\\s*(\\S*)\\s*$"_s);
-    const QRegularExpressionMatch match = format.match(text.toString());
-    if (!match.hasMatch())
+    const std::optional<DateParts> parts = dateParts(text);
+    if (!parts)
         return {};
-    const QDate date(match.captured(3).toInt(), monthNumber(match.captured(2)),
-                     match.captured(1).toInt());
-    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(),
-                     match.captured(6).toInt());
-    const std::optional<int> offset = zoneOffset(match.captured(7));
+    const QDate date(parts->year.toInt(), monthNumber(parts->month), parts->day.toInt());
+    const QTime time(parts->hour.toInt(), parts->minute.toInt(), parts->second.toInt());
+    const std::optional<int> offset = zoneOffset(parts->zone);
     if (!date.isValid() || !time.isValid() || !offset)
         return {};
     return QDateTime(date, time, QTimeZone::utc()).addSecs(-*offset * 60);

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class QByteArray;
@@ -20,6 +21,10 @@ inline constexpr char acceptedTypes[] = "application/rss+xml,*/*;q=0.1";
 // Null, with a message naming the line and column, when the text is no well-formed XML or
 // its root is not "rss".
 std::optional<QList<QVariantMap>> readItems(const QByteArray& data, QString* errorMessage);
+// The same reading with each item handed over as soon as it is read, in document order; false
+// when readItems() gives null, after the handler may have had some items.
+bool forEachItem(const QByteArray& data, const std::function<void(QVariantMap&& item)>& handler,
+                 QString* errorMessage);
 
 // A date as RSS writes it, "Mon, 14 Dec 2026 15:30:00 +0100" (RFC 822): the day name may be
 // left out, the hour counts 24 hours, the seconds are optional, the zone is a numeric

@@ -1,5 +1,6 @@
 #include "document/import/keyedarchivereader.h"
 
+#include "document/import/binaryplist.h"
 #include "document/import/plistguard.h"
 #include "kit/kxstretches.h"
 
@@ -8,82 +9,72 @@
 #include <plist/plist.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <future>
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
-struct PlistFree
+using Value = BinaryPlist::Value;
+
+// Finds the value under one key in dictionaries that a list written with each text once
+// shares keys among: the key's object found once is looked for by its index from then on.
+class KeyFinder
 {
-    void operator()(plist_t node) const { plist_free(node); }
+public:
+    explicit KeyFinder(const char* key)
+        : m_key(key)
+    {}
+
+    Value find(const BinaryPlist& plist, const Value& dictionary)
+    {
+        if (dictionary.kind != Value::Kind::Dictionary)
+            return {};
+        for (quint64 i = 0; i < dictionary.count; ++i) {
+            if (plist.referenceAt(dictionary, i) == m_keyIndex)
+                return plist.item(dictionary, dictionary.count + i);
+        }
+        for (quint64 i = 0; i < dictionary.count; ++i) {
+            const Value key = plist.item(dictionary, i);
+            if (plist.textEquals(key, m_key)) {
+                m_keyIndex = key.index;
+                return plist.item(dictionary, dictionary.count + i);
+            }
+        }
+        return {};
+    }
+
+private:
+    QByteArrayView m_key;
+    quint64 m_keyIndex = std::numeric_limits<quint64>::max();
 };
-using PlistPointer = std::unique_ptr<void, PlistFree>;
-
-plist_t dictionaryItem(plist_t dictionary, const char* key)
-{
-    return plist_get_node_type(dictionary) == PLIST_DICT ? plist_dict_get_item(dictionary, key)
-                                                         : nullptr;
-}
-
-// The bytes of a string value; nothing for any other value.
-std::optional<QByteArrayView> stringBytes(plist_t node)
-{
-    if (!node || plist_get_node_type(node) != PLIST_STRING)
-        return std::nullopt;
-    uint64_t length = 0;
-    const char* text = plist_get_string_ptr(node, &length);
-    return QByteArrayView(text, qsizetype(length));
-}
 
 // The archive's objects. Nothing in it changes once it is open, so stretches of it can be
 // read side by side, each through an ArchiveReader of its own.
 class Archive
 {
 public:
-    bool open(plist_t root)
+    bool open(QByteArrayView data)
     {
-        const plist_t objects = dictionaryItem(root, "$objects");
-        m_top = dictionaryItem(root, "$top");
-        if (!objects || plist_get_node_type(objects) != PLIST_ARRAY || !m_top ||
-            plist_get_node_type(m_top) != PLIST_DICT)
+        if (!m_plist.open(data))
             return false;
-        m_objects = items(objects);
-        return true;
+        const Value root = m_plist.top();
+        m_objects = m_plist.valueForKey(root, "$objects");
+        m_top = m_plist.valueForKey(root, "$top");
+        return m_objects.kind == Value::Kind::Array && m_top.kind == Value::Kind::Dictionary;
     }
 
-    plist_t top(const char* key) const { return plist_dict_get_item(m_top, key); }
-
-    // The object at an index; null outside "$objects".
-    plist_t at(uint64_t index) const
-    {
-        return index < m_objects.size() ? m_objects[size_t(index)] : nullptr;
-    }
-
-    // Reaching an array's item by index walks the array from its start, so arrays are
-    // listed once.
-    static std::vector<plist_t> items(plist_t array)
-    {
-        std::vector<plist_t> listed;
-        listed.reserve(plist_array_get_size(array));
-        plist_array_iter iterator = nullptr;
-        plist_array_new_iter(array, &iterator);
-        const std::unique_ptr<void, decltype(&std::free)> release(iterator, &std::free);
-        for (plist_t item = nullptr;;) {
-            plist_array_next_item(array, iterator, &item);
-            if (!item)
-                break;
-            listed.push_back(item);
-        }
-        return listed;
-    }
+    const BinaryPlist& plist() const { return m_plist; }
+    Value top(const char* key) const { return m_plist.valueForKey(m_top, key); }
+    // The object at an index; Missing outside "$objects".
+    Value at(quint64 index) const { return m_plist.item(m_objects, index); }
 
 private:
-    std::vector<plist_t> m_objects;
-    plist_t m_top = nullptr;
+    BinaryPlist m_plist;
+    Value m_objects;
+    Value m_top;
 };
 
 // Follows references through the archive and notes any that points outside it.
@@ -92,75 +83,92 @@ class ArchiveReader
 public:
     explicit ArchiveReader(const Archive& archive)
         : m_archive(archive)
+        , m_plist(archive.plist())
     {}
 
-    // The object a reference names; null for the reference 0 ("$null") and for a value that
-    // is no reference. A reference outside "$objects" gives null too and is noted.
-    plist_t object(plist_t reference)
+    const BinaryPlist& plist() const { return m_plist; }
+
+    // The object a reference names; Missing for the reference 0 ("$null") and for a value
+    // that is no reference. A reference outside "$objects" gives Missing too and is noted.
+    Value object(const Value& reference)
     {
-        const std::optional<uint64_t> index = referenceIndex(reference);
+        const std::optional<quint64> index = referenceIndex(reference);
         if (!index || *index == 0)
-            return nullptr;
-        const plist_t found = m_archive.at(*index);
+            return {};
+        const Value found = m_archive.at(*index);
         m_hasDanglingReference = m_hasDanglingReference || !found;
         return found;
     }
     bool hasDanglingReference() const { return m_hasDanglingReference; }
 
-    // The class name of an archived object, through its "$class" reference; empty without.
-    QByteArrayView className(plist_t object)
+    // A text value of a record: a text object, or a text object of the mutable kind
+    // ({"NS.string": text}); also a text written in place. Anything else is no value.
+    Value recordText(const Value& record, KeyFinder& key)
     {
-        const plist_t classObject = this->object(dictionaryItem(object, "$class"));
-        return stringBytes(dictionaryItem(classObject, "$classname")).value_or(QByteArrayView());
+        const Value value = key.find(m_plist, record);
+        if (value.isText())
+            return value;
+        const Value object = this->object(value);
+        if (object.isText())
+            return object;
+        const Value mutableText = m_mutableTextKey.find(m_plist, object);
+        return mutableText.isText() ? mutableText : Value();
     }
 
-    // A string value of a record: a string object, or a string object of the mutable kind
-    // ({"NS.string": text}); also a string written in place. Anything else is no value.
-    std::optional<QByteArrayView> recordString(plist_t record, const char* key)
+    // The index a reference holds: a UID, or in the XML form a dictionary with nothing but an
+    // integer under "CF$UID".
+    std::optional<quint64> referenceIndex(const Value& value)
     {
-        const plist_t value = dictionaryItem(record, key);
-        if (const std::optional<QByteArrayView> inPlace = stringBytes(value))
-            return inPlace;
-        const plist_t object = this->object(value);
-        if (const std::optional<QByteArrayView> plain = stringBytes(object))
-            return plain;
-        return stringBytes(dictionaryItem(object, "NS.string"));
+        if (value.kind == Value::Kind::Uid)
+            return value.number;
+        if (value.kind != Value::Kind::Dictionary || value.count != 1)
+            return std::nullopt;
+        const Value index = m_uidKey.find(m_plist, value);
+        if (index.kind != Value::Kind::Integer)
+            return std::nullopt;
+        return index.number;
     }
 
 private:
-    static std::optional<uint64_t> referenceIndex(plist_t node)
-    {
-        if (!node)
-            return std::nullopt;
-        uint64_t index = 0;
-        if (plist_get_node_type(node) == PLIST_UID) {
-            plist_get_uid_val(node, &index);
-            return index;
-        }
-        // The XML form: a dictionary with nothing but an integer under "CF$UID".
-        const plist_t value = dictionaryItem(node, "CF$UID");
-        if (!value || plist_dict_get_size(node) != 1 || plist_get_node_type(value) != PLIST_UINT)
-            return std::nullopt;
-        plist_get_uint_val(value, &index);
-        return index;
-    }
-
     const Archive& m_archive;
+    const BinaryPlist& m_plist;
+    KeyFinder m_mutableTextKey{"NS.string"};
+    KeyFinder m_uidKey{"CF$UID"};
     bool m_hasDanglingReference = false;
 };
 
-// Integers are written in place.
-std::optional<qint64> recordInteger(plist_t record, const char* key)
+// Tells the archived objects whose class, named through their "$class" reference, has one
+// of the names. The class last asked about is remembered, as the records of a kind share it.
+class ClassMatcher
 {
-    const plist_t value = dictionaryItem(record, key);
-    if (!value || plist_get_node_type(value) != PLIST_UINT)
-        return std::nullopt;
-    uint64_t integer = 0;
-    plist_get_uint_val(value, &integer);
-    return qint64(integer);
-}
+public:
+    ClassMatcher(std::initializer_list<QByteArrayView> names)
+        : m_names(names)
+    {}
 
-constexpr qint64 personType = 1;
+    bool matches(ArchiveReader& reader, const Value& object)
+    {
+        const Value reference = m_classKey.find(reader.plist(), object);
+        const std::optional<quint64> index = reader.referenceIndex(reference);
+        if (index && index == m_lastClass)
+            return m_lastMatched;
+        const Value name = m_classNameKey.find(reader.plist(), reader.object(reference));
+        m_lastClass = index;
+        m_lastMatched = std::any_of(m_names.begin(), m_names.end(), [&](QByteArrayView each) {
+            return reader.plist().textEquals(name, each);
+        });
+        return m_lastMatched;
+    }
+
+private:
+    std::vector<QByteArrayView> m_names;
+    KeyFinder m_classKey{"$class"};
+    KeyFinder m_classNameKey{"$classname"};
+    std::optional<quint64> m_lastClass;
+    bool m_lastMatched = false;
+};
+
+constexpr quint64 personType = 1;
 
 // Makes people of records in turn. A text that repeats what the person before had in the
 // same field, as cities and countries do, shares that person's string.
@@ -169,19 +177,24 @@ class PersonDecoder
 public:
     explicit PersonDecoder(const Archive& archive)
         : m_reader(archive)
-    {}
-
-    void decode(plist_t record, VLResource& person)
     {
-        person.type = personType;
+        for (const Field& field : fields)
+            m_keys.emplace_back(field.key);
+    }
+
+    void decode(const Value& record, VLResource& person)
+    {
+        person.type = qint64(personType);
         for (size_t i = 0; i < std::size(fields); ++i) {
-            const std::optional<QByteArrayView> text = m_reader.recordString(record, fields[i].key);
+            const Value text = m_reader.recordText(record, m_keys[i]);
             if (!text)
                 continue;
             Previous& previous = m_previous[i];
-            if (text->isEmpty() || *text != previous.bytes) {
-                previous.bytes = *text;
-                previous.text = QString::fromUtf8(*text);
+            const QByteArrayView stored = m_reader.plist().storedText(text);
+            if (text.count == 0 || text.kind != previous.kind || stored != previous.stored) {
+                previous.kind = text.kind;
+                previous.stored = stored;
+                previous.text = m_reader.plist().text(text);
             }
             person.*fields[i].member = previous.text;
         }
@@ -202,11 +215,13 @@ private:
     };
     struct Previous
     {
-        QByteArrayView bytes;
+        Value::Kind kind = Value::Kind::Missing;
+        QByteArrayView stored;
         QString text;
     };
 
     ArchiveReader m_reader;
+    std::vector<KeyFinder> m_keys;
     Previous m_previous[std::size(fields)];
 };
 
@@ -218,23 +233,26 @@ constexpr unsigned maximumThreads = 8;
 // The records among some items of the array that are people, in order.
 struct PeopleFound
 {
-    std::vector<plist_t> records;
+    std::vector<Value> records;
     // Whether every item named an object, and none referred outside the archive.
     bool decodable = true;
 };
 
-PeopleFound peopleAmong(const Archive& archive, const std::vector<plist_t>& items, qsizetype from,
-                        qsizetype to)
+PeopleFound peopleAmong(const Archive& archive, const Value& items, qsizetype from, qsizetype to)
 {
     ArchiveReader reader(archive);
+    ClassMatcher resourceClass{"KXResource"};
+    KeyFinder typeKey("KXResourceType");
     PeopleFound found;
     for (qsizetype i = from; i < to; ++i) {
         // Every item of an array names an object; "$null" or no reference cannot be decoded.
-        const plist_t record = reader.object(items[size_t(i)]);
+        const Value record = reader.object(archive.plist().item(items, quint64(i)));
         found.decodable = found.decodable && record;
-        // Only people are kept, so no other record's strings are decoded.
-        if (record && reader.className(record) == "KXResource" &&
-            recordInteger(record, "KXResourceType").value_or(0) == personType)
+        // Only people are kept, so no other record's texts are decoded.
+        if (!record || !resourceClass.matches(reader, record))
+            continue;
+        const Value type = typeKey.find(archive.plist(), record);
+        if (type.kind == Value::Kind::Integer && type.number == personType)
             found.records.push_back(record);
     }
     found.decodable = found.decodable && !reader.hasDanglingReference();
@@ -244,18 +262,15 @@ PeopleFound peopleAmong(const Archive& archive, const std::vector<plist_t>& item
 QList<VLResource> decodeResources(const Archive& archive)
 {
     ArchiveReader reader(archive);
-    const plist_t resources = reader.object(archive.top("Resources"));
-    const QByteArrayView arrayClass = resources ? reader.className(resources) : QByteArrayView();
-    const plist_t items = dictionaryItem(resources, "NS.objects");
-    if ((arrayClass != "NSArray" && arrayClass != "NSMutableArray") || !items ||
-        plist_get_node_type(items) != PLIST_ARRAY)
+    const Value resources = reader.object(archive.top("Resources"));
+    const Value items = KeyFinder("NS.objects").find(archive.plist(), resources);
+    if (!resources || !ClassMatcher{"NSArray", "NSMutableArray"}.matches(reader, resources) ||
+        items.kind != Value::Kind::Array)
         return {};
-    const std::vector<plist_t> listed = Archive::items(items);
-    std::vector<plist_t> records;
-    for (PeopleFound& found : kx::inStretches(qsizetype(listed.size()), itemsPerThread,
-                                              maximumThreads, [&](qsizetype from, qsizetype to) {
-                                                  return peopleAmong(archive, listed, from, to);
-                                              })) {
+    std::vector<Value> records;
+    for (PeopleFound& found : kx::inStretches(
+             qsizetype(items.count), itemsPerThread, maximumThreads,
+             [&](qsizetype from, qsizetype to) { return peopleAmong(archive, items, from, to); })) {
         if (!found.decodable)
             return {};
         records.insert(records.end(), found.records.begin(), found.records.end());
@@ -275,6 +290,24 @@ QList<VLResource> decodeResources(const Archive& archive)
     return people;
 }
 
+// An XML list is read by the property-list library and written again in the binary form;
+// nullopt when the library cannot read it.
+std::optional<QByteArray> binaryFormOfXml(QByteArrayView xml)
+{
+    plist_t parsed = nullptr;
+    plist_from_memory(xml.data(), uint32_t(xml.size()), &parsed);
+    if (!parsed)
+        return std::nullopt;
+    char* binary = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(parsed, &binary, &length);
+    plist_free(parsed);
+    if (!binary)
+        return std::nullopt;
+    const std::unique_ptr<char, void (*)(char*)> release(binary, plist_to_bin_free);
+    return QByteArray(binary, qsizetype(length));
+}
+
 } // namespace
 
 std::optional<QList<VLResource>>
@@ -284,18 +317,17 @@ KeyedArchiveReader::readResources(QByteArrayView data,
     if (data.size() > qsizetype(std::numeric_limits<uint32_t>::max()) ||
         !plistguard::isWithinLimits(data))
         return std::nullopt;
-    plist_t parsed = nullptr;
-    plist_from_memory(data.data(), uint32_t(data.size()), &parsed);
-    PlistPointer root(parsed);
+    std::optional<QByteArray> converted;
+    if (!data.startsWith(BinaryPlist::magic)) {
+        converted = binaryFormOfXml(data);
+        if (!converted)
+            return std::nullopt;
+        data = *converted;
+    }
     Archive archive;
-    if (!root || !archive.open(root.get()))
+    if (!archive.open(data))
         return std::nullopt;
     QList<VLResource> people = decodeResources(archive);
-    // Freeing a large tree takes about as long as arranging its people. Deferred, and freed
-    // when the future goes, when no thread can be started.
-    std::future<void> freed = std::async(std::launch::async | std::launch::deferred,
-                                         [tree = std::move(root)]() mutable { tree.reset(); });
     arrange(people);
-    freed.get();
     return people;
 }

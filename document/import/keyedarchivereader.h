@@ -24,8 +24,9 @@ public:
     // or cannot be decoded as a whole: no array, or a reference that points outside
     // "$objects" anywhere in it. Entries of other classes are passed over, and so is a value
     // of the wrong kind (a record's name that is no string, a type that is no integer).
-    // The records go through arrange before they are returned; it runs while the property
-    // list read for them is freed on another thread.
+    // The records go through arrange before they are returned. A binary list is read where
+    // it lies; an XML one is read by the property-list library and written in binary form
+    // first.
     static std::optional<QList<VLResource>>
     readResources(QByteArrayView data, const std::function<void(QList<VLResource>&)>& arrange);
 };

@@ -164,6 +164,56 @@ TEST_F(ParticipantsTest, PickingNoOneBeepsAndPickedPeopleJoin)
     EXPECT_EQ(meeting->participants().at(2)->state(), VLMeetingParticipant::Present);
 }
 
+// A dropped group joins in the order that adding its members one at a time gives, the same
+// name in the group's order, and undo and redo keep that order; the meeting's participants
+// are sorted once for the whole drop.
+TEST_F(ParticipantsTest, ADroppedGroupJoinsSortedOnceInTheOrderOfSingleAdditions)
+{
+    auto namesake = std::make_shared<VLParticipant>();
+    namesake->setUid(window.project().nextParticipantId());
+    namesake->setFirstName(u"Clara"_s);
+    namesake->setLastName(u"Diaz"_s);
+    namesake->setProject(&window.project());
+    namesake->makeDisplayName();
+    window.document().addParticipant(namesake);
+    undo().removeAllActions();
+    auto group = std::make_shared<VLDistributionGroup>();
+    group->participants() = {person(u"Ghani"_s), person(u"Diaz"_s), namesake, person(u"Fischer"_s),
+                             person(u"Evans"_s)};
+    const auto people = [this] {
+        QList<const VLParticipant*> joined;
+        for (const auto& participant : meeting->participants())
+            joined << participant->participant().get();
+        return joined;
+    };
+    const auto shownNames = [](const QList<const VLParticipant*>& joined) {
+        QStringList shown;
+        for (const VLParticipant* person : joined)
+            shown << person->displayName();
+        return shown;
+    };
+    const QList<const VLParticipant*> before = people();
+    for (const auto& member : std::as_const(group->participants())) {
+        auto participant = std::make_shared<VLMeetingParticipant>();
+        participant->setParticipant(member);
+        window.document().meetingAddMeetingParticipant(meeting, participant);
+    }
+    const QList<const VLParticipant*> oneByOne = people();
+    undo().undo();
+    ASSERT_EQ(people(), before);
+
+    const quint64 sortsBefore = meeting->participantSorts();
+    drop(VLDistributionGroup::pasteboardType, {group});
+    EXPECT_EQ(meeting->participantSorts() - sortsBefore, 1u);
+    EXPECT_EQ(people(), oneByOne);
+    EXPECT_EQ(names(), shownNames(oneByOne));
+    undo().undo();
+    EXPECT_EQ(people(), before);
+    undo().redo();
+    EXPECT_EQ(people(), oneByOne);
+    EXPECT_EQ(names(), shownNames(oneByOne));
+}
+
 TEST_F(ParticipantsTest, RemovingRowsSelectsTheRowBeforeTheFirstRemoved)
 {
     for (const QString& name : {u"Ivo"_s, u"Jana"_s}) {
