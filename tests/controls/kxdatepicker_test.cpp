@@ -341,8 +341,9 @@ TEST_F(PickerFixture, FieldsAtTheirWindowsMinimumSizeShowTheirWholeValue)
         const QString shown = test.multiple ? datePicker->placeholderText() : datePicker->text();
         EXPECT_GE(lineEditTextRoom(*datePicker), metrics.horizontalAdvance(shown))
             << shown.toStdString();
-        if (test.value.isValid())
+        if (test.value.isValid()) {
             EXPECT_GE(lineEditTextRoom(*timePicker), metrics.horizontalAdvance(timePicker->text()))
                 << timePicker->text().toStdString();
+        }
     }
 }

@@ -343,9 +343,10 @@ TEST_F(SampleProjectTest, EveryVisibleControlOfEachWorkspaceAndPopoverHasAnAcces
     // Opened once every workspace was read: what their commands do may change the window.
     for (int index = 0; index < 4; ++index) {
         window.showWorkspace(index);
-        if (index == 1)
+        if (index == 1) {
             ASSERT_TRUE(
                 window.workspace<VLPlanController>().agendaController().tableView().isVisible());
+        }
         const QStringList menus = unreadButtonMenusIn(window.window());
         EXPECT_TRUE(menus.isEmpty())
             << "workspace " << index << ": " << menus.join(u", "_s).toStdString();
