@@ -179,9 +179,9 @@ TEST_P(NewRecordNameTest, TypingReplacesTheNameOfTheNewRecord)
     typeIntoFocusedField(u"First topic"_s);
     pressKey(added.finishKey);
     // An in-place editor stores its text once it has closed.
-    QTest::qWaitFor([&] { return added.newestName(window.project()) == u"First topic"_s; });
-
-    EXPECT_EQ(added.newestName(window.project()), u"First topic"_s);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return added.newestName(window.project()) == u"First topic"_s; }))
+        << added.newestName(window.project()).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, NewRecordNameTest, testing::ValuesIn(newRecordCases),

@@ -4,6 +4,7 @@
 #include "controls/kxminicalendar.h"
 #include "controls/kxpopoverbackgroundview.h"
 #include "controls/rwdeletekeyenabledtableview.h"
+#include "controls/vlentriestable.h"
 #include "controls/vlpopover.h"
 #include "controls/vltoolbaritem.h"
 #include "document/vldocument.h"
@@ -21,8 +22,8 @@
 #include "workspaces/initiate/participantcardtabview.h"
 #include "workspaces/initiate/vlparticipantsviewcontroller.h"
 #include "workspaces/initiate/vlprefscontroller.h"
-#include "controls/vlentriestable.h"
 #include "workspaces/perform/vlagendaitempropscontroller.h"
+#include "workspaces/perform/vlarchivecontroller.h"
 #include "workspaces/perform/vlattachmentpropscontroller.h"
 #include "workspaces/perform/vlentrydisplayoptionspopover.h"
 #include "workspaces/perform/vlmeetingdateviewcontroller.h"
@@ -47,8 +48,9 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QLineEdit>
+#include <QListView>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -221,7 +223,7 @@ QMenu* menuOpenedBy(QAbstractButton& button)
 {
     if (auto* toolButton = qobject_cast<QToolButton*>(&button))
         return toolButton->popupMode() == QToolButton::MenuButtonPopup ? nullptr
-                                                                         : toolButton->menu();
+                                                                       : toolButton->menu();
     if (auto* kitButton = qobject_cast<KXButton*>(&button))
         return kitButton->popupMenu();
     return nullptr;
@@ -238,10 +240,9 @@ QStringList unreadButtonMenusIn(const QWidget& root)
         QMenu* menu = menuOpenedBy(*button);
         if (!menu || !button->isVisible() || !button->isEnabled())
             continue;
-        const QString which = button->objectName() + u" \""_s +
-                              QAccessible::queryAccessibleInterface(button)->text(
-                                  QAccessible::Name) +
-                              u'"';
+        const QString which =
+            button->objectName() + u" \""_s +
+            QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name) + u'"';
         QAccessibleActionInterface* actions =
             QAccessible::queryAccessibleInterface(button)->actionInterface();
         if (!actions ||
@@ -289,8 +290,7 @@ void expectReadable(const QWidget& root, const std::string& which)
     const QStringList unread = unreadLabelsIn(root);
     EXPECT_TRUE(unread.isEmpty()) << which << ": " << unread.join(u", "_s).toStdString();
     const QStringList separators = separatorsNotReadAsSuchIn(root);
-    EXPECT_TRUE(separators.isEmpty())
-        << which << ": " << separators.join(u", "_s).toStdString();
+    EXPECT_TRUE(separators.isEmpty()) << which << ": " << separators.join(u", "_s).toStdString();
 }
 
 // The shown popover's window read as a dialog with a name, and everything in it readable.
@@ -337,6 +337,12 @@ TEST_F(SampleProjectTest, EveryVisibleControlOfEachWorkspaceAndPopoverHasAnAcces
             ASSERT_EQ(found.size(), 1);
             plan.meetingsTable().selectRow(found.first().row());
             ASSERT_TRUE(plan.agendaController().tableView().isVisible());
+        }
+        if (index == 3) {
+            // Archive's entries show with an archived meeting chosen.
+            auto& archive = window.workspace<VLArchiveController>();
+            archive.meetingsTable().selectRow(0);
+            ASSERT_TRUE(archive.entriesList().isVisible());
         }
         expectReadable(window.window(), "workspace " + std::to_string(index));
     }
@@ -475,10 +481,10 @@ TEST_F(SampleProjectTest, EveryPopoverOfPlanAndPerformIsANamedDialogWithNamedCon
     EXPECT_EQ(grid->tableInterface()->columnCount(), 7);
     const QList<QAccessibleInterface*> selected = grid->tableInterface()->selectedCells();
     ASSERT_EQ(selected.size(), 1);
-    EXPECT_EQ(selected.first()->text(QAccessible::Name),
-              QLocale().toString(
-                  kx::dateFromKXDateTime(kx::KXDateTimeFromDate(meeting->start())).date(),
-                                 QLocale::LongFormat));
+    EXPECT_EQ(
+        selected.first()->text(QAccessible::Name),
+        QLocale().toString(kx::dateFromKXDateTime(kx::KXDateTimeFromDate(meeting->start())).date(),
+                           QLocale::LongFormat));
     EXPECT_TRUE(selected.first()->state().selected);
     picker.closePopover();
     shownAndClosed(meetingDate, "meeting date");

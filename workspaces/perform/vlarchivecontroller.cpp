@@ -261,6 +261,7 @@ QWidget* VLArchiveController::makeContentPane()
         [this](int row) { return QSize(m_entriesList->viewport()->width(), rowHeight(row)); });
     m_entriesList = new QListView;
     m_entriesList->setObjectName(u"entriesTable"_s);
+    m_entriesList->setAccessibleName(text(u"Entries"_s));
     m_entriesList->setModel(m_entriesModel);
     m_entriesList->setItemDelegate(
         new VLArchiveCardsDelegate(document(), *m_entriesModel, m_cardMetrics, m_entriesList));
