@@ -31,7 +31,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The Perform workspace shown over 5,000 entries with dates spread over four weeks, linked to
-// two meetings each and every third with notes, listing all of them.
+// two meetings each and every third with notes, listing all of them; the first entry, the one
+// shown and changed, carries ten attachments.
 class ShownWorkspace
 {
 public:
@@ -57,6 +58,7 @@ public:
             ++index;
         }
         m_changed = project.entries().begin()->second;
+        attachFiles(*m_changed);
         m_all = std::make_shared<VLMeetingEntryFilter>(&project, u"SmartListAll"_s);
         m_perform = std::make_unique<VLPerformController>(m_document);
         m_perform->view()->resize(1280, 800);
@@ -104,19 +106,6 @@ public:
     // The inspector pane open on the first entry, which carries ten attachments.
     VLEntryInspectorController& showInspector()
     {
-        if (m_changed->attachments().isEmpty()) {
-            for (int index = 0; index < 10; ++index) {
-                const QString path = m_files.filePath(u"File %1.txt"_s.arg(index));
-                QFile file(path);
-                if (file.open(QIODevice::WriteOnly))
-                    file.write("attached");
-                file.close();
-                if (auto attachment = VLAttachmentItem::create(
-                        m_changed.get(), m_document.project()->nextAttachmentId(),
-                        QUrl::fromLocalFile(path)))
-                    m_changed->attachments().append(attachment);
-            }
-        }
         m_perform->setCurrentEntry(m_changed);
         m_perform->showEntryProps();
         return m_perform->inspectorController();
@@ -150,6 +139,21 @@ public:
     }
 
 private:
+    // Ten attachments for the entry every benchmark shows, made before any of them runs.
+    void attachFiles(VLMeetingEntry& entry)
+    {
+        for (int index = 0; index < 10; ++index) {
+            const QString path = m_files.filePath(u"File %1.txt"_s.arg(index));
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("attached");
+            file.close();
+            if (auto attachment = VLAttachmentItem::create(
+                    &entry, m_document.project()->nextAttachmentId(), QUrl::fromLocalFile(path)))
+                entry.attachments().append(attachment);
+        }
+    }
+
     VLDocument m_document;
     std::shared_ptr<VLMeetingEntry> m_changed;
     std::shared_ptr<VLMeetingEntryFilter> m_all;
