@@ -5,6 +5,7 @@
 #include "app/documenttoolbaritems.h"
 #include "app/vldocumentwindowcontroller.h"
 #include "controls/rwdeletekeyenabledtableview.h"
+#include "controls/rwtokenfield.h"
 #include "controls/vltoolbaritem.h"
 #include "tests/support/keyboard.h"
 #include "tests/support/sampleproject.h"
@@ -54,9 +55,10 @@ bool isUsableControl(QWidget* widget)
         QAccessible::SpinBox,       QAccessible::ButtonMenu,   QAccessible::ButtonDropDown,
         QAccessible::PageTabList,   QAccessible::Link,         QAccessible::Dial,
         QAccessible::ButtonDropGrid};
-    // A token field edits its tokens by keys, though screen readers meet it as a pane.
-    if (widget->inherits("RWTokenField"))
-        return true;
+    // A token field's tokens are chosen and opened by keys, though screen readers meet it as a
+    // pane; the workspaces' token fields are read-only, so one without tokens offers nothing.
+    if (auto* tokens = qobject_cast<RWTokenField*>(widget))
+        return !tokens->items().isEmpty();
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     return accessible && controls.contains(accessible->role());
 }

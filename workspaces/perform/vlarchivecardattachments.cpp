@@ -170,6 +170,9 @@ VLArchiveEntryAttachments::VLArchiveEntryAttachments(std::shared_ptr<VLMeetingEn
     for (const auto& attachment : m_entry->attachments())
         m_objects << std::make_shared<AttachmentToken>(attachment);
     m_tokens->setObjectValue(m_objects);
+    // An archived entry's attachments are only opened and saved: with none, Tab passes by.
+    if (m_objects.isEmpty())
+        m_tokens->setFocusPolicy(Qt::NoFocus);
 }
 
 VLArchiveEntryAttachments::~VLArchiveEntryAttachments()
