@@ -24,8 +24,7 @@ Loader& loader()
     return shared;
 }
 
-template <class Function>
-bool resolve(void* handle, const char* name, Function& function)
+template <class Function> bool resolve(void* handle, const char* name, Function& function)
 {
     function = reinterpret_cast<Function>(::dlsym(handle, name));
     return function != nullptr;

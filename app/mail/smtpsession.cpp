@@ -167,8 +167,8 @@ int reportProgress(void* userData, curl_off_t, curl_off_t, curl_off_t total, cur
 // What failed on the client's side, in words where the user can act on it.
 QString clientReason(const CurlLibrary& curl, CURLcode code, const char* errorText)
 {
-    const QString curlText = errorText[0] ? QString::fromUtf8(errorText)
-                                          : QString::fromUtf8(curl.easyStrerror(code));
+    const QString curlText =
+        errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl.easyStrerror(code));
     switch (code) {
     case CURLE_USE_SSL_FAILED:
         return u"The SMTP server offers no encrypted connection (STARTTLS)."_s;
@@ -273,9 +273,9 @@ SmtpSession::Result SmtpSession::runAttempt(const SmtpAttempt& attempt, const QS
     library.easySetopt(curl, CURLOPT_FORBID_REUSE, 1L);
     library.easySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
     library.easySetopt(curl, CURLOPT_USE_SSL,
-                     attempt.security == SmtpAttempt::Security::Plain
-                         ? static_cast<long>(CURLUSESSL_NONE)
-                         : static_cast<long>(CURLUSESSL_ALL));
+                       attempt.security == SmtpAttempt::Security::Plain
+                           ? static_cast<long>(CURLUSESSL_NONE)
+                           : static_cast<long>(CURLUSESSL_ALL));
     const QByteArray authority = testCertificateAuthority().toLocal8Bit();
     if (!authority.isEmpty())
         library.easySetopt(curl, CURLOPT_CAINFO, authority.constData());
@@ -306,7 +306,8 @@ SmtpSession::Result SmtpSession::runAttempt(const SmtpAttempt& attempt, const QS
         library.easySetopt(curl, CURLOPT_UPLOAD, 1L);
         library.easySetopt(curl, CURLOPT_READFUNCTION, readMessage);
         library.easySetopt(curl, CURLOPT_READDATA, &transfer);
-        library.easySetopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message->size()));
+        library.easySetopt(curl, CURLOPT_INFILESIZE_LARGE,
+                           static_cast<curl_off_t>(message->size()));
     } else {
         library.easySetopt(curl, CURLOPT_NOBODY, 1L);
         library.easySetopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP");
