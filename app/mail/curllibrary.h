@@ -3,7 +3,7 @@
 #include <curl/curl.h>
 
 // The functions of libcurl that the SMTP session calls, taken from the library when a session
-// first needs them: linked in, libcurl and the dozens of libraries it needs would be loaded at
+// first needs them: linked in, libcurl and the twenty-odd libraries it needs would be loaded at
 // every start, before the first window. Any thread.
 struct CurlLibrary
 {
