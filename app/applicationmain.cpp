@@ -17,6 +17,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QThreadPool>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,7 +48,9 @@ int runVelmora(QApplication& app)
     }
 
     kx::initProcessGlobals(std::make_unique<FileEventStore>());
-    kx::removeStaleTemporaryFolders();
+    // Other processes' leftovers are swept on a worker while the window opens; the application
+    // waits for its pool as it ends.
+    QThreadPool::globalInstance()->start(kx::removeStaleTemporaryFolders);
     // Made before the delegate, so that it runs after the delegate's tasks have stopped writing
     // there. Files handed to the mail program go with it.
     const auto removeTemporaryFiles = qScopeGuard(kx::removePrivateTemporaryFolder);

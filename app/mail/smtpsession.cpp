@@ -1,13 +1,12 @@
 #include "app/mail/smtpsession.h"
 
+#include "app/mail/curllibrary.h"
 #include "app/mail/mimestream.h"
 
 #include <QSysInfo>
 #include <QUrl>
 
-#include <curl/curl.h>
-
-#include <mutex>
+#include <atomic>
 #include <optional>
 #include <tuple>
 
@@ -166,10 +165,10 @@ int reportProgress(void* userData, curl_off_t, curl_off_t, curl_off_t total, cur
 }
 
 // What failed on the client's side, in words where the user can act on it.
-QString clientReason(CURLcode code, const char* errorText)
+QString clientReason(const CurlLibrary& curl, CURLcode code, const char* errorText)
 {
     const QString curlText =
-        errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code));
+        errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl.easyStrerror(code));
     switch (code) {
     case CURLE_USE_SSL_FAILED:
         return u"The SMTP server offers no encrypted connection (STARTTLS)."_s;
@@ -196,17 +195,18 @@ QByteArray urlOf(const SmtpAttempt& attempt)
 } // namespace
 
 SmtpSession::SmtpSession(std::function<bool()> shouldCancel, ProgressHandler progress)
-    : m_shouldCancel(std::move(shouldCancel))
+    : m_library(CurlLibrary::loaded())
+    , m_shouldCancel(std::move(shouldCancel))
     , m_progress(std::move(progress))
 {
-    static std::once_flag initialized;
-    std::call_once(initialized, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    m_curl = curl_easy_init();
+    if (m_library)
+        m_curl = m_library->easyInit();
 }
 
 SmtpSession::~SmtpSession()
 {
-    curl_easy_cleanup(static_cast<CURL*>(m_curl));
+    if (m_library)
+        m_library->easyCleanup(static_cast<CURL*>(m_curl));
 }
 
 void SmtpSession::setCertificateAuthorityForTesting(const QString& pemPath)
@@ -243,7 +243,6 @@ SmtpSession::Result SmtpSession::runAttempt(const SmtpAttempt& attempt, const QS
                                             const QString& password, const QString& sender,
                                             const QStringList& recipients, MimeStream* message)
 {
-    CURL* curl = static_cast<CURL*>(m_curl);
     m_lastReplyCode = 0;
     m_refused.clear();
     m_loggedIn = false;
@@ -253,64 +252,71 @@ SmtpSession::Result SmtpSession::runAttempt(const SmtpAttempt& attempt, const QS
         m_lastError = u"The SMTP port %1 is not valid."_s.arg(attempt.port);
         return Result::NotConnected;
     }
+    if (!m_library) {
+        m_lastError = u"The mail library libcurl cannot be loaded."_s;
+        return Result::NotConnected;
+    }
     if (!m_curl || url.isEmpty()) {
         m_lastError = u"The SMTP server name \u201c%1\u201d is not valid."_s.arg(attempt.host);
         return Result::NotConnected;
     }
 
-    curl_easy_reset(curl);
+    const CurlLibrary& library = *m_library;
+    CURL* curl = static_cast<CURL*>(m_curl);
+    library.easyReset(curl);
     char errorText[CURL_ERROR_SIZE] = {};
     Conversation conversation(recipients, m_connected);
     Transfer transfer{message, m_shouldCancel, m_progress};
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    library.easySetopt(curl, CURLOPT_URL, url.constData());
+    library.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
     // Each attempt closes its connection (QUIT) before it returns, while its trace still runs.
-    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_USE_SSL,
-                     attempt.security == SmtpAttempt::Security::Plain
-                         ? static_cast<long>(CURLUSESSL_NONE)
-                         : static_cast<long>(CURLUSESSL_ALL));
+    library.easySetopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    library.easySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    library.easySetopt(curl, CURLOPT_USE_SSL,
+                       attempt.security == SmtpAttempt::Security::Plain
+                           ? static_cast<long>(CURLUSESSL_NONE)
+                           : static_cast<long>(CURLUSESSL_ALL));
     const QByteArray authority = testCertificateAuthority().toLocal8Bit();
     if (!authority.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, authority.constData());
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, lowSpeedLimit);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds);
+        library.easySetopt(curl, CURLOPT_CAINFO, authority.constData());
+    library.easySetopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeoutSeconds));
+    library.easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, lowSpeedLimit);
+    library.easySetopt(curl, CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds);
     const QByteArray user = userName.toUtf8();
     const QByteArray secret = password.toUtf8();
     if (!user.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, secret.constData());
+        library.easySetopt(curl, CURLOPT_USERNAME, user.constData());
+        library.easySetopt(curl, CURLOPT_PASSWORD, secret.constData());
     }
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, traceLines);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &conversation);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, reportProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    library.easySetopt(curl, CURLOPT_VERBOSE, 1L);
+    library.easySetopt(curl, CURLOPT_DEBUGFUNCTION, traceLines);
+    library.easySetopt(curl, CURLOPT_DEBUGDATA, &conversation);
+    library.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    library.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, reportProgress);
+    library.easySetopt(curl, CURLOPT_XFERINFODATA, &transfer);
 
     const QByteArray from = envelopeAddress(sender);
     curl_slist* rcpt = nullptr;
     if (message) {
         for (const QString& recipient : recipients)
-            rcpt = curl_slist_append(rcpt, envelopeAddress(recipient).constData());
-        curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
-        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
-        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_READFUNCTION, readMessage);
-        curl_easy_setopt(curl, CURLOPT_READDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message->size()));
+            rcpt = library.slistAppend(rcpt, envelopeAddress(recipient).constData());
+        library.easySetopt(curl, CURLOPT_MAIL_FROM, from.constData());
+        library.easySetopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+        library.easySetopt(curl, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
+        library.easySetopt(curl, CURLOPT_UPLOAD, 1L);
+        library.easySetopt(curl, CURLOPT_READFUNCTION, readMessage);
+        library.easySetopt(curl, CURLOPT_READDATA, &transfer);
+        library.easySetopt(curl, CURLOPT_INFILESIZE_LARGE,
+                           static_cast<curl_off_t>(message->size()));
     } else {
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP");
+        library.easySetopt(curl, CURLOPT_NOBODY, 1L);
+        library.easySetopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP");
     }
 
-    const CURLcode code = curl_easy_perform(curl);
-    curl_slist_free_all(rcpt);
+    const CURLcode code = library.easyPerform(curl);
+    library.slistFreeAll(rcpt);
     // The handle must not keep pointers into this frame.
-    curl_easy_reset(curl);
+    library.easyReset(curl);
 
     m_loggedIn = conversation.loggedIn;
     m_serverAnswered = conversation.heardServer;
@@ -321,7 +327,7 @@ SmtpSession::Result SmtpSession::runAttempt(const SmtpAttempt& attempt, const QS
     if (message && !message->error().isEmpty())
         lines.append(message->error());
     else if (code != CURLE_OK)
-        lines.append(clientReason(code, errorText));
+        lines.append(clientReason(library, code, errorText));
     QStringList replies = conversation.refusedReplies;
     if (!conversation.lastRefusal.isEmpty() && !replies.contains(conversation.lastRefusal))
         replies.append(conversation.lastRefusal);

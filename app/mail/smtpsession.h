@@ -9,6 +9,7 @@
 #include <memory>
 
 class MimeStream;
+struct CurlLibrary;
 
 // One SMTP client connection on the thread that made it: tries the connections of an account in
 // order and either sends one message or, without a message, only logs in and says NOOP. TLS,
@@ -61,6 +62,7 @@ private:
     Result runAttempt(const SmtpAttempt& attempt, const QString& userName, const QString& password,
                       const QString& sender, const QStringList& recipients, MimeStream* message);
 
+    const CurlLibrary* m_library = nullptr;
     void* m_curl = nullptr;
     std::function<bool()> m_shouldCancel;
     ProgressHandler m_progress;

@@ -1,3 +1,4 @@
+#include "app/mail/curllibrary.h"
 #include "app/mail/smtpsession.h"
 #include "app/mail/vlsmtpconnectiontest.h"
 #include "tests/support/smtpsink.h"
@@ -135,6 +136,20 @@ TEST_F(VLSMTPConnectionTestTest, FailuresWithoutAServerReplyShowTheirReasonInThe
     // Without a reason, the general text is what is left.
     EXPECT_EQ(test.stateStringForError(QString()),
               u"General error while connecting to SMTP server"_s);
+}
+
+TEST_F(VLSMTPConnectionTestTest, AMissingMailLibraryIsNamedAndLookedForAgainAtTheNextTest)
+{
+    SmtpSink sink(u"starttls-auth"_s, {u"anna"_s, u"right"_s});
+    CurlLibrary::setFileNameForTesting("libvelmora-no-such-curl.so.4");
+    ASSERT_TRUE(run(sink.port()));
+    EXPECT_FALSE(*delegate.succeeded);
+    EXPECT_EQ(test.statusString(), u"The mail library libcurl cannot be loaded."_s);
+
+    CurlLibrary::setFileNameForTesting(nullptr);
+    delegate = {};
+    ASSERT_TRUE(run(sink.port()));
+    EXPECT_TRUE(*delegate.succeeded) << test.lastError().toStdString();
 }
 
 TEST_F(VLSMTPConnectionTestTest, CancelEndsAWaitingTest)
