@@ -1,23 +1,13 @@
 #include "controls/menuopener.h"
 
+#include "controls/plaintext.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QMenu>
 #include <QScopedValueRollback>
 
 namespace {
-
-// What the button shows of its text: "&&" as "&", the "&" that marks a mnemonic not at all.
-QString withoutMnemonic(const QString& text)
-{
-    QString shown;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (text[at] == u'&' && ++at == text.size())
-            break;
-        shown += text[at];
-    }
-    return shown;
-}
 
 class MenuOpenerAccessible : public QAccessibleWidget
 {
@@ -47,8 +37,9 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         const QString text = QAccessibleWidget::text(kind);
-        return kind == QAccessible::Name && text.isEmpty() ? withoutMnemonic(button().text())
-                                                           : text;
+        return kind == QAccessible::Name && text.isEmpty()
+                   ? plaintext::shownActionText(button().text())
+                   : text;
     }
 
     int childCount() const override { return m_opener->shownMenu() ? 1 : 0; }

@@ -22,6 +22,17 @@ QString asActionText(const QString& text)
     return doubled.replace(u'&', u"&&"_s);
 }
 
+QString shownActionText(const QString& text)
+{
+    QString shown;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] == u'&' && ++at == text.size())
+            break;
+        shown += text[at];
+    }
+    return shown;
+}
+
 void setMessageTexts(QMessageBox& box, const QString& text, const QString& informativeText)
 {
     box.setTextFormat(Qt::PlainText);

@@ -17,6 +17,10 @@ QString asRichText(const QString& text);
 // every "&" doubled, so it shows as written and binds no key.
 QString asActionText(const QString& text);
 
+// What a menu item, button or tab shows of its text: "&&" as "&", the "&" that marks a
+// mnemonic not at all.
+QString shownActionText(const QString& text);
+
 // Sets the message box's text and informative text so that both show as written.
 void setMessageTexts(QMessageBox& box, const QString& text, const QString& informativeText = {});
 

@@ -1,5 +1,4 @@
 #include "controls/plaintext.h"
-#include "tests/support/menupicker.h"
 #include "tests/support/outsidetext.h"
 
 #include <QMessageBox>
@@ -41,7 +40,7 @@ TEST(PlainText, AnActionTextShowsEveryAmpersandAndBindsNoKey)
     for (const QString& text : {u"R&D Review"_s, u"&&"_s, u"Q&A & more&"_s, u"no mark"_s}) {
         QToolButton button;
         button.setText(plaintext::asActionText(text));
-        EXPECT_EQ(shownActionText(button.text()), text);
+        EXPECT_EQ(plaintext::shownActionText(button.text()), text);
         EXPECT_TRUE(button.shortcut().isEmpty()) << text.toStdString();
     }
 }

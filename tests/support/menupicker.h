@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/plaintext.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
@@ -9,24 +11,11 @@
 // Picks menu items by their shown text, mnemonics ignored, as the user does: each menu on the
 // way opens (and so is validated), and the item is clicked.
 
-// What a menu item or button shows of its text: "&&" as "&", the "&" that marks a mnemonic
-// not at all.
-inline QString shownActionText(const QString& text)
-{
-    QString shown;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (text[at] == u'&' && ++at == text.size())
-            break;
-        shown += text[at];
-    }
-    return shown;
-}
-
 inline QAction* menuItem(const QMenu& menu, const QString& text)
 {
     const QList<QAction*> items = menu.actions();
     for (QAction* item : items) {
-        if (!item->isSeparator() && shownActionText(item->text()) == text)
+        if (!item->isSeparator() && plaintext::shownActionText(item->text()) == text)
             return item;
     }
     return nullptr;

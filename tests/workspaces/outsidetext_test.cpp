@@ -1,3 +1,4 @@
+#include "controls/plaintext.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/vlbignumberviewcontroller.h"
 #include "controls/vlbignumberwindow.h"
@@ -311,7 +312,7 @@ TEST_F(AmpersandNameTest, ShowsTheAmpersandAndBindsNoKeyInEveryMenuAndButtonThat
                       meetings.visualRect(meetings.model()->index(0, 0)).center());
     ASSERT_NE(archive.currentMeeting(), nullptr);
     const QToolButton& scope = archive.currentMeetingButton();
-    EXPECT_EQ(shownActionText(scope.text()), u"\u201C"_s + ampersandName + u"\u201D"_s);
+    EXPECT_EQ(plaintext::shownActionText(scope.text()), u"\u201C"_s + ampersandName + u"\u201D"_s);
     EXPECT_TRUE(scope.shortcut().isEmpty()) << scope.shortcut().toString().toStdString();
 }
 
