@@ -41,7 +41,7 @@ protected:
 TEST_F(CardKeysTest, ReturnAndF2OnAParticipantOpenTheCardForEditingAtItsFirstName)
 {
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F2}) {
-        SCOPED_TRACE(QTest::toString(QKeySequence(key)));
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         choose(u"Emma Fischer"_s);
         ASSERT_EQ(card().currentIndex(), Card::DisplayTab);
         pressKey(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);

@@ -161,6 +161,7 @@ void VLEntryInspectorController::buildView()
         new VLInspectorSection(text(u"description"_s), wrap(m_edtDescription, descriptionMargin));
     m_sectionInformation = new VLInspectorSection(text(u"information"_s), makeInformationView());
     m_sectionInformation->content()->installEventFilter(this);
+    m_informationContent = m_sectionInformation->content();
     m_sectionMeetingLinks = new VLInspectorSection(text(u"meeting"_s), makeLinksView());
     m_sectionAttachments = new VLInspectorSection(text(u"attachments"_s), makeAttachmentsView());
     m_sectionTitle->applyContentHeight(m_edtTitle->defaultHeight() + titleMargin);
@@ -709,8 +710,9 @@ void VLEntryInspectorController::followInformationHeight()
 bool VLEntryInspectorController::eventFilter(QObject* watched, QEvent* event)
 {
     // A narrower or wider inspector wraps the last change anew.
-    if (m_sectionInformation && watched == m_sectionInformation->content() &&
-        event->type() == QEvent::Resize)
+    // Compared by address: the content also sends events while its section is destroyed, when
+    // no call may reach the section.
+    if (event->type() == QEvent::Resize && watched == m_informationContent)
         followInformationHeight();
     // The filter watches the two tables' viewports, told apart by their parent: a viewport still
     // sends events while its table is destroyed, when no call may reach the table.

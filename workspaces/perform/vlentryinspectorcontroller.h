@@ -225,6 +225,8 @@ private:
     VLInspectorSection* m_sectionTitle = nullptr;
     VLInspectorSection* m_sectionDescription = nullptr;
     VLInspectorSection* m_sectionInformation = nullptr;
+    // The information section's content, watched for its width.
+    const QObject* m_informationContent = nullptr;
     VLInspectorSection* m_sectionMeetingLinks = nullptr;
     VLInspectorSection* m_sectionAttachments = nullptr;
     RWExpandingTextField* m_edtTitle = nullptr;
