@@ -50,7 +50,9 @@ bool KeyboardConventions::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
         if (auto* button = pressableButton(watched);
             button && isReturn(*static_cast<QKeyEvent*>(event)) && button->hasFocus()) {
-            button->click();
+            // A held key clicks once, as Space does; its repeats reach no button.
+            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
+                button->click();
             return true;
         }
         break;

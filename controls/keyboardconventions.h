@@ -6,7 +6,7 @@ class QCoreApplication;
 
 // Keys that work alike in every window of the application, where Qt's widgets would each go
 // their own way. The application's delegate holds one:
-// - Return and Enter press the focused push or tool button, as Space does.
+// - Return and Enter press the focused push or tool button, as Space does: once while held.
 // - Undo and Redo reach the window's Edit menu from a text field that has nothing of its own to
 //   undo or redo; a field takes them only for its own typing.
 class KeyboardConventions : public QObject

@@ -71,6 +71,37 @@ TEST_F(KeyboardConventionsTest, ReturnAndEnterPressTheFocusedButtonButNoCheckBox
     EXPECT_FALSE(m_check->isChecked());
 }
 
+// A held key repeats as pairs of release and press marked as repeats, between the first press
+// and the last release.
+TEST_F(KeyboardConventionsTest, AHeldReturnPressesTheButtonOnce)
+{
+    // A default push button takes Return itself, so the repeats must not reach it either.
+    m_push->setAutoDefault(true);
+    struct Case
+    {
+        QAbstractButton* button;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Case& held : {Case{m_push, Qt::Key_Return, Qt::NoModifier},
+                             Case{m_tool, Qt::Key_Enter, Qt::KeypadModifier}}) {
+        SCOPED_TRACE(held.button->metaObject()->className());
+        QSignalSpy clicked(held.button, &QAbstractButton::clicked);
+        held.button->setFocus(Qt::TabFocusReason);
+        const auto send = [&](QEvent::Type type, bool repeat) {
+            QKeyEvent key(type, held.key, held.modifiers, u"\r"_s, repeat);
+            QApplication::sendEvent(held.button, &key);
+        };
+        send(QEvent::KeyPress, false);
+        for (int repeat = 0; repeat < 5; ++repeat) {
+            send(QEvent::KeyRelease, true);
+            send(QEvent::KeyPress, true);
+        }
+        send(QEvent::KeyRelease, false);
+        EXPECT_EQ(clicked.count(), 1);
+    }
+}
+
 // Each text field keeps the keys while it has typing of its own to undo or redo, and passes
 // them to the window's items otherwise.
 TEST_F(KeyboardConventionsTest, UndoKeysGoToTheWindowFromAFieldWithNothingToUndo)
