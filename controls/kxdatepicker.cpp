@@ -11,7 +11,9 @@
 #include "kit/kxlocaletable.h"
 #include "kit/strings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -65,11 +67,49 @@ QDateTime todayAtMidnight()
     return QDateTime(kx::Clock::today(), QTime(0, 0), QTimeZone::utc());
 }
 
+// The keyboard's way to the calendar button that the field draws: a Tab stop over the image,
+// pressed with Space or Return, that shows a ring while it has the focus. The mouse passes
+// through it to the field, which tracks presses on the button itself.
+class CalendarButtonStop : public QAbstractButton
+{
+public:
+    explicit CalendarButtonStop(QWidget* field)
+        : QAbstractButton(field)
+    {
+        setFocusPolicy(Qt::TabFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAccessibleName(Strings::text(u"LocalizeableStrings"_s, u"KXShowCalendar"_s));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(KitColors::selectedControl(), 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+};
+
 } // namespace
 
 KXDatePicker::KXDatePicker(QWidget* parent)
     : KXPickerLineEdit(new KXDateFormatter, parent)
+    , m_calendarButton(new CalendarButtonStop(this))
 {
+    connect(m_calendarButton, &QAbstractButton::clicked, this,
+            &KXDatePicker::calendarButtonPressed);
     // Presses on the calendar button must not start editing, so the field takes the focus
     // from other presses itself.
     setFocusPolicy(Qt::TabFocus);
@@ -113,6 +153,7 @@ void KXDatePicker::setShowsTime(bool showsTime)
 void KXDatePicker::setDrawsImage(bool drawsImage)
 {
     m_drawsImage = drawsImage;
+    m_calendarButton->setVisible(drawsImage);
     update();
 }
 
@@ -246,6 +287,45 @@ void KXDatePicker::paintEvent(QPaintEvent* event)
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(sheet, 1.5, 1.5);
     painter.fillRect(QRectF(sheet.left(), sheet.top(), sheet.width(), 3), ink);
+}
+
+void KXDatePicker::resizeEvent(QResizeEvent* event)
+{
+    KXPickerLineEdit::resizeEvent(event);
+    m_calendarButton->setGeometry(buttonRect());
+}
+
+void KXDatePicker::keyPressEvent(QKeyEvent* event)
+{
+    if (isPopoverShown() && calendarTakesKey(*event)) {
+        event->accept();
+        return;
+    }
+    KXPickerLineEdit::keyPressEvent(event);
+}
+
+bool KXDatePicker::calendarTakesKey(const QKeyEvent& event)
+{
+    KXMiniCalendar* calendar = sharedCalendar();
+    if (calendar->moveSelectionForKey(event))
+        return true;
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    if (!enter || (event.modifiers() & ~Qt::KeypadModifier))
+        return false;
+    if (calendar->selectedDay() == kx::nullDate)
+        closePopover();
+    else
+        calendar->pickDay(calendar->selectedDay());
+    return true;
+}
+
+void KXDatePicker::calendarButtonPressed()
+{
+    if (!m_drawsImage)
+        return;
+    setFocus(Qt::OtherFocusReason);
+    if (isEditing() && !isPopoverShown())
+        showPopover();
 }
 
 void KXDatePicker::mousePressEvent(QMouseEvent* event)

@@ -5,10 +5,14 @@
 #include "kit/notificationcenter.h"
 
 class KXPopover;
+class QAbstractButton;
 
 // The date field, with or without a time of day, edited part by part. A calendar button at
 // its right end opens the month calendar below the field (one calendar popover serves every
-// date field); picking a day there writes the date into the field.
+// date field); picking a day there writes the date into the field. Tab stops on the button
+// after the field, and Space or Return on it opens the calendar for editing in the field.
+// While the calendar shows, the arrow keys move its selected day and Page Up and Page Down its
+// month, Return writes the selected day into the field and Escape closes it.
 class KXDatePicker : public KXPickerLineEdit, public KXMiniCalendarDelegate
 {
     Q_OBJECT
@@ -34,6 +38,8 @@ public:
     void showPopover();
     void closePopover();
     void didClickWithinButton();
+    // The Tab stop of the calendar button, over the image the field draws; shown with it.
+    QAbstractButton& calendarButton() const { return *m_calendarButton; }
 
     // The one calendar popover of all date fields, made on first use.
     static KXPopover* sharedPopover();
@@ -50,6 +56,8 @@ protected:
     bool shouldEndEditing() override;
 
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -59,6 +67,12 @@ protected:
 private:
     void currentLocaleDidChange();
     QRect buttonRect() const { return buttonRectForFrame(rect()); }
+    // The calendar button pressed from the keyboard: the field takes the focus and opens it.
+    void calendarButtonPressed();
+    // A key while the calendar shows; false leaves it to the field.
+    bool calendarTakesKey(const QKeyEvent& event);
+
+    QAbstractButton* m_calendarButton;
 
     bool m_buttonDown = false;
     bool m_tracking = false;

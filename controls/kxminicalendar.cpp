@@ -10,6 +10,7 @@
 #include "kit/strings.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -313,6 +314,45 @@ void KXMiniCalendar::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     pickDay(day);
+}
+
+bool KXMiniCalendar::moveSelectionForKey(const QKeyEvent& event)
+{
+    if (event.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    // Parts as kx::addDatePart() counts them.
+    constexpr qint64 days = 0;
+    constexpr qint64 months = 1;
+    qint64 part = days;
+    qint64 count = 0;
+    switch (event.key()) {
+    case Qt::Key_Left:
+        count = -1;
+        break;
+    case Qt::Key_Right:
+        count = 1;
+        break;
+    case Qt::Key_Up:
+        count = -7;
+        break;
+    case Qt::Key_Down:
+        count = 7;
+        break;
+    case Qt::Key_PageUp:
+        part = months;
+        count = -1;
+        break;
+    case Qt::Key_PageDown:
+        part = months;
+        count = 1;
+        break;
+    default:
+        return false;
+    }
+    const KXDateTime from =
+        m_selectedDate == kx::nullDate ? kx::today() + m_minutes : m_selectedDate;
+    setSelectedDay(kx::addDatePart(part, count, from));
+    return true;
 }
 
 void KXMiniCalendar::pickDay(KXDateTime day)

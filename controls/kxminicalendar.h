@@ -7,6 +7,7 @@
 
 class KXMiniCalendar;
 class KXMiniCalendarYearPopUpCell;
+class QKeyEvent;
 class QToolButton;
 
 // Told of what the user does in a month calendar.
@@ -64,6 +65,11 @@ public:
     // Picks the day as a click on it does: selects it with the time of day kept, sends the
     // action and tells the delegate.
     void pickDay(KXDateTime day);
+    // Moves the selection as the keys do, the time of day kept: the left and right arrow keys by
+    // a day, the up and down arrow keys by a week, Page Up and Page Down by a month (to its last
+    // day where it is shorter); from today when no day is selected. Picks nothing. Answers
+    // whether the key is one of these.
+    bool moveSelectionForKey(const QKeyEvent& event);
 
     qint64 currentYear() const { return m_curYear; }
     qint64 currentMonth() const { return m_curMonth; }

@@ -236,6 +236,77 @@ TEST_F(PickerFixture, SecondButtonClickAndEscapeCloseTheCalendar)
     EXPECT_TRUE(datePicker->hasFocus());
 }
 
+// The calendar's keys move its day while the field's text stays; Return writes the day into
+// the field and closes the calendar.
+TEST_F(PickerFixture, WhileTheCalendarShowsItsKeysMoveTheDayAndReturnTakesIt)
+{
+    struct Case
+    {
+        QDateTime from;
+        Qt::Key key;
+        QDateTime to;
+    };
+    const Case cases[] = {
+        {utc(2024, 3, 15, 10, 30), Qt::Key_Left, utc(2024, 3, 14, 10, 30)},
+        {utc(2024, 3, 31, 10, 30), Qt::Key_Right, utc(2024, 4, 1, 10, 30)},
+        {utc(2024, 3, 15, 10, 30), Qt::Key_Up, utc(2024, 3, 8, 10, 30)},
+        {utc(2024, 3, 29, 10, 30), Qt::Key_Down, utc(2024, 4, 5, 10, 30)},
+        {utc(2024, 3, 15, 10, 30), Qt::Key_PageUp, utc(2024, 2, 15, 10, 30)},
+        {utc(2024, 1, 31, 8, 0), Qt::Key_PageDown, utc(2024, 2, 29, 8, 0)},
+    };
+    KXMiniCalendar* calendar = KXDatePicker::sharedCalendar();
+    for (const Case& move : cases) {
+        SCOPED_TRACE(QKeySequence(move.key).toString().toStdString());
+        editEuropean(move.from);
+        const QString before = datePicker->text();
+        QTest::mouseClick(datePicker, Qt::LeftButton, {},
+                          KXDatePicker::buttonRectForFrame(datePicker->rect()).center());
+        ASSERT_TRUE(datePicker->isPopoverShown());
+        QTest::keyClick(datePicker, move.key);
+        EXPECT_EQ(calendar->selectedDay(), kx::KXDateTimeFromDate(move.to));
+        EXPECT_EQ(calendar->visibleMonth(),
+                  kx::makeDate(move.to.date().year(), move.to.date().month(), 1));
+        EXPECT_EQ(datePicker->text(), before);
+        EXPECT_TRUE(datePicker->isPopoverShown());
+
+        QTest::keyClick(datePicker, Qt::Key_Return);
+        EXPECT_FALSE(datePicker->isPopoverShown());
+        EXPECT_EQ(datePicker->text(), move.to.toString(u"dd.MM.yyyy HH:mm"_s));
+        EXPECT_TRUE(datePicker->hasFocus());
+        other->setFocus();
+        EXPECT_EQ(datePicker->objectValue(), move.to);
+    }
+}
+
+// Tab stops on the calendar button after the field; Space or Return there opens the calendar
+// for editing in the field, whose keys it then takes, from today when the field is empty.
+TEST_F(PickerFixture, TheCalendarButtonIsATabStopThatOpensTheCalendar)
+{
+    KXMiniCalendar* calendar = KXDatePicker::sharedCalendar();
+    for (const Qt::Key press : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(QKeySequence(press).toString().toStdString());
+        editEuropean(QDateTime());
+        QTest::keyClick(datePicker, Qt::Key_Tab);
+        QWidget* button = QApplication::focusWidget();
+        ASSERT_TRUE(button && datePicker->isAncestorOf(button));
+        EXPECT_TRUE(button->geometry().contains(
+            KXDatePicker::buttonRectForFrame(datePicker->rect()).center()));
+        QTest::keyClick(button, press);
+        ASSERT_TRUE(datePicker->isPopoverShown());
+        EXPECT_TRUE(datePicker->hasFocus());
+        QTest::keyClick(datePicker, Qt::Key_Right);
+        EXPECT_EQ(kx::stripTime(calendar->selectedDay()), kx::makeDate(2024, 10, 10));
+        QTest::keyClick(datePicker, Qt::Key_Escape);
+        EXPECT_FALSE(datePicker->isPopoverShown());
+        EXPECT_FALSE(datePicker->objectValue().isValid());
+    }
+    // From the button, Tab goes on to the next field.
+    datePicker->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(datePicker, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), timePicker);
+}
+
 TEST_F(PickerFixture, DestroyingTheFieldClosesItsCalendar)
 {
     editEuropean(utc(2024, 3, 15, 10, 30));
