@@ -239,12 +239,23 @@ QString DocumentBase::autosavePath()
 bool DocumentBase::close(KXError* error)
 {
     waitForSaving(nullptr);
-    if (m_savedVersion && !m_savedVersion->exchangeWithPackage(error))
-        return false;
+    KXError failure;
+    const bool putBack = !m_savedVersion || m_savedVersion->exchangeWithPackage(&failure);
+    if (!putBack) {
+        // Whatever still holds the saved version stays on disk for the next open.
+        m_savedVersion->leaveOnDisk();
+        KXError::report(
+            error,
+            KXError(failure.domain(), failure.code(),
+                    {{KXError::localizedDescriptionKey,
+                      Strings::text(u"LocalizeableStrings"_s, u"SavedVersionNotPutBackFormat"_s)
+                          .arg(displayName(), failure.localizedDescription(),
+                               QDir::toNativeSeparators(m_filePath))}}));
+    }
     m_savedVersion.reset();
     m_autosaveTimer->stop();
     removeAutosavedContents();
-    return true;
+    return putBack;
 }
 
 bool DocumentBase::write(const QString& path, SaveOperation operation, KXError* error)

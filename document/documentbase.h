@@ -102,8 +102,9 @@ public:
     };
     // Waits for a running save and gives up what was autosaved and not saved: a titled
     // document's package becomes its saved version again, an untitled document's autosaved
-    // copy is removed. Then stops the autosave timer. False with the error, and the document
-    // as it was, when the package cannot be put back.
+    // copy is removed. Then stops the autosave timer. Always closes: when the saved version
+    // cannot be put back, the package keeps the last autosave and the answer is false with an
+    // error that says so.
     bool close(KXError* error);
     // Takes into the document the edits its windows still hold apart, before its unsaved
     // changes are reviewed or autosaved for good.

@@ -156,11 +156,8 @@ bool DocumentController::closeDocument(DocumentBase* document)
     if (document->isDocumentEdited() && !saveForClosing(*document))
         return false;
     KXError error;
-    if (!document->close(&error)) {
-        if (m_reviewer)
-            m_reviewer->presentError(*document, error);
-        return false;
-    }
+    if (!document->close(&error) && m_reviewer)
+        m_reviewer->presentError(*document, error);
     std::erase_if(m_documents, [document](const auto& open) { return open.get() == document; });
     return true;
 }

@@ -51,8 +51,9 @@ public:
 
     // Closes the document after the review of its unsaved changes, its package left as the
     // person saved it last (changes given up go, autosaved or not); false when the user
-    // cancelled or saving or putting back the saved version failed, and the document stays
-    // open. No autosave runs while the user is asked.
+    // cancelled or saving failed, and the document stays open. A saved version that cannot be
+    // put back is reported, and the document closes with its last autosave. No autosave runs
+    // while the user is asked.
     bool closeDocument(DocumentBase* document);
     // Closes every document as closeDocument() does; false as soon as one stays open.
     bool reviewUnsavedDocumentsAndQuit();

@@ -43,7 +43,8 @@ SavedVersion::SavedVersion(const QString& packagePath, const QString& folder)
 
 SavedVersion::~SavedVersion()
 {
-    QDir(m_folder).removeRecursively();
+    if (!m_folder.isEmpty())
+        QDir(m_folder).removeRecursively();
 }
 
 bool SavedVersion::exchangeWithPackage(KXError* error)

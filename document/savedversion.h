@@ -30,6 +30,8 @@ public:
     // the package is the saved version afterwards, and this keeps what the package held, so
     // that a second exchange undoes the first. A failure leaves both as they were.
     bool exchangeWithPackage(KXError* error);
+    // Leaves what the folder holds in place when the object goes, for the next open.
+    void leaveOnDisk() { m_folder.clear(); }
 
 private:
     SavedVersion(const QString& packagePath, const QString& folder);

@@ -4,6 +4,7 @@
 #include "document/documentcontroller.h"
 #include "document/documentreviewer.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -211,6 +212,50 @@ INSTANTIATE_TEST_SUITE_P(
         CloseAfterEditCase{"SaveBeforeAnyAutosave", false, false, Answer::Save, "edit"},
         CloseAfterEditCase{"UndoneAfterAnAutosave", true, true, Answer::Cancel, "saved"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Ways the kept saved version of an open package can go while the document is open.
+struct LostSavedVersionCase
+{
+    const char* name;
+    void (*lose)(const QString& keptFolder);
+    friend void PrintTo(const LostSavedVersionCase& lostCase, std::ostream* out)
+    {
+        *out << lostCase.name;
+    }
+};
+
+class LostSavedVersionTest : public DocumentControllerTest,
+                             public ::testing::WithParamInterface<LostSavedVersionCase>
+{};
+
+TEST_P(LostSavedVersionTest, DiscardStillClosesAndSaysThePackageKeepsTheAutosave)
+{
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "saved");
+    FakeDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    change(*document, u"autosaved"_s);
+    ASSERT_TRUE(document->autosave(nullptr));
+    const QStringList entries = folderEntries(folder.path());
+    ASSERT_EQ(entries.size(), 2);
+    GetParam().lose(folder.filePath(entries.constFirst()));
+    reviewer.answer = Answer::DontSave;
+
+    EXPECT_TRUE(controller.closeDocument(document));
+    EXPECT_TRUE(controller.documents().isEmpty());
+    ASSERT_EQ(reviewer.errors.size(), 1);
+    EXPECT_TRUE(reviewer.errors.constFirst().localizedDescription().contains(path))
+        << reviewer.errors.constFirst().localizedDescription().toStdString();
+    EXPECT_EQ(fakePackageText(path), "autosaved");
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, LostSavedVersionTest,
+                         ::testing::Values(LostSavedVersionCase{
+                             "RemovedByACleanUpTool",
+                             [](const QString& kept) {
+                                 EXPECT_TRUE(QDir(kept).removeRecursively());
+                             }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DocumentControllerTest, AnAutosaveTickWhileTheReviewAsksWritesNothing)
 {
