@@ -1,10 +1,10 @@
 #include "undo/dvundomanager.h"
 
+#include "kit/notificationcenter.h"
+#include "kit/strings.h"
 #include "undo/dvconcreteundotask.h"
 #include "undo/dvundogroup.h"
 #include "undo/undoinconsistency.h"
-#include "kit/notificationcenter.h"
-#include "kit/strings.h"
 
 #include <QScopedValueRollback>
 #include <QStringList>
@@ -265,8 +265,12 @@ void DVUndoManager::performStep(const Step& step)
 void DVUndoManager::finishStep(const Step& step, const std::shared_ptr<DVUndoGroup>& group)
 {
     if (isUndoRegistrationEnabled()) {
-        if (const auto inverses = top(this->*step.inverses))
+        if (const auto inverses = top(this->*step.inverses)) {
             inverses->setActionName(group->actionName());
+            // The inverses were registered while the view still stood where it was before this
+            // step; performing them is to bring it back to where the change was made.
+            inverses->setUserInfo(group->userInfo());
+        }
     }
     // The performed group, even when a task moved other groups meanwhile.
     (this->*step.source).removeOne(group);

@@ -349,20 +349,48 @@ TEST_F(DVUndoManagerWithDelegate, SubgroupsCallItForThemselvesAndRefreshTheParen
                                 u"did Perform"_s, u"outer task"_s, u"did Perform"_s}));
 }
 
-TEST_F(DVUndoManagerWithDelegate, RedoCallsItLikeUndo)
+TEST_F(DVUndoManagerWithDelegate, RedoCallsItLikeUndoWithTheViewStateOfTheChange)
+{
+    UndoableValue email{undoManager};
+    UndoableValue location{undoManager};
+    showTab(u"Initiate"_s);
+    email.setValue(1);
+    ASSERT_TRUE(closeEventGroup(undoManager));
+    showTab(u"Plan"_s);
+    location.setValue(2);
+    ASSERT_TRUE(closeEventGroup(undoManager));
+    showTab(u"Archive"_s);
+
+    undoManager.undo();
+    undoManager.undo();
+    EXPECT_EQ(log,
+              (QStringList{u"will Plan"_s, u"did Plan"_s, u"will Initiate"_s, u"did Initiate"_s}));
+    log.clear();
+    undoManager.redo();
+    EXPECT_EQ(email.value, 1);
+    undoManager.redo();
+    EXPECT_EQ(location.value, 2);
+    undoManager.undo();
+    EXPECT_EQ(location.value, 0);
+    EXPECT_EQ(log, (QStringList{u"will Initiate"_s, u"did Initiate"_s, u"will Plan"_s,
+                                u"did Plan"_s, u"will Plan"_s, u"did Plan"_s}))
+        << "a redo, and the undo after it, go where the change was made, not where the view "
+           "stood when its inverse was registered";
+}
+
+TEST_F(DVUndoManagerWithDelegate, AnUndoWithoutViewStateLeavesARedoWithoutOne)
 {
     UndoableValue model{undoManager};
-
-    showTab(u"Plan"_s);
-    model.setValue(3);
+    model.setValue(1); // registered while there was no window
     ASSERT_TRUE(closeEventGroup(undoManager));
-    showTab(u"Initiate"_s);
+    showTab(u"Plan"_s);
+
     undoManager.undo();
+    ASSERT_EQ(undoManager.numberOfRedoActions(), 1);
+    EXPECT_FALSE(undoManager.peekRedo()->userInfo().has_value());
     undoManager.redo();
-    EXPECT_EQ(model.value, 3);
-    EXPECT_EQ(log,
-              (QStringList{u"will Plan"_s, u"did Plan"_s, u"will Initiate"_s, u"did Initiate"_s}))
-        << "the redo group took the view state of the moment of the undo";
+    EXPECT_EQ(model.value, 1);
+    EXPECT_TRUE(log.isEmpty()) << "neither step moved the view";
 }
 
 TEST(DVUndoManager, GroupOfEmptySubgroupsIsNotUndone)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kit/notificationcenter.h"
 #include "undo/dvconcreteundotask.h"
 #include "undo/dvundomanager.h"
 #include "undo/dvundomanagerdelegate.h"
-#include "kit/notificationcenter.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -50,7 +50,8 @@ struct UndoableValue
     }
 };
 
-// Hands out a view state and writes the calls it receives into a log.
+// Hands out a view state and writes the calls it receives into a log; like the window, it
+// shows the view state it is given back once a group was performed.
 struct RecordingDelegate : DVUndoManagerDelegate
 {
     std::optional<QVariantMap> viewState;
@@ -67,6 +68,7 @@ struct RecordingDelegate : DVUndoManagerDelegate
     void undoManagerDidUndoWithUserInfo(const QVariantMap& userInfo) override
     {
         log << u"did "_s + userInfo.value(u"tab"_s).toString();
+        viewState = userInfo;
     }
 };
 
