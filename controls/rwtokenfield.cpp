@@ -1,5 +1,6 @@
 #include "controls/rwtokenfield.h"
 
+#include "controls/dragoutcome.h"
 #include "controls/kitcolors.h"
 #include "controls/kitfonts.h"
 #include "controls/kxdropsupport.h"
@@ -502,7 +503,7 @@ bool RWTokenField::drag(std::unique_ptr<QMimeData> data, const QPointF& startPos
     dragging->setMimeData(data.release());
     dragging->setPixmap(QPixmap::fromImage(dragImage()));
     dragging->setHotSpot((startPos - selectedBounds().topLeft()).toPoint());
-    dragging->exec(Qt::CopyAction);
+    execDrag(*dragging, Qt::CopyAction);
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -183,6 +184,21 @@ bool FileSystem::copyFile(const QString& from, const QString& to, KXError* error
                                                                   : systemErrorText(failure),
                                              to));
     return false;
+}
+
+bool FileSystem::moveFile(const QString& from, const QString& to, KXError* error)
+{
+    if (fileExists(to)) {
+        KXError::report(error, FileSystem::error(Exists, u"The file exists already"_s, to));
+        return false;
+    }
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (errno != EXDEV) {
+        KXError::report(error, FileSystem::error(CannotWrite, systemErrorText(errno), to));
+        return false;
+    }
+    return copyFile(from, to, error) && removeFile(from, error);
 }
 
 bool FileSystem::replaceFile(const QString& from, const QString& to, KXError* error)

@@ -38,6 +38,9 @@ public:
     // The same on a worker: a stop requested meanwhile ends the copy as a failure.
     static bool copyFile(const QString& from, const QString& to, KXError* error,
                          std::stop_token stop);
+    // Moves a file that only Velmora reaches to the destination, which must not exist: renames
+    // it, or across file systems copies it and removes it.
+    static bool moveFile(const QString& from, const QString& to, KXError* error);
     // Copies a regular file over the destination, which may exist: the copy is written beside
     // it and renamed over it, so a failed copy leaves the old file as it was.
     static bool replaceFile(const QString& from, const QString& to, KXError* error);

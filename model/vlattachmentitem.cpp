@@ -128,9 +128,7 @@ std::shared_ptr<VLAttachmentItem> VLAttachmentItem::create(VLAttachmentItemParen
                                                            quint64 uid, const QUrl& url,
                                                            KXError* error)
 {
-    auto attachment = std::make_shared<VLAttachmentItem>(parent);
-    attachment->setUid(uid);
-    return attachment->assignFileAtURL(url, error) ? attachment : nullptr;
+    return create(parent, uid, url, FileIntake::Copy, error);
 }
 
 std::shared_ptr<VLAttachmentItem> VLAttachmentItem::create(VLAttachmentItemParent* parent,
@@ -140,6 +138,19 @@ std::shared_ptr<VLAttachmentItem> VLAttachmentItem::create(VLAttachmentItemParen
     auto attachment = std::make_shared<VLAttachmentItem>(parent);
     attachment->setUid(uid);
     return attachment->assignFileAtURL(url, title, error) ? attachment : nullptr;
+}
+
+std::shared_ptr<VLAttachmentItem> VLAttachmentItem::create(VLAttachmentItemParent* parent,
+                                                           quint64 uid, const QUrl& url,
+                                                           FileIntake intake, KXError* error)
+{
+    auto attachment = std::make_shared<VLAttachmentItem>(parent);
+    attachment->setUid(uid);
+    const QString source = url.toLocalFile();
+    const QString proposed = QFileInfo(source).fileName();
+    const QString title =
+        parent ? parent->getValidAttachmentFilenameExclude(proposed, attachment.get()) : proposed;
+    return attachment->assignFile(source, title, intake, error) ? attachment : nullptr;
 }
 
 bool VLAttachmentItem::assignFileAtURL(const QUrl& url, KXError* error)
@@ -152,15 +163,21 @@ bool VLAttachmentItem::assignFileAtURL(const QUrl& url, KXError* error)
 
 bool VLAttachmentItem::assignFileAtURL(const QUrl& url, const QString& title, KXError* error)
 {
-    const QString source = url.toLocalFile();
+    return assignFile(url.toLocalFile(), title, FileIntake::Copy, error);
+}
+
+bool VLAttachmentItem::assignFile(const QString& source, const QString& title, FileIntake intake,
+                                  KXError* error)
+{
     m_title = title;
     setFileExtension(FileSystem::pathExtension(source));
     m_fileIcon = iconForExtension();
     if (!QFileInfo(source).isFile() || !m_project)
         return false;
 
-    const QString copyPath =
-        placeInWorkingFolder(*m_project, source, fileName(), FileSystem::copyFile, error);
+    const FilePlacement place = intake == FileIntake::Take ? FilePlacement(FileSystem::moveFile)
+                                                           : FilePlacement(FileSystem::copyFile);
+    const QString copyPath = placeInWorkingFolder(*m_project, source, fileName(), place, error);
     if (copyPath.isEmpty())
         return false;
 

@@ -39,6 +39,14 @@ public:
                                                     const QUrl& url, const QString& title,
                                                     KXError* error = nullptr);
 
+    // How the file comes into the working folder: copied, or taken (moved) where it is a copy
+    // made for the attachment beforehand (on a worker, see attachmentstaging) that nothing else
+    // reaches.
+    enum class FileIntake { Copy, Take };
+    static std::shared_ptr<VLAttachmentItem> create(VLAttachmentItemParent* parent, quint64 uid,
+                                                    const QUrl& url, FileIntake intake,
+                                                    KXError* error = nullptr);
+
     bool assignFileAtURL(const QUrl& url, KXError* error);
     // Copies the file into the project's working folder as fileName() and wraps the copy.
     bool assignFileAtURL(const QUrl& url, const QString& title, KXError* error);
@@ -150,6 +158,8 @@ public:
     void setFileIcon(const QImage& icon) { m_fileIcon = icon; }
 
 private:
+    // assignFileAtURL() with the file copied or taken.
+    bool assignFile(const QString& source, const QString& title, FileIntake intake, KXError* error);
     std::shared_ptr<VLAttachmentItem> makeDuplicateWithParent(VLAttachmentItemParent* parent,
                                                               KXError* error) const;
     QImage iconForExtension() const;

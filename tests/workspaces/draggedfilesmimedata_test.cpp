@@ -1,15 +1,24 @@
 #include "workspaces/common/draggedfilesmimedata.h"
 
 #include "model/filesystem.h"
+#include "tests/support/dialoganswerer.h"
 #include "tests/support/handedfile.h"
+#include "tests/support/heldcopy.h"
 #include "tests/support/recorders.h"
 #include "tests/support/testfiles.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFileInfo>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,6 +34,21 @@ protected:
         const QString path = m_sources.filePath(name);
         EXPECT_TRUE(writeFile(path, bytes));
         return path;
+    }
+
+    // The progress dialog of a wait, once it shows.
+    static QProgressDialog* waitForProgress()
+    {
+        QProgressDialog* shown = nullptr;
+        const bool showed = QTest::qWaitFor([&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(window);
+                if (progress && progress->isVisible())
+                    shown = progress;
+            }
+            return shown != nullptr;
+        });
+        return showed ? shown : nullptr;
     }
 
     const QString folder = FileSystem::makePrivateTemporaryFolder();
@@ -78,4 +102,88 @@ TEST_F(DraggedFilesMimeDataTest, AFailedCopyFailsTheDropAndSaysWhyOnce)
     data.urls();
     QCoreApplication::processEvents();
     EXPECT_EQ(errors.errors().size(), 1);
+}
+
+// A target asking for the files while a large file is still being copied: the window goes on
+// answering, and the person may cancel the wait, which hands over nothing.
+TEST_F(DraggedFilesMimeDataTest, TheRequestWaitsWithTheWindowAnsweringAndCanBeCancelled)
+{
+    struct Case
+    {
+        const char* name;
+        bool cancel;
+    };
+    for (const Case test : {Case{"the copy ends meanwhile", false}, Case{"cancelled", true}}) {
+        SCOPED_TRACE(test.name);
+        HeldCopy held;
+        const QString own = FileSystem::makePrivateTemporaryFolder();
+        DraggedFilesMimeData data(own, {{source(u"large.bin"_s, "large"), u"large.bin"_s}},
+                                  HeldCopy::copy);
+        bool answered = false;
+        // What the person does while the drop waits.
+        QTimer person;
+        person.setSingleShot(true);
+        QObject::connect(&person, &QTimer::timeout, [&] {
+            answered = true;
+            QProgressDialog* progress = waitForProgress();
+            ASSERT_TRUE(progress);
+            EXPECT_TRUE(progress->isModal());
+            if (test.cancel)
+                EXPECT_TRUE(clickDialogButton(*progress, u"Cancel"_s));
+            else
+                HeldCopy::release();
+        });
+        person.start(0);
+
+        const QList<QUrl> urls = data.urls();
+        EXPECT_TRUE(answered) << "the window stood still while the drop waited";
+        if (test.cancel) {
+            EXPECT_TRUE(urls.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(own)) << "a cancelled drop keeps its copies";
+        } else {
+            ASSERT_EQ(urls.size(), 1);
+            EXPECT_EQ(fileContents(urls[0].toLocalFile()), "large");
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(errors.errors().isEmpty()) << "cancelling is no failure";
+    }
+}
+
+// The copies of a drag stay only where a drop may still read them: another program given
+// them by a drop reads them when it likes.
+TEST_F(DraggedFilesMimeDataTest, TheCopiesStayOnlyForADropThatWasHandedThem)
+{
+    struct Case
+    {
+        const char* name;
+        bool asked;
+        std::optional<Qt::DropAction> ended;
+        bool kept;
+    };
+    const QString dragged = source(u"notes.txt"_s, "notes");
+    for (const Case test : {
+             Case{"nobody asked", false, std::nullopt, false},
+             Case{"nothing took the drag", false, Qt::IgnoreAction, false},
+             Case{"a program asked while passing over, no drop", true, Qt::IgnoreAction, false},
+             Case{"taken by this application, which copies the files itself", false, Qt::CopyAction,
+                  false},
+             Case{"dropped on a program that asked", true, Qt::CopyAction, true},
+         }) {
+        SCOPED_TRACE(test.name);
+        const QString own = FileSystem::makePrivateTemporaryFolder();
+        {
+            DraggedFilesMimeData data(own, {{dragged, u"notes.txt"_s}});
+            if (test.asked) {
+                ASSERT_EQ(data.urls().size(), 1);
+            }
+            if (test.ended)
+                data.dragEnded(*test.ended);
+            if (test.ended == Qt::IgnoreAction) {
+                EXPECT_TRUE(data.urls().isEmpty()) << "handed out after the drag";
+            }
+        }
+        EXPECT_EQ(QFileInfo::exists(own), test.kept);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(errors.errors().isEmpty());
 }

@@ -3,6 +3,9 @@
 #include "model/vlmeetingagendaitem.h"
 #include "model/vlparticipant.h"
 #include "model/vlpredicate.h"
+#include "tests/support/dialoganswerer.h"
+#include "tests/support/handedfile.h"
+#include "tests/support/heldcopy.h"
 #include "tests/support/recorders.h"
 #include "tests/support/sampleproject.h"
 #include "tests/workspaces/performtestsupport.h"
@@ -10,9 +13,11 @@
 #include "workspaces/perform/vlentriesdraganddrop.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDrag>
 #include <QDropEvent>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -160,9 +165,40 @@ TEST_F(EntriesDragAndDropTest, AFileDraggedOutOfThisApplicationPassesOverWithout
     EXPECT_TRUE(errors.errors().isEmpty()) << "the copy was waited for while passing over";
 
     sendDrag(QEvent::Drop, centerOfRow(0), data);
-    QCoreApplication::processEvents();
+    auto* alert = waitForDialog<QMessageBox>(&window.window());
+    ASSERT_TRUE(alert) << "the drop does not tell that the file was left out";
+    EXPECT_TRUE(alert->informativeText().contains(u"Minutes.pdf"_s) ||
+                alert->text().contains(u"Minutes.pdf"_s));
+    alert->accept();
     EXPECT_EQ(target->attachments().size(), attached);
-    EXPECT_EQ(errors.errors().size(), 1) << "the drop learns that the copy failed";
+}
+
+// The drop takes the dragged file itself: it neither waits for the copy the drag makes for
+// other programs nor copies on the window's thread, and the attachment's file is a copy of its
+// own under the name the drag gave it.
+TEST_F(EntriesDragAndDropTest, AFileDroppedOnAnEntryIsCopiedOnceOffTheWindowsThread)
+{
+    HeldCopy held;
+    const auto target = model().entryAt(0);
+    const qsizetype attached = target->attachments().size();
+    QTemporaryDir files;
+    const QString source = files.filePath(u"Attachment7.pdf"_s);
+    ASSERT_TRUE(writeFile(source, "minutes"));
+    DraggedFilesMimeData data(FileSystem::makePrivateTemporaryFolder(),
+                              {{source, u"Minutes.pdf"_s}}, HeldCopy::copy);
+
+    ASSERT_TRUE(sendDrag(QEvent::Drop, centerOfRow(0), data));
+    EXPECT_FALSE(HeldCopy::finished()) << "the drop waited for the drag's copy";
+    EXPECT_EQ(target->attachments().size(), attached) << "copied on the window's thread";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return target->attachments().size() == attached + 1; }));
+    const auto attachment = target->attachments().last();
+    EXPECT_EQ(attachment->title(), u"Minutes.pdf"_s);
+    expectFileOfItsOwn(attachment->filePath(), source);
+    EXPECT_EQ(undoManager().undoActionName(), performText(u"UndoAddEntryAttachment"_s));
+    const QStringList left = QDir(window.project().attachmentsFolder())
+                                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.filter(u".staging"_s).isEmpty()) << left.join(u", "_s).toStdString();
 }
 
 TEST_F(EntriesDragAndDropTest, OnlyEntryRowsTakeADrop)

@@ -1,4 +1,5 @@
 #include "controls/vlpopover.h"
+#include "kit/privatetemporaryfolder.h"
 #include "model/filesystem.h"
 #include "model/vlattachmentitem.h"
 #include "model/vlmeetingentrychangelogentry.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -160,6 +162,37 @@ TEST_F(InspectorAttachmentsTest, AFileDraggedOutOfThisApplicationEntersWithoutWa
     EXPECT_TRUE(enter.isAccepted());
     QCoreApplication::processEvents();
     EXPECT_TRUE(errors.errors().isEmpty()) << "the copy was waited for while passing over";
+}
+
+// A drag out of the table that nothing takes (here, as with a drag let go over the window's
+// own rows) leaves none of the copies it made for other programs.
+TEST_F(InspectorAttachmentsTest, ADragThatNothingTookLeavesNoCopies)
+{
+    ASSERT_TRUE(open(u"Print the badges"_s));
+    inspector().addAttachments({file(u"a.txt"_s)});
+    nextEvent();
+    ASSERT_EQ(attachments().rowCount(), 1);
+    selectRows({0});
+    const QDir temporary(kx::privateTemporaryFolder());
+    const auto folders = [&] {
+        return temporary.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = folders();
+
+    // Pressed on the row and moved beyond the drag distance: the drag runs and ends at once.
+    QWidget& viewport = *table().viewport();
+    const QPoint start = table().visualRect(attachments().index(0, 0)).center();
+    QTest::mousePress(&viewport, Qt::LeftButton, {}, start);
+    for (const int offset : {2, 40}) {
+        const QPoint point = start + QPoint(offset, 0);
+        QMouseEvent move(QEvent::MouseMove, point, viewport.mapToGlobal(point), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&viewport, &move);
+    }
+    QTest::mouseRelease(&viewport, Qt::LeftButton, {}, start + QPoint(40, 0));
+    nextEvent();
+
+    EXPECT_EQ(folders(), before);
 }
 
 // The empty table was 10 pixels high.

@@ -5,8 +5,15 @@
 #include "kit/vlcommon.h"
 #include "model/filesystem.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -14,20 +21,43 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString uriListType = u"text/uri-list"_s;
+// A copy that ends this soon shows no progress.
+constexpr int progressDelayMs = 400;
+constexpr int progressSteps = 1000;
+constexpr int pollIntervalMs = 50;
+
+QString localizedText(const QString& key)
+{
+    return Strings::text(u"LocalizeableStrings"_s, key);
+}
+
+bool copyOnWorker(const QString& from, const QString& to, KXError* error, std::stop_token stop)
+{
+    return FileSystem::copyFile(from, to, error, std::move(stop));
+}
 
 } // namespace
 
 const QString DraggedFilesMimeData::errorDomain = u"VLDraggedFiles"_s;
 
-DraggedFilesMimeData::DraggedFilesMimeData(const QString& folder, QList<File> files)
+DraggedFilesMimeData::DraggedFilesMimeData(const QString& folder, QList<File> files, Copier copier)
     : m_folder(folder)
     , m_files(std::move(files))
+    , m_copier(copier ? copier : copyOnWorker)
 {
+    for (const File& file : m_files)
+        m_totalBytes += QFileInfo(file.source).size();
     if (hasFiles())
         m_worker = std::jthread([this](std::stop_token stop) { copyFiles(stop); });
+    else
+        m_finished = true;
 }
 
-DraggedFilesMimeData::~DraggedFilesMimeData() = default;
+DraggedFilesMimeData::~DraggedFilesMimeData()
+{
+    if (!m_handedOut)
+        discardCopies();
+}
 
 void DraggedFilesMimeData::copyFiles(const std::stop_token& stop)
 {
@@ -38,29 +68,98 @@ void DraggedFilesMimeData::copyFiles(const std::stop_token& stop)
         if (name.isNull()) {
             m_copyFailure = FileSystem::error(FileSystem::Exists, u"Every name is taken"_s,
                                               m_folder + u'/' + file.name);
-        } else if (FileSystem::copyFile(file.source, copy, &m_copyFailure, stop)) {
+        } else if (m_copier(file.source, copy, &m_copyFailure, stop)) {
             m_copies << QUrl::fromLocalFile(copy);
             continue;
         }
         m_failedName = file.name;
-        return;
+        break;
     }
+    m_finished = true;
 }
 
 QList<QUrl> DraggedFilesMimeData::waitForFiles(KXError* error) const
 {
+    if (!m_discarded && !m_finished && !waitWhileCopying())
+        return {};
+    if (m_discarded)
+        return {};
     if (m_worker.joinable())
         m_worker.join();
     if (m_failedName.isNull())
         return m_copies;
-    KXError::report(
-        error,
-        KXError(
-            errorDomain, NotHandedOver,
-            {{KXError::localizedDescriptionKey,
-              Strings::text(u"LocalizeableStrings"_s, u"FileNotDroppedFormat"_s).arg(m_failedName)},
-             {KXError::localizedFailureReasonKey, m_copyFailure.localizedDescription()}}));
+    KXError::report(error, KXError(errorDomain, NotHandedOver,
+                                   {{KXError::localizedDescriptionKey,
+                                     localizedText(u"FileNotDroppedFormat"_s).arg(m_failedName)},
+                                    {KXError::localizedFailureReasonKey,
+                                     m_copyFailure.localizedDescription()}}));
     return {};
+}
+
+bool DraggedFilesMimeData::waitWhileCopying() const
+{
+    // The platform may delete a drag's data once its drop is done, even while the data waits.
+    const QPointer<const DraggedFilesMimeData> alive(this);
+    // A request made while another waits (a target asking again) waits with it.
+    QPointer<QProgressDialog> progress = m_progress;
+    const bool ownsProgress = !progress;
+    if (ownsProgress) {
+        progress = new QProgressDialog(localizedText(u"DraggedFilesProgressMessage"_s),
+                                       localizedText(u"Cancel"_s), 0, progressSteps,
+                                       QApplication::activeWindow());
+        progress->setWindowModality(Qt::ApplicationModal);
+        progress->setAutoReset(false);
+        progress->setAutoClose(false);
+        connect(progress, &QProgressDialog::canceled, this, [this] { discardCopies(); });
+        m_progress = progress;
+        progress->setMinimumDuration(progressDelayMs);
+        progress->setValue(0);
+    }
+    QEventLoop loop;
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [this, &loop] {
+        if (m_finished || m_discarded) {
+            loop.quit();
+            return;
+        }
+        if (m_progress && m_totalBytes > 0) {
+            m_progress->setValue(
+                int(std::min<qint64>(progressSteps, copiedBytes() * progressSteps / m_totalBytes)));
+        }
+    });
+    poll.start(pollIntervalMs);
+    loop.exec();
+    if (ownsProgress)
+        delete progress;
+    return !alive.isNull();
+}
+
+qint64 DraggedFilesMimeData::copiedBytes() const
+{
+    qint64 bytes = 0;
+    QDirIterator copies(m_folder, QDir::Files | QDir::Hidden);
+    while (copies.hasNext())
+        bytes += copies.nextFileInfo().size();
+    return bytes;
+}
+
+void DraggedFilesMimeData::dragEnded(Qt::DropAction action)
+{
+    if (action == Qt::IgnoreAction)
+        discardCopies();
+}
+
+void DraggedFilesMimeData::discardCopies() const
+{
+    if (std::exchange(m_discarded, true))
+        return;
+    if (m_worker.joinable()) {
+        m_worker.request_stop();
+        m_worker.join();
+    }
+    if (!m_folder.isEmpty())
+        QDir(m_folder).removeRecursively();
 }
 
 QStringList DraggedFilesMimeData::formats() const
@@ -78,9 +177,12 @@ QVariant DraggedFilesMimeData::retrieveData(const QString& mimeType, QMetaType t
     KXError failure;
     const QList<QUrl> copies = waitForFiles(&failure);
     if (copies.isEmpty()) {
-        tellOnce(failure);
+        // Nothing was copied for a drop that ended first, and the data may be gone.
+        if (!failure.isNull())
+            tellOnce(failure);
         return {};
     }
+    m_handedOut = true;
     QVariantList urls;
     for (const QUrl& copy : copies)
         urls << copy;

@@ -1,5 +1,6 @@
 #include "workspaces/perform/vlarchivecardattachments.h"
 
+#include "controls/dragoutcome.h"
 #include "controls/kitfonts.h"
 #include "kit/strings.h"
 #include "model/vlattachmentitem.h"
@@ -78,7 +79,7 @@ void VLArchiveTilesView::startDrag(Qt::DropActions)
     auto* drag = new QDrag(this);
     drag->setMimeData(data.release());
     drag->setPixmap(QPixmap::fromImage(selectedAttachments().first()->dragImage()));
-    drag->exec(Qt::CopyAction);
+    execDrag(*drag, Qt::CopyAction);
 }
 
 // Meeting card

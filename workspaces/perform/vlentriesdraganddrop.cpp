@@ -24,6 +24,17 @@ QList<QUrl> fileUrls(const QMimeData& data)
     return files;
 }
 
+QList<attachmentstaging::FileToAttach> droppedFiles(const QMimeData& data)
+{
+    const auto* dragged = qobject_cast<const DraggedFilesMimeData*>(&data);
+    if (!dragged)
+        return attachmentstaging::underTheirNames(fileUrls(data));
+    QList<attachmentstaging::FileToAttach> files;
+    for (const DraggedFilesMimeData::File& file : dragged->files())
+        files.append({QUrl::fromLocalFile(file.source), file.name});
+    return files;
+}
+
 qsizetype offeredFileCount(const QMimeData& data)
 {
     if (const auto* dragged = qobject_cast<const DraggedFilesMimeData*>(&data))
@@ -112,7 +123,7 @@ bool VLEntriesDragAndDrop::acceptDrop(int row, const QMimeData& data)
             std::dynamic_pointer_cast<VLParticipant>(dragged.first()), rows);
         return true;
     case vlentriesdrop::Action::AddAttachments:
-        m_controller.addAttachmentsToEntriesAtIndexes(vlentriesdrop::fileUrls(data), rows);
+        m_controller.dropAttachmentsOnEntryAtRow(vlentriesdrop::droppedFiles(data), row);
         return true;
     case vlentriesdrop::Action::Refuse:
         break;

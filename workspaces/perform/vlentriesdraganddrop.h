@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workspaces/common/attachmentstaging.h"
 #include "workspaces/perform/vlperformentriestable.h"
 
 #include <QList>
@@ -34,6 +35,10 @@ Action actionForDrop(const QMimeData& data, const VLMeetingEntry& entry,
                      const QList<std::shared_ptr<VLDataObject>>& dragged);
 // The local files among the data's URLs.
 QList<QUrl> fileUrls(const QMimeData& data);
+// The files a drop onto the project takes: those of a drag out of this application themselves
+// under the names it gives them, not waiting for the copies it makes for other programs
+// (DraggedFilesMimeData); else the fileUrls() under their own names.
+QList<attachmentstaging::FileToAttach> droppedFiles(const QMimeData& data);
 // How many of them there are, known without waiting for the copies a drag out of this
 // application still makes (DraggedFilesMimeData), so that a drag passing over does not wait.
 qsizetype offeredFileCount(const QMimeData& data);

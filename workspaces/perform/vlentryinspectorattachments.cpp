@@ -2,6 +2,7 @@
 
 #include "workspaces/perform/vlentryinspectorcontroller.h"
 
+#include "controls/dragoutcome.h"
 #include "controls/kxpopoverbackgroundview.h"
 #include "controls/menubutton.h"
 #include "controls/rwfooterview.h"
@@ -16,12 +17,14 @@
 #include "undo/dvundomanager.h"
 #include "workspaces/common/attachmentfiles.h"
 #include "workspaces/common/attachmentstablemodel.h"
+#include "workspaces/common/attachmentstaging.h"
 #include "workspaces/common/filesleftoutalert.h"
 #include "workspaces/perform/vlattachmentpropscontroller.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
 #include "workspaces/perform/vlinspectorsection.h"
 #include "workspaces/perform/vlperformcontroller.h"
 
+#include <QDrag>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -46,6 +49,29 @@ QString text(const QString& key)
 {
     return Strings::text(u"VLMeetingAttachmentsViewStrings"_s, key);
 }
+
+// The attachments table: its selected rows are dragged out as their files, and the files learn
+// how the drag ended.
+class AttachmentsTableView : public QTableView
+{
+protected:
+    void startDrag(Qt::DropActions supportedActions) override
+    {
+        const auto* attachments = qobject_cast<const AttachmentsTableModel*>(model());
+        const QModelIndexList rows = selectionModel()->selectedRows();
+        if (!attachments || rows.isEmpty())
+            return;
+        auto* drag = new QDrag(this);
+        drag->setMimeData(attachments->mimeData(rows));
+        if (!drag->mimeData()) {
+            delete drag;
+            return;
+        }
+        if (const auto first = attachments->attachmentAt(rows.first().row()))
+            drag->setPixmap(QPixmap::fromImage(first->dragImage()));
+        execDrag(*drag, supportedActions, defaultDropAction());
+    }
+};
 
 constexpr int attachmentRowHeight = 22;
 constexpr int attachmentsTableMargin = 10;
@@ -72,7 +98,7 @@ QWidget* VLEntryInspectorController::makeAttachmentsView()
             onAttachmentTitleDidChange(row, title.toString());
         },
         this);
-    m_tableViewAttachments = new QTableView;
+    m_tableViewAttachments = new AttachmentsTableView;
     m_tableViewAttachments->setObjectName(u"tableViewAttachments"_s);
     m_tableViewAttachments->setAccessibleName(text(u"Title"_s));
     // Tab moves on to the next control, as from any list.
@@ -278,7 +304,33 @@ void VLEntryInspectorController::numberOfEntryAttachmentsDidChange()
 
 void VLEntryInspectorController::addAttachments(const QList<QUrl>& urls)
 {
-    if (urls.isEmpty() || !m_entry)
+    addAttachmentFiles(m_entry, urls, VLAttachmentItem::FileIntake::Copy);
+}
+
+void VLEntryInspectorController::dropAttachments(
+    const QList<attachmentstaging::FileToAttach>& files)
+{
+    if (files.isEmpty() || !m_entry)
+        return;
+    const std::weak_ptr<VLMeetingEntry> target = m_entry;
+    attachmentstaging::stageFiles(m_document.project()->attachmentsFolder(), files, *this,
+                                  [this, target](const QList<QUrl>& staged) {
+                                      const auto entry = target.lock();
+                                      if (!entry)
+                                          return;
+                                      const auto& entries = m_document.project()->entries();
+                                      const auto live = entries.find(entry->uid());
+                                      if (live != entries.end() && live->second == entry)
+                                          addAttachmentFiles(entry, staged,
+                                                             VLAttachmentItem::FileIntake::Take);
+                                  });
+}
+
+void VLEntryInspectorController::addAttachmentFiles(const std::shared_ptr<VLMeetingEntry>& entry,
+                                                    const QList<QUrl>& urls,
+                                                    VLAttachmentItem::FileIntake intake)
+{
+    if (urls.isEmpty() || !entry)
         return;
     QList<std::shared_ptr<VLAttachmentItem>> added;
     QStringList leftOut;
@@ -291,16 +343,16 @@ void VLEntryInspectorController::addAttachments(const QList<QUrl>& urls)
                 continue;
             }
             auto attachment = VLAttachmentItem::create(
-                m_entry.get(), m_document.project()->nextAttachmentId(), url);
+                entry.get(), m_document.project()->nextAttachmentId(), url, intake);
             if (!attachment) {
                 leftOut << url.fileName();
                 continue;
             }
-            m_document.entryAddAttachment(m_entry, attachment);
+            m_document.entryAddAttachment(entry, attachment);
             added << attachment;
         }
     }
-    if (!added.isEmpty()) {
+    if (!added.isEmpty() && entry == m_entry) {
         reloadAttachments();
         QList<int> rows;
         for (int row = 0; row < m_attachments->rowCount(); ++row) {

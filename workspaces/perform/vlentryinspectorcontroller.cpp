@@ -737,7 +737,7 @@ bool VLEntryInspectorController::eventFilter(QObject* watched, QEvent* event)
             if (acceptsAttachmentDrop(*drop)) {
                 drop->setDropAction(Qt::CopyAction);
                 drop->accept();
-                addAttachments(vlentriesdrop::fileUrls(*drop->mimeData()));
+                dropAttachments(vlentriesdrop::droppedFiles(*drop->mimeData()));
             } else {
                 drop->ignore();
             }

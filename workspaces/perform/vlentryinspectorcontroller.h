@@ -2,6 +2,8 @@
 
 #include "controls/vldraggabletextfield.h"
 #include "kit/notificationcenter.h"
+#include "model/vlattachmentitem.h"
+#include "workspaces/common/attachmentstaging.h"
 
 #include <QList>
 #include <QObject>
@@ -124,6 +126,10 @@ public:
     // Copies the files into the project as the entry's attachments, one undo step, and selects
     // their rows. A folder beeps; the files that cannot be copied are named in one alert.
     void addAttachments(const QList<QUrl>& urls);
+    // The same for files dropped onto the table, once a worker copied them into the project
+    // (attachmentstaging): the window answers meanwhile. They go to the entry shown at the
+    // drop while it is in the project.
+    void dropAttachments(const QList<attachmentstaging::FileToAttach>& files);
     // One undo step.
     void removeAttachmentsAtIndexes(const QList<int>& rows);
     void saveFileOfAttachmentAtIndex(int row);
@@ -144,6 +150,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void addAttachmentFiles(const std::shared_ptr<VLMeetingEntry>& entry, const QList<QUrl>& urls,
+                            VLAttachmentItem::FileIntake intake);
     enum ChangeFlag {
         TitleFlag = 1,
         NotesFlag = 2,

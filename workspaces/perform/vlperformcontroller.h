@@ -5,7 +5,9 @@
 #include "controls/rwcoloredcontentview.h"
 #include "controls/rwtablekeydelegate.h"
 #include "kit/notificationcenter.h"
+#include "model/vlattachmentitem.h"
 #include "model/vlsortdescriptor.h"
+#include "workspaces/common/attachmentstaging.h"
 #include "workspaces/perform/vlentrieslist.h"
 #include "workspaces/perform/vlentrytablecellview.h"
 #include "workspaces/perform/vlmeetingsoutline.h"
@@ -327,6 +329,11 @@ public:
     // Attaches the files to the first row's entry, as one undo step. A folder beeps; the
     // files that cannot be copied in are named in one alert.
     void addAttachmentsToEntriesAtIndexes(const QList<QUrl>& urls, const QList<qint64>& rows);
+    // The same for files dropped onto the row's entry, once a worker copied them into the
+    // project (attachmentstaging): the window answers meanwhile. An entry that left the list
+    // by then takes nothing.
+    void dropAttachmentsOnEntryAtRow(const QList<attachmentstaging::FileToAttach>& files,
+                                     qint64 row);
     // Selects the row alone when it is not the first selected one and shows its entry in the
     // inspector; nothing for a header.
     void openEntryAtRow(qint64 row);
@@ -489,6 +496,8 @@ private:
 
     // Entry commands.
     enum class EntryRefresh { List, Rows, Nothing };
+    void addAttachmentFiles(const QList<QUrl>& urls, const QList<qint64>& rows,
+                            VLAttachmentItem::FileIntake intake);
     // The entries of the rows in row order, headers and rows beyond the list left out.
     QList<std::shared_ptr<VLMeetingEntry>> entriesAtRows(const QList<qint64>& rows) const;
     // Runs the change on each entry of the rows as one undo step, notifications off; the

@@ -1,5 +1,6 @@
 #include "workspaces/perform/vlperformentriestable.h"
 
+#include "controls/dragoutcome.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 
 #include <QDrag>
@@ -42,7 +43,7 @@ void VLPerformEntriesTable::runDrag(QWidget& source, std::unique_ptr<QMimeData> 
     if (runner)
         runner(*drag);
     else
-        drag->exec(Qt::CopyAction);
+        execDrag(*drag, Qt::CopyAction);
     drag->deleteLater();
 }
 

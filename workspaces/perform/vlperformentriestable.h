@@ -40,7 +40,7 @@ public:
     // True when the drag's source is a widget of another window than the widget's; a drag
     // from another program has no source here.
     static bool comesFromAnotherWindow(const QObject* source, const QWidget& target);
-    // Drags the data out of the source through the runner, or QDrag::exec without one.
+    // Drags the data out of the source through the runner, or execDrag() without one.
     static void runDrag(QWidget& source, std::unique_ptr<QMimeData> data,
                         const DragRunner& runner);
     // The row a drag over the table would drop onto, outlined while the drag lasts; -1 when

@@ -28,6 +28,7 @@
 #include "model/vlparticipant.h"
 #include "reports/layout/vlmeetingentriesprintview.h"
 #include "undo/dvundomanager.h"
+#include "workspaces/common/attachmentstaging.h"
 #include "workspaces/common/filesleftoutalert.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlentriesrangepanelcontroller.h"
@@ -342,6 +343,29 @@ void VLPerformController::setResponsibleForEntriesAtIndexes(
 void VLPerformController::addAttachmentsToEntriesAtIndexes(const QList<QUrl>& urls,
                                                            const QList<qint64>& rows)
 {
+    addAttachmentFiles(urls, rows, VLAttachmentItem::FileIntake::Copy);
+}
+
+void VLPerformController::dropAttachmentsOnEntryAtRow(
+    const QList<attachmentstaging::FileToAttach>& files, qint64 row)
+{
+    const auto entries = entriesAtRows({row});
+    if (files.isEmpty() || entries.isEmpty())
+        return;
+    const std::weak_ptr<VLMeetingEntry> target = entries.first();
+    attachmentstaging::stageFiles(
+        document().project()->attachmentsFolder(), files, *this,
+        [this, target](const QList<QUrl>& staged) {
+            const auto entry = target.lock();
+            const int row = entry ? m_entriesModel->rowOfEntry(entry.get()) : -1;
+            if (row >= 0)
+                addAttachmentFiles(staged, {row}, VLAttachmentItem::FileIntake::Take);
+        });
+}
+
+void VLPerformController::addAttachmentFiles(const QList<QUrl>& urls, const QList<qint64>& rows,
+                                             VLAttachmentItem::FileIntake intake)
+{
     if (urls.isEmpty())
         return;
     const auto entries = entriesAtRows(rows);
@@ -359,7 +383,7 @@ void VLPerformController::addAttachmentsToEntriesAtIndexes(const QList<QUrl>& ur
                               continue;
                           }
                           const auto attachment = VLAttachmentItem::create(
-                              entry.get(), document().project()->nextAttachmentId(), url);
+                              entry.get(), document().project()->nextAttachmentId(), url, intake);
                           if (!attachment) {
                               leftOut << url.fileName();
                               continue;
