@@ -598,6 +598,39 @@ TEST_P(FilterCounterTest, CountsAsAFullCountAfterTheStepAndAfterALaterChange)
 INSTANTIATE_TEST_SUITE_P(Steps, FilterCounterTest, ::testing::ValuesIn(counterCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Stored filters whose conditions each lie within the bounds, but whose count over a long note
+// costs more than a count may spend: a regular expression comparing about 1,000 characters
+// between two choices, and one hundred ORed LIKE conditions each with a run of 999 "?". Each
+// gives up and counts nothing, also after a told change, while the other rows count right; a
+// count of every entry after the note shrank tries them again.
+TEST(FilterCounterBudgetTest, AFilterCostlierThanACountMaySpendGivesUpAlone)
+{
+    QStringList likes;
+    for (int i = 0; i < 100; ++i)
+        likes << u"notes LIKE \"*"_s + QString(999, u'?') + u"#*\""_s;
+    CounterState state;
+    for (quint64 uid = 1; uid <= 4; ++uid) {
+        state.entries[uid] = entryInState(uid, 0);
+        state.entries[uid]->setNotes(QString(1000, u'b') + u'#');
+    }
+    const auto longNote = state.entries.at(1);
+    longNote->setNotes(QString(VLFilterCounter::workPerFilterCount / 500, u'a'));
+    state.filters = {filterOf(u"notes MATCHES \"(?:.{998}#|.)*\""_s),
+                     filterOf(likes.join(u" OR "_s)), filterOf(u"state = 0"_s),
+                     filterOf(u"notes CONTAINS \"#\""_s)};
+    const QList<quint64> gaveUpCounts{0, 0, 4, 3};
+    ASSERT_EQ(fullCount(state), (QList<quint64>{4, 3, 4, 3}));
+    EXPECT_EQ(state.counter.count(state.entries, state.filters), gaveUpCounts);
+
+    changeState(state, 2, 1);
+    changeState(state, 1, 1);
+    EXPECT_EQ(state.counter.count(state.entries, state.filters), (QList<quint64>{0, 0, 2, 3}));
+
+    longNote->setNotes(u"short"_s);
+    state.counter.invalidate();
+    EXPECT_EQ(state.counter.count(state.entries, state.filters), fullCount(state));
+}
+
 TEST_F(PerformFiltersTest, RemakesTheDaysAndTheAuthorsListsKeepingTheSelection)
 {
     clickRow(overdueRow);
@@ -724,6 +757,31 @@ TEST_F(PerformFiltersTest, RowsTellARefusedFilterAndARegularExpressionThatGaveUp
     nextEvent();
     EXPECT_TRUE(refused->predicateWasRefused());
     EXPECT_FALSE(warning(refused).isEmpty());
+}
+
+// A filter whose count gave up tells so in its row, and shows no count, until a count of
+// every entry finds it affordable again.
+TEST_F(PerformFiltersTest, ARowTellsThatItsCountGaveUp)
+{
+    const auto costly = addCustomFilter(u"Costly"_s);
+    document().changeEntryFilterValueForKey(
+        costly,
+        QVariant::fromValue(*VLPredicate::fromFormat(u"notes MATCHES \"(?:.{998}#|.)*\""_s)),
+        u"predicate"_s);
+    const auto entry = project().entries().begin()->second;
+    document().changeMeetingEntryValueForKey(
+        entry, QString(VLFilterCounter::workPerFilterCount / 500, u'a'), u"notes"_s);
+    nextEvent();
+    const QModelIndex row =
+        perform().filtersModel().index(int(perform().rowIndexOfFilter(costly.get())));
+    EXPECT_EQ(row.data(VLFiltersListModel::WarningRole).toString(),
+              performText(u"FilterCountGaveUp"_s));
+    EXPECT_EQ(row.data(VLFiltersListModel::CountRole).toULongLong(), 0u);
+
+    document().changeMeetingEntryValueForKey(entry, u"short"_s, u"notes"_s);
+    perform().updateFilterCounts();
+    EXPECT_EQ(row.data(VLFiltersListModel::WarningRole).toString(), QString());
+    EXPECT_EQ(row.data(VLFiltersListModel::CountRole).toULongLong(), project().entries().size());
 }
 
 TEST_F(PerformFiltersTest, RestoredViewStateChoosesItsFilter)

@@ -44,8 +44,9 @@ QString performText(const QString& key)
     return Strings::text(u"VLPerformViewStrings"_s, key);
 }
 
-// Why the filter cannot show the entries it defines; empty when it can.
-QString filterWarning(const VLMeetingEntryFilter& filter)
+// Why the filter cannot show the entries it defines; empty when it can. countGaveUp: its count
+// needed more work than a count may spend.
+QString filterWarning(const VLMeetingEntryFilter& filter, bool countGaveUp)
 {
     switch (filter.predicateRefusal()) {
     case VLMeetingEntryFilter::Refusal::TooManyConditions:
@@ -55,6 +56,8 @@ QString filterWarning(const VLMeetingEntryFilter& filter)
     case VLMeetingEntryFilter::Refusal::None:
         break;
     }
+    if (countGaveUp)
+        return performText(u"FilterCountGaveUp"_s);
     if (filter.predicate().hasPatternThatGaveUp())
         return performText(u"FilterPatternGaveUp"_s);
     return {};
@@ -263,10 +266,12 @@ void VLPerformController::countFilters()
     for (const VLTableDataItem& row : m_filtersModel->rows())
         filters.append(row.represented<VLMeetingEntryFilter>());
     m_filtersModel->setCounts(m_filterCounter->count(document().project()->entries(), filters));
-    // After the count, in which a pattern may have given up.
+    // After the count, in which a pattern or the count itself may have given up.
     QStringList warnings;
-    for (const auto& filter : std::as_const(filters))
-        warnings.append(filter ? filterWarning(*filter) : QString());
+    for (qsizetype row = 0; row < filters.size(); ++row) {
+        const auto& filter = filters.at(row);
+        warnings.append(filter ? filterWarning(*filter, m_filterCounter->gaveUp(row)) : QString());
+    }
     m_filtersModel->setWarnings(warnings);
 }
 
