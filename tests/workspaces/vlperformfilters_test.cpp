@@ -33,6 +33,8 @@
 #include <QLayout>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
@@ -1205,7 +1207,9 @@ class PredicateEditorBoundTest : public PerformFiltersTest,
 protected:
     static QWidget* rowWidget(const VLPredicateEditor& editor, int row)
     {
-        QLayoutItem* item = editor.layout()->itemAt(row);
+        // The rows stand in the editor's scrolled widget.
+        const auto* rows = editor.findChild<QWidget*>(u"predicateRows"_s);
+        QLayoutItem* item = rows ? rows->layout()->itemAt(row) : nullptr;
         return item ? item->widget() : nullptr;
     }
     static void clickAddButtonOfRow(const VLPredicateEditor& editor, int row)
@@ -1400,6 +1404,133 @@ TEST_F(PerformFiltersTest, DefinesRenamesAndUndoesAFilterFromTheFooter)
 
     widgetNamed<QAbstractButton>(u"btnSearchDone"_s)->click();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !perform().isPredicateEditorShown(); }, 5000));
+}
+
+// Twenty and more conditions grew the strip by a row's height each, and the window with it up
+// to the screen's edge, and drew the rows over the entries below. The strip keeps to half the
+// pane and scrolls its rows, showing the one just added; the window keeps its size.
+TEST_F(PerformFiltersTest, TheEditorScrollsItsRowsAndTheWindowKeepsItsSize)
+{
+    QWidget& shown = window.window();
+    shown.resize(1024, 700);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    nextEvent();
+    const QSize size = shown.size();
+    widgetNamed<QAbstractButton>(u"btnAddFilter"_s)->click();
+    nextEvent();
+    auto* strip = widgetNamed<QWidget>(u"inspectorContainer"_s);
+    const auto slidOpen = [strip] {
+        return strip->minimumHeight() > 0 && strip->minimumHeight() == strip->maximumHeight();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(slidOpen, 5000));
+
+    for (int row = 0; row < 30; ++row) {
+        // The "All" row's button adds a row at the end.
+        QTest::mouseClick(widgetNamed<QToolButton>(u"predicateAddRow"_s), Qt::LeftButton);
+        nextEvent();
+    }
+    nextEvent();
+    EXPECT_EQ(perform().predicateEditor().numberOfRows(), 32);
+    EXPECT_EQ(shown.size(), size);
+    const QWidget* pane = strip->parentWidget();
+    EXPECT_LE(strip->height(), pane->height() / 2);
+    const auto* header = widgetNamed<QWidget>(u"lblContentContainerTitle"_s);
+    ASSERT_TRUE(header);
+    EXPECT_GE(header->mapTo(pane, QPoint(0, 0)).y(), strip->geometry().bottom());
+    auto* scrolled = widgetNamed<QScrollArea>(u"predicateScrollArea"_s);
+    ASSERT_TRUE(scrolled);
+    EXPECT_GT(scrolled->verticalScrollBar()->maximum(), 0);
+    const QList<QComboBox*> keys = scrolled->findChildren<QComboBox*>(u"predicateKey"_s);
+    ASSERT_EQ(keys.size(), 31);
+    const QWidget* last = keys.last()->parentWidget();
+    const QRect lastInView(last->mapTo(scrolled->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(scrolled->viewport()->rect().contains(lastInView)) << "the added row shows";
+
+    widgetNamed<QAbstractButton>(u"btnSearchDone"_s)->click();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !perform().isPredicateEditorShown(); }, 5000));
+    EXPECT_EQ(shown.size(), size);
+}
+
+// Typed text is the person's until a control of its own stores it: another row's buttons and
+// the list keep it, and store it.
+TEST_F(PerformFiltersTest, TextTypedInTheEditorOutlivesTheOtherControls)
+{
+    showActiveWindow();
+    widgetNamed<QAbstractButton>(u"btnAddFilter"_s)->click();
+    nextEvent();
+    const auto filter = project().customFilter().first();
+    VLPredicateEditor& editor = perform().predicateEditor();
+    ASSERT_TRUE(QTest::qWaitFor([&editor] { return editor.isVisible(); }, 5000));
+
+    // A condition's value, typed and left by a click on another row's button.
+    auto* value = editor.findChild<QLineEdit*>(u"predicateValue"_s);
+    ASSERT_TRUE(value);
+    value->setFocus();
+    QTest::keyClicks(value, u"budget"_s);
+    QTest::mouseClick(widgetNamed<QToolButton>(u"predicateAddRow"_s), Qt::LeftButton);
+    nextEvent();
+    ASSERT_TRUE(editor.findChild<QLineEdit*>(u"predicateValue"_s));
+    EXPECT_EQ(editor.findChild<QLineEdit*>(u"predicateValue"_s)->text(), u"budget");
+    EXPECT_TRUE(filter->predicate().predicateFormat().contains(u"\"budget\""_s))
+        << qPrintable(filter->predicate().predicateFormat());
+
+    auto* name = widgetNamed<QLineEdit>(u"edtFilterName"_s);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, u"Urgent"_s);
+    ASSERT_EQ(name->text(), u"Urgent");
+    const auto conditionButton = [&editor](const QString& key) {
+        QToolButton* found = nullptr;
+        for (auto* button : editor.findChildren<QToolButton*>()) {
+            if (button->objectName() != u"predicateAddRow" &&
+                button->accessibleName() == performText(key))
+                found = button;
+        }
+        return found;
+    };
+    for (const QString& key : {u"PredicateAddRow"_s, u"PredicateRemoveRow"_s}) {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(conditionButton(key));
+        QTest::mouseClick(conditionButton(key), Qt::LeftButton);
+        nextEvent();
+        EXPECT_EQ(name->text(), u"Urgent");
+    }
+
+    // Clicking a list closes the editor: the name is stored first.
+    clickRow(0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !perform().isPredicateEditorShown(); }, 5000));
+    EXPECT_EQ(filter->title(), u"Urgent");
+}
+
+// A stored filter that was refused shows in its editor why its definition cannot be used, in
+// words, and gives the definition back as it holds it.
+TEST_F(PerformFiltersTest, EditingARefusedFilterSaysWhyItsDefinitionCannotBeUsed)
+{
+    const std::pair<VLPredicateRefusal, qsizetype> refusals[] = {
+        {VLPredicateRefusal::TooManyConditions, VLMeetingEntryFilter::maximumConditions},
+        {VLPredicateRefusal::TooCostly, VLTextPattern::maximumPatternLength},
+    };
+    for (const auto& [refusal, bound] : refusals) {
+        SCOPED_TRACE(int(refusal));
+        const auto refused = addCustomFilter(u"Refused"_s);
+        document().changeEntryFilterValueForKey(
+            refused, QVariant::fromValue(VLRefusedPredicate{u"stored text"_s, refusal}),
+            u"predicate"_s);
+        nextEvent();
+        perform().showPredicateEditor(refused);
+        nextEvent();
+        const VLPredicateEditor& editor = perform().predicateEditor();
+        for (const QLabel* label : editor.findChildren<QLabel*>())
+            EXPECT_FALSE(label->text().contains(u"PREDICATE"_s)) << qPrintable(label->text());
+        const QList<QLabel*> reasons = editor.findChildren<QLabel*>(u"predicateUnusable"_s);
+        ASSERT_EQ(reasons.size(), 1);
+        EXPECT_TRUE(reasons.first()->text().contains(QString::number(bound)))
+            << qPrintable(reasons.first()->text());
+        EXPECT_EQ(reasons.first()->textFormat(), Qt::PlainText);
+        EXPECT_EQ(editor.objectValue().predicateFormat(), refused->predicate().predicateFormat());
+        EXPECT_TRUE(refused->predicateWasRefused());
+    }
 }
 
 // The first showing, with no view state, lists the first smart list.
