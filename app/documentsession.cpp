@@ -64,7 +64,7 @@ void DocumentSession::openFile(const QString& path, const WindowPreparation& pre
         return;
     }
     if (!document->readWarning().isEmpty())
-        presentMessage(shell::ReadWarning, text(u"DocumentOpenedIncompletelyFormat"_s).arg(name),
+        presentMessage(shell::ReadWarning, document->readWarningHeadlineFormat().arg(name),
                        document->readWarning());
     present(document, prepare);
 }

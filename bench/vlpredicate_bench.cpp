@@ -13,11 +13,19 @@
 // asterisks is 20,000 characters, an IN of 100,000 texts over the titles, and a regular expression
 // that backtracks through two repeats over the long notes. Each count must stay within 50 ms;
 // reading the filter, which makes its list ready once, is measured on its own.
+//
+// Counting, as the filters list does, a stored filter whose conditions each lie within the
+// bounds but whose count as a whole costs far more than a count may spend, over 10,000 entries
+// of which ten have notes of 100,000 characters: a regular expression comparing about 1,000
+// characters between two choices, and one hundred ORed LIKE conditions each with a run of
+// 999 "?". The whole count, and the count after one entry changed, must each stay within 50 ms;
+// an ordinary filter over the same entries is counted whole for comparison.
 #include "model/vlentrypredicate.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
 #include "model/vlparticipant.h"
 #include "model/vlpredicate.h"
+#include "workspaces/perform/vlfiltercounter.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -311,6 +319,88 @@ void BM_ReadLargeCondition(benchmark::State& state)
 }
 BENCHMARK(BM_ReadLargeCondition)
     ->DenseRange(0, int(std::size(largeConditionLabels)) - 1)
+    ->Unit(benchmark::kMillisecond);
+
+// Ordinary titles and notes, of which every thousandth note is 100,000 "a"s.
+struct CostlyFilterFixture
+{
+    VLFilterCounter::Entries entries;
+
+    CostlyFilterFixture()
+    {
+        const QString longNote(100000, u'a');
+        const QString note =
+            u"The quarterly review of the budget and the plan for next year; "_s.repeated(3);
+        for (int i = 0; i < entryCount; ++i) {
+            auto entry = std::make_shared<VLMeetingEntry>();
+            entry->setUid(quint64(i + 1));
+            entry->setTitle(u"Entry %1"_s.arg(i));
+            entry->setNotes(i % 1000 == 0 ? longNote : note + QString::number(i));
+            entries[entry->uid()] = entry;
+        }
+    }
+};
+
+const char* const costlyFilterLabels[] = {"MATCHES of 1,000 characters between choices",
+                                          "100 LIKE with runs of 999 \"?\"",
+                                          "ordinary CONTAINS[cd]", "ordinary MATCHES",
+                                          "ordinary LIKE[c] with \"?\""};
+
+std::shared_ptr<VLMeetingEntryFilter> costlyFilter(int which)
+{
+    QString text;
+    if (which == 0) {
+        text = u"notes MATCHES \"(?:.{998}#|.)*\""_s;
+    } else if (which == 1) {
+        QStringList conditions;
+        for (int i = 0; i < 100; ++i)
+            conditions << u"notes LIKE \"*"_s + QString(999, u'?') + u"#*\""_s;
+        text = conditions.join(u" OR "_s);
+    } else if (which == 2) {
+        text = u"notes CONTAINS[cd] \"budget\""_s;
+    } else if (which == 3) {
+        text = u"notes MATCHES \".*budget.*\""_s;
+    } else {
+        text = u"notes LIKE[c] \"*the b?dget*\""_s;
+    }
+    auto filter = std::make_shared<VLMeetingEntryFilter>();
+    filter->setPredicate(*VLPredicate::fromFormat(text));
+    return filter;
+}
+
+void BM_CountCostlyStoredFilter(benchmark::State& state)
+{
+    static const CostlyFilterFixture fixture;
+    const QList filters{costlyFilter(int(state.range(0)))};
+    for (auto _ : state) {
+        VLFilterCounter counter;
+        benchmark::DoNotOptimize(counter.count(fixture.entries, filters));
+        state.counters["gaveUp"] = counter.gaveUp(0) ? 1 : 0;
+    }
+    state.SetLabel(costlyFilterLabels[state.range(0)]);
+}
+BENCHMARK(BM_CountCostlyStoredFilter)
+    ->DenseRange(0, int(std::size(costlyFilterLabels)) - 1)
+    ->Unit(benchmark::kMillisecond);
+
+// The count after one entry with a long note changed; a filter that gave up is tried again
+// only at the next count of every entry.
+void BM_CountCostlyStoredFilterAfterAnEntryChange(benchmark::State& state)
+{
+    static const CostlyFilterFixture fixture;
+    const QList filters{costlyFilter(int(state.range(0)))};
+    VLFilterCounter counter;
+    counter.count(fixture.entries, filters);
+    const VLMeetingEntry& changed = *fixture.entries.at(1001);
+    for (auto _ : state) {
+        counter.entryDidChange(changed);
+        benchmark::DoNotOptimize(counter.count(fixture.entries, filters));
+    }
+    state.counters["gaveUp"] = counter.gaveUp(0) ? 1 : 0;
+    state.SetLabel(costlyFilterLabels[state.range(0)]);
+}
+BENCHMARK(BM_CountCostlyStoredFilterAfterAnEntryChange)
+    ->DenseRange(0, int(std::size(costlyFilterLabels)) - 1)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -60,8 +60,11 @@ public:
     // Reads an autosaved copy that a run cut short left behind: the document stays untitled
     // and edited, and goes on autosaving into that copy until it is saved elsewhere or closed.
     bool readFromAutosavedContents(const QString& path, const QString& type, KXError* error);
-    // What the last read left out of the file, for the user to be told; empty when nothing.
+    // What the last read left out of the file or could not use, for the user to be told; empty
+    // when nothing.
     QString readWarning() const { return m_readWarning; }
+    // What happened, for the headline over readWarning(): a text whose %1 is the document's name.
+    QString readWarningHeadlineFormat() const { return m_readWarningHeadlineFormat; }
     // Save and revert need a file path; Save As moves the document to the path; Save To writes a
     // copy and changes nothing else. A failure keeps the previous file and the edited state.
     // Each waits until the package is written.
@@ -121,7 +124,11 @@ protected:
     virtual bool readFromFile(const QString& path, const QString& type, KXError* error) = 0;
     // Whether one of the document's windows asks the person something (an alert or a sheet).
     virtual bool isAskingThePerson() const { return false; }
-    void setReadWarning(const QString& warning) { m_readWarning = warning; }
+    void setReadWarning(const QString& headlineFormat, const QString& warning)
+    {
+        m_readWarningHeadlineFormat = headlineFormat;
+        m_readWarning = warning;
+    }
     // The tree that the safe writer puts at the path, on a worker thread: nothing may change
     // it once it is handed over (a snapshot of the document's own tree). Null with the error
     // when it fails.
@@ -156,6 +163,7 @@ private:
     QString m_displayName;
     QString m_autosavedContentsPath;
     QString m_readWarning;
+    QString m_readWarningHeadlineFormat;
     // The saved state is unreachable (-1) once a new change is done after undoing past it.
     qint64 m_changeCount = 0;
     qint64 m_savedChangeCount = 0;

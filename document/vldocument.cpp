@@ -342,7 +342,15 @@ bool VLDocument::readFromFile(const QString& path, const QString& type, KXError*
                             .arg(VLTextPattern::maximumPatternLength)
                             .arg(tooCostly.join(u", "_s));
         }
-        setReadWarning(warnings.join(u"\n\n"_s));
+        // The headline says which of the two happened.
+        const bool filtersUnusable = !tooLarge.isEmpty() || !tooCostly.isEmpty();
+        const QString headline =
+            linksLeftOut.isEmpty() ? u"DocumentOpenedWithUnusableFiltersFormat"_s
+            : filtersUnusable      ? u"DocumentOpenedIncompletelyWithUnusableFiltersFormat"_s
+                                   : u"DocumentOpenedIncompletelyFormat"_s;
+        setReadWarning(warnings.isEmpty() ? QString()
+                                          : Strings::text(u"LocalizeableStrings"_s, headline),
+                       warnings.join(u"\n\n"_s));
         m_currentDraggedItems.clear();
         // Until the window and every view let go of the old project, the document holds it.
         std::swap(m_project, previousProject);

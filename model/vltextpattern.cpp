@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,6 +27,8 @@ int lengthBits(QStringView text)
     return std::max(fewestLengthBits, int(std::bit_width(quint64(text.size()))));
 }
 
+thread_local VLMatchBudget* t_currentBudget = nullptr;
+
 qint64 matchLimit(int lengthBits)
 {
     return std::min<qint64>(VLTextPattern::baseMatchLimit +
@@ -38,6 +41,7 @@ qint64 matchLimit(int lengthBits)
 VLTextPattern VLTextPattern::wildcards(const QString& pattern, Qt::CaseSensitivity caseSensitivity)
 {
     VLTextPattern made;
+    made.m_caseSensitivity = caseSensitivity;
     for (const QString& line : pattern.split(u'\n'))
         made.m_lines.emplace_back(line, caseSensitivity, WildcardPattern::Extent::WholeText);
     return made;
@@ -125,6 +129,8 @@ bool VLTextPattern::hasGivenUp() const
 
 bool VLTextPattern::matches(QStringView text) const
 {
+    if (!VLMatchBudget::spend(matchCost(text.size())))
+        return false;
     if (m_expression)
         return m_expression->matches(text);
     if (m_contained || m_within) {
@@ -163,4 +169,48 @@ bool VLTextPattern::isCostBounded() const
     return std::all_of(m_lines.cbegin(), m_lines.cend(), [](const WildcardPattern& line) {
         return line.longestRunWithAnyCharacter() <= maximumPatternLength;
     });
+}
+
+qint64 VLTextPattern::matchCost(qsizetype textLength) const
+{
+    if (m_expression) {
+        // One that matches nothing reads nothing.
+        if (!m_expression->readsInSteps || m_expression->hasGivenUp())
+            return 0;
+        return qint64(textLength) * std::max<qint64>(1, m_expression->comparedWithoutChoice);
+    }
+    const qint64 folding = m_caseSensitivity == Qt::CaseInsensitive ? textLength : 0;
+    if (m_contained)
+        return textLength + folding;
+    if (m_within)
+        return textLength + m_within->size() + folding;
+    qsizetype longestRun = 0;
+    for (const WildcardPattern& line : m_lines)
+        longestRun = std::max(longestRun, line.longestRunWithAnyCharacter());
+    constexpr qsizetype wordBits = 64;
+    return qint64(textLength) * std::max<qint64>(1, (longestRun + wordBits - 1) / wordBits) +
+           folding;
+}
+
+VLMatchBudget::VLMatchBudget(qint64 work)
+    : m_previous(std::exchange(t_currentBudget, this))
+    , m_left(work)
+{}
+
+VLMatchBudget::~VLMatchBudget()
+{
+    t_currentBudget = m_previous;
+}
+
+bool VLMatchBudget::spend(qint64 work)
+{
+    VLMatchBudget* budget = t_currentBudget;
+    if (!budget)
+        return true;
+    if (budget->m_spent || work > budget->m_left) {
+        budget->m_spent = true;
+        return false;
+    }
+    budget->m_left -= work;
+    return true;
 }

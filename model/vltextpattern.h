@@ -49,7 +49,14 @@ public:
     // A text in which the text must stand.
     static VLTextPattern within(const QString& text, Qt::CaseSensitivity caseSensitivity);
 
+    // Matches nothing when the thread's VLMatchBudget cannot pay matchCost() for the text.
     bool matches(QStringView text) const;
+    // What matching a text of this length costs at most, in characters compared, a machine word
+    // of the search for a run with "?" counted as one: for each character of the text, the
+    // words of the longest such run (LIKE), the characters a regular expression compares
+    // between two steps (MATCHES) or one (CONTAINS); IN adds the text it looks within. Folding
+    // the text for case adds its length.
+    qint64 matchCost(qsizetype textLength) const;
     // Whether the regular expression reached its limit often enough to match nothing now.
     bool hasGivenUp() const;
     // Whether matching costs no more per character of text than maximumPatternLength allows.
@@ -86,4 +93,29 @@ private:
     std::shared_ptr<const TextSearch> m_contained;
     std::shared_ptr<const QString> m_within;
     Qt::CaseSensitivity m_caseSensitivity = Qt::CaseSensitive;
+};
+
+// The work that the matches of text patterns on its thread may take while it lives: each match
+// pays its VLTextPattern::matchCost() before it runs, and one that would cost more than is left
+// matches nothing and spends the budget. Bounds the work of testing a filter as a whole,
+// however many conditions share it. A budget made while another lives stands in for it until
+// it ends.
+class VLMatchBudget
+{
+public:
+    explicit VLMatchBudget(qint64 work);
+    ~VLMatchBudget();
+    VLMatchBudget(const VLMatchBudget&) = delete;
+    VLMatchBudget& operator=(const VLMatchBudget&) = delete;
+
+    // Whether a match was refused for want of the work it costs.
+    bool isSpent() const { return m_spent; }
+    // Takes the work from the thread's budget; false, taking nothing and leaving the budget
+    // spent, when it costs more than is left. True when no budget lives.
+    static bool spend(qint64 work);
+
+private:
+    VLMatchBudget* m_previous;
+    qint64 m_left;
+    bool m_spent = false;
 };

@@ -9,6 +9,7 @@
 #include "kit/processglobals.h"
 #include "model/vlattachmentitem.h"
 #include "model/vlmeeting.h"
+#include "model/vlmeetingentryfilter.h"
 #include "tests/support/outsidetext.h"
 #include "tests/support/testfiles.h"
 #include "undo/dvundomanager.h"
@@ -148,6 +149,47 @@ TEST_F(DocumentSessionTest, FilesThatCannotBeOpenedAreReportedAndTheOthersStillO
 
     session.openFiles({good});
     EXPECT_EQ(session.documents().documents().size(), 1) << "an open project is not opened again";
+}
+
+// The headline of the alert after opening says what happened: files left out, stored filters
+// that cannot be used, or both; the detail names them.
+TEST_F(DocumentSessionTest, TheHeadlineAfterOpeningSaysWhatHappened)
+{
+    const struct
+    {
+        const char* name;
+        bool linksOutside;
+        bool filterRefused;
+        QString headlineKey;
+    } cases[] = {
+        {"FilesLeftOut", true, false, u"DocumentOpenedIncompletelyFormat"_s},
+        {"FilterRefused", false, true, u"DocumentOpenedWithUnusableFiltersFormat"_s},
+        {"Both", true, true, u"DocumentOpenedIncompletelyWithUnusableFiltersFormat"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name) + u".velmora"_s;
+        const QString package = folder.filePath(name);
+        {
+            VLDocument document;
+            if (c.filterRefused) {
+                auto filter = std::make_shared<VLMeetingEntryFilter>(document.project(), QString());
+                filter->setIsCustomFilter(true);
+                filter->setTitle(u"Lookahead"_s);
+                filter->setPredicate(*VLPredicate::fromFormat(u"notes MATCHES \"(?=a).*\""_s));
+                document.addEntryFilter(filter);
+            }
+            ASSERT_TRUE(document.saveAs(package, nullptr));
+        }
+        if (c.linksOutside)
+            ASSERT_TRUE(QFile::link(folder.path(), package + u"/outside"_s));
+        presented.clear();
+        session.openFiles({package});
+        ASSERT_EQ(presented.size(), 1);
+        EXPECT_EQ(presented[0].localizedDescription(), shell::text(c.headlineKey).arg(name));
+        EXPECT_EQ(presented[0].localizedFailureReason().contains(u"Lookahead"_s), c.filterRefused);
+        EXPECT_EQ(presented[0].localizedFailureReason().contains(u"outside"_s), c.linksOutside);
+    }
 }
 
 TEST_F(DocumentSessionTest, NamesWithMarkupShowInTheAlertsAsWrittenAndReadNothing)

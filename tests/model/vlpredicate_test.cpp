@@ -711,4 +711,75 @@ TEST_F(VLPredicateTest, APatternFromTheRecordBeyondTheBoundsMatchesNothing)
     EXPECT_EQ(matching(*predicate), (std::set<int>{2}));
 }
 
+// A budget pays for the matches of every pattern tested under it, each match its cost before
+// it runs: a match it can pay for answers as without a budget; one it cannot, and every later
+// one, matches nothing without trying. The cost grows with the text, times the words of a "?"
+// run or the characters a regular expression compares between two choices.
+TEST(VLMatchBudget, PaysForEachMatchBeforeItRunsAndRefusesWhatItCannot)
+{
+    const QString text = QString(2000, u'a') + u'#';
+    const struct
+    {
+        QString format;
+        qint64 leastCostPerCharacter;
+    } cases[] = {
+        {u"notes CONTAINS \"#\""_s, 1},
+        {u"notes LIKE[c] \"*A#\""_s, 2},
+        {u"notes LIKE \"*"_s + QString(999, u'?') + u"#*\""_s, 16},
+        {u"notes MATCHES \"(?:.{998}#|.)*\""_s, 999},
+        {u"notes MATCHES \"a*#\""_s, 1},
+        {u"title IN \"x"_s + text + u"\""_s, 1},
+    };
+    for (const auto& c : cases) {
+        const auto predicate = VLPredicate::fromFormat(c.format);
+        ASSERT_TRUE(predicate && predicate->textPattern()) << qPrintable(c.format.left(40));
+        const VLTextPattern& pattern = *predicate->textPattern();
+        const qint64 cost = pattern.matchCost(text.size());
+        EXPECT_GE(cost, c.leastCostPerCharacter * text.size()) << qPrintable(c.format.left(40));
+        ASSERT_TRUE(pattern.matches(text)) << qPrintable(c.format.left(40));
+        {
+            const VLMatchBudget budget(cost);
+            EXPECT_TRUE(pattern.matches(text)) << qPrintable(c.format.left(40));
+            EXPECT_FALSE(budget.isSpent()) << qPrintable(c.format.left(40));
+            // Nothing is left, and a refused match leaves the budget spent.
+            EXPECT_FALSE(pattern.matches(text)) << qPrintable(c.format.left(40));
+            EXPECT_TRUE(budget.isSpent()) << qPrintable(c.format.left(40));
+            EXPECT_FALSE(pattern.matches(u""_s)) << qPrintable(c.format.left(40));
+        }
+        {
+            const VLMatchBudget budget(cost - 1);
+            EXPECT_FALSE(pattern.matches(text)) << qPrintable(c.format.left(40));
+            EXPECT_TRUE(budget.isSpent()) << qPrintable(c.format.left(40));
+        }
+        // The budget ended with its scope.
+        EXPECT_TRUE(pattern.matches(text)) << qPrintable(c.format.left(40));
+    }
+}
+
+// Conditions that each cost a bounded amount add up: under one budget, an OR of conditions
+// that each fit gives up once their sum does not.
+TEST_F(VLPredicateTest, TheConditionsOfAPredicateShareOneBudget)
+{
+    project.entries.at(0)->setNotes(QString(5000, u'a'));
+    QStringList conditions;
+    for (int i = 0; i < 10; ++i)
+        conditions << u"notes LIKE \"*"_s + QString(999, u'?') + u"#*\""_s;
+    const auto predicate = VLPredicate::fromFormat(conditions.join(u" OR "_s));
+    ASSERT_TRUE(predicate && predicate->isCostBounded());
+    const qint64 oneCondition = predicate->subpredicates().first().textPattern()->matchCost(5000);
+    const VLEntryPredicate prepared(*predicate);
+    const VLEntryValues values(project.entries.at(0));
+    {
+        const VLMatchBudget budget(10 * oneCondition);
+        EXPECT_FALSE(prepared.matches(values));
+        EXPECT_FALSE(budget.isSpent());
+    }
+    for (const bool general : {false, true}) {
+        const VLMatchBudget budget(10 * oneCondition - 1);
+        EXPECT_FALSE(general ? predicate->evaluateWithObject(*project.entries.at(0))
+                             : prepared.matches(values));
+        EXPECT_TRUE(budget.isSpent()) << "general " << general;
+    }
+}
+
 } // namespace

@@ -33,6 +33,8 @@
 #include <QLayout>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
@@ -598,6 +600,39 @@ TEST_P(FilterCounterTest, CountsAsAFullCountAfterTheStepAndAfterALaterChange)
 INSTANTIATE_TEST_SUITE_P(Steps, FilterCounterTest, ::testing::ValuesIn(counterCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Stored filters whose conditions each lie within the bounds, but whose count over a long note
+// costs more than a count may spend: a regular expression comparing about 1,000 characters
+// between two choices, and one hundred ORed LIKE conditions each with a run of 999 "?". Each
+// gives up and counts nothing, also after a told change, while the other rows count right; a
+// count of every entry after the note shrank tries them again.
+TEST(FilterCounterBudgetTest, AFilterCostlierThanACountMaySpendGivesUpAlone)
+{
+    QStringList likes;
+    for (int i = 0; i < 100; ++i)
+        likes << u"notes LIKE \"*"_s + QString(999, u'?') + u"#*\""_s;
+    CounterState state;
+    for (quint64 uid = 1; uid <= 4; ++uid) {
+        state.entries[uid] = entryInState(uid, 0);
+        state.entries[uid]->setNotes(QString(1000, u'b') + u'#');
+    }
+    const auto longNote = state.entries.at(1);
+    longNote->setNotes(QString(VLFilterCounter::workPerFilterCount / 500, u'a'));
+    state.filters = {filterOf(u"notes MATCHES \"(?:.{998}#|.)*\""_s),
+                     filterOf(likes.join(u" OR "_s)), filterOf(u"state = 0"_s),
+                     filterOf(u"notes CONTAINS \"#\""_s)};
+    const QList<quint64> gaveUpCounts{0, 0, 4, 3};
+    ASSERT_EQ(fullCount(state), (QList<quint64>{4, 3, 4, 3}));
+    EXPECT_EQ(state.counter.count(state.entries, state.filters), gaveUpCounts);
+
+    changeState(state, 2, 1);
+    changeState(state, 1, 1);
+    EXPECT_EQ(state.counter.count(state.entries, state.filters), (QList<quint64>{0, 0, 2, 3}));
+
+    longNote->setNotes(u"short"_s);
+    state.counter.invalidate();
+    EXPECT_EQ(state.counter.count(state.entries, state.filters), fullCount(state));
+}
+
 TEST_F(PerformFiltersTest, RemakesTheDaysAndTheAuthorsListsKeepingTheSelection)
 {
     clickRow(overdueRow);
@@ -724,6 +759,31 @@ TEST_F(PerformFiltersTest, RowsTellARefusedFilterAndARegularExpressionThatGaveUp
     nextEvent();
     EXPECT_TRUE(refused->predicateWasRefused());
     EXPECT_FALSE(warning(refused).isEmpty());
+}
+
+// A filter whose count gave up tells so in its row, and shows no count, until a count of
+// every entry finds it affordable again.
+TEST_F(PerformFiltersTest, ARowTellsThatItsCountGaveUp)
+{
+    const auto costly = addCustomFilter(u"Costly"_s);
+    document().changeEntryFilterValueForKey(
+        costly,
+        QVariant::fromValue(*VLPredicate::fromFormat(u"notes MATCHES \"(?:.{998}#|.)*\""_s)),
+        u"predicate"_s);
+    const auto entry = project().entries().begin()->second;
+    document().changeMeetingEntryValueForKey(
+        entry, QString(VLFilterCounter::workPerFilterCount / 500, u'a'), u"notes"_s);
+    nextEvent();
+    const QModelIndex row =
+        perform().filtersModel().index(int(perform().rowIndexOfFilter(costly.get())));
+    EXPECT_EQ(row.data(VLFiltersListModel::WarningRole).toString(),
+              performText(u"FilterCountGaveUp"_s));
+    EXPECT_EQ(row.data(VLFiltersListModel::CountRole).toULongLong(), 0u);
+
+    document().changeMeetingEntryValueForKey(entry, u"short"_s, u"notes"_s);
+    perform().updateFilterCounts();
+    EXPECT_EQ(row.data(VLFiltersListModel::WarningRole).toString(), QString());
+    EXPECT_EQ(row.data(VLFiltersListModel::CountRole).toULongLong(), project().entries().size());
 }
 
 TEST_F(PerformFiltersTest, RestoredViewStateChoosesItsFilter)
@@ -1147,7 +1207,9 @@ class PredicateEditorBoundTest : public PerformFiltersTest,
 protected:
     static QWidget* rowWidget(const VLPredicateEditor& editor, int row)
     {
-        QLayoutItem* item = editor.layout()->itemAt(row);
+        // The rows stand in the editor's scrolled widget.
+        const auto* rows = editor.findChild<QWidget*>(u"predicateRows"_s);
+        QLayoutItem* item = rows ? rows->layout()->itemAt(row) : nullptr;
         return item ? item->widget() : nullptr;
     }
     static void clickAddButtonOfRow(const VLPredicateEditor& editor, int row)
@@ -1342,6 +1404,133 @@ TEST_F(PerformFiltersTest, DefinesRenamesAndUndoesAFilterFromTheFooter)
 
     widgetNamed<QAbstractButton>(u"btnSearchDone"_s)->click();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !perform().isPredicateEditorShown(); }, 5000));
+}
+
+// Twenty and more conditions grew the strip by a row's height each, and the window with it up
+// to the screen's edge, and drew the rows over the entries below. The strip keeps to half the
+// pane and scrolls its rows, showing the one just added; the window keeps its size.
+TEST_F(PerformFiltersTest, TheEditorScrollsItsRowsAndTheWindowKeepsItsSize)
+{
+    QWidget& shown = window.window();
+    shown.resize(1024, 700);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    nextEvent();
+    const QSize size = shown.size();
+    widgetNamed<QAbstractButton>(u"btnAddFilter"_s)->click();
+    nextEvent();
+    auto* strip = widgetNamed<QWidget>(u"inspectorContainer"_s);
+    const auto slidOpen = [strip] {
+        return strip->minimumHeight() > 0 && strip->minimumHeight() == strip->maximumHeight();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(slidOpen, 5000));
+
+    for (int row = 0; row < 30; ++row) {
+        // The "All" row's button adds a row at the end.
+        QTest::mouseClick(widgetNamed<QToolButton>(u"predicateAddRow"_s), Qt::LeftButton);
+        nextEvent();
+    }
+    nextEvent();
+    EXPECT_EQ(perform().predicateEditor().numberOfRows(), 32);
+    EXPECT_EQ(shown.size(), size);
+    const QWidget* pane = strip->parentWidget();
+    EXPECT_LE(strip->height(), pane->height() / 2);
+    const auto* header = widgetNamed<QWidget>(u"lblContentContainerTitle"_s);
+    ASSERT_TRUE(header);
+    EXPECT_GE(header->mapTo(pane, QPoint(0, 0)).y(), strip->geometry().bottom());
+    auto* scrolled = widgetNamed<QScrollArea>(u"predicateScrollArea"_s);
+    ASSERT_TRUE(scrolled);
+    EXPECT_GT(scrolled->verticalScrollBar()->maximum(), 0);
+    const QList<QComboBox*> keys = scrolled->findChildren<QComboBox*>(u"predicateKey"_s);
+    ASSERT_EQ(keys.size(), 31);
+    const QWidget* last = keys.last()->parentWidget();
+    const QRect lastInView(last->mapTo(scrolled->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(scrolled->viewport()->rect().contains(lastInView)) << "the added row shows";
+
+    widgetNamed<QAbstractButton>(u"btnSearchDone"_s)->click();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !perform().isPredicateEditorShown(); }, 5000));
+    EXPECT_EQ(shown.size(), size);
+}
+
+// Typed text is the person's until a control of its own stores it: another row's buttons and
+// the list keep it, and store it.
+TEST_F(PerformFiltersTest, TextTypedInTheEditorOutlivesTheOtherControls)
+{
+    showActiveWindow();
+    widgetNamed<QAbstractButton>(u"btnAddFilter"_s)->click();
+    nextEvent();
+    const auto filter = project().customFilter().first();
+    VLPredicateEditor& editor = perform().predicateEditor();
+    ASSERT_TRUE(QTest::qWaitFor([&editor] { return editor.isVisible(); }, 5000));
+
+    // A condition's value, typed and left by a click on another row's button.
+    auto* value = editor.findChild<QLineEdit*>(u"predicateValue"_s);
+    ASSERT_TRUE(value);
+    value->setFocus();
+    QTest::keyClicks(value, u"budget"_s);
+    QTest::mouseClick(widgetNamed<QToolButton>(u"predicateAddRow"_s), Qt::LeftButton);
+    nextEvent();
+    ASSERT_TRUE(editor.findChild<QLineEdit*>(u"predicateValue"_s));
+    EXPECT_EQ(editor.findChild<QLineEdit*>(u"predicateValue"_s)->text(), u"budget");
+    EXPECT_TRUE(filter->predicate().predicateFormat().contains(u"\"budget\""_s))
+        << qPrintable(filter->predicate().predicateFormat());
+
+    auto* name = widgetNamed<QLineEdit>(u"edtFilterName"_s);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, u"Urgent"_s);
+    ASSERT_EQ(name->text(), u"Urgent");
+    const auto conditionButton = [&editor](const QString& key) {
+        QToolButton* found = nullptr;
+        for (auto* button : editor.findChildren<QToolButton*>()) {
+            if (button->objectName() != u"predicateAddRow" &&
+                button->accessibleName() == performText(key))
+                found = button;
+        }
+        return found;
+    };
+    for (const QString& key : {u"PredicateAddRow"_s, u"PredicateRemoveRow"_s}) {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(conditionButton(key));
+        QTest::mouseClick(conditionButton(key), Qt::LeftButton);
+        nextEvent();
+        EXPECT_EQ(name->text(), u"Urgent");
+    }
+
+    // Clicking a list closes the editor: the name is stored first.
+    clickRow(0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !perform().isPredicateEditorShown(); }, 5000));
+    EXPECT_EQ(filter->title(), u"Urgent");
+}
+
+// A stored filter that was refused shows in its editor why its definition cannot be used, in
+// words, and gives the definition back as it holds it.
+TEST_F(PerformFiltersTest, EditingARefusedFilterSaysWhyItsDefinitionCannotBeUsed)
+{
+    const std::pair<VLPredicateRefusal, qsizetype> refusals[] = {
+        {VLPredicateRefusal::TooManyConditions, VLMeetingEntryFilter::maximumConditions},
+        {VLPredicateRefusal::TooCostly, VLTextPattern::maximumPatternLength},
+    };
+    for (const auto& [refusal, bound] : refusals) {
+        SCOPED_TRACE(int(refusal));
+        const auto refused = addCustomFilter(u"Refused"_s);
+        document().changeEntryFilterValueForKey(
+            refused, QVariant::fromValue(VLRefusedPredicate{u"stored text"_s, refusal}),
+            u"predicate"_s);
+        nextEvent();
+        perform().showPredicateEditor(refused);
+        nextEvent();
+        const VLPredicateEditor& editor = perform().predicateEditor();
+        for (const QLabel* label : editor.findChildren<QLabel*>())
+            EXPECT_FALSE(label->text().contains(u"PREDICATE"_s)) << qPrintable(label->text());
+        const QList<QLabel*> reasons = editor.findChildren<QLabel*>(u"predicateUnusable"_s);
+        ASSERT_EQ(reasons.size(), 1);
+        EXPECT_TRUE(reasons.first()->text().contains(QString::number(bound)))
+            << qPrintable(reasons.first()->text());
+        EXPECT_EQ(reasons.first()->textFormat(), Qt::PlainText);
+        EXPECT_EQ(editor.objectValue().predicateFormat(), refused->predicate().predicateFormat());
+        EXPECT_TRUE(refused->predicateWasRefused());
+    }
 }
 
 // The first showing, with no view state, lists the first smart list.

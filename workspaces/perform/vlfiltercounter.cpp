@@ -2,6 +2,7 @@
 
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
+#include "model/vltextpattern.h"
 
 QList<quint64> VLFilterCounter::count(const Entries& entries,
                                       const QList<std::shared_ptr<VLMeetingEntryFilter>>& filters)
@@ -48,38 +49,59 @@ void VLFilterCounter::countAll(const Entries& entries)
 {
     m_changed.clear();
     m_counts.fill(0, m_rowPredicates.size());
+    m_gaveUp.fill(false, m_rowPredicates.size());
     // The values read before serve again; those of entries no longer there go.
     std::unordered_map<const VLMeetingEntry*, CountedEntry> counted;
     counted.reserve(entries.size());
+    std::vector<CountedEntry*> toCount;
+    toCount.reserve(entries.size());
     for (const auto& [uid, entry] : entries) {
         auto kept = m_counted.extract(entry.get());
         auto placed =
             kept ? counted.insert(std::move(kept)).position
                  : counted.emplace(entry.get(), CountedEntry{VLEntryValues(entry), {}}).first;
-        add(placed->second);
+        toCount.push_back(&placed->second);
     }
+    add(toCount);
     m_counted = std::move(counted);
 }
 
 void VLFilterCounter::countChanged(const Entries& entries)
 {
+    std::vector<CountedEntry*> toCount;
     for (const auto& entry : m_changed) {
         // An entry removed since is counted no more.
         const auto found = entries.find(entry->uid());
         if (found == entries.end() || found->second != entry)
             continue;
-        add(m_counted.emplace(entry.get(), CountedEntry{VLEntryValues(entry), {}}).first->second);
+        toCount.push_back(
+            &m_counted.emplace(entry.get(), CountedEntry{VLEntryValues(entry), {}}).first->second);
     }
     m_changed.clear();
+    add(toCount);
 }
 
-void VLFilterCounter::add(CountedEntry& counted)
+void VLFilterCounter::add(const std::vector<CountedEntry*>& entries)
 {
-    counted.matches.assign(m_rowPredicates.size(), false);
+    for (CountedEntry* counted : entries)
+        counted->matches.assign(m_rowPredicates.size(), false);
     for (qsizetype row = 0; row < m_rowPredicates.size(); ++row) {
-        if (m_rowPredicates[row] && m_rowPredicates[row]->matches(counted.values)) {
-            counted.matches[row] = true;
-            ++m_counts[row];
+        const VLEntryPredicate* predicate = m_rowPredicates[row];
+        if (!predicate || m_gaveUp[row])
+            continue;
+        const VLMatchBudget budget(workPerFilterCount);
+        for (CountedEntry* counted : entries) {
+            if (predicate->matches(counted->values)) {
+                counted->matches[row] = true;
+                ++m_counts[row];
+            }
+            if (budget.isSpent())
+                break;
+        }
+        // A part of the entries tells nothing of the whole.
+        if (budget.isSpent()) {
+            m_gaveUp[row] = true;
+            m_counts[row] = 0;
         }
     }
 }
@@ -92,7 +114,7 @@ void VLFilterCounter::entryDidChange(const VLMeetingEntry& entry)
     if (counted == m_counted.end())
         return;
     for (qsizetype row = 0; row < m_counts.size(); ++row) {
-        if (counted->second.matches[row])
+        if (counted->second.matches[row] && !m_gaveUp[row])
             --m_counts[row];
     }
     m_changed.push_back(entry.shared_from_this());

@@ -14,15 +14,24 @@ class VLMeetingEntryFilter;
 
 // Counts the entries of each list of the filters list. Between counts it keeps the counts,
 // every entry's values and the lists it matched, and every list's prepared predicate, so that
-// after a change of one entry only that entry is tested again.
+// after a change of one entry only that entry is tested again. Each count may spend at most
+// workPerFilterCount on the patterns of one list (VLMatchBudget): a list that needs more gives
+// up, and holds no count until the next count of every entry tries it again.
 class VLFilterCounter
 {
 public:
     using Entries = std::map<quint64, std::shared_ptr<VLMeetingEntry>>;
 
-    // The number of entries each filter holds, in the filters' order; 0 for none.
+    // In characters compared (VLTextPattern::matchCost()): some tens of milliseconds.
+    static constexpr qint64 workPerFilterCount = 25'000'000;
+
+    // The number of entries each filter holds, in the filters' order; 0 for none, and for a
+    // list that gave up.
     QList<quint64> count(const Entries& entries,
                          const QList<std::shared_ptr<VLMeetingEntryFilter>>& filters);
+    // Whether the list of the row gave up at the last count, or at one before it since every
+    // entry was last counted.
+    bool gaveUp(qsizetype row) const { return m_gaveUp.value(row); }
     // Only this entry, or its links, changed since the last count.
     void entryDidChange(const VLMeetingEntry& entry);
     // Anything may have changed: every entry is read again at the next count.
@@ -40,8 +49,9 @@ private:
     bool prepareRows(const QList<std::shared_ptr<VLMeetingEntryFilter>>& filters);
     void countAll(const Entries& entries);
     void countChanged(const Entries& entries);
-    // Tests the entry against every row and adds it to the counts of those it matches.
-    void add(CountedEntry& counted);
+    // Tests the entries against every row that has not given up, within the work one count
+    // may spend on it, and adds each to the counts of the rows it matches.
+    void add(const std::vector<CountedEntry*>& entries);
 
     // Held with the entry, so that no other entry takes its address while it is kept.
     std::unordered_map<const VLMeetingEntry*, CountedEntry> m_counted;
@@ -51,5 +61,6 @@ private:
     QList<const VLMeetingEntryFilter*> m_rowFilters;
     QList<const VLEntryPredicate*> m_rowPredicates;
     QList<quint64> m_counts;
+    QList<bool> m_gaveUp;
     bool m_countsKept = false;
 };

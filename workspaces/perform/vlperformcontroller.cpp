@@ -386,9 +386,13 @@ QWidget* VLPerformController::makeContentPane()
     m_entriesStack->addWidget(m_statusLabel);
     m_entriesStack->setCurrentWidget(m_statusLabel);
     // The footer bar stays under an empty list too: its add button is the list's own way in.
-    return container({}, {m_titleContainer, m_inspectorContainer,
-                          headerLabel(u"lblContentContainerTitle"_s, u"ContentHeaderTitle"_s),
-                          m_entriesStack, m_contentFooterView});
+    QWidget* pane =
+        container({}, {m_titleContainer, m_inspectorContainer,
+                       headerLabel(u"lblContentContainerTitle"_s, u"ContentHeaderTitle"_s),
+                       m_entriesStack, m_contentFooterView});
+    // The editor strip's height follows the pane's.
+    pane->installEventFilter(this);
+    return pane;
 }
 
 QWidget* VLPerformController::makeEntriesList()
@@ -799,6 +803,9 @@ bool VLPerformController::eventFilter(QObject* watched, QEvent* event)
     // The splitter shares out its new height first.
     if (watched == m_spTables && event->type() == QEvent::Resize)
         QTimer::singleShot(0, this, &VLPerformController::keepFixedListsInSight);
+    if (m_inspectorContainer && watched == m_inspectorContainer->parentWidget() &&
+        event->type() == QEvent::Resize)
+        resizePredicateEditor();
     if (watched == m_filtersViewport) {
         return (event->type() == QEvent::MouseButtonPress ||
                 event->type() == QEvent::MouseButtonDblClick) &&

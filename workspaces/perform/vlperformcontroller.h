@@ -431,8 +431,15 @@ private:
     void onFilterNameDidChange();
     // Stores the predicate editor's predicate in the current filter, one undo step.
     void onPredicateEditor();
-    // The editor strip's height: its rows and the name row.
+    // Stores what is typed into the open editor and not stored yet: the name, and the values
+    // of the conditions.
+    void commitPredicateEditor();
+    // Puts the filter's predicate into the editor, with why its stored one cannot be used when
+    // it was refused.
+    void showFilterDefinition(const VLMeetingEntryFilter& filter);
+    // The editor strip's height: its rows and the name row, within half the pane's height.
     int predicateEditorHeight() const;
+    // Sets the strip's height again, after its rows or the pane changed.
     void resizePredicateEditor();
     void updateFilterButtons();
     QList<qsizetype> selectedFilterRows() const;

@@ -44,8 +44,9 @@ QString performText(const QString& key)
     return Strings::text(u"VLPerformViewStrings"_s, key);
 }
 
-// Why the filter cannot show the entries it defines; empty when it can.
-QString filterWarning(const VLMeetingEntryFilter& filter)
+// Why the filter cannot show the entries it defines; empty when it can. countGaveUp: its count
+// needed more work than a count may spend.
+QString filterWarning(const VLMeetingEntryFilter& filter, bool countGaveUp)
 {
     switch (filter.predicateRefusal()) {
     case VLMeetingEntryFilter::Refusal::TooManyConditions:
@@ -55,8 +56,26 @@ QString filterWarning(const VLMeetingEntryFilter& filter)
     case VLMeetingEntryFilter::Refusal::None:
         break;
     }
+    if (countGaveUp)
+        return performText(u"FilterCountGaveUp"_s);
     if (filter.predicate().hasPatternThatGaveUp())
         return performText(u"FilterPatternGaveUp"_s);
+    return {};
+}
+
+// Why the filter's stored definition cannot be used, for the editor; empty when it can.
+QString unusableDefinitionReason(const VLMeetingEntryFilter& filter)
+{
+    switch (filter.predicateRefusal()) {
+    case VLMeetingEntryFilter::Refusal::TooManyConditions:
+        return performText(u"PredicateUnusableTooManyConditionsFormat"_s)
+            .arg(VLMeetingEntryFilter::maximumConditions);
+    case VLMeetingEntryFilter::Refusal::TooCostly:
+        return performText(u"PredicateUnusableTooCostlyFormat"_s)
+            .arg(VLTextPattern::maximumPatternLength);
+    case VLMeetingEntryFilter::Refusal::None:
+        break;
+    }
     return {};
 }
 
@@ -263,10 +282,12 @@ void VLPerformController::countFilters()
     for (const VLTableDataItem& row : m_filtersModel->rows())
         filters.append(row.represented<VLMeetingEntryFilter>());
     m_filtersModel->setCounts(m_filterCounter->count(document().project()->entries(), filters));
-    // After the count, in which a pattern may have given up.
+    // After the count, in which a pattern or the count itself may have given up.
     QStringList warnings;
-    for (const auto& filter : std::as_const(filters))
-        warnings.append(filter ? filterWarning(*filter) : QString());
+    for (qsizetype row = 0; row < filters.size(); ++row) {
+        const auto& filter = filters.at(row);
+        warnings.append(filter ? filterWarning(*filter, m_filterCounter->gaveUp(row)) : QString());
+    }
     m_filtersModel->setWarnings(warnings);
 }
 
@@ -484,7 +505,10 @@ void VLPerformController::onPredicateEditor()
 
 int VLPerformController::predicateEditorHeight() const
 {
-    return m_predicateEditor->numberOfRows() * VLPredicateEditor::rowHeight + 65;
+    const int rows = m_predicateEditor->numberOfRows() * VLPredicateEditor::rowHeight + 65;
+    // Half the pane at most: the entries the filter holds stay in sight below it, and the
+    // window keeps its size. The editor scrolls its rows.
+    return std::min(rows, m_inspectorContainer->parentWidget()->height() / 2);
 }
 
 void VLPerformController::resizePredicateEditor()
@@ -501,11 +525,24 @@ bool VLPerformController::isPredicateEditorShown() const
     return m_predicateEditorOpen;
 }
 
+void VLPerformController::commitPredicateEditor()
+{
+    onFilterNameDidChange();
+    onPredicateEditor();
+}
+
+void VLPerformController::showFilterDefinition(const VLMeetingEntryFilter& filter)
+{
+    m_predicateEditor->setObjectValue(filter.predicate(), unusableDefinitionReason(filter));
+}
+
 void VLPerformController::showPredicateEditor(const std::shared_ptr<VLMeetingEntryFilter>& filter)
 {
+    // What was typed for the filter edited so far is kept before another takes the editor.
+    commitPredicateEditor();
     m_editedFilter = filter;
     m_edtFilterName->setText(filter->title());
-    m_predicateEditor->setObjectValue(filter->predicate());
+    showFilterDefinition(*filter);
     if (m_predicateEditorOpen) {
         resizePredicateEditor();
         return;
@@ -523,13 +560,14 @@ void VLPerformController::showPredicateEditor(const std::shared_ptr<VLMeetingEnt
         [this, height] {
             kx::kxAnimator(m_inspectorContainer).setProperty("maximumHeight", height);
         },
-        [self = QPointer(this), height] {
+        [self = QPointer(this)] {
             // The window may have closed meanwhile.
             if (!self)
                 return;
             self->m_inAnimation = false;
+            // The rows or the pane may have changed while it slid.
             if (self->m_predicateEditorOpen)
-                self->m_inspectorContainer->setFixedHeight(height);
+                self->resizePredicateEditor();
         },
         QEasingCurve::InOutQuad);
 }
@@ -538,6 +576,7 @@ void VLPerformController::hidePredicateEditor()
 {
     if (!m_predicateEditorOpen)
         return;
+    commitPredicateEditor();
     m_predicateEditorOpen = false;
     m_editedFilter.reset();
     m_inAnimation = true;
@@ -569,13 +608,15 @@ void VLPerformController::filterPropsDidChange(const Notification& notification)
     const qsizetype row = rowIndexOfFilter(filter.get());
     if (row >= 0)
         m_filtersModel->setTitle(row, filter->title());
-    // An undone edit shows in the open editor.
+    // An undone edit shows in the open editor; a change of one key leaves what is typed into
+    // the field of another as it is.
+    const QString key = notification.userInfo.value(u"key"_s).toString();
     if (m_predicateEditorOpen && filter == m_editedFilter.lock()) {
-        if (m_edtFilterName->text() != filter->title())
+        if (key == u"title" && m_edtFilterName->text() != filter->title())
             m_edtFilterName->setText(filter->title());
-        if (m_predicateEditor->objectValue().predicateFormat() !=
-            filter->predicate().predicateFormat()) {
-            m_predicateEditor->setObjectValue(filter->predicate());
+        if (key == u"predicate" && m_predicateEditor->objectValue().predicateFormat() !=
+                                       filter->predicate().predicateFormat()) {
+            showFilterDefinition(*filter);
             resizePredicateEditor();
         }
     }

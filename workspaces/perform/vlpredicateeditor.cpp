@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
 #include <QTimeZone>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -182,8 +184,10 @@ struct VLPredicateEditor::Node
     QString key;
     Operator op = Operator::Contains;
     QVariant value;
-    // Read-only rows.
+    // Read-only rows; the reason a stored predicate cannot be used, shown in place of the
+    // text of a part that matches nothing.
     VLPredicate predicate;
+    QString unusableReason;
 
     static std::unique_ptr<Node> simple(const QString& key)
     {
@@ -250,9 +254,17 @@ struct VLPredicateEditor::Node
         return predicate;
     }
 
+    void setUnusableReason(const QString& reason)
+    {
+        if (kind == Kind::ReadOnly && predicate.type() == VLPredicate::Type::False)
+            unusableReason = reason;
+        for (const auto& child : children)
+            child->setUnusableReason(reason);
+    }
+
     int rowCount() const
     {
-        int count = 1;
+        int count = unusableReason.isEmpty() ? 1 : 2;
         for (const auto& child : children)
             count += child->rowCount();
         return count;
@@ -261,16 +273,29 @@ struct VLPredicateEditor::Node
 
 VLPredicateEditor::VLPredicateEditor(QWidget* parent)
     : QWidget(parent)
-    , m_layout(new QVBoxLayout(this))
+    , m_scrollArea(new QScrollArea)
 {
+    auto* rows = new QWidget;
+    rows->setObjectName(u"predicateRows"_s);
+    m_layout = new QVBoxLayout(rows);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
+    m_scrollArea->setObjectName(u"predicateScrollArea"_s);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setWidgetResizable(true);
+    // The rows stand on the editor's own background.
+    m_scrollArea->viewport()->setAutoFillBackground(false);
+    m_scrollArea->setWidget(rows);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scrollArea);
     setObjectValue(VLPredicate::andPredicate({}));
 }
 
 VLPredicateEditor::~VLPredicateEditor() = default;
 
-void VLPredicateEditor::setObjectValue(const VLPredicate& predicate)
+void VLPredicateEditor::setObjectValue(const VLPredicate& predicate, const QString& unusableReason)
 {
     // An empty "All" reads back as TRUEPREDICATE.
     if (predicate.type() == VLPredicate::Type::True) {
@@ -280,7 +305,9 @@ void VLPredicateEditor::setObjectValue(const VLPredicate& predicate)
                               || predicate.type() == VLPredicate::Type::Or;
         m_root = Node::from(compound ? predicate : VLPredicate::andPredicate({predicate}));
     }
+    m_root->setUnusableReason(unusableReason);
     m_limitReachedAt = nullptr;
+    m_rowToShow = nullptr;
     rebuildRows();
 }
 
@@ -304,11 +331,23 @@ void VLPredicateEditor::rebuildRows()
         delete item->widget();
         delete item;
     }
-    addRows(*m_root, 0);
+    QWidget* shown = nullptr;
+    addRows(*m_root, 0, shown);
     m_layout->addStretch();
+    m_rowToShow = nullptr;
+    if (!shown)
+        return;
+    // Where the added row stands is known once the rows are laid out.
+    QMetaObject::invokeMethod(
+        this,
+        [this, shown = QPointer(shown)] {
+            if (shown)
+                m_scrollArea->ensureWidgetVisible(shown, 0, 0);
+        },
+        Qt::QueuedConnection);
 }
 
-void VLPredicateEditor::addRows(Node& node, int depth)
+void VLPredicateEditor::addRows(Node& node, int depth, QWidget*& shown)
 {
     switch (node.kind) {
     case Node::Kind::Compound:
@@ -317,13 +356,17 @@ void VLPredicateEditor::addRows(Node& node, int depth)
         if (&node == m_limitReachedAt)
             m_layout->addWidget(makeLimitMessageRow(depth + 1));
         for (const auto& child : node.children)
-            addRows(*child, depth + 1);
+            addRows(*child, depth + 1, shown);
         break;
-    case Node::Kind::Simple:
-        m_layout->addWidget(makeSimpleRow(node, depth));
+    case Node::Kind::Simple: {
+        QWidget* row = makeSimpleRow(node, depth);
+        m_layout->addWidget(row);
+        if (&node == m_rowToShow)
+            shown = row;
         if (&node == m_limitReachedAt)
             m_layout->addWidget(makeLimitMessageRow(depth));
         break;
+    }
     case Node::Kind::ReadOnly:
         m_layout->addWidget(makeReadOnlyRow(node, depth));
         break;
@@ -429,10 +472,13 @@ QWidget* VLPredicateEditor::makeValueEditor(Node& node)
     case ValueKind::Text: {
         auto* field = new QLineEdit(node.value.toString());
         field->setObjectName(u"predicateValue"_s);
-        connect(field, &QLineEdit::editingFinished, this, [this, &node, field] {
-            if (field->text() == node.value.toString())
+        // Another row's button may rebuild the rows before the field is left.
+        connect(field, &QLineEdit::textEdited, this,
+                [&node](const QString& text) { node.value = text; });
+        connect(field, &QLineEdit::editingFinished, this, [this, field] {
+            if (!field->isModified())
                 return;
-            node.value = field->text();
+            field->setModified(false);
             edited();
         });
         return field;
@@ -474,12 +520,19 @@ QWidget* VLPredicateEditor::makeReadOnlyRow(Node& node, int depth)
 {
     QHBoxLayout* layout = nullptr;
     QWidget* row = rowWidget(depth, layout);
-    auto* text = new QLabel;
-    text->setObjectName(u"predicateReadOnly"_s);
-    text->setTextFormat(Qt::PlainText);
-    text->setText(node.predicate.predicateFormat());
-    text->setEnabled(false);
-    layout->addWidget(text, 1);
+    if (!node.unusableReason.isEmpty()) {
+        row->setFixedHeight(2 * rowHeight);
+        QLabel* reason = plaintext::plainLabel(u"predicateUnusable"_s, node.unusableReason);
+        reason->setWordWrap(true);
+        layout->addWidget(reason, 1);
+    } else {
+        auto* text = new QLabel;
+        text->setObjectName(u"predicateReadOnly"_s);
+        text->setTextFormat(Qt::PlainText);
+        text->setText(node.predicate.predicateFormat());
+        text->setEnabled(false);
+        layout->addWidget(text, 1);
+    }
     auto* remove = rowButton(u"−"_s, u"PredicateRemoveRow"_s);
     connect(remove, &QAbstractButton::clicked, this, [this, &node] { removeRow(node); });
     layout->addWidget(remove);
@@ -510,6 +563,7 @@ void VLPredicateEditor::addSimpleRowAfter(Node& parent, const Node* sibling)
     auto& children = parent.children;
     auto at = std::find_if(children.begin(), children.end(),
                            [sibling](const auto& child) { return child.get() == sibling; });
+    m_rowToShow = node.get();
     children.insert(at == children.end() ? children.end() : at + 1, std::move(node));
     QMetaObject::invokeMethod(this, &VLPredicateEditor::rebuildRows, Qt::QueuedConnection);
     emit rowsChanged();
