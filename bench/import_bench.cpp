@@ -4,6 +4,11 @@
 // list where it lies and makes no tree, so it stays below that. The file is written by the
 // tests' script; its peak memory is the rise above where each repetition starts.
 //
+// Reading a planning-product file whose "Resources" name one dictionary of as many keys as
+// there are items, every key the integer 1: 65,536 of each (a file of about 500 bytes) and
+// 1,048,576 (about 3 KB). Each dictionary is walked once however many items name it, so the
+// file is read within a few milliseconds; a file of this shape must take well under 0.5 s.
+//
 // Importing a contacts folder of n cards (a tenth with a small photo) into a project of n
 // participants, 1,000 of the names on both sides: the cards read, listed in the people
 // picker, all chosen, checked for duplicates and imported in one step; against the floor of
@@ -65,6 +70,40 @@ void BM_ReadPlanningFile(benchmark::State& state)
             state.SkipWithError("the file did not read");
         benchmark::DoNotOptimize(people);
     }
+}
+
+// The file of n items naming one dictionary of n keys.
+const QByteArray& fileOfItemsNamingOneDictionary(int count)
+{
+    static QMap<int, QByteArray> files;
+    QByteArray& bytes = files[count];
+    if (bytes.isEmpty()) {
+        const QTemporaryDir folder;
+        QString failure;
+        const QByteArray spec =
+            R"([{"file": "shared.vnp6", "plist": {"kind": "shared-dictionary", )"
+            R"("items": )" +
+            QByteArray::number(count) + R"(, "keys": )" + QByteArray::number(count) + "}}]";
+        if (!runPythonTool(u"make_planning_file.py"_s, {folder.path()}, spec, &failure)) {
+            std::fprintf(stderr, "%s\n", qPrintable(failure));
+            std::abort();
+        }
+        QFile file(folder.filePath(u"shared.vnp6"_s));
+        bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    return bytes;
+}
+
+void BM_ReadPlanningFileOfItemsNamingOneDictionary(benchmark::State& state)
+{
+    const QByteArray& bytes = fileOfItemsNamingOneDictionary(int(state.range(0)));
+    for (auto _ : state) {
+        const auto people = PlanningFileReader::read(bytes, u"shared.vnp6"_s, nullptr);
+        if (!people || !people->isEmpty())
+            state.SkipWithError("the file did not read as one without people");
+        benchmark::DoNotOptimize(people);
+    }
+    state.counters["file_bytes"] = double(bytes.size());
 }
 
 void BM_ReadPlanningFileFloor(benchmark::State& state)
@@ -221,6 +260,10 @@ BENCHMARK(BM_ImportContacts)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_ImportContactsFloor)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlanningFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlanningFileFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPlanningFileOfItemsNamingOneDictionary)
+    ->Arg(1 << 16)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlanningFilePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char* argv[])
@@ -228,6 +271,8 @@ int main(int argc, char* argv[])
     // The file is written before any timing starts.
     return runBenchmarksInApplication<QApplication>(argc, argv, [] {
         planningFile();
+        fileOfItemsNamingOneDictionary(1 << 16);
+        fileOfItemsNamingOneDictionary(1 << 20);
         contactsFolder(5000);
         contactsFolder(10000);
     });

@@ -9,46 +9,127 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
 using Value = BinaryPlist::Value;
 
-// Finds the value under one key in dictionaries that a list written with each text once
-// shares keys among: the key's object found once is looked for by its index from then on.
-class KeyFinder
+// The keys the reader looks up in the archive's dictionaries.
+enum class Key : quint8 {
+    Class,
+    ClassName,
+    MutableText,
+    Items,
+    Type,
+    Name,
+    Email,
+    Phone,
+    State,
+    Country,
+    Zip,
+    City,
+    Street,
+};
+constexpr QByteArrayView keyNames[] = {
+    "$class",
+    "$classname",
+    "NS.string",
+    "NS.objects",
+    "KXResourceType",
+    "KXResourceName",
+    "KXResourceEmailAddress",
+    "KXResourcePhone",
+    "KXResourceState",
+    "KXResourceCountry",
+    "KXResourceZip",
+    "KXResourceCity",
+    "KXResourceStreet",
+};
+constexpr size_t keyCount = std::size(keyNames);
+
+// Finds the values under the keys in dictionaries. Many items may name one dictionary, so
+// the work of a look-up must not grow with the dictionary: one of up to walkedKeys keys is
+// walked, the index of a key's object, once found, looked for from then on (a list written
+// with each text once shares keys among its dictionaries); a larger one is indexed, its keys
+// walked once, the first time it is asked about. Such a dictionary takes more room in the
+// archive than its entry in the index.
+class DictionaryKeys
 {
 public:
-    explicit KeyFinder(const char* key)
-        : m_key(key)
-    {}
+    static constexpr quint64 walkedKeys = 32;
 
-    Value find(const BinaryPlist& plist, const Value& dictionary)
+    explicit DictionaryKeys(const BinaryPlist& plist)
+        : m_plist(plist)
+    {
+        m_keyObjects.fill(noObject);
+    }
+
+    // The dictionary's value under the key; Missing for no dictionary or no such key.
+    Value find(const Value& dictionary, Key key)
     {
         if (dictionary.kind != Value::Kind::Dictionary)
             return {};
-        for (quint64 i = 0; i < dictionary.count; ++i) {
-            if (plist.referenceAt(dictionary, i) == m_keyIndex)
-                return plist.item(dictionary, dictionary.count + i);
-        }
-        for (quint64 i = 0; i < dictionary.count; ++i) {
-            const Value key = plist.item(dictionary, i);
-            if (plist.textEquals(key, m_key)) {
-                m_keyIndex = key.index;
-                return plist.item(dictionary, dictionary.count + i);
-            }
-        }
-        return {};
+        const Position position = dictionary.count <= walkedKeys ? walk(dictionary, key)
+                                                                 : indexed(dictionary)[size_t(key)];
+        if (position == noPosition)
+            return {};
+        return m_plist.item(dictionary, dictionary.count + position);
     }
 
 private:
-    QByteArrayView m_key;
-    quint64 m_keyIndex = std::numeric_limits<quint64>::max();
+    // The archive is less than 4 GiB long, so a dictionary holds fewer keys than that.
+    using Position = quint32;
+    using Positions = std::array<Position, keyCount>;
+    static constexpr Position noPosition = std::numeric_limits<Position>::max();
+    static constexpr quint64 noObject = std::numeric_limits<quint64>::max();
+
+    Position walk(const Value& dictionary, Key key)
+    {
+        quint64& keyObject = m_keyObjects[size_t(key)];
+        for (Position i = 0; keyObject != noObject && i < dictionary.count; ++i) {
+            if (m_plist.referenceAt(dictionary, i) == keyObject)
+                return i;
+        }
+        for (Position i = 0; i < dictionary.count; ++i) {
+            const Value found = m_plist.item(dictionary, i);
+            if (m_plist.textEquals(found, keyNames[size_t(key)])) {
+                keyObject = found.index;
+                return i;
+            }
+        }
+        return noPosition;
+    }
+
+    // Where each key stands first in the dictionary.
+    const Positions& indexed(const Value& dictionary)
+    {
+        const auto [entry, added] = m_indexed.try_emplace(dictionary.index);
+        Positions& positions = entry->second;
+        if (!added)
+            return positions;
+        positions.fill(noPosition);
+        for (Position i = 0; i < dictionary.count; ++i) {
+            const Value found = m_plist.item(dictionary, i);
+            for (size_t key = 0; key < keyCount; ++key) {
+                if (positions[key] == noPosition && m_plist.textEquals(found, keyNames[key])) {
+                    positions[key] = i;
+                    break;
+                }
+            }
+        }
+        return positions;
+    }
+
+    const BinaryPlist& m_plist;
+    std::array<quint64, keyCount> m_keyObjects;
+    std::unordered_map<quint64, Positions> m_indexed;
 };
 
 // The archive's objects. Nothing in it changes once it is open, so stretches of it can be
@@ -84,9 +165,12 @@ public:
     explicit ArchiveReader(const Archive& archive)
         : m_archive(archive)
         , m_plist(archive.plist())
+        , m_keys(m_plist)
     {}
 
     const BinaryPlist& plist() const { return m_plist; }
+    // A dictionary's value under the key; Missing for no dictionary or no such key.
+    Value find(const Value& dictionary, Key key) { return m_keys.find(dictionary, key); }
 
     // The object a reference names; Missing for the reference 0 ("$null") and for a value
     // that is no reference. A reference outside "$objects" gives Missing too and is noted.
@@ -103,15 +187,15 @@ public:
 
     // A text value of a record: a text object, or a text object of the mutable kind
     // ({"NS.string": text}); also a text written in place. Anything else is no value.
-    Value recordText(const Value& record, KeyFinder& key)
+    Value recordText(const Value& record, Key key)
     {
-        const Value value = key.find(m_plist, record);
+        const Value value = find(record, key);
         if (value.isText())
             return value;
         const Value object = this->object(value);
         if (object.isText())
             return object;
-        const Value mutableText = m_mutableTextKey.find(m_plist, object);
+        const Value mutableText = find(object, Key::MutableText);
         return mutableText.isText() ? mutableText : Value();
     }
 
@@ -121,9 +205,10 @@ public:
     {
         if (value.kind == Value::Kind::Uid)
             return value.number;
-        if (value.kind != Value::Kind::Dictionary || value.count != 1)
+        if (value.kind != Value::Kind::Dictionary || value.count != 1 ||
+            !m_plist.textEquals(m_plist.item(value, 0), "CF$UID"))
             return std::nullopt;
-        const Value index = m_uidKey.find(m_plist, value);
+        const Value index = m_plist.item(value, 1);
         if (index.kind != Value::Kind::Integer)
             return std::nullopt;
         return index.number;
@@ -132,8 +217,7 @@ public:
 private:
     const Archive& m_archive;
     const BinaryPlist& m_plist;
-    KeyFinder m_mutableTextKey{"NS.string"};
-    KeyFinder m_uidKey{"CF$UID"};
+    DictionaryKeys m_keys;
     bool m_hasDanglingReference = false;
 };
 
@@ -148,11 +232,11 @@ public:
 
     bool matches(ArchiveReader& reader, const Value& object)
     {
-        const Value reference = m_classKey.find(reader.plist(), object);
+        const Value reference = reader.find(object, Key::Class);
         const std::optional<quint64> index = reader.referenceIndex(reference);
         if (index && index == m_lastClass)
             return m_lastMatched;
-        const Value name = m_classNameKey.find(reader.plist(), reader.object(reference));
+        const Value name = reader.find(reader.object(reference), Key::ClassName);
         m_lastClass = index;
         m_lastMatched = std::any_of(m_names.begin(), m_names.end(), [&](QByteArrayView each) {
             return reader.plist().textEquals(name, each);
@@ -162,8 +246,6 @@ public:
 
 private:
     std::vector<QByteArrayView> m_names;
-    KeyFinder m_classKey{"$class"};
-    KeyFinder m_classNameKey{"$classname"};
     std::optional<quint64> m_lastClass;
     bool m_lastMatched = false;
 };
@@ -177,16 +259,13 @@ class PersonDecoder
 public:
     explicit PersonDecoder(const Archive& archive)
         : m_reader(archive)
-    {
-        for (const Field& field : fields)
-            m_keys.emplace_back(field.key);
-    }
+    {}
 
     void decode(const Value& record, VLResource& person)
     {
         person.type = qint64(personType);
         for (size_t i = 0; i < std::size(fields); ++i) {
-            const Value text = m_reader.recordText(record, m_keys[i]);
+            const Value text = m_reader.recordText(record, fields[i].key);
             if (!text)
                 continue;
             Previous& previous = m_previous[i];
@@ -204,14 +283,14 @@ public:
 private:
     struct Field
     {
-        const char* key;
+        Key key;
         QString VLResource::*member;
     };
     static constexpr Field fields[] = {
-        {"KXResourceName", &VLResource::lastName},   {"KXResourceEmailAddress", &VLResource::email},
-        {"KXResourcePhone", &VLResource::phone},     {"KXResourceState", &VLResource::state},
-        {"KXResourceCountry", &VLResource::country}, {"KXResourceZip", &VLResource::zip},
-        {"KXResourceCity", &VLResource::city},       {"KXResourceStreet", &VLResource::street},
+        {Key::Name, &VLResource::lastName},   {Key::Email, &VLResource::email},
+        {Key::Phone, &VLResource::phone},     {Key::State, &VLResource::state},
+        {Key::Country, &VLResource::country}, {Key::Zip, &VLResource::zip},
+        {Key::City, &VLResource::city},       {Key::Street, &VLResource::street},
     };
     struct Previous
     {
@@ -221,7 +300,6 @@ private:
     };
 
     ArchiveReader m_reader;
-    std::vector<KeyFinder> m_keys;
     Previous m_previous[std::size(fields)];
 };
 
@@ -242,7 +320,6 @@ PeopleFound peopleAmong(const Archive& archive, const Value& items, qsizetype fr
 {
     ArchiveReader reader(archive);
     ClassMatcher resourceClass{"KXResource"};
-    KeyFinder typeKey("KXResourceType");
     PeopleFound found;
     for (qsizetype i = from; i < to; ++i) {
         // Every item of an array names an object; "$null" or no reference cannot be decoded.
@@ -251,7 +328,7 @@ PeopleFound peopleAmong(const Archive& archive, const Value& items, qsizetype fr
         // Only people are kept, so no other record's texts are decoded.
         if (!record || !resourceClass.matches(reader, record))
             continue;
-        const Value type = typeKey.find(archive.plist(), record);
+        const Value type = reader.find(record, Key::Type);
         if (type.kind == Value::Kind::Integer && type.number == personType)
             found.records.push_back(record);
     }
@@ -263,7 +340,7 @@ QList<VLResource> decodeResources(const Archive& archive)
 {
     ArchiveReader reader(archive);
     const Value resources = reader.object(archive.top("Resources"));
-    const Value items = KeyFinder("NS.objects").find(archive.plist(), resources);
+    const Value items = reader.find(resources, Key::Items);
     if (!resources || !ClassMatcher{"NSArray", "NSMutableArray"}.matches(reader, resources) ||
         items.kind != Value::Kind::Array)
         return {};

@@ -14,7 +14,8 @@
 // dictionary holding only "CF$UID" in XML). Only what the people need is decoded: the
 // array under "Resources", its records of class "KXResource" and their strings and integers;
 // nothing else in the archive is turned into anything, and no reference is followed further
-// than those few steps, so references in circles cannot make the reading loop.
+// than those few steps, so references in circles cannot make the reading loop. The reading
+// takes time linear in the archive however many items name one object.
 class KeyedArchiveReader
 {
 public:

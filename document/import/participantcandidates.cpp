@@ -86,6 +86,13 @@ QList<VLResource> participantcandidates::fromContacts(const QList<ContactsPerson
 std::optional<QList<VLResource>> participantcandidates::fromProjectFile(const QString& path,
                                                                         KXError* error)
 {
+    VLDocument reader;
+    return fromProjectFile(reader, path, error);
+}
+
+std::optional<QList<VLResource>>
+participantcandidates::fromProjectFile(VLDocument& reader, const QString& path, KXError* error)
+{
     const QString extension = QFileInfo(path).suffix().toLower();
     QString type;
     if (extension == VLDocument::packageExtension)
@@ -95,14 +102,11 @@ std::optional<QList<VLResource>> participantcandidates::fromProjectFile(const QS
     else
         return std::nullopt;
 
+    if (!reader.readFromPath(path, type, error))
+        return std::nullopt;
     QList<std::shared_ptr<VLParticipant>> participants;
-    {
-        VLDocument document;
-        if (!document.readFromPath(path, type, error))
-            return std::nullopt;
-        for (const auto& [uid, participant] : document.project()->participants())
-            participants.append(participant);
-    }
+    for (const auto& [uid, participant] : reader.project()->participants())
+        participants.append(participant);
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(

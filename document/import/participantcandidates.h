@@ -9,6 +9,7 @@
 #include <optional>
 
 class KXError;
+class VLDocument;
 
 // The participant import's candidates from the contacts and from other projects, each list
 // sorted by name; the candidates of planning-product files come from PlanningFileReader.
@@ -27,5 +28,11 @@ QList<VLResource> fromContacts(const QList<ContactsPerson>& people);
 // recent files, and released at once; a file that cannot be read gives that document's
 // error.
 std::optional<QList<VLResource>> fromProjectFile(const QString& path, KXError* error);
+// The same, read into the document given, a new one that is never shown; it keeps the
+// project read until the caller releases it. Reading touches nothing but that document, so
+// it may run on another thread while the document's own thread holds the document's autosave
+// (DocumentBase::AutosaveHold) and leaves it alone.
+std::optional<QList<VLResource>> fromProjectFile(VLDocument& reader, const QString& path,
+                                                 KXError* error);
 
 } // namespace participantcandidates

@@ -128,6 +128,13 @@ const PlanningCase planningCases[] = {
     {"DeepXmlNesting", "vnp6", R"("plist": {"kind": "nested-xml", "depth": 1000000})", corrupt},
     {"DeepXmlNestingBehindQuotedEndTags", "vnp6",
      R"("plist": {"kind": "nested-xml-quoted", "depth": 1000000})", corrupt},
+    // Many items naming one dictionary of many keys: each dictionary is walked once, not once
+    // for every item that names it.
+    {"ItemsNamingOneDictionaryOfManyKeys", "vnp6",
+     R"("plist": {"kind": "shared-dictionary", "items": 65536, "keys": 65536})", QStringList()},
+    {"ItemsNamingOnePersonOfManyKeys", "vnp6",
+     R"("plist": {"kind": "shared-dictionary", "items": 65536, "keys": 65536, "person": true})",
+     QStringList(65536, u"Lind"_s)},
 };
 
 QString fileName(const PlanningCase& test)

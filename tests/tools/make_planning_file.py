@@ -22,7 +22,10 @@ The input is a JSON list of cases; each case writes the file OUT_DIR/<file>:
   plist         instead of an archive, a hostile property list: {"kind": ..., "depth": d}
                 with kind "nested-binary", "shared-binary", "cyclic-binary",
                 "count-beyond-data-binary", "nested-xml" or "nested-xml-quoted"; or
-                {"kind": "zeros", "size": bytes}
+                {"kind": "zeros", "size": bytes}; or {"kind": "shared-dictionary", "items": n,
+                "keys": m, "person": p}: a keyed archive whose "Resources" array names one
+                dictionary n times, a dictionary of m keys that are all the one integer 1,
+                followed (p true) by the keys of a person of type 1 named "Lind"
   payload_only  write the property list alone, without header and compression
   flip_digest   flip the lowest bit of the digest's first byte
   size_delta    version 3: added to the stored inflated size
@@ -94,8 +97,8 @@ def generated_records(count):
             for i in range(count)]
 
 
-def binary_plist(objects, top=0):
-    """A binary property list of objects already encoded, references 4 bytes wide."""
+def binary_plist(objects, top=0, ref_size=4):
+    """A binary property list of objects already encoded, references ref_size bytes wide."""
     data = bytearray(b"bplist00")
     offsets = []
     for item in objects:
@@ -104,14 +107,85 @@ def binary_plist(objects, top=0):
     table = len(data)
     for offset in offsets:
         data += struct.pack(">Q", offset)
-    data += bytes(6) + bytes([8, 4]) + struct.pack(">QQQ", len(objects), top, table)
+    data += bytes(6) + bytes([8, ref_size]) + struct.pack(">QQQ", len(objects), top, table)
     return bytes(data)
 
 
-def binary_array(references):
+def packed_references(references, ref_size):
+    if ref_size == 1:
+        return bytes(references)
+    return b"".join(r.to_bytes(ref_size, "big") for r in references)
+
+
+def binary_array(references, ref_size=4):
     count = len(references)
     head = bytes([0xA0 | count]) if count < 15 else bytes([0xAF, 0x12]) + struct.pack(">I", count)
-    return head + b"".join(struct.pack(">I", r) for r in references)
+    return head + packed_references(references, ref_size)
+
+
+def binary_dictionary(keys, values, ref_size=4):
+    count = len(keys)
+    head = bytes([0xD0 | count]) if count < 15 else bytes([0xDF, 0x12]) + struct.pack(">I", count)
+    return head + packed_references(keys + values, ref_size)
+
+
+def ascii_string(text):
+    data = text.encode("ascii")
+    count = len(data)
+    head = bytes([0x50 | count]) if count < 15 else bytes([0x5F, 0x10, count])
+    return head + data
+
+
+def uid(index):
+    return bytes([0x81]) + struct.pack(">H", index)
+
+
+def shared_dictionary_archive(items, keys, person):
+    """Many items naming one dictionary: archive references are no property-list sharing, so
+    the guard passes it, while a reader that walks the dictionary per item does items x keys.
+    Its few objects make every reference one byte wide."""
+    def array(references):
+        return binary_array(references, 1)
+
+    def dictionary(keys, values):
+        return binary_dictionary(keys, values, 1)
+
+    objects = [
+        dictionary([1, 2], [3, 4]),  # 0: the root
+        ascii_string("$top"),  # 1
+        ascii_string("$objects"),  # 2
+        dictionary([5], [6]),  # 3: "$top": {"Resources": $1}
+        None,  # 4: "$objects"
+        ascii_string("Resources"),  # 5
+        uid(1),  # 6
+        ascii_string("$null"),  # 7: $0
+        None,  # 8: $1, the array
+        bytes([0x10, 1]),  # 9: the integer 1, every junk key and value
+        uid(2),  # 10
+        None,  # 11: the items
+        None,  # 12: $2, the shared dictionary
+        uid(3),  # 13
+        ascii_string("$class"),  # 14
+        dictionary([16], [17]),  # 15: $3, the array's class
+        ascii_string("$classname"),  # 16
+        ascii_string("NSArray"),  # 17
+        ascii_string("NS.objects"),  # 18
+        dictionary([16], [20]),  # 19: the person's class, $4
+        ascii_string("KXResource"),  # 20
+        uid(4),  # 21
+        ascii_string("KXResourceType"),  # 22
+        ascii_string("KXResourceName"),  # 23
+        ascii_string("Lind"),  # 24
+    ]
+    objects[4] = array([7, 8, 12, 15, 19])
+    objects[8] = dictionary([18, 14], [11, 13])
+    objects[11] = array([10] * items)
+    junk_keys = [9] * keys
+    if person:
+        objects[12] = dictionary(junk_keys + [14, 22, 23], junk_keys + [21, 9, 24])
+    else:
+        objects[12] = dictionary(junk_keys, junk_keys)
+    return binary_plist(objects, ref_size=1)
 
 
 def hostile_plist(spec):
@@ -134,6 +208,8 @@ def hostile_plist(spec):
         return head + b'<array x="</array>">' * depth + b"</array>" * depth + b"</plist>"
     if kind == "zeros":
         return bytes(spec["size"])
+    if kind == "shared-dictionary":
+        return shared_dictionary_archive(spec["items"], spec["keys"], spec.get("person", False))
     raise ValueError("unknown property list: " + kind)
 
 

@@ -1,18 +1,19 @@
 #include "workspaces/initiate/vlparticipantsimportcontroller.h"
 
 #include "controls/kxpopoverwindow.h"
+#include "controls/rwdeletekeyenabledtableview.h"
 #include "document/import/contactssource.h"
 #include "document/vlproject.h"
 #include "kit/defaults.h"
 #include "kit/kxerror.h"
 #include "kit/strings.h"
 #include "model/vlparticipant.h"
-#include "controls/rwdeletekeyenabledtableview.h"
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/menupicker.h"
 #include "tests/support/pythontool.h"
 #include "tests/support/sampleproject.h"
 #include "tests/support/workspacetest.h"
+#include "workspaces/initiate/participantsourcereading.h"
 #include "workspaces/initiate/vlduplicateparticipantssheetcontroller.h"
 #include "workspaces/initiate/vlparticipantsviewcontroller.h"
 #include "workspaces/initiate/vlpeoplepickercontroller.h"
@@ -24,6 +25,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -111,6 +113,19 @@ protected:
         return names;
     }
     qsizetype participantCount() const { return qsizetype(window.project().participants().size()); }
+    // The progress dialog of a reading, shown window-modal on the window; null without one.
+    QProgressDialog* readingProgress() const
+    {
+        for (auto* dialog : window.window().findChildren<QProgressDialog*>()) {
+            if (dialog->isVisible() && dialog->windowModality() == Qt::WindowModal)
+                return dialog;
+        }
+        return nullptr;
+    }
+    static bool readingsEnd()
+    {
+        return QTest::qWaitFor([] { return ParticipantSourceReading::running() == 0; }, 5000);
+    }
 
     QString answer;
     QStringList dialogFilters;
@@ -146,6 +161,11 @@ TEST_F(ImporterTest, EachSourceOpensThePickerBesideTheListWithItsPeople)
             Importer::importFromVCardFile(window.document(), &anchor());
         else
             Importer::importParticipants(window.document(), test.kind, &anchor());
+        // The source is read off the window's thread, under the progress dialog.
+        EXPECT_EQ(Picker::sharedController(), nullptr);
+        EXPECT_NE(readingProgress(), nullptr);
+        ASSERT_TRUE(readingsEnd());
+        EXPECT_EQ(readingProgress(), nullptr);
         Picker* picker = Picker::sharedController();
         ASSERT_NE(picker, nullptr);
         QStringList names = pickerNames();
@@ -166,6 +186,7 @@ TEST_F(ImporterTest, CandidatesDroppedFromTheContactsGoThroughTheDuplicateCheck)
 {
     Defaults::shared().setValue(ContactsSource::folderKey, sources().path(u"contacts"_s));
     Importer::importParticipants(window.document(), Importer::Contacts, &anchor());
+    ASSERT_TRUE(readingsEnd());
     Picker* picker = Picker::sharedController();
     ASSERT_NE(picker, nullptr);
     const qsizetype countBefore = participantCount();
@@ -191,9 +212,38 @@ TEST_F(ImporterTest, ADamagedPlanningFileEndsInTheErrorAndChangesNothing)
     const qsizetype countBefore = participantCount();
     answer = sources().path(u"damaged.vnp6"_s);
     Importer::importParticipants(window.document(), Importer::PlanningFile, &anchor());
+    ASSERT_TRUE(readingsEnd());
     EXPECT_EQ(Picker::sharedController(), nullptr);
     ASSERT_EQ(errors.errors().size(), 1);
     EXPECT_EQ(errors.errors().first().code(), VLProject::corruptFileErrorCode);
+    EXPECT_EQ(participantCount(), countBefore);
+    EXPECT_FALSE(window.document().isDocumentEdited());
+}
+
+TEST_F(ImporterTest, CancellingTheReadingDropsWhatItGives)
+{
+    const qsizetype countBefore = participantCount();
+    const SourceCase cases[] = {
+        {"PlanningFile", Importer::PlanningFile, u"plan.vnp6"_s, {}},
+        {"DamagedPlanningFile", Importer::PlanningFile, u"damaged.vnp6"_s, {}},
+        {"ProjectFile", Importer::ProjectFile, u"other.velmora"_s, {}},
+    };
+    for (const SourceCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        answer = sources().path(test.file);
+        Importer::importParticipants(window.document(), test.kind, &anchor());
+        QProgressDialog* progress = readingProgress();
+        ASSERT_NE(progress, nullptr);
+        auto* cancel = progress->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        EXPECT_EQ(readingProgress(), nullptr);
+        ASSERT_TRUE(readingsEnd());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Picker::sharedController(), nullptr);
+        EXPECT_TRUE(errors.errors().isEmpty());
+        EXPECT_EQ(waitForDialog<QMessageBox>(&window.window(), 100), nullptr);
+    }
     EXPECT_EQ(participantCount(), countBefore);
     EXPECT_FALSE(window.document().isDocumentEdited());
 }

@@ -11,6 +11,7 @@
 #include "kit/errorpresenter.h"
 #include "kit/kxerror.h"
 #include "kit/strings.h"
+#include "workspaces/initiate/participantsourcereading.h"
 #include "workspaces/initiate/vlpeoplepickercontroller.h"
 
 #include <QFileDialog>
@@ -103,7 +104,26 @@ QWidget* VLParticipantsImportController::documentWindow() const
 
 void VLParticipantsImportController::importFromContactsFolder()
 {
-    handOver(participantcandidates::fromContacts(ContactsSource().people()), {}, true);
+    readInBackground(
+        [source = ContactsSource()] {
+            return ParticipantSourceRead{participantcandidates::fromContacts(source.people()), {}};
+        },
+        true);
+}
+
+void VLParticipantsImportController::readInBackground(ParticipantSourceReading::Read read,
+                                                      bool offerContactsFolder,
+                                                      std::shared_ptr<const void> readInto)
+{
+    // Another import may have started meanwhile; this one is for the document of its start.
+    auto done = [this, document = m_document, view = m_view, offerContactsFolder,
+                 readInto = std::move(readInto)](ParticipantSourceRead read) {
+        if (!document)
+            return;
+        retarget(*document, view);
+        handOver(std::move(read.candidates), read.error, offerContactsFolder);
+    };
+    ParticipantSourceReading::start(documentWindow(), std::move(read), std::move(done));
 }
 
 void VLParticipantsImportController::runDialog(QFileDialog* dialog,
@@ -143,7 +163,9 @@ void VLParticipantsImportController::askForVCardFile()
             handOver(std::nullopt, corruptImportFileError());
             return;
         }
-        handOver(participantcandidates::fromContacts(ContactsSource(path).people()), {});
+        readInBackground([source = ContactsSource(path)] {
+            return ParticipantSourceRead{participantcandidates::fromContacts(source.people()), {}};
+        });
     });
 }
 
@@ -154,9 +176,11 @@ void VLParticipantsImportController::askForPlanningFile()
     dialog->setNameFilter(nameFilter(u"PlanningFilesFilterName"_s, planningExtensions));
     runDialog(dialog, [this](const QString& path) {
         // The reader picks the version by the extension, in any case, and refuses others.
-        KXError error;
-        std::optional<QList<VLResource>> candidates = PlanningFileReader::readFile(path, &error);
-        handOver(std::move(candidates), error);
+        readInBackground([path] {
+            ParticipantSourceRead read;
+            read.candidates = PlanningFileReader::readFile(path, &read.error);
+            return read;
+        });
     });
 }
 
@@ -165,10 +189,22 @@ void VLParticipantsImportController::askForProjectFile()
     auto* dialog = new OpenDocumentDialog(documentWindow());
     dialog->setFileMode(QFileDialog::ExistingFile);
     runDialog(dialog, [this](const QString& path) {
-        KXError error;
-        std::optional<QList<VLResource>> candidates =
-            participantcandidates::fromProjectFile(path, &error);
-        handOver(std::move(candidates), error);
+        // The document is made and released here, where it joins the notifications; the
+        // worker only reads into it, and its autosave is held meanwhile.
+        struct ProjectReader
+        {
+            VLDocument document;
+            DocumentBase::AutosaveHold autosaveHold{document};
+        };
+        auto reader = std::make_shared<ProjectReader>();
+        readInBackground(
+            [&document = reader->document, path] {
+                ParticipantSourceRead read;
+                read.candidates =
+                    participantcandidates::fromProjectFile(document, path, &read.error);
+                return read;
+            },
+            false, reader);
     });
 }
 

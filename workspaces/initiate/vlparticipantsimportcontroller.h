@@ -2,11 +2,13 @@
 
 #include "controls/filedialogrunner.h"
 #include "document/vlresource.h"
+#include "workspaces/initiate/participantsourcereading.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 class KXError;
@@ -17,8 +19,10 @@ class VLDocument;
 // view: the contacts (the folder of the "VLContactsFolder" setting at once, a folder the user
 // chooses, which is remembered, or one vCard file), a project or template file of the planning
 // product, or another project file. A source without candidates ends in the no-resources
-// alert, a damaged one in the error; neither changes the project. One importer serves the
-// application; each start points it at the document and view it is for, held weakly.
+// alert, a damaged one in the error; neither changes the project. Every source is read off
+// the window's thread (ParticipantSourceReading), whose Cancel ends the import. One importer
+// serves the application; each start points it at the document and view it is for, held
+// weakly, and the end of a reading points it back at the document and view of its start.
 class VLParticipantsImportController : public QObject
 {
     Q_OBJECT
@@ -51,6 +55,11 @@ private:
     void askForPlanningFile();
     void askForProjectFile();
     void runDialog(QFileDialog* dialog, std::function<void(const QString& path)> read);
+    // Reads the source off the window's thread and hands over what it gives to the document
+    // and view of this start. What readInto holds, the read's workspace, is released on this
+    // thread once the worker is done with it.
+    void readInBackground(ParticipantSourceReading::Read read, bool offerContactsFolder = false,
+                          std::shared_ptr<const void> readInto = {});
     // Hands the candidates to the picker, or tells of none (the alert, which may offer to
     // choose the contacts folder) or of a failure (its error, when it has one).
     void handOver(std::optional<QList<VLResource>> candidates, const KXError& error,
