@@ -9,6 +9,7 @@
 #include "app/mail/smtppasswordstore.h"
 #include "app/mainmenu.h"
 #include "app/opendocumentdialog.h"
+#include "app/preferences/smtppasswordprompt.h"
 #include "app/preferences/vlaboutpanelcontroller.h"
 #include "app/preferences/vlpreferenceswindowcontroller.h"
 #include "app/shellmessages.h"
@@ -94,6 +95,7 @@ AppDelegate::AppDelegate()
     connect(m_taskList.get(), &VLTaskList::terminationRequested, this, &AppDelegate::requestQuit,
             Qt::QueuedConnection);
     migrateMailDeliveryDefault();
+    m_smtpPasswordStore->setPasswordPrompt(&SmtpPasswordPrompt::ask);
     migrateLegacySmtpPassword(*m_smtpPasswordStore, [](const QString& notice) {
         if (!notice.isEmpty())
             shell::presentMessage(shell::SmtpPasswordDropped, notice);

@@ -1,23 +1,32 @@
 #include "app/mail/smtpaccountcapture.h"
 
 #include "app/mail/smtppasswordstore.h"
+#include "kit/strings.h"
 
 #include <QPointer>
+
+using namespace Qt::Literals::StringLiterals;
 
 SmtpAccountCapture::SmtpAccountCapture(SmtpPasswordStore& store, QObject* parent)
     : QObject(parent)
     , m_account(SmtpAccount::fromDefaults(QString()))
 {
     QPointer<SmtpAccountCapture> self(this);
-    store.readPassword([self](std::optional<QString> password, const QString& error) {
+    const auto arrived = [self](std::optional<QString> password, const QString& error) {
         if (!self)
             return;
         self->m_account.password = password.value_or(QString());
-        self->m_error = password ? QString() : error;
+        if (password)
+            self->m_error.clear();
+        else if (error.isEmpty())
+            self->m_error = Strings::text(u"LocalizeableStrings"_s, u"SMTPPasswordNotEntered"_s);
+        else
+            self->m_error = error;
         self->m_ready = true;
         if (self->m_waiting)
             std::exchange(self->m_waiting, nullptr)();
-    });
+    };
+    store.passwordForLogin(m_account.userName, m_account.host, arrived);
 }
 
 void SmtpAccountCapture::whenReady(std::function<void()> ready)

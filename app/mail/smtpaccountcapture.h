@@ -9,7 +9,8 @@
 class SmtpPasswordStore;
 
 // The SMTP account taken from the defaults when a delivery is made, so later changes of the
-// preferences do not reach it; the password follows from the store, which answers later.
+// preferences do not reach it; the password for its login follows from the store, which answers
+// later (after asking the user, when the password could not be stored).
 class SmtpAccountCapture : public QObject
 {
     Q_OBJECT
@@ -20,7 +21,8 @@ public:
     // Whether the store answered; account() holds the password from then on.
     bool isReady() const { return m_ready; }
     const SmtpAccount& account() const { return m_account; }
-    // Why the password could not be read, once ready; empty when it could.
+    // Why there is no password, once ready: it could not be read, or the user declined to enter
+    // it. Empty when there is one.
     QString error() const { return m_error; }
 
     // Calls ready once the store answered: at once when it has, else later on this thread.

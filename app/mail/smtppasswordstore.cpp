@@ -8,6 +8,7 @@
 #include <QDBusReply>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -21,6 +22,8 @@ namespace {
 const QString service = u"Velmora"_s;
 const QString key = u"SMTPPassword"_s;
 const QString legacyKey = u"KXDefaultSMTPPassword"_s;
+// Set while the password lives only in memory, so that a later session knows to ask for it.
+const QString unstoredKey = u"VLSMTPPasswordNotStored"_s;
 
 // Whether a secret service runs on the session bus or would be started for a call.
 bool secretServiceReachable()
@@ -106,19 +109,22 @@ void SmtpPasswordStore::writePassword(const QString& password, DoneHandler done)
     auto* job = startJob<QKeychain::WritePasswordJob>(
         this, [this, password, done](QKeychain::WritePasswordJob* job) {
             QString error;
+            bool stored = false;
+            bool ok = false;
             if (job->error() == QKeychain::NoError) {
                 m_backend = Backend::Keyring;
+                stored = true;
                 // The keyring holds it now; a copy in the file would outlive a later change.
-                const bool removed = removeFallbackFile(&error);
-                done(removed, error);
+                ok = removeFallbackFile(&error);
             } else if (keyringAbsent(job->error())) {
                 m_backend = Backend::File;
-                const bool written = writeFallbackFile(password, &error);
-                done(written, error);
+                stored = ok = writeFallbackFile(password, &error);
             } else {
                 m_backend = Backend::Keyring;
-                done(false, job->errorString());
+                error = job->errorString();
             }
+            keepForSession(stored ? std::nullopt : std::optional(password));
+            done(ok, error);
         });
     job->setTextData(password);
     job->start();
@@ -156,12 +162,86 @@ void SmtpPasswordStore::deletePassword(DoneHandler done)
             const QKeychain::Error result = job->error();
             const bool absent = keyringAbsent(result);
             m_backend = absent ? Backend::File : Backend::Keyring;
-            if (result == QKeychain::NoError || result == QKeychain::EntryNotFound || absent)
+            if (result == QKeychain::NoError || result == QKeychain::EntryNotFound || absent) {
+                // No password is set now; none is kept or asked for.
+                if (fileRemoved)
+                    keepForSession(std::nullopt);
                 done(fileRemoved, error);
-            else
+            } else {
                 done(false, job->errorString());
+            }
         });
     job->start();
+}
+
+bool SmtpPasswordStore::isPasswordUnstored()
+{
+    return Defaults::shared().boolValue(unstoredKey);
+}
+
+void SmtpPasswordStore::keepForSession(std::optional<QString> password)
+{
+    m_sessionPassword = std::move(password);
+    Defaults& defaults = Defaults::shared();
+    if (m_sessionPassword.has_value() == defaults.boolValue(unstoredKey))
+        return;
+    if (m_sessionPassword)
+        defaults.setValue(unstoredKey, true);
+    else
+        defaults.removeValue(unstoredKey);
+    defaults.sync();
+}
+
+void SmtpPasswordStore::passwordForLogin(const QString& userName, const QString& host,
+                                         LoginHandler done)
+{
+    if (m_sessionPassword) {
+        QMetaObject::invokeMethod(
+            this, [done, password = *m_sessionPassword] { done(password, QString()); },
+            Qt::QueuedConnection);
+        return;
+    }
+    readPassword(
+        [this, userName, host, done](std::optional<QString> password, const QString& error) {
+            const bool missing = !password || password->isEmpty();
+            if (userName.isEmpty() || !missing || !isPasswordUnstored()) {
+                done(password, error);
+                return;
+            }
+            // A password is set but lives nowhere but in memory, perhaps since a moment ago.
+            if (m_sessionPassword)
+                done(*m_sessionPassword, QString());
+            else
+                askForPassword(userName, host, done);
+        });
+}
+
+void SmtpPasswordStore::askForPassword(const QString& userName, const QString& host,
+                                       LoginHandler done)
+{
+    m_waitingLogins.push_back(std::move(done));
+    if (m_waitingLogins.size() > 1)
+        return; // the prompt that is open answers this login too
+    if (!m_prompt) {
+        answerLogins(std::nullopt);
+        return;
+    }
+    QPointer<SmtpPasswordStore> self(this);
+    m_prompt(userName, host, [self](std::optional<QString> password) {
+        if (self)
+            self->answerLogins(password);
+    });
+}
+
+void SmtpPasswordStore::answerLogins(const std::optional<QString>& password)
+{
+    // An empty answer would log in without the password that is set.
+    const std::optional<QString> entered =
+        password && !password->isEmpty() ? password : std::nullopt;
+    if (entered)
+        m_sessionPassword = entered;
+    for (const LoginHandler& done : std::exchange(m_waitingLogins, {}))
+        done(entered, QString());
 }
 
 void migrateLegacySmtpPassword(SmtpPasswordStore& store, std::function<void(QString notice)> done)

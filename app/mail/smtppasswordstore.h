@@ -5,10 +5,13 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Keeps the SMTP password out of the settings: in the desktop's secret service (the keyring)
-// where one answers, else in a file only its owner may read in the configuration folder.
-// Every operation answers later, on the thread that asked, through its handler.
+// where one answers, else in a file only its owner may read in the configuration folder. A
+// password that neither takes is kept in memory for this session only, and a later session asks
+// the user for it when a login needs it. Every operation answers later, on the thread that
+// asked, through its handler.
 class SmtpPasswordStore : public QObject
 {
     Q_OBJECT
@@ -19,12 +22,31 @@ public:
     using DoneHandler = std::function<void(bool ok, const QString& error)>;
     // The password, empty when none is stored; nullopt with a text when it cannot be read.
     using ReadHandler = std::function<void(std::optional<QString> password, const QString& error)>;
+    // The password for a login; nullopt with the store's text when it cannot be read, nullopt
+    // with an empty text when the user declined to enter it.
+    using LoginHandler = ReadHandler;
+    // Asks the user for the password of userName at host; answer gets nullopt when declined.
+    using PasswordPrompt =
+        std::function<void(const QString& userName, const QString& host,
+                           std::function<void(std::optional<QString> password)> answer)>;
 
     explicit SmtpPasswordStore(QObject* parent = nullptr);
 
+    // A password the store cannot take is kept for this session all the same.
     void writePassword(const QString& password, DoneHandler done);
     void readPassword(ReadHandler done);
     void deletePassword(DoneHandler done);
+
+    // The password a login as userName uses: the one kept for this session, else the stored
+    // one. When a password was set that no store took, the prompt asks for it, once for all the
+    // logins waiting then, and the answer is kept for this session. Without a user name there
+    // is no login and nothing is asked.
+    void passwordForLogin(const QString& userName, const QString& host, LoginHandler done);
+    // Installed by the application; without a prompt, a password to ask for counts as declined.
+    void setPasswordPrompt(PasswordPrompt prompt) { m_prompt = std::move(prompt); }
+
+    // Whether the last password set could not be stored, so that it lives only in memory.
+    static bool isPasswordUnstored();
 
     // Which store answered the last operation.
     Backend backend() const { return m_backend; }
@@ -32,7 +54,16 @@ public:
     static QString fallbackFilePath();
 
 private:
+    void keepForSession(std::optional<QString> password);
+    void askForPassword(const QString& userName, const QString& host, LoginHandler done);
+    void answerLogins(const std::optional<QString>& password);
+
     Backend m_backend = Backend::Unknown;
+    // The password no store took, or one the user entered, until the application quits.
+    std::optional<QString> m_sessionPassword;
+    PasswordPrompt m_prompt;
+    // The logins waiting for the prompt's answer.
+    std::vector<LoginHandler> m_waitingLogins;
 };
 
 // Moves the password of older versions, "KXDefaultSMTPPassword" (Base64 of its UTF-8 bytes),

@@ -214,6 +214,11 @@ void VLSMTPSettingsSheetController::showConnectionSettings()
 
 void VLSMTPSettingsSheetController::notePasswordLocation()
 {
+    if (SmtpPasswordStore::isPasswordUnstored()) {
+        m_lblPasswordLocation->setText(text(u"PasswordInMemory"_s));
+        m_lblPasswordLocation->show();
+        return;
+    }
     // Reading tells which store answers; the password itself is not kept.
     QPointer<VLSMTPSettingsSheetController> self(this);
     m_store.readPassword([self](std::optional<QString>, const QString&) {
@@ -268,16 +273,19 @@ void VLSMTPSettingsSheetController::onBtnTestClicked()
         return;
     }
     QPointer<VLSMTPSettingsSheetController> self(this);
-    m_store.readPassword([self](std::optional<QString> password, const QString& error) {
+    const auto arrived = [self](std::optional<QString> password, const QString& error) {
         if (!self || !self->m_testing)
             return;
         if (password) {
             self->startTest(*password);
             return;
         }
+        // No error: the password was asked for and not entered.
         self->m_lastError = error;
-        self->showTestEnd(false, text(u"PasswordNotRead"_s).arg(error));
-    });
+        self->showTestEnd(false, error.isEmpty() ? text(u"PasswordNotEntered"_s)
+                                                 : text(u"PasswordNotRead"_s).arg(error));
+    };
+    m_store.passwordForLogin(m_edtUserName->text(), m_edtHostName->text(), arrived);
 }
 
 void VLSMTPSettingsSheetController::startTest(const QString& password)
@@ -360,7 +368,8 @@ void VLSMTPSettingsSheetController::onBtnOKClicked()
     m_btnOK->setEnabled(false);
     m_btnCancel->setEnabled(false);
     QPointer<VLSMTPSettingsSheetController> self(this);
-    const SmtpPasswordStore::DoneHandler stored = [self](bool ok, const QString& error) {
+    const bool typed = !m_edtPassword->text().isEmpty();
+    const SmtpPasswordStore::DoneHandler stored = [self, typed](bool ok, const QString& error) {
         if (!self)
             return;
         self->m_btnOK->setEnabled(true);
@@ -370,16 +379,20 @@ void VLSMTPSettingsSheetController::onBtnOKClicked()
             return;
         }
         // The sheet stays open with the password typed, for another try once the keyring
-        // can take it; the keyring's own words are behind the status button.
+        // can take it; the keyring's own words are behind the status button. Meanwhile the
+        // store keeps a typed password in memory.
         const bool keyring = self->m_store.backend() == SmtpPasswordStore::Backend::Keyring;
         self->m_lastError = keyring ? error : QString();
-        self->showFailure(keyring ? text(u"PasswordNotStoredInKeyring"_s)
-                                  : text(u"PasswordNotStored"_s).arg(error));
+        QString status = keyring ? text(u"PasswordNotStoredInKeyring"_s)
+                                 : text(u"PasswordNotStored"_s).arg(error);
+        if (typed)
+            status += u' ' + text(u"PasswordKeptForSession"_s);
+        self->showFailure(status);
         self->setStatusButtonEnabled(!self->m_lastError.isEmpty());
         kx::beep();
     };
     // An emptied field leaves no password behind; nothing is stored for it.
-    if (m_edtPassword->text().isEmpty())
+    if (!typed)
         m_store.deletePassword(stored);
     else
         m_store.writePassword(m_edtPassword->text(), stored);

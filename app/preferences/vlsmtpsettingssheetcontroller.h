@@ -21,8 +21,9 @@ class SmtpPasswordStore;
 // of the connection that runs in the background. It opens over its window, within the screen,
 // and grows only downward, its texts wrapping within its width. OK checks the form and writes
 // the account, then the password into the password store only when the user edited the field
-// (an emptied field removes it); a password the store refuses keeps the sheet open. Cancel, or
-// closing, writes nothing and stops a running test.
+// (an emptied field removes it); a password the store refuses keeps the sheet open, and the
+// store keeps it for this session. Cancel, or closing, writes nothing more and stops a running
+// test.
 class VLSMTPSettingsSheetController : public QDialog, private VLSMTPConnectionTestDelegate
 {
     Q_OBJECT
@@ -63,7 +64,7 @@ public:
     QLabel* statusImage() const { return m_statusImage; }
     QLabel* lblStatus() const { return m_lblStatus; }
     QToolButton* statusButton() const { return m_statusButton; }
-    // Says where the password lives when no keyring answers.
+    // Says where the password lives when no keyring holds it: in a file, or only in memory.
     QLabel* lblPasswordLocation() const { return m_lblPasswordLocation; }
     QPushButton* btnOK() const { return m_btnOK; }
     QPushButton* btnCancel() const { return m_btnCancel; }

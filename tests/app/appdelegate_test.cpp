@@ -1,9 +1,19 @@
 #include "app/appdelegate.h"
 #include "app/documentsession.h"
+#include "app/mail/smtppasswordstore.h"
+#include "app/preferences/smtppasswordprompt.h"
 #include "document/vldocument.h"
 #include "kit/defaults.h"
 #include "kit/errorpresenter.h"
 #include "kit/kxerror.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +83,47 @@ TEST(AppDelegate, AnUndecodableOldSmtpPasswordIsRemovedWithANotice)
     EXPECT_FALSE(Defaults::shared().hasStoredValue(u"KXDefaultSMTPPassword"_s));
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices.first().contains(u"SMTP password"_s));
+}
+
+TEST(AppDelegate, ASessionAsksForTheSmtpPasswordThatAnEarlierOneCouldNotStore)
+{
+    // No keyring, and a folder where the password's file belongs: no store takes it.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    const QString file = SmtpPasswordStore::fallbackFilePath();
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+    const auto cleanup = qScopeGuard([&file] { QDir(file).removeRecursively(); });
+    {
+        AppDelegate earlier;
+        std::optional<bool> written;
+        earlier.smtpPasswordStore().writePassword(
+            u"s3cret"_s, [&written](bool ok, const QString&) { written = ok; });
+        ASSERT_TRUE(QTest::qWaitFor([&written] { return written.has_value(); }, 20000));
+        ASSERT_FALSE(*written);
+    }
+
+    AppDelegate delegate;
+    std::optional<QString> login;
+    delegate.smtpPasswordStore().passwordForLogin(
+        u"anna"_s, u"smtp.example.org"_s,
+        [&login](std::optional<QString> password, const QString&) {
+            login = password.value_or(u"none"_s);
+        });
+    SmtpPasswordPrompt* prompt = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&prompt] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                prompt = qobject_cast<SmtpPasswordPrompt*>(window);
+                if (prompt && prompt->isVisible())
+                    return true;
+            }
+            return false;
+        },
+        20000));
+    QTest::keyClicks(prompt->edtPassword(), u"s3cret"_s);
+    QTest::mouseClick(prompt->btnOK(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&login] { return login.has_value(); }, 20000));
+    EXPECT_EQ(*login, u"s3cret"_s);
 }
 
 TEST(AppDelegate, ChangingTheSortOrderResortsEveryOpenProjectOnce)

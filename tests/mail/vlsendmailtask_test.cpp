@@ -6,8 +6,10 @@
 #include "tests/support/smtpsink.h"
 #include "tests/support/testfiles.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -39,9 +41,11 @@ protected:
         defaults.setValue(u"KXDefaultSMTPPort"_s, QString::number(port));
     }
 
-    std::shared_ptr<VLSendMailTask> makeTask(const QStringList& recipients)
+    // Made with the fixture's store unless another is given.
+    std::shared_ptr<VLSendMailTask> makeTask(const QStringList& recipients,
+                                             SmtpPasswordStore* passwordStore = nullptr)
     {
-        auto task = std::make_shared<VLSendMailTask>(store);
+        auto task = std::make_shared<VLSendMailTask>(passwordStore ? *passwordStore : store);
         task->setTitle(u"Meeting Invitation, anna@example.org"_s);
         task->setSender(u"Bot <bot@example.org>"_s);
         task->setRecipients(recipients);
@@ -60,6 +64,44 @@ protected:
     SmtpPasswordStore store;
     VLTaskList list;
 };
+
+// A folder where the password's file belongs: with no keyring either, no store takes the
+// password while it lasts.
+class UnwritablePasswordFile
+{
+public:
+    UnwritablePasswordFile()
+    {
+        QFile::remove(SmtpPasswordStore::fallbackFilePath());
+        QDir().mkpath(SmtpPasswordStore::fallbackFilePath());
+    }
+    ~UnwritablePasswordFile() { QDir(SmtpPasswordStore::fallbackFilePath()).removeRecursively(); }
+};
+
+// A prompt that answers later, as a user does, and counts the times it asked.
+struct PasswordPromptAnswering
+{
+    std::optional<QString> answer;
+    int asked = 0;
+
+    SmtpPasswordStore::PasswordPrompt prompt()
+    {
+        return [this](const QString& userName, const QString& host, auto reply) {
+            ++asked;
+            EXPECT_EQ(userName, u"anna"_s);
+            EXPECT_EQ(host, u"127.0.0.1"_s);
+            QTimer::singleShot(10, [reply, answer = answer] { reply(answer); });
+        };
+    }
+};
+
+bool refusesToStore(SmtpPasswordStore& store, const QString& password)
+{
+    std::optional<bool> written;
+    store.writePassword(password, [&written](bool ok, const QString&) { written = ok; });
+    EXPECT_TRUE(QTest::qWaitFor([&written] { return written.has_value(); }, 20000));
+    return written == false;
+}
 
 } // namespace
 
@@ -157,4 +199,70 @@ TEST_F(SendMailTask, WhileThePasswordIsOnItsWayTheTaskHoldsASlotAndCancelsAtOnce
         EXPECT_EQ(task->state(), VLTask::Done) << task->lastError().toStdString();
     }
     EXPECT_EQ(sink.messages().size(), 3);
+}
+
+TEST_F(SendMailTask, APasswordNoStoreTookServesTheSessionAndIsAskedForOnceInTheNext)
+{
+    SmtpSink sink(u"starttls-auth"_s, {u"anna"_s, u"s3cret"_s, 0});
+    useAccount(sink.port());
+    const UnwritablePasswordFile unwritable;
+    PasswordPromptAnswering user{u"s3cret"_s};
+    store.setPasswordPrompt(user.prompt());
+    ASSERT_TRUE(refusesToStore(store, u"s3cret"_s));
+
+    const std::shared_ptr<VLSendMailTask> task = makeTask({u"anna@example.org"_s});
+    list.addVLTask(task);
+    ASSERT_TRUE(waitForEnd(*task));
+    EXPECT_EQ(task->state(), VLTask::Done) << task->statusString().toStdString();
+    EXPECT_EQ(user.asked, 0) << "kept in memory when the store refused it";
+
+    // The next session: nothing in memory, nothing stored, three mails at once.
+    SmtpPasswordStore later;
+    later.setPasswordPrompt(user.prompt());
+    QList<std::shared_ptr<VLSendMailTask>> tasks;
+    for (int n = 0; n < 3; ++n) {
+        tasks << makeTask({u"anna@example.org"_s}, &later);
+        list.addVLTask(tasks.last());
+    }
+    for (const auto& each : std::as_const(tasks)) {
+        ASSERT_TRUE(waitForEnd(*each));
+        EXPECT_EQ(each->state(), VLTask::Done) << each->statusString().toStdString();
+    }
+    EXPECT_EQ(user.asked, 1);
+    EXPECT_EQ(sink.messages().size(), 4);
+}
+
+TEST_F(SendMailTask, WithoutThePasswordThatIsSetNoLoginIsTried)
+{
+    SmtpSink sink(u"starttls-auth"_s, {u"anna"_s, u"s3cret"_s, 0});
+    useAccount(sink.port());
+    const UnwritablePasswordFile unwritable;
+    ASSERT_TRUE(refusesToStore(store, u"s3cret"_s));
+
+    // Declined, answered with nothing, or no one there to ask.
+    struct Case
+    {
+        const char* name;
+        std::optional<std::optional<QString>> answer;
+    };
+    const Case cases[] = {{"declined", std::optional<QString>()},
+                          {"empty answer", std::optional<QString>(QString())},
+                          {"no prompt", std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpPasswordStore later;
+        PasswordPromptAnswering user;
+        if (c.answer) {
+            user.answer = *c.answer;
+            later.setPasswordPrompt(user.prompt());
+        }
+        const std::shared_ptr<VLSendMailTask> task = makeTask({u"anna@example.org"_s}, &later);
+        list.addVLTask(task);
+        ASSERT_TRUE(waitForEnd(*task));
+        EXPECT_EQ(task->state(), VLTask::Error);
+        EXPECT_EQ(task->statusString(),
+                  u"No SMTP password was entered, so the mail was not sent."_s);
+        EXPECT_EQ(user.asked, c.answer ? 1 : 0);
+    }
+    EXPECT_TRUE(sink.messages().isEmpty());
 }

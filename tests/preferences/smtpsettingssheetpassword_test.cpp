@@ -4,8 +4,10 @@
 // its place.
 #include "app/mail/smtppasswordstore.h"
 #include "app/mail/smtpsession.h"
+#include "app/preferences/smtppasswordprompt.h"
 #include "kit/defaults.h"
 #include "sheetdriver.h"
+#include "tests/support/dialoganswerer.h"
 #include "tests/support/smtpsink.h"
 
 #include <QCheckBox>
@@ -53,12 +55,38 @@ protected:
         defaults.setValue(hostKey, u"smtp.example.org"_s);
         defaults.setValue(userKey, u"anna"_s);
         defaults.setValue(u"KXDefaultAutoConnectionSettings"_s, true);
+        // No earlier test left a password that lives only in memory.
+        defaults.removeValue(u"VLSMTPPasswordNotStored"_s);
+        store.setPasswordPrompt(&SmtpPasswordPrompt::ask);
         window.show();
     }
-    void open()
+    void open() { open(store); }
+    void open(SmtpPasswordStore& on)
     {
         end = {};
-        sheet = VLSMTPSettingsSheetController::showSheetForWindow(&window, store, end.handler());
+        sheet = VLSMTPSettingsSheetController::showSheetForWindow(&window, on, end.handler());
+    }
+    // The account of the sink, with manual settings.
+    void useSink(const SmtpSink& sink)
+    {
+        SmtpSession::setCertificateAuthorityForTesting(SmtpSink::certificatePath());
+        SmtpSession::setConnectTimeoutForTesting(3);
+        typeInto(sheet->edtHostName(), u"127.0.0.1"_s);
+        if (sheet->cbAutoSettings()->isChecked())
+            QTest::mouseClick(sheet->cbAutoSettings(), Qt::LeftButton);
+        typeInto(sheet->edtPort(), QString::number(sink.port()));
+    }
+    void pressTest() { QTest::mouseClick(sheet->btnTest(), Qt::LeftButton); }
+    // The prompt for the password over the sheet, once it shows.
+    SmtpPasswordPrompt* prompt(int timeoutMs = 20000)
+    {
+        return waitForDialog<SmtpPasswordPrompt>(sheet, timeoutMs);
+    }
+    // A test that asked for a password would wait for the answer.
+    void waitForTestEnd()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !sheet->isTesting(); }, 30000));
+        EXPECT_EQ(prompt(0), nullptr);
     }
     // OK, and the store's answer when the password was edited.
     void pressOk()
@@ -187,4 +215,80 @@ TEST_F(SheetPassword, NoLoginKeyring_OkKeepsTheAccountAndTellsWhatToDoWithAPassw
     }
     EXPECT_EQ(storedPassword(store), QString()) << "no password was ever stored";
     EXPECT_FALSE(QFile::exists(SmtpPasswordStore::fallbackFilePath()));
+}
+
+TEST_F(SheetPassword, NoLoginKeyring_ARefusedPasswordServesTheSessionAndIsAskedForInTheNext)
+{
+    SmtpSink sink(u"starttls-auth"_s, {u"anna"_s, u"right"_s});
+    open();
+    useSink(sink);
+    typeInto(sheet->edtPassword(), u"right"_s);
+    pressOk();
+    ASSERT_FALSE(end.result.has_value());
+    EXPECT_TRUE(sheet->lblStatus()->text().contains(u"keeps the password in memory"_s))
+        << sheet->lblStatus()->text().toStdString();
+    sheet->reject();
+
+    // Reopened with the field untouched, the test logs in with the password kept in memory.
+    open();
+    EXPECT_TRUE(sheet->lblPasswordLocation()->isVisibleTo(sheet));
+    EXPECT_TRUE(sheet->lblPasswordLocation()->text().contains(u"in memory"_s));
+    pressTest();
+    waitForTestEnd();
+    EXPECT_EQ(sheet->lblStatus()->text(), u"The connection works."_s)
+        << sheet->lastError().toStdString();
+    sheet->reject();
+
+    // The next session asks once, and keeps the answer.
+    SmtpPasswordStore later;
+    later.setPasswordPrompt(&SmtpPasswordPrompt::ask);
+    open(later);
+    pressTest();
+    SmtpPasswordPrompt* asking = prompt();
+    ASSERT_NE(asking, nullptr);
+    EXPECT_TRUE(asking->lblText()->text().contains(u"\u201canna\u201d on \u201c127.0.0.1\u201d"_s))
+        << asking->lblText()->text().toStdString();
+    EXPECT_TRUE(asking->lblNote()->text().contains(u"in memory until it quits"_s));
+    EXPECT_FALSE(asking->btnOK()->isEnabled()) << "an empty answer is no password";
+    typeInto(asking->edtPassword(), u"right"_s);
+    QTest::mouseClick(asking->btnOK(), Qt::LeftButton);
+    waitForTestEnd();
+    EXPECT_EQ(sheet->lblStatus()->text(), u"The connection works."_s)
+        << sheet->lastError().toStdString();
+    pressTest();
+    waitForTestEnd();
+    EXPECT_EQ(sheet->lblStatus()->text(), u"The connection works."_s);
+}
+
+TEST_F(SheetPassword, NoLoginKeyring_TheTestLogsInWithoutAPasswordOnlyWhenNoneIsSet)
+{
+    SmtpSink sink(u"starttls-auth"_s, {u"anna"_s, u"right"_s});
+    open();
+    useSink(sink);
+    typeInto(sheet->edtPassword(), u"right"_s);
+    pressOk();
+    sheet->reject();
+
+    SmtpPasswordStore later;
+    later.setPasswordPrompt(&SmtpPasswordPrompt::ask);
+    open(later);
+    pressTest();
+    SmtpPasswordPrompt* asking = prompt();
+    ASSERT_NE(asking, nullptr);
+    QTest::mouseClick(asking->btnCancel(), Qt::LeftButton);
+    waitForTestEnd();
+    EXPECT_EQ(sheet->lblStatus()->text(),
+              u"No password was entered, so the connection was not tested."_s);
+    EXPECT_FALSE(sheet->statusButton()->isEnabled());
+
+    // Emptied, the password is none: the login goes without one, and nothing is asked.
+    typeInto(sheet->edtPassword(), QString());
+    pressOk();
+    EXPECT_EQ(end.result, 1);
+    open(later);
+    EXPECT_FALSE(sheet->lblPasswordLocation()->isVisibleTo(sheet));
+    pressTest();
+    waitForTestEnd();
+    EXPECT_TRUE(sheet->lblStatus()->text().startsWith(u"535"_s))
+        << sheet->lblStatus()->text().toStdString();
 }
