@@ -113,7 +113,7 @@ DocumentBase* DocumentController::openDocument(const QString& path, KXError* err
     auto document = type->factory();
     if (!document->readFromPath(withoutTrailingSlash(path), type->name, error))
         return nullptr;
-    // This is the package's only document, so a version kept beside it is a leftover.
+    // A version kept beside the package that no run holds any more is a leftover.
     SavedVersion::removeLeftovers(document->filePath());
     return m_documents.emplace_back(std::move(document)).get();
 }

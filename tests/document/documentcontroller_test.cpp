@@ -249,13 +249,20 @@ TEST_P(LostSavedVersionTest, DiscardStillClosesAndSaysThePackageKeepsTheAutosave
     EXPECT_EQ(fakePackageText(path), "autosaved");
 }
 
-INSTANTIATE_TEST_SUITE_P(Closes, LostSavedVersionTest,
-                         ::testing::Values(LostSavedVersionCase{
-                             "RemovedByACleanUpTool",
-                             [](const QString& kept) {
-                                 EXPECT_TRUE(QDir(kept).removeRecursively());
-                             }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Closes, LostSavedVersionTest,
+    ::testing::Values(LostSavedVersionCase{"RemovedByACleanUpTool",
+                                           [](const QString& kept) {
+                                               EXPECT_TRUE(QDir(kept).removeRecursively());
+                                           }},
+                      LostSavedVersionCase{"ReplacedByALink",
+                                           [](const QString& kept) {
+                                               const QString own = kept + u" own"_s;
+                                               EXPECT_TRUE(QDir().rename(kept, kept + u" moved"_s));
+                                               EXPECT_TRUE(QDir().mkpath(own));
+                                               EXPECT_TRUE(QFile::link(own, kept));
+                                           }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DocumentControllerTest, AnAutosaveTickWhileTheReviewAsksWritesNothing)
 {
@@ -309,6 +316,35 @@ TEST_F(DocumentControllerTest, OpeningRemovesTheSavedVersionsThatACutShortRunLef
                   !sibling.left)
             << sibling.name;
     }
+}
+
+TEST_F(DocumentControllerTest, TwoRunsWithOnePackageLeaveEachOthersSavedVersionAlone)
+{
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "saved");
+    FakeDocument* first = open(path);
+    ASSERT_NE(first, nullptr);
+    change(*first, u"autosaved by the first"_s);
+    ASSERT_TRUE(first->autosave(nullptr));
+
+    ScriptedReviewer otherReviewer;
+    DocumentController other;
+    other.registerType(FakeDocument::type, FakeDocument::extension,
+                       [] { return std::make_unique<FakeDocument>(); });
+    other.setReviewer(&otherReviewer);
+    KXError error;
+    auto* second = static_cast<FakeDocument*>(other.openDocument(path, &error));
+    ASSERT_NE(second, nullptr) << error.localizedDescription().toStdString();
+    EXPECT_EQ(second->text, u"autosaved by the first");
+    EXPECT_FALSE(second->isDocumentEdited()) << "the first run's saved version is not taken";
+    EXPECT_TRUE(other.closeDocument(second));
+    EXPECT_EQ(folderEntries(folder.path()).size(), 2);
+
+    reviewer.answer = Answer::DontSave;
+    EXPECT_TRUE(controller.closeDocument(first));
+    EXPECT_TRUE(reviewer.errors.isEmpty());
+    EXPECT_EQ(fakePackageText(path), "saved");
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"project.fake"_s});
 }
 
 TEST_F(DocumentControllerTest, QuitReviewsEachUnsavedDocumentAndStopsAtCancel)
