@@ -4,6 +4,8 @@
 
 bool PackageWriter::writePackage(const FileWrapper& root, const QString& path, KXError* error)
 {
+    // A package that an exchange cut short left aside is replaced like one in its place.
+    HiddenSibling::restoreInterruptedExchange(path);
     // Files kept from the package being replaced are linked into the new one, not copied.
     const auto staging = HiddenSibling::make(root, path, HiddenSibling::Use::Staging, error);
     if (!staging || !staging->exchangeWithPackage(error))

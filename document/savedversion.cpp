@@ -19,10 +19,16 @@ std::unique_ptr<SavedVersion> SavedVersion::keep(const QString& packagePath, KXE
     return std::unique_ptr<SavedVersion>(new SavedVersion(package, std::move(folder)));
 }
 
-void SavedVersion::removeLeftovers(const QString& packagePath)
+std::unique_ptr<SavedVersion> SavedVersion::adoptLeftover(const QString& packagePath)
 {
-    HiddenSibling::takeLeftovers(QFileInfo(packagePath).absoluteFilePath(),
-                                 HiddenSibling::Use::SavedVersion);
+    const QString package = QFileInfo(packagePath).absoluteFilePath();
+    auto leftovers = HiddenSibling::takeLeftovers(package, HiddenSibling::Use::SavedVersion);
+    // The oldest is the version from before the package's first autosave.
+    for (auto& leftover : leftovers) {
+        if (leftover->holdsPackageAlone())
+            return std::unique_ptr<SavedVersion>(new SavedVersion(package, std::move(leftover)));
+    }
+    return nullptr;
 }
 
 SavedVersion::SavedVersion(const QString& packagePath, std::unique_ptr<HiddenSibling> folder)

@@ -18,9 +18,10 @@ class SavedVersion
 public:
     // Keeps the package at the path as it is now; null with the error when it cannot.
     static std::unique_ptr<SavedVersion> keep(const QString& packagePath, KXError* error);
-    // Removes the versions kept beside the package that a run left without closing its
-    // document (a crash): the package holds that run's last autosave, which is what opens.
-    static void removeLeftovers(const QString& packagePath);
+    // Takes over the version that a run kept beside the package and left without closing its
+    // document (a crash): the package holds that run's last autosave, and the version is
+    // still what the person saved. Null when there is none; other such leftovers go.
+    static std::unique_ptr<SavedVersion> adoptLeftover(const QString& packagePath);
 
     ~SavedVersion();
     SavedVersion(const SavedVersion&) = delete;
