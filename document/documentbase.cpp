@@ -141,10 +141,20 @@ bool DocumentBase::readFromAutosavedContents(const QString& path, const QString&
         return false;
     m_filePath.clear();
     m_autosavedContentsPath = absolute;
-    updateChangeCount(ChangeKind::Done);
-    // The copy holds these contents already.
-    m_autosavedGeneration = m_editGeneration;
+    markEditedAsAutosaved();
     return true;
+}
+
+void DocumentBase::markEditedAsAutosaved()
+{
+    updateChangeCount(ChangeKind::Done);
+    m_autosavedGeneration = m_editGeneration;
+}
+
+void DocumentBase::adoptSavedVersion(std::unique_ptr<SavedVersion> savedVersion)
+{
+    m_savedVersion = std::move(savedVersion);
+    markEditedAsAutosaved();
 }
 
 bool DocumentBase::save(KXError* error)

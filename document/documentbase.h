@@ -60,6 +60,10 @@ public:
     // Reads an autosaved copy that a run cut short left behind: the document stays untitled
     // and edited, and goes on autosaving into that copy until it is saved elsewhere or closed.
     bool readFromAutosavedContents(const QString& path, const QString& type, KXError* error);
+    // Takes over the saved version of the package that a run cut short kept beside it, whose
+    // last autosave the package holds and the document has read: the document is edited, and
+    // Revert and closing without saving go back to the saved version.
+    void adoptSavedVersion(std::unique_ptr<SavedVersion> savedVersion);
     // What the last read left out of the file or could not use, for the user to be told; empty
     // when nothing.
     QString readWarning() const { return m_readWarning; }
@@ -156,6 +160,8 @@ private:
     void applyWriting(std::unique_ptr<Writing> writing);
     void undoManagerDidCloseGroup(const Notification& notification);
     void removeAutosavedContents();
+    // Edited by contents that the autosave holds already: what was read from an autosave.
+    void markEditedAsAutosaved();
     void setChangeCounts(qint64 changeCount, qint64 savedChangeCount);
 
     QString m_filePath;

@@ -2,6 +2,7 @@
 
 #include "document/documentbase.h"
 #include "document/documentreviewer.h"
+#include "document/hiddensiblings.h"
 #include "document/savedversion.h"
 #include "kit/kxerror.h"
 #include "kit/strings.h"
@@ -111,10 +112,13 @@ DocumentBase* DocumentController::openDocument(const QString& path, KXError* err
     if (!type)
         return nullptr;
     auto document = type->factory();
-    if (!document->readFromPath(withoutTrailingSlash(path), type->name, error))
+    const QString packagePath = withoutTrailingSlash(path);
+    HiddenSibling::restoreInterruptedExchange(packagePath);
+    if (!document->readFromPath(packagePath, type->name, error))
         return nullptr;
-    // This is the package's only document, so a version kept beside it is a leftover.
-    SavedVersion::removeLeftovers(document->filePath());
+    // A version kept beside the package that no run holds any more is what the person saved.
+    if (auto savedVersion = SavedVersion::adoptLeftover(document->filePath()))
+        document->adoptSavedVersion(std::move(savedVersion));
     return m_documents.emplace_back(std::move(document)).get();
 }
 

@@ -38,8 +38,10 @@ public:
     // A new untitled document of the first type, named "Untitled", "Untitled 2", ...
     DocumentBase* newDocument();
     // Opens the file. A file that is open already is not opened again: its document is
-    // answered. Null with the error when the type is unknown or reading fails. Versions kept
-    // beside the package by a run that ended without closing it go.
+    // answered. Null with the error when the type is unknown or reading fails. A package that
+    // an exchange cut short left in a hidden folder beside its path comes back first; the
+    // saved version that a run ended without closing kept beside it is taken over, so the
+    // document opens edited with that run's last autosave.
     DocumentBase* openDocument(const QString& path, KXError* error);
     // Reopens an autosaved copy that a run cut short left behind as a new untitled, edited
     // document that goes on autosaving there. Null with the error when reading fails; the

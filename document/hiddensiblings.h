@@ -1,27 +1,79 @@
 #pragma once
 
+#include "model/filedescriptor.h"
+
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class FileWrapper;
 class KXError;
-class QTemporaryDir;
 
-// The hidden folders made beside a package for it: the staging folders of its saves and the
-// saved version kept while autosaves replace it. Each is named "." + the package's name + a
-// marker + six letters or digits, is readable by the user alone, and holds a package tree.
-namespace hiddensiblings {
+// One of the hidden folders made beside a package for it: the staging folder of a save, or the
+// saved version kept while autosaves replace the package. Each is named "." + the package's
+// name + the marker of its use + six letters or digits, is readable by the user alone, holds a
+// package tree at "package", and is marked as held by a lock on its file "held", which its
+// process keeps while it uses the folder. The package's folder may be writable by others, who
+// can then rename the folder or put a link in its place: everything done to it goes through
+// descriptors of the folder and of the package's folder, held since it was made or taken
+// over, and its name is trusted only after the device and inode it leads to were compared.
+class HiddenSibling
+{
+public:
+    enum class Use { Staging, SavedVersion };
 
-// Writes the tree into a new such folder with the marker, each file and folder flushed to
-// disk; files of the package itself are hard-linked where the file system allows, all others
-// copied. Null with the error when it fails, and nothing is left behind.
-std::unique_ptr<QTemporaryDir> writeBeside(const FileWrapper& tree, const QString& packagePath,
-                                           const QString& marker, KXError* error);
-// Where the tree lies inside such a folder.
-QString packageInside(const QString& folder);
-// Removes the folders with the marker beside the package, except the one at spare; never a
-// symbolic link, nor anything else that only looks alike.
-void removeFolders(const QString& packagePath, const QString& marker, const QString& spare = {});
+    // Makes such a folder beside the package, held by this process, and writes the tree into
+    // it, each file and folder flushed to disk; files of the package itself are hard-linked
+    // where the file system allows, all others copied. Null with the error when it fails, and
+    // nothing is left behind.
+    static std::unique_ptr<HiddenSibling> make(const FileWrapper& tree, const QString& packagePath,
+                                               Use use, KXError* error);
+    // Takes over the folders of that use beside the package that no process holds (their
+    // process ended without removing them), oldest first. Never a symbolic link, another
+    // user's folder, nor anything else that only looks alike.
+    static std::vector<std::unique_ptr<HiddenSibling>> takeLeftovers(const QString& packagePath,
+                                                                     Use use);
+    // When nothing lies at the package's path because an exchange that the file system could
+    // not make in one step was cut short, moves the package that the exchange had put aside
+    // into a leftover folder back to its path. True when it did.
+    static bool restoreInterruptedExchange(const QString& packagePath);
 
-} // namespace hiddensiblings
+    // Removes what the folder holds, and then its name when that still leads to it; unless
+    // it is left on disk.
+    ~HiddenSibling();
+    HiddenSibling(const HiddenSibling&) = delete;
+    HiddenSibling& operator=(const HiddenSibling&) = delete;
+
+    // Where the folder was made or found.
+    QString path() const;
+    // Whether it holds a whole package tree, and no package that an exchange cut short left
+    // aside.
+    bool holdsPackageAlone() const;
+    // Puts its tree in place of the package, both names flushed to disk, in one step where
+    // the file system allows: the previous package then lies inside it (when there was none,
+    // nothing does), so a second exchange undoes the first. Refused when the folder's name no
+    // longer leads to it. A failure leaves both in place.
+    bool exchangeWithPackage(KXError* error);
+    // Leaves the folder as it is when this goes, no longer held, for a later open to find.
+    void leaveOnDisk() { m_leftOnDisk = true; }
+
+private:
+    struct Place;
+    HiddenSibling(std::shared_ptr<const Place> place, const QString& name, FileDescriptor folder,
+                  FileDescriptor hold);
+
+    // Whether the folder's name beside the package still leads to this folder.
+    bool isInPlace() const;
+    // Moves the package aside into the folder, the folder's tree to the package's path and the
+    // package aside to the tree's place, for file systems without an exchanging rename; a
+    // failure puts back what moved. False with errno.
+    bool exchangeInThreeMoves();
+
+    // The package's folder, shared by the folders found beside one package.
+    std::shared_ptr<const Place> m_place;
+    QString m_name;
+    FileDescriptor m_folder;
+    FileDescriptor m_hold;
+    bool m_leftOnDisk = false;
+};

@@ -12,8 +12,4 @@ class PackageWriter
 {
 public:
     static bool writePackage(const FileWrapper& root, const QString& path, KXError* error);
-    // Puts the folder at replacement in place of the one at target, both on one file system,
-    // in one step where the file system allows; the previous target then lies at the
-    // replacement's path (when there was none, nothing does). A failure leaves both in place.
-    static bool putInPlace(const QString& replacement, const QString& target, KXError* error);
 };

@@ -2,6 +2,7 @@
 
 #include "kit/kxerror.h"
 #include "kit/privatetemporaryfolder.h"
+#include "model/filedescriptor.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,29 +26,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// An open file, closed when it goes.
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int descriptor)
-        : m_descriptor(descriptor)
-    {}
-    ~FileDescriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_descriptor; }
-    // Closes it now; false, with errno, when closing reports a write that failed.
-    bool close() { return ::close(std::exchange(m_descriptor, -1)) == 0; }
-
-private:
-    int m_descriptor;
-};
 
 QString systemErrorText(int number)
 {

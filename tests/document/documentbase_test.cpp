@@ -218,6 +218,61 @@ TEST_F(DocumentBaseTest, SaveAsElsewhereGivesTheOldPackageItsSavedVersionBack)
     EXPECT_EQ(folderEntries(elsewhere.path()), QStringList{u"moved.fake"_s});
 }
 
+// What is done to the kept saved version once someone who may write the package's folder put
+// a link to a folder of the person's own where it was.
+struct ReplacedKeptVersionCase
+{
+    const char* name;
+    bool (*act)(FakeDocument& document, KXError* error);
+    bool succeeds;
+    friend void PrintTo(const ReplacedKeptVersionCase& replacedCase, std::ostream* out)
+    {
+        *out << replacedCase.name;
+    }
+};
+
+class ReplacedKeptVersionTest : public DocumentBaseTest,
+                                public ::testing::WithParamInterface<ReplacedKeptVersionCase>
+{};
+
+TEST_P(ReplacedKeptVersionTest, NothingBehindTheLinkIsRemovedOrPutInPlace)
+{
+    change(document, u"saved"_s);
+    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
+    change(document, u"autosaved"_s);
+    ASSERT_TRUE(document.autosave(nullptr));
+    const QStringList entries = folderEntries(folder.path());
+    ASSERT_EQ(entries.size(), 2);
+    const QString kept = folder.filePath(entries.constFirst());
+    const QString own = folder.filePath(u"own"_s);
+    writeFakePackage(own + u"/package"_s, "not a project of this document");
+    for (const char* name : {"one", "two", "three"})
+        ASSERT_TRUE(writeFile(own + u'/' + QLatin1StringView(name), name));
+    ASSERT_TRUE(QDir(folder.path()).rename(entries.constFirst(), u"moved away"_s));
+    ASSERT_TRUE(QFile::link(own, kept));
+
+    KXError error;
+    EXPECT_EQ(GetParam().act(document, &error), GetParam().succeeds);
+    EXPECT_EQ(error.isNull(), GetParam().succeeds) << error.localizedDescription().toStdString();
+    EXPECT_EQ(fakePackageText(packagePath()), "autosaved");
+    EXPECT_EQ(folderEntries(own), QStringList({u"one"_s, u"package"_s, u"three"_s, u"two"_s}));
+    EXPECT_EQ(fakePackageText(own + u"/package"_s), "not a project of this document");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refuses, ReplacedKeptVersionTest,
+    ::testing::Values(
+        ReplacedKeptVersionCase{
+            "Save", [](FakeDocument& document, KXError* error) { return document.save(error); },
+            true},
+        ReplacedKeptVersionCase{
+            "Revert", [](FakeDocument& document, KXError* error) { return document.revert(error); },
+            false},
+        ReplacedKeptVersionCase{
+            "Close", [](FakeDocument& document, KXError* error) { return document.close(error); },
+            false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DocumentBaseTest, AutosaveKeepsAnUntitledDocumentInTheAutosaveFolder)
 {
     const QString autosaveFolder =

@@ -12,6 +12,9 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 // Answers the review with prepared answers and records what it was asked.
@@ -249,13 +252,20 @@ TEST_P(LostSavedVersionTest, DiscardStillClosesAndSaysThePackageKeepsTheAutosave
     EXPECT_EQ(fakePackageText(path), "autosaved");
 }
 
-INSTANTIATE_TEST_SUITE_P(Closes, LostSavedVersionTest,
-                         ::testing::Values(LostSavedVersionCase{
-                             "RemovedByACleanUpTool",
-                             [](const QString& kept) {
-                                 EXPECT_TRUE(QDir(kept).removeRecursively());
-                             }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Closes, LostSavedVersionTest,
+    ::testing::Values(LostSavedVersionCase{"RemovedByACleanUpTool",
+                                           [](const QString& kept) {
+                                               EXPECT_TRUE(QDir(kept).removeRecursively());
+                                           }},
+                      LostSavedVersionCase{"ReplacedByALink",
+                                           [](const QString& kept) {
+                                               const QString own = kept + u" own"_s;
+                                               EXPECT_TRUE(QDir().rename(kept, kept + u" moved"_s));
+                                               EXPECT_TRUE(QDir().mkpath(own));
+                                               EXPECT_TRUE(QFile::link(own, kept));
+                                           }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DocumentControllerTest, AnAutosaveTickWhileTheReviewAsksWritesNothing)
 {
@@ -282,12 +292,14 @@ TEST_F(DocumentControllerTest, AnAutosaveTickWhileTheReviewAsksWritesNothing)
     EXPECT_EQ(fakePackageText(path), "edit");
 }
 
-TEST_F(DocumentControllerTest, OpeningRemovesTheSavedVersionsThatACutShortRunLeft)
+TEST_F(DocumentControllerTest, OpeningTakesOverTheSavedVersionACutShortRunLeft)
 {
     const QString path = folder.filePath(u"project.fake"_s);
     writeFakePackage(path, "autosaved before the crash");
-    // Hidden siblings as a run that ended without closing leaves them, and names that only
-    // look alike.
+    const QString own = folder.filePath(u"own"_s);
+    writeFakePackage(own + u"/package"_s, "the person's own");
+    // Hidden siblings as a run that ended without closing leaves them, the oldest first, and
+    // names that only look alike.
     const struct
     {
         const char* name;
@@ -298,16 +310,98 @@ TEST_F(DocumentControllerTest, OpeningRemovesTheSavedVersionsThatACutShortRunLef
         {".other.fake-saved-a1B2c3", false},   {"project.fake-saved-a1B2c3", false},
         {".project.fake-a1B2c3-saved", false},
     };
-    for (const auto& sibling : siblings)
-        writeFakePackage(folder.filePath(QString::fromUtf8(sibling.name)) + u"/package"_s, "old");
+    time_t modified = 1'000'000'000;
+    for (const auto& sibling : siblings) {
+        const QString hidden = folder.filePath(QString::fromUtf8(sibling.name));
+        writeFakePackage(hidden + u"/package"_s,
+                         sibling.left ? QByteArray("saved ").append(sibling.name) : "old");
+        const timespec times[2] = {{modified, 0}, {modified, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(hidden).constData(), times, 0), 0);
+        modified += 60;
+    }
+    ASSERT_TRUE(QFile::link(own, folder.filePath(u".project.fake-saved-L1nk00"_s)));
 
     FakeDocument* document = open(path);
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->text, u"autosaved before the crash");
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u".project.fake-saved-Zz9Zz9"_s)));
     for (const auto& sibling : siblings) {
-        EXPECT_EQ(QFileInfo::exists(folder.filePath(QString::fromUtf8(sibling.name))),
-                  !sibling.left)
-            << sibling.name;
+        if (!sibling.left) {
+            EXPECT_TRUE(QFileInfo::exists(folder.filePath(QString::fromUtf8(sibling.name))))
+                << sibling.name;
+        }
+    }
+    EXPECT_EQ(fakePackageText(own + u"/package"_s), "the person's own");
+
+    ASSERT_TRUE(document->revert(nullptr));
+    EXPECT_EQ(document->text, u"saved .project.fake-saved-a1B2c3");
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u".project.fake-saved-a1B2c3"_s)));
+}
+
+TEST_F(DocumentControllerTest, TwoRunsWithOnePackageLeaveEachOthersSavedVersionAlone)
+{
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "saved");
+    FakeDocument* first = open(path);
+    ASSERT_NE(first, nullptr);
+    change(*first, u"autosaved by the first"_s);
+    ASSERT_TRUE(first->autosave(nullptr));
+
+    ScriptedReviewer otherReviewer;
+    DocumentController other;
+    other.registerType(FakeDocument::type, FakeDocument::extension,
+                       [] { return std::make_unique<FakeDocument>(); });
+    other.setReviewer(&otherReviewer);
+    KXError error;
+    auto* second = static_cast<FakeDocument*>(other.openDocument(path, &error));
+    ASSERT_NE(second, nullptr) << error.localizedDescription().toStdString();
+    EXPECT_EQ(second->text, u"autosaved by the first");
+    EXPECT_FALSE(second->isDocumentEdited()) << "the first run's saved version is not taken";
+    EXPECT_TRUE(other.closeDocument(second));
+    EXPECT_EQ(folderEntries(folder.path()).size(), 2);
+
+    reviewer.answer = Answer::DontSave;
+    EXPECT_TRUE(controller.closeDocument(first));
+    EXPECT_TRUE(reviewer.errors.isEmpty());
+    EXPECT_EQ(fakePackageText(path), "saved");
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"project.fake"_s});
+}
+
+// A save or an exchange with the saved version cut short between the moves that stand in
+// for an exchanging rename: the package lies aside in the hidden folder, nothing at its path.
+TEST_F(DocumentControllerTest, OpeningPutsBackAPackageThatACutShortExchangeLeftAside)
+{
+    const QString path = folder.filePath(u"project.fake"_s);
+    const struct
+    {
+        const char* folder;
+        const char* reverted;
+    } cases[] = {
+        {".project.fake-a1B2c3", nullptr},
+        {".project.fake-saved-a1B2c3", "saved"},
+    };
+    for (const auto& cutShort : cases) {
+        SCOPED_TRACE(cutShort.folder);
+        const QString hidden = folder.filePath(QString::fromUtf8(cutShort.folder));
+        writeFakePackage(hidden + u"/previous"_s, "autosaved");
+        writeFakePackage(hidden + u"/package"_s, "saved");
+
+        FakeDocument* document = open(path);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->text, u"autosaved");
+        EXPECT_EQ(fakePackageText(path), "autosaved");
+        EXPECT_EQ(document->isDocumentEdited(), cutShort.reverted != nullptr);
+        if (cutShort.reverted) {
+            ASSERT_TRUE(document->revert(nullptr));
+            EXPECT_EQ(document->text, QString::fromUtf8(cutShort.reverted));
+        }
+        ASSERT_TRUE(document->save(nullptr));
+        EXPECT_EQ(folderEntries(folder.path()), QStringList{u"project.fake"_s});
+        reviewer.answer = Answer::DontSave;
+        ASSERT_TRUE(controller.closeDocument(document));
+        ASSERT_TRUE(QDir(path).removeRecursively());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "tests/support/largeproject.h"
 #include "tests/support/testfiles.h"
 
+#include "document/documentcontroller.h"
 #include "document/vldocument.h"
 #include "kit/kxerror.h"
 #include "kit/kxzlib.h"
@@ -256,6 +257,37 @@ TEST_F(KillDuringSave, LeavesTheOldOrTheNewProjectWithIntactAttachments)
     child = startChild();
     ASSERT_TRUE(child->waitForLine("saved\n")) << child->errors();
     EXPECT_EQ(folderEntries(m_work).join(u' ').toStdString(), "Project.velmora");
+}
+
+// A run killed while its package holds an autosave leaves the saved version beside it, which
+// the next open takes over.
+TEST(KillAfterAnAutosave, TheNextOpenTakesOverTheSavedVersion)
+{
+    QTemporaryDir folder;
+    const QString package = folder.filePath(u"Project.velmora"_s);
+    {
+        VLDocument saved;
+        saved.project()->setName(u"As saved"_s);
+        ASSERT_TRUE(saved.saveAs(package, nullptr));
+    }
+    {
+        SaveChild child(package, {u"--autosave-and-wait"_s});
+        ASSERT_TRUE(child.waitForLine("autosave written\n")) << child.errors();
+        ASSERT_FALSE(child.killAt(Clock::now()));
+    }
+    ASSERT_EQ(folderEntries(folder.path()).size(), 2) << "the kept saved version is left";
+
+    DocumentController controller;
+    VLDocument::registerTypes(controller);
+    KXError error;
+    auto* document = static_cast<VLDocument*>(controller.openDocument(package, &error));
+    ASSERT_NE(document, nullptr) << error.localizedDescription().toStdString();
+    EXPECT_EQ(document->project()->name(), u"Autosaved before the kill");
+    EXPECT_TRUE(document->isDocumentEdited());
+    ASSERT_TRUE(document->revert(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(document->project()->name(), u"As saved");
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"Project.velmora"_s});
 }
 
 } // namespace

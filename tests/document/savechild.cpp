@@ -2,18 +2,23 @@
 // while it saves. Arguments: the package, the project's new name, a file that a new entry
 // attaches, and where to put the XML of the changed project. Standard output gets "saving"
 // just before the save and "saved" once it succeeded.
+// With the arguments the package and "--autosave-and-wait" it renames the project to
+// "Autosaved before the kill", autosaves it, writes "autosave written" and waits to be killed.
 #include "document/vldocument.h"
 #include "kit/kxerror.h"
 #include "kit/processglobals.h"
 #include "model/vlattachmentitem.h"
 #include "model/vlmeetingentry.h"
 #include "tests/support/testfiles.h"
+#include "undo/dvundomanager.h"
 
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -31,6 +36,22 @@ void announce(const char* line)
     std::fflush(stdout);
 }
 
+int autosaveAndWait(const QString& package)
+{
+    VLDocument document;
+    KXError error;
+    if (!document.readFromPath(package, VLProject::packageType, &error))
+        return fail(u"cannot open"_s, error);
+    document.changeProjectValueForKey(u"Autosaved before the kill"_s, u"name"_s);
+    while (document.undoManager().groupingLevel() > 0)
+        QCoreApplication::processEvents();
+    if (!document.autosave(&error))
+        return fail(u"cannot autosave"_s, error);
+    announce("autosave written\n");
+    for (;;)
+        ::pause();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -41,6 +62,8 @@ int main(int argc, char* argv[])
     QStandardPaths::setTestModeEnabled(true);
     kx::initProcessGlobals();
     const QStringList arguments = QGuiApplication::arguments();
+    if (arguments.size() == 3 && arguments[2] == u"--autosave-and-wait")
+        return autosaveAndWait(arguments[1]);
     if (arguments.size() != 5)
         return fail(u"usage: savechild <package> <name> <attachment> <xml>"_s);
 
