@@ -138,6 +138,8 @@ AppDelegate::AppDelegate()
     documenttoolbar::setApplicationCommand(
         documenttoolbar::activity,
         [this](QAbstractButton& button) { runActivityPanel(*m_taskList, &button); });
+    m_session->setWindowPreparation(
+        [this](VLDocumentWindowController& window) { m_restoration->restoreClosedWindow(window); });
 
     // Quitting is this delegate's: the last window's close asks for it like Quit does.
     QGuiApplication::setQuitOnLastWindowClosed(false);

@@ -8,8 +8,10 @@
 #include "document/documentcontroller.h"
 #include "document/vldocument.h"
 #include "kit/kxerror.h"
+#include "kit/recentfolders.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 
 using namespace Qt::Literals::StringLiterals;
@@ -58,10 +60,20 @@ QString DocumentReviewDialogs::savePathForDocument(DocumentBase& document)
     QString name = document.displayName();
     if (auto* project = qobject_cast<VLDocument*>(&document))
         name = project->proposedSaveName(name);
+    // A saved project's Save As starts beside it; a new project's where projects were last
+    // saved.
+    const QDir folder(document.isUntitled()
+                          ? recentfolders::folderFor(recentfolders::Kind::Projects)
+                          : QFileInfo(document.filePath()).absolutePath());
     SaveDocumentDialog dialog(
-        frontWindowOf(document), QDir::home().filePath(name + u'.' + VLDocument::packageExtension),
+        frontWindowOf(document), folder.filePath(name + u'.' + VLDocument::packageExtension),
         [this, &document](const QString& path) { return refusalToSaveAt(document, path); });
-    return dialog.exec() == QDialog::Accepted ? dialog.chosenPath() : QString();
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    // The folder itself: a package is a folder too, when it is replaced.
+    recentfolders::remember(recentfolders::Kind::Projects,
+                            QFileInfo(dialog.chosenPath()).absolutePath());
+    return dialog.chosenPath();
 }
 
 QString DocumentReviewDialogs::refusalToSaveAt(const DocumentBase& document,

@@ -130,6 +130,8 @@ void DocumentSession::present(DocumentBase* document, const WindowPreparation& p
                 });
         project->makeWindowControllers();
         auto* window = dynamic_cast<VLDocumentWindowController*>(project->controller());
+        if (window && m_prepareWindow)
+            m_prepareWindow(*window);
         if (window && prepare)
             prepare(*window);
     }

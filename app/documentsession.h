@@ -27,6 +27,9 @@ public:
     DocumentSession();
 
     DocumentController& documents() { return m_documents; }
+    // Readies the window of every document before it shows, ahead of the preparation its
+    // opening brings.
+    void setWindowPreparation(WindowPreparation prepare) { m_prepareWindow = std::move(prepare); }
     DocumentReviewer& dialogs() { return m_dialogs; }
 
     // Each file opens in a window of its own, or the window of an open one comes to the front;
@@ -51,6 +54,7 @@ private:
     // documents, which leave it as they go.
     QSet<const DocumentBase*> m_autosaveFailuresTold;
     bool m_showingAutosaveFailure = false;
+    WindowPreparation m_prepareWindow;
     DocumentController m_documents;
     // Asks the controller which document owns a package.
     DocumentReviewDialogs m_dialogs;

@@ -584,6 +584,7 @@ void VLDocumentWindowController::windowDidBecomeMain()
 void VLDocumentWindowController::windowWillClose()
 {
     Q_EMIT restorableStateInvalidated();
+    Q_EMIT windowClosing();
     m_document.project()->doCleanup();
     if (currentWorkspace().isInitialized())
         workspaceDisappears(currentWorkspace());

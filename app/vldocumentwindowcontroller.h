@@ -209,6 +209,8 @@ Q_SIGNALS:
     // What restorableState() answers has changed: another tab, another place or size, or the
     // window is closing.
     void restorableStateInvalidated();
+    // The window is about to close; restorableState() still answers as it showed.
+    void windowClosing();
     // The window became the active one.
     void didBecomeMain();
     // The print preview was shown or hidden.

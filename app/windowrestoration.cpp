@@ -2,11 +2,13 @@
 
 #include "app/documentsession.h"
 #include "app/vldocumentwindowcontroller.h"
+#include "document/vldocument.h"
 
 #include <QFileInfo>
 
 WindowRestoration::WindowRestoration(const WindowStateStore& store)
     : m_store(store)
+    , m_closedWindows(store.readClosed())
 {
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(saveDelayMs);
@@ -27,7 +29,36 @@ void WindowRestoration::addWindow(VLDocumentWindowController& window)
             [this, &window] { windowStateDidChange(window); });
     connect(&window, &VLDocumentWindowController::didBecomeMain, this,
             [this, &window] { windowDidBecomeMain(window); });
+    connect(&window, &VLDocumentWindowController::windowClosing, this,
+            [this, &window] { windowClosing(window); });
     m_saveTimer.start();
+}
+
+void WindowRestoration::restoreClosedWindow(VLDocumentWindowController& window)
+{
+    const std::optional<WindowState> state = takeClosedWindow(window.document().filePath());
+    if (state && VLDocumentWindowController::canRestoreViewState(state->viewState))
+        window.restoreState(*state);
+}
+
+std::optional<WindowState> WindowRestoration::takeClosedWindow(const QString& path)
+{
+    for (qsizetype index = 0; index < m_closedWindows.size(); ++index) {
+        if (!path.isEmpty() && m_closedWindows.at(index).documentPath == path)
+            return m_closedWindows.takeAt(index);
+    }
+    return std::nullopt;
+}
+
+void WindowRestoration::windowClosing(const VLDocumentWindowController& window)
+{
+    const WindowState state = window.restorableState();
+    if (state.documentPath.isEmpty())
+        return;
+    takeClosedWindow(state.documentPath);
+    m_closedWindows.prepend(state);
+    if (m_closedWindows.size() > closedWindowsKept)
+        m_closedWindows.resize(closedWindowsKept);
 }
 
 void WindowRestoration::windowStateDidChange(const VLDocumentWindowController& window)
@@ -66,7 +97,7 @@ void WindowRestoration::write(const QList<Entry>& windows) const
         if (!entry.second.documentPath.isEmpty())
             titled << entry.second;
     }
-    m_store.write(titled);
+    m_store.write(titled, m_closedWindows);
 }
 
 void WindowRestoration::saveNow()
@@ -91,7 +122,7 @@ void WindowRestoration::endQuit(bool quitting)
     saveNow();
 }
 
-void WindowRestoration::reopenWindows(DocumentSession& session) const
+void WindowRestoration::reopenWindows(DocumentSession& session)
 {
     const QList<WindowState> windows = m_store.read();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
@@ -99,6 +130,8 @@ void WindowRestoration::reopenWindows(DocumentSession& session) const
         if (!QFileInfo::exists(state.documentPath) ||
             !VLDocumentWindowController::canRestoreViewState(state.viewState))
             continue;
+        // The window reopens as it was when the application quit.
+        takeClosedWindow(state.documentPath);
         session.openFile(state.documentPath, [&state](VLDocumentWindowController& window) {
             window.restoreState(state);
         });

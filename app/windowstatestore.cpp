@@ -17,6 +17,7 @@ const QString WindowStateStore::viewStateKey = u"VLViewState"_s;
 namespace {
 
 const QString windowsKey = u"windows"_s;
+const QString closedWindowsKey = u"closedWindows"_s;
 const QString pathKey = u"path"_s;
 const QString geometryKey = u"geometry"_s;
 const QString maximizedKey = u"maximized"_s;
@@ -177,11 +178,21 @@ QString WindowStateStore::defaultFilePath()
 
 QList<WindowState> WindowStateStore::read() const
 {
+    return readEntries(windowsKey);
+}
+
+QList<WindowState> WindowStateStore::readClosed() const
+{
+    return readEntries(closedWindowsKey);
+}
+
+QList<WindowState> WindowStateStore::readEntries(const QString& key) const
+{
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QJsonArray entries =
-        QJsonDocument::fromJson(file.readAll()).object().value(windowsKey).toArray();
+        QJsonDocument::fromJson(file.readAll()).object().value(key).toArray();
     QList<WindowState> windows;
     for (const QJsonValue& entry : entries) {
         if (std::optional<WindowState> window = windowFromJson(entry))
@@ -190,13 +201,19 @@ QList<WindowState> WindowStateStore::read() const
     return windows;
 }
 
-bool WindowStateStore::write(const QList<WindowState>& windows) const
+bool WindowStateStore::write(const QList<WindowState>& windows,
+                             const QList<WindowState>& closed) const
 {
-    QJsonArray entries;
-    for (const WindowState& window : windows)
-        entries.append(windowToJson(window));
+    const auto toJson = [](const QList<WindowState>& states) {
+        QJsonArray entries;
+        for (const WindowState& window : states)
+            entries.append(windowToJson(window));
+        return entries;
+    };
+    QJsonObject contents{{windowsKey, toJson(windows)}};
+    if (!closed.isEmpty())
+        contents.insert(closedWindowsKey, toJson(closed));
     QSaveFile file(m_filePath);
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(QJsonDocument(QJsonObject{{windowsKey, entries}}).toJson()) >= 0 &&
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(contents).toJson()) >= 0 &&
            file.commit();
 }

@@ -19,6 +19,8 @@ QString defaultsKey(Kind kind)
         return u"VLRecentFolderAttachedFiles"_s;
     case Kind::SavedCopies:
         return u"VLRecentFolderSavedCopies"_s;
+    case Kind::Projects:
+        return u"VLRecentFolderProjects"_s;
     }
     return {};
 }

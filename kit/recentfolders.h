@@ -10,6 +10,7 @@ namespace recentfolders {
 enum class Kind {
     AttachedFiles, // files chosen to become attachments
     SavedCopies,   // copies of attachments saved outside the project
+    Projects,      // project packages saved under a name of the user's choice
 };
 
 // The user's Documents folder, or their home folder when there is none.

@@ -95,12 +95,13 @@ protected:
 
     // Renames the project as one undo step while the workspace shows stateAtChange, then
     // moves its selection on to stateAfter.
-    void renameProjectIn(int index, const QVariantMap& stateAtChange, const QVariantMap& stateAfter)
+    void renameProjectIn(int index, const QVariantMap& stateAtChange, const QVariantMap& stateAfter,
+                         const QString& name = u"Harbour"_s)
     {
         controller().showTabWithIndex(index);
         workspace(index).shownState = stateAtChange;
         document.undoManager().beginUndoGrouping();
-        document.changeProjectValueForKey(u"Harbour"_s, u"name"_s);
+        document.changeProjectValueForKey(name, u"name"_s);
         document.undoManager().endUndoGrouping();
         workspace(index).shownState = stateAfter;
     }
@@ -364,6 +365,35 @@ TEST_F(WindowTest, UndoInTheShownWorkspaceGivesItBackTheStateOfTheChange)
     document.undoManager().undo();
     EXPECT_EQ(controller().selectedTabIndex(), 2);
     EXPECT_EQ(workspace(2).shownState, selectionAtChange);
+}
+
+TEST_F(WindowTest, RedoAfterUndoingAcrossTwoWorkspacesShowsWhereEachChangeWasMade)
+{
+    showWindow();
+    const QVariantMap participantAtChange{{u"participant"_s, 2}};
+    const QVariantMap meetingAtChange{{u"meeting"_s, 5}};
+    renameProjectIn(0, participantAtChange, {{u"participant"_s, 7}}, u"Harbour"_s);
+    renameProjectIn(1, meetingAtChange, {{u"meeting"_s, 9}}, u"Bridge"_s);
+    DVUndoManager& undoManager = document.undoManager();
+    undoManager.undo();
+    undoManager.undo();
+    ASSERT_EQ(controller().selectedTabIndex(), 0);
+
+    undoManager.redo();
+    EXPECT_EQ(document.project()->name(), u"Harbour");
+    EXPECT_EQ(controller().selectedTabIndex(), 0) << "not Plan, shown when the rename was undone";
+    EXPECT_EQ(workspace(0).shownState, participantAtChange);
+
+    undoManager.redo();
+    EXPECT_EQ(document.project()->name(), u"Bridge");
+    EXPECT_EQ(controller().selectedTabIndex(), 1);
+    EXPECT_EQ(workspace(1).shownState, meetingAtChange);
+
+    controller().showTabWithIndex(3);
+    undoManager.undo();
+    EXPECT_EQ(document.project()->name(), u"Harbour");
+    EXPECT_EQ(controller().selectedTabIndex(), 1) << "the undo of a redone change goes there too";
+    EXPECT_EQ(workspace(1).shownState, meetingAtChange);
 }
 
 TEST_F(WindowTest, AWorkspaceIsMadeWhenTheWindowFirstNeedsIt)

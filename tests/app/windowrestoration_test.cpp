@@ -191,6 +191,35 @@ TEST_F(RestorationTest, AStartWithFilesOrWithoutStoredWindowsReopensNothing)
     EXPECT_TRUE(documents[0]->isUntitled()) << "a new project, as without restoration";
 }
 
+// Opened again, while the application runs or at a later start that names the file.
+TEST_F(RestorationTest, AClosedProjectOpensAgainInTheStateItsWindowClosedIn)
+{
+    {
+        AppDelegate delegate;
+        delegate.openFiles(packages);
+        VLDocumentWindowController& bridge = windowOf(delegate, packages[1]);
+        bridge.showTabWithIndex(2);
+        bridge.window()->showMaximized();
+        ASSERT_TRUE(QTest::qWaitFor([&bridge] { return bridge.window()->isMaximized(); }));
+        DocumentController& documents = delegate.session().documents();
+        ASSERT_TRUE(documents.closeDocument(documents.documentForPath(packages[1])));
+
+        delegate.openFiles({packages[1]});
+        VLDocumentWindowController& reopened = windowOf(delegate, packages[1]);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(reopened.window()));
+        EXPECT_TRUE(reopened.window()->isMaximized());
+        EXPECT_EQ(reopened.selectedTabIndex(), 2);
+        ASSERT_TRUE(delegate.requestQuit());
+    }
+
+    AppDelegate delegate;
+    delegate.start({packages[1]});
+    VLDocumentWindowController& bridge = windowOf(delegate, packages[1]);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bridge.window()));
+    EXPECT_TRUE(bridge.window()->isMaximized());
+    EXPECT_EQ(bridge.selectedTabIndex(), 2);
+}
+
 TEST(WindowStateStore, KeepsTheKindsOfAViewState)
 {
     QTemporaryDir folder;
