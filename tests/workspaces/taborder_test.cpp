@@ -20,6 +20,7 @@
 #include <QAbstractItemModel>
 #include <QAccessible>
 #include <QApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPointer>
 #include <QTableView>
@@ -224,6 +225,17 @@ TEST_P(TabOrderTest, TabGoesThroughTheWorkspaceAsItReadsAndStopsOnlyOnControls)
         }
     }
     EXPECT_EQ(segments, 1) << "the switcher is one stop";
+    // Every control in sight that a person can use is a stop, itself or through the stop that
+    // takes its keyboard. A table's header is read with its table.
+    const QList<QWidget*> widgets = window.window().findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        if (widget->window() != &window.window() || !widget->isEnabled() ||
+            qobject_cast<QHeaderView*>(widget) || !showsOnScreen(widget) ||
+            !isUsableControl(widget))
+            continue;
+        QWidget* stop = widget->focusProxy() ? widget->focusProxy() : widget;
+        EXPECT_TRUE(stops.contains(stop)) << "Tab never reaches " << describe(widget).toStdString();
+    }
     for (const QString& list : workspace.lists) {
         EXPECT_TRUE(std::any_of(
             stops.cbegin(), stops.cend(),
