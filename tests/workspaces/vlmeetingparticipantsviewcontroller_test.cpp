@@ -23,6 +23,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -350,6 +351,27 @@ TEST_F(ParticipantsTest, AnotherMeetingClosesTheCardAndThePicker)
     section().setCurrentMeeting(recordNamed(SampleProject::invitedMeeting));
     EXPECT_FALSE(PlanRowEditorPopover::sharedController<VLMeetingParticipantPropsController>());
     EXPECT_FALSE(VLParticipantsPickerViewController::sharedController());
+}
+
+// The table's container reaches far past the screen's edge with wide columns; the picker still
+// opens beside the add button, inside the screen.
+TEST_F(ParticipantsTest, ThePickerOpensBesideTheAddButtonInsideTheScreen)
+{
+    showActiveWindow();
+    QWidget& add = section().addButton();
+    const QRect screen = add.screen()->availableGeometry();
+    section().tableView().setColumnWidth(MeetingParticipantsTableModel::Notes,
+                                         2 * screen.width());
+    QTest::mouseClick(&add, Qt::LeftButton);
+    VLParticipantsPickerViewController* picker = VLParticipantsPickerViewController::sharedController();
+    ASSERT_TRUE(picker && picker->popoverVisible());
+    const QRect button(add.mapToGlobal(QPoint(0, 0)), add.size());
+    const QRect shown = picker->popover().popoverWindow()->frameGeometry();
+    EXPECT_TRUE(screen.contains(shown));
+    // Its arrow's depth away, at most.
+    EXPECT_GE(shown.left(), button.right() - 1);
+    EXPECT_LE(shown.left(), button.right() + 16);
+    picker->hidePopover();
 }
 
 TEST_F(ParticipantsTest, AltReturnAddsReturnAndF2OpenTheCardF2OnNotesEditsThem)
