@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
 #include <QToolButton>
@@ -226,11 +227,16 @@ TEST_P(TabOrderTest, TabGoesThroughTheWorkspaceAsItReadsAndStopsOnlyOnControls)
     }
     EXPECT_EQ(segments, 1) << "the switcher is one stop";
     // Every control in sight that a person can use is a stop, itself or through the stop that
-    // takes its keyboard. A table's header is read with its table.
+    // takes its keyboard. A table's header is read with its table, a field's icons do what its
+    // keys do, the switcher's other segments are reached by its arrow keys, and the toolbar's
+    // overflow button shows only what the menus offer.
     const QList<QWidget*> widgets = window.window().findChildren<QWidget*>();
     for (QWidget* widget : widgets) {
         if (widget->window() != &window.window() || !widget->isEnabled() ||
-            qobject_cast<QHeaderView*>(widget) || !showsOnScreen(widget) ||
+            qobject_cast<QHeaderView*>(widget) ||
+            qobject_cast<QLineEdit*>(widget->parentWidget()) ||
+            widget->parentWidget() == segment.parentWidget() ||
+            widget->objectName() == u"qt_toolbar_ext_button" || !showsOnScreen(widget) ||
             !isUsableControl(widget))
             continue;
         QWidget* stop = widget->focusProxy() ? widget->focusProxy() : widget;
