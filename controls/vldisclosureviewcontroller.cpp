@@ -39,7 +39,8 @@ void VLDisclosureViewController::loadView(QWidget* content)
     m_disclosureButton->setChecked(true);
     m_disclosureButton->setAutoRaise(true);
     m_disclosureButton->setArrowType(Qt::DownArrow);
-    m_disclosureButton->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the triangle, Space toggles it; a click leaves the keyboard where it is.
+    m_disclosureButton->setFocusPolicy(Qt::TabFocus);
     m_disclosureButton->setAccessibleName(m_title);
     connect(m_disclosureButton, &QToolButton::toggled, m_disclosureButton,
             [button = m_disclosureButton](bool open) {
@@ -48,6 +49,8 @@ void VLDisclosureViewController::loadView(QWidget* content)
     m_titleTextButton = new QPushButton(m_title, m_headerView);
     m_titleTextButton->setFlat(true);
     m_titleTextButton->setFocusPolicy(Qt::NoFocus);
+    // The title toggles as the triangle does, whose stop serves both.
+    m_titleTextButton->setFocusProxy(m_disclosureButton);
     m_titleTextButton->setStyleSheet(u"text-align: left; font-weight: bold; border: none;"_s);
     header->addWidget(m_disclosureButton);
     header->addWidget(m_titleTextButton, 1);
@@ -132,7 +135,9 @@ void VLDisclosureViewController::hidePanel()
 
 void VLDisclosureViewController::toggleDisclosure()
 {
-    if (m_inAnimation || !m_view || !kx::endEditing(m_view->window()))
+    // Toggled from the keyboard, the triangle keeps it: no edit is in progress then.
+    if (m_inAnimation || !m_view ||
+        (!m_disclosureButton->hasFocus() && !kx::endEditing(m_view->window())))
         return;
     const bool open = m_disclosureIsClosed;
     const int generation = ++m_animationGeneration;

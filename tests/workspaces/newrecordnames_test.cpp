@@ -54,85 +54,51 @@ struct NewRecordCase
     int tab;
     // The item menu's shortcut that adds the record.
     Qt::Key addKey;
-    // The keys from the control that takes the keyboard to the name.
-    QList<Qt::Key> toName;
     // The key that ends the edit of the name.
     Qt::Key finishKey;
     std::function<QString(VLProject&)> newestName;
 };
 
 const NewRecordCase newRecordCases[] = {
-    {"Meeting",
-     1,
-     Qt::Key_1,
-     {},
-     Qt::Key_Return,
+    {"Meeting", 1, Qt::Key_1, Qt::Key_Return,
      [](VLProject& project) {
          const auto meeting = newest(project.meetings());
          return meeting ? meeting->name() : QString();
      }},
-    {"Template",
-     1,
-     Qt::Key_2,
-     {},
-     Qt::Key_Return,
+    {"Template", 1, Qt::Key_2, Qt::Key_Return,
      [](VLProject& project) {
          const auto meeting = newest(project.meetings());
          return meeting ? meeting->name() : QString();
      }},
-    {"Objective",
-     1,
-     Qt::Key_4,
-     {Qt::Key_Tab},
-     Qt::Key_Escape,
+    {"Objective", 1, Qt::Key_4, Qt::Key_Escape,
      [](VLProject& project) {
          const auto meeting = plannedMeeting(project);
          return meeting && !meeting->objectives().isEmpty() ? meeting->objectives().last()->title()
                                                             : QString();
      }},
-    {"AgendaItem",
-     1,
-     Qt::Key_5,
-     {},
-     Qt::Key_Escape,
+    {"AgendaItem", 1, Qt::Key_5, Qt::Key_Escape,
      [](VLProject& project) {
          const auto meeting = plannedMeeting(project);
          return meeting && !meeting->agendaItems().isEmpty()
                     ? meeting->agendaItems().last()->title()
                     : QString();
      }},
-    {"Entry",
-     2,
-     Qt::Key_1,
-     {},
-     Qt::Key_Tab,
+    {"Entry", 2, Qt::Key_1, Qt::Key_Tab,
      [](VLProject& project) {
          const auto entry = newest(project.entries());
          return entry ? entry->title() : QString();
      }},
-    {"Filter",
-     2,
-     Qt::Key_5,
-     {},
-     Qt::Key_Return,
+    {"Filter", 2, Qt::Key_5, Qt::Key_Return,
      [](VLProject& project) {
          return project.customFilter().isEmpty() ? QString()
                                                  : project.customFilter().last()->title();
      }},
-    {"Group",
-     0,
-     Qt::Key_2,
-     {},
-     Qt::Key_Return,
+    {"Group", 0, Qt::Key_2, Qt::Key_Return,
      [](VLProject& project) {
          const auto group = newest(project.distributionGroups());
          return group ? group->name() : QString();
      }},
-    {"MeetingType",
-     0,
-     Qt::Key_3,
-     {},
-     Qt::Key_Return,
+    {"MeetingType", 0, Qt::Key_3, Qt::Key_Return,
      [](VLProject& project) {
          const auto& types = project.meetingTypes();
          const auto type =
@@ -168,20 +134,18 @@ TEST_P(NewRecordNameTest, TypingReplacesTheNameOfTheNewRecord)
     const QString before = added.newestName(window.project());
 
     pressKey(added.addKey, Qt::ControlModifier);
-    // Some names open their editor a moment later, after a slide or in a popover.
+    // Some names open their editor a moment later, after a slide or in a popover; the name's
+    // field then holds the keyboard.
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        QWidget* focused = QApplication::focusWidget();
-        return added.newestName(window.project()) != before && focused &&
-               (isTextField(focused) || focused->window() != &window.window());
+        return added.newestName(window.project()) != before &&
+               isTextField(QApplication::focusWidget());
     })) << "no name to type";
-    for (const Qt::Key key : added.toName)
-        pressKey(key);
     typeIntoFocusedField(u"First topic"_s);
     pressKey(added.finishKey);
     // An in-place editor stores its text once it has closed.
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return added.newestName(window.project()) == u"First topic"_s; }))
-        << added.newestName(window.project()).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return added.newestName(window.project()) == u"First topic"_s;
+    })) << added.newestName(window.project()).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, NewRecordNameTest, testing::ValuesIn(newRecordCases),

@@ -146,18 +146,22 @@ TEST_F(SampleProjectTest, TheAddButtonOpensTheItemsMenuWhereTheWorkspaceHasNoDef
 // button must carry since it has no text to fall back on, which tells the lists and the fields
 // apart, and by which a popover is announced as a dialog. The tables' headers are read as
 // their column headers, a box's or a spin box's own line edit as the box, and an editable
-// box's line edit, which holds the keyboard for it, by a name of its own.
+// box's line edit, which holds the keyboard for it, by a name of its own. Whatever else can
+// hold the keyboard is named too, and so is an image shown on its own.
 QStringList namelessControlsIn(const QWidget& root)
 {
     QStringList nameless;
     const QList<QWidget*> widgets = root.findChildren<QWidget*>();
     for (QWidget* widget : widgets) {
+        const auto* label = qobject_cast<QLabel*>(widget);
         const bool control =
             qobject_cast<QAbstractButton*>(widget) || qobject_cast<QAbstractItemView*>(widget) ||
             qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
             qobject_cast<QTextEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
             (qobject_cast<QLineEdit*>(widget) &&
-             !qobject_cast<QAbstractSpinBox*>(widget->parentWidget()));
+             !qobject_cast<QAbstractSpinBox*>(widget->parentWidget())) ||
+            (widget->focusPolicy() != Qt::NoFocus && !widget->focusProxy()) ||
+            (label && !label->pixmap().isNull());
         if (!control || qobject_cast<QHeaderView*>(widget) || !widget->isVisible())
             continue;
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
@@ -346,6 +350,10 @@ TEST_F(SampleProjectTest, EveryVisibleControlOfEachWorkspaceAndPopoverHasAnAcces
         }
         expectReadable(window.window(), "workspace " + std::to_string(index));
     }
+    // A new filter shows its name's field.
+    window.showWorkspace(2);
+    window.workspace<VLPerformController>().addFilter();
+    expectReadable(window.window(), "new filter");
     // Opened once every workspace was read: what their commands do may change the window.
     for (int index = 0; index < 4; ++index) {
         window.showWorkspace(index);

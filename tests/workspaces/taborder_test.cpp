@@ -20,7 +20,9 @@
 #include <QAbstractItemModel>
 #include <QAccessible>
 #include <QApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
 #include <QToolButton>
@@ -224,6 +226,22 @@ TEST_P(TabOrderTest, TabGoesThroughTheWorkspaceAsItReadsAndStopsOnlyOnControls)
         }
     }
     EXPECT_EQ(segments, 1) << "the switcher is one stop";
+    // Every control in sight that a person can use is a stop, itself or through the stop that
+    // takes its keyboard. A table's header is read with its table, a field's icons do what its
+    // keys do, the switcher's other segments are reached by its arrow keys, and the toolbar's
+    // overflow button shows only what the menus offer.
+    const QList<QWidget*> widgets = window.window().findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        if (widget->window() != &window.window() || !widget->isEnabled() ||
+            qobject_cast<QHeaderView*>(widget) ||
+            qobject_cast<QLineEdit*>(widget->parentWidget()) ||
+            widget->parentWidget() == segment.parentWidget() ||
+            widget->objectName() == u"qt_toolbar_ext_button" || !showsOnScreen(widget) ||
+            !isUsableControl(widget))
+            continue;
+        QWidget* stop = widget->focusProxy() ? widget->focusProxy() : widget;
+        EXPECT_TRUE(stops.contains(stop)) << "Tab never reaches " << describe(widget).toStdString();
+    }
     for (const QString& list : workspace.lists) {
         EXPECT_TRUE(std::any_of(
             stops.cbegin(), stops.cend(),

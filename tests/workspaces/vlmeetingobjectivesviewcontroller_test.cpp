@@ -287,7 +287,7 @@ TEST_F(ObjectivesTest, DraggedRowsAreParsedStrictlyAndRowsOutsideTheListDropped)
     EXPECT_EQ(undo().undoActionName(), objectivesText(u"UndoChangeObjectivesOrder"_s));
 }
 
-TEST_F(ObjectivesTest, TheEditorFollowsTheRecordAtItsRowAndAddFocusesTheType)
+TEST_F(ObjectivesTest, TheEditorFollowsTheRecordAtItsRowAndAddSelectsTheNewTitle)
 {
     objectives().selectRows({0});
     objectives().showEditorForRow(0);
@@ -304,8 +304,12 @@ TEST_F(ObjectivesTest, TheEditorFollowsTheRecordAtItsRowAndAddFocusesTheType)
 
     QTest::mouseClick(&editor->addButton(), Qt::LeftButton);
     EXPECT_EQ(model().rowCount(), 4);
-    // The type is the popover's field with the keyboard focus.
-    EXPECT_EQ(editor->popover().popoverWindow()->focusWidget(), &editor->typePopUp());
+    // The new title holds the keyboard, all of it selected, so that typing replaces it.
+    EXPECT_EQ(editor->popover().popoverWindow()->focusWidget(), &editor->nameField());
+    EXPECT_TRUE(QTest::qWaitFor([editor] {
+        return editor->nameField().textCursor().selectedText() ==
+               objectivesText(u"DefaultNewObjectiveName"_s);
+    }));
 }
 
 } // namespace

@@ -23,8 +23,10 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,10 +53,7 @@ protected:
     }
 
 public:
-    VLMeetingParticipantsViewController& section() const
-    {
-        return plan().participantsController();
-    }
+    VLMeetingParticipantsViewController& section() const { return plan().participantsController(); }
     MeetingParticipantsTableModel& model() const { return section().model(); }
     DVUndoManager& undo() const { return window.document().undoManager(); }
 
@@ -111,7 +110,9 @@ TEST_F(ParticipantsTest, DropsAddOnlyNewPeopleOnceAsOneStep)
     const QStringList before = {u"Anna Berg"_s, u"Ben Carter"_s};
     const Case cases[] = {
         {"only people already in the meeting", people,
-         [](ParticipantsTest& t) { return QList<std::shared_ptr<VLDataObject>>{t.person(u"Carter"_s)}; },
+         [](ParticipantsTest& t) {
+             return QList<std::shared_ptr<VLDataObject>>{t.person(u"Carter"_s)};
+         },
          before, 1},
         {"people old and new", people,
          [](ParticipantsTest& t) {
@@ -133,8 +134,8 @@ TEST_F(ParticipantsTest, DropsAddOnlyNewPeopleOnceAsOneStep)
          before + QStringList{u"David Evans"_s, u"Farid Ghani"_s}, 0},
         {"records of another kind", people,
          [](ParticipantsTest& t) {
-             return QList<std::shared_ptr<VLDataObject>>{t.meeting, t.group(SampleProject::suppliers),
-                                                         t.person(u"Ghani"_s)};
+             return QList<std::shared_ptr<VLDataObject>>{
+                 t.meeting, t.group(SampleProject::suppliers), t.person(u"Ghani"_s)};
          },
          before + QStringList{u"Farid Ghani"_s}, 0},
     };
@@ -352,20 +353,42 @@ TEST_F(ParticipantsTest, AnotherMeetingClosesTheCardAndThePicker)
     EXPECT_FALSE(VLParticipantsPickerViewController::sharedController());
 }
 
+// The table's container reaches far past the screen's edge with wide columns; the picker still
+// opens beside the add button, inside the screen.
+TEST_F(ParticipantsTest, ThePickerOpensBesideTheAddButtonInsideTheScreen)
+{
+    showActiveWindow();
+    QToolButton& add = section().addButton();
+    const QRect screen = add.screen()->availableGeometry();
+    section().tableView().setColumnWidth(MeetingParticipantsTableModel::Notes, 2 * screen.width());
+    QTest::mouseClick(&add, Qt::LeftButton);
+    VLParticipantsPickerViewController* picker =
+        VLParticipantsPickerViewController::sharedController();
+    ASSERT_TRUE(picker && picker->popoverVisible());
+    const QRect button(add.mapToGlobal(QPoint(0, 0)), add.size());
+    const QRect shown = picker->popover().popoverWindow()->frameGeometry();
+    EXPECT_TRUE(screen.contains(shown));
+    // Its arrow's depth away, at most.
+    EXPECT_GE(shown.left(), button.right() - 1);
+    EXPECT_LE(shown.left(), button.right() + 16);
+    picker->hidePopover();
+}
+
 TEST_F(ParticipantsTest, AltReturnAddsReturnAndF2OpenTheCardF2OnNotesEditsThem)
 {
     RWDeleteKeyEnabledTableView& table = section().tableView();
     table.setFocus();
     QTest::keyClick(&table, Qt::Key_Return, Qt::AltModifier);
-    VLParticipantsPickerViewController* picker = VLParticipantsPickerViewController::sharedController();
+    VLParticipantsPickerViewController* picker =
+        VLParticipantsPickerViewController::sharedController();
     ASSERT_TRUE(picker) << "Alt-Return adds, as the add button does";
     picker->hidePopover();
 
     using Card = VLMeetingParticipantPropsController;
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_F2}) {
-        table.selectionModel()->setCurrentIndex(model().index(1, MeetingParticipantsTableModel::Name),
-                                                QItemSelectionModel::ClearAndSelect |
-                                                    QItemSelectionModel::Rows);
+        table.selectionModel()->setCurrentIndex(
+            model().index(1, MeetingParticipantsTableModel::Name),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         table.setFocus();
         QTest::keyClick(&table, key);
         Card* card = PlanRowEditorPopover::sharedController<Card>();

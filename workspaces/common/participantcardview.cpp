@@ -41,6 +41,7 @@ ParticipantCardView::ParticipantCardView(QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     m_ivParticipant->setObjectName(u"ivParticipant"_s);
+    m_ivParticipant->setAccessibleName(text(u"PictureChooserTitle"_s));
     m_ivParticipant->setFixedSize(pictureSize, pictureSize);
     m_ivParticipant->setAlignment(Qt::AlignCenter);
     QFont bold = m_lblName->font();
@@ -102,11 +103,11 @@ void ParticipantCardView::setParticipant(const std::shared_ptr<VLParticipant>& p
     m_contactMenus->setParticipant(participant);
     QPixmap picture;
     if (participant) {
-        const QImage image = participant->image().isNull()
-                                 ? kx::makeDefaultImage(participant->firstName(),
-                                                        participant->lastName(),
-                                                        participant->company())
-                                 : participant->image();
+        const QImage image =
+            participant->image().isNull()
+                ? kx::makeDefaultImage(participant->firstName(), participant->lastName(),
+                                       participant->company())
+                : participant->image();
         picture = QPixmap::fromImage(
             image.scaled(pictureSize, pictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }

@@ -62,6 +62,7 @@ void VLPrefsController::buildView()
     root->setObjectName(u"VLPrefsView"_s);
     // The view holds the keyboard when it shows, with nothing edited; Tab passes it over.
     root->setFocusPolicy(Qt::ClickFocus);
+    root->setAccessibleName(Strings::text(u"LocalizeableStrings"_s, u"Initiating"_s));
     m_stackView = new VLStackView;
     m_stackView->setObjectName(u"stackView"_s);
     m_stackView->setViews({m_projectPropsController->view(), m_participantsController->view(),

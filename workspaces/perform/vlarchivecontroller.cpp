@@ -111,6 +111,7 @@ void VLArchiveController::setupViews()
     m_rootView->setObjectName(u"VLArchiveView"_s);
     // The view holds the keyboard when it shows, with nothing edited; Tab passes it over.
     m_rootView->setFocusPolicy(Qt::ClickFocus);
+    m_rootView->setAccessibleName(Strings::text(u"LocalizeableStrings"_s, u"Archive"_s));
     m_rootView->setAutoFillBackground(true);
     m_rootView->setBackgroundRole(QPalette::Base);
     auto* rootLayout = new QVBoxLayout(m_rootView);

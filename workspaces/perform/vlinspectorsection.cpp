@@ -32,7 +32,8 @@ VLInspectorSection::VLInspectorSection(const QString& title, QWidget* content, Q
     m_disclosureButton->setChecked(true);
     m_disclosureButton->setAutoRaise(true);
     m_disclosureButton->setArrowType(Qt::DownArrow);
-    m_disclosureButton->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the triangle, Space toggles it; a click leaves the keyboard where it is.
+    m_disclosureButton->setFocusPolicy(Qt::TabFocus);
     m_disclosureButton->setAccessibleName(title);
     connect(m_disclosureButton, &QToolButton::toggled, m_disclosureButton, [this](bool open) {
         m_disclosureButton->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
@@ -44,6 +45,8 @@ VLInspectorSection::VLInspectorSection(const QString& title, QWidget* content, Q
     });
     m_titleButton->setFlat(true);
     m_titleButton->setFocusPolicy(Qt::NoFocus);
+    // The title toggles as the triangle does, whose stop serves both.
+    m_titleButton->setFocusProxy(m_disclosureButton);
     m_titleButton->setStyleSheet(u"text-align: left; font-weight: bold; border: none;"_s);
     connect(m_titleButton, &QPushButton::clicked, this, &VLInspectorSection::toggleRequested);
     row->addWidget(m_disclosureButton);

@@ -355,6 +355,7 @@ QWidget* VLPerformController::makeContentPane()
 
     m_edtFilterName = new QLineEdit;
     m_edtFilterName->setObjectName(u"edtFilterName"_s);
+    m_edtFilterName->setAccessibleName(text(u"FilterName"_s));
     connect(m_edtFilterName, &QLineEdit::editingFinished, this,
             &VLPerformController::onFilterNameDidChange);
     auto* searchDone = new QPushButton(Strings::text(u"LocalizeableStrings"_s, u"Done"_s));

@@ -146,13 +146,12 @@ bool valueFits(const QVariant& value, const KeyTemplate& key)
     case ValueKind::Enumeration: {
         bool isNumber = false;
         const int number = value.toInt(&isNumber);
-        const bool integral = value.typeId() == QMetaType::Int
-                              || value.typeId() == QMetaType::LongLong
-                              || value.typeId() == QMetaType::UInt
-                              || value.typeId() == QMetaType::ULongLong;
-        return integral && isNumber
-               && std::any_of(key.choices.begin(), key.choices.end(),
-                              [number](const Choice& choice) { return choice.value == number; });
+        const bool integral =
+            value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong ||
+            value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong;
+        return integral && isNumber &&
+               std::any_of(key.choices.begin(), key.choices.end(),
+                           [number](const Choice& choice) { return choice.value == number; });
     }
     case ValueKind::Date:
         return value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid();
@@ -216,9 +215,9 @@ struct VLPredicateEditor::Node
             const VLPredicate::Expression left = predicate.leftExpression();
             const VLPredicate::Expression right = predicate.rightExpression();
             const KeyTemplate* t = left.isKeyPath ? keyTemplate(left.path) : nullptr;
-            if (t && !right.isKeyPath && !predicate.isAny()
-                && t->operators.contains(predicate.comparisonOperator())
-                && predicate.options() == optionsFor(t->kind) && valueFits(right.value, *t)) {
+            if (t && !right.isKeyPath && !predicate.isAny() &&
+                t->operators.contains(predicate.comparisonOperator()) &&
+                predicate.options() == optionsFor(t->kind) && valueFits(right.value, *t)) {
                 node->key = t->key;
                 node->op = predicate.comparisonOperator();
                 node->value = right.value;
@@ -301,8 +300,8 @@ void VLPredicateEditor::setObjectValue(const VLPredicate& predicate, const QStri
     if (predicate.type() == VLPredicate::Type::True) {
         m_root = Node::from(VLPredicate::andPredicate({}));
     } else {
-        const bool compound = predicate.type() == VLPredicate::Type::And
-                              || predicate.type() == VLPredicate::Type::Or;
+        const bool compound =
+            predicate.type() == VLPredicate::Type::And || predicate.type() == VLPredicate::Type::Or;
         m_root = Node::from(compound ? predicate : VLPredicate::andPredicate({predicate}));
     }
     m_root->setUnusableReason(unusableReason);
@@ -472,6 +471,7 @@ QWidget* VLPredicateEditor::makeValueEditor(Node& node)
     case ValueKind::Text: {
         auto* field = new QLineEdit(node.value.toString());
         field->setObjectName(u"predicateValue"_s);
+        field->setAccessibleName(Strings::text(performStrings, u"PredicateValue"_s));
         // Another row's button may rebuild the rows before the field is left.
         connect(field, &QLineEdit::textEdited, this,
                 [&node](const QString& text) { node.value = text; });

@@ -132,7 +132,10 @@ void PlanRowEditorPopover::setSelectedIndex(int row)
 
 void PlanRowEditorPopover::selectNewName()
 {
-    kx::selectNewNameWhenFocused(*firstField());
+    QWidget* name = firstField();
+    kx::selectNewNameWhenFocused(*name);
+    if (popoverVisible())
+        takeFocus(name);
 }
 
 void PlanRowEditorPopover::showRelativeToRectOfView(const QRect& rect, QWidget* view,
@@ -268,7 +271,7 @@ void PlanRowEditorPopover::onAdd()
     if (!m_controller || !takeFocus(m_btnAdd))
         return;
     m_controller->addRow();
-    takeFocus(fieldAfterAdding());
+    takeFocus(firstField());
 }
 
 void PlanRowEditorPopover::onDelete()

@@ -54,8 +54,8 @@ public:
     std::optional<int> selectedIndex() const { return m_selectedIndex; }
     // Loads the section's record at the row into the fields.
     void setSelectedIndex(int row);
-    // The record shown was just made: the first field, its name, has its text selected as it
-    // takes the keyboard, so that typing replaces the name.
+    // The record shown was just made: the first field, its name, takes the keyboard with its
+    // text selected, so that typing replaces the name.
     void selectNewName();
     std::shared_ptr<VLDataObject> record() const { return m_record.lock(); }
 
@@ -89,9 +89,8 @@ protected:
     // once by the subclass's constructor.
     void setFieldsView(QWidget* fields, const QString& title);
     virtual void loadRecord() = 0;
-    // Takes the focus after stepping, and after adding unless fieldAfterAdding() says other.
+    // Takes the focus after stepping and adding.
     virtual QWidget* firstField() const = 0;
-    virtual QWidget* fieldAfterAdding() const { return firstField(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // True while a record is loaded into the fields.

@@ -76,11 +76,6 @@ QWidget* VLMeetingObjectivePropsController::firstField() const
     return m_edtName;
 }
 
-QWidget* VLMeetingObjectivePropsController::fieldAfterAdding() const
-{
-    return m_pbType;
-}
-
 void VLMeetingObjectivePropsController::loadRecord()
 {
     const auto item = objective();

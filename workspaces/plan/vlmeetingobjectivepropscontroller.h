@@ -9,8 +9,8 @@ class QComboBox;
 class VLMeetingObjective;
 
 // The editor of one objective, beside its row of the objectives section: its type and its
-// title, which grows with its lines (Return breaks the line). Adding a row from here puts the
-// focus on the type.
+// title, which grows with its lines (Return breaks the line). The title is its first field,
+// though it stands below the type.
 class VLMeetingObjectivePropsController : public PlanRowEditorPopover
 {
     Q_OBJECT
@@ -29,7 +29,6 @@ public:
 protected:
     void loadRecord() override;
     QWidget* firstField() const override;
-    QWidget* fieldAfterAdding() const override;
 
 private:
     void onTypeDidChange();

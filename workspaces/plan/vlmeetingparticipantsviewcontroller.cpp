@@ -239,15 +239,15 @@ void VLMeetingParticipantsViewController::onAddParticipant()
         return;
     hideEditor();
     focusTable();
-    QWidget* anchor = tableView().parentWidget();
-    for (QWidget* view = anchor; view; view = view->parentWidget()) {
+    for (QWidget* view = tableView().parentWidget(); view; view = view->parentWidget()) {
         if (auto* scrollArea = qobject_cast<QScrollArea*>(view)) {
             scrollArea->ensureWidgetVisible(&addButton(), 0, addButton().height() + 10);
             break;
         }
     }
+    // Beside the button: the table's container may reach far past the window's edge.
     VLParticipantsPickerViewController::showForDocumentOfViewPreferredEdgeDelegate(
-        *document(), anchor, KXPopoverBackgroundView::MaxXEdge, this);
+        *document(), &addButton(), KXPopoverBackgroundView::MaxXEdge, this);
     if (auto* picker = VLParticipantsPickerViewController::sharedController())
         picker->setAllowsMultipleSelection(true);
 }

@@ -154,6 +154,8 @@ void VLMeetingPropsViewController::initProps()
                                       .scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                                 : QPixmap());
     m_stateText->setText(meeting ? stateText(*meeting, *document()) : QString());
+    // The image shows the state the text says.
+    m_stateImage->setAccessibleName(m_stateText->text());
 }
 
 void VLMeetingPropsViewController::updateContentHeight()

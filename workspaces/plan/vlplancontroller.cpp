@@ -144,7 +144,9 @@ VLPlanController::~VLPlanController() = default;
 void VLPlanController::buildView()
 {
     auto* root = new QWidget;
+    // It holds the keyboard when it shows, with nothing edited; Tab passes it over.
     root->setFocusPolicy(Qt::ClickFocus);
+    root->setAccessibleName(Strings::text(u"LocalizeableStrings"_s, u"Plan"_s));
     auto* rootLayout = new QVBoxLayout(root);
     rootLayout->setContentsMargins(0, 0, 0, 0);
     m_splitViewController = new RWHorizontalSplitViewController(root);
