@@ -60,11 +60,7 @@ QString DocumentReviewDialogs::savePathForDocument(DocumentBase& document)
     QString name = document.displayName();
     if (auto* project = qobject_cast<VLDocument*>(&document))
         name = project->proposedSaveName(name);
-    // A saved project's Save As starts beside it; a new project's where projects were last
-    // saved.
-    const QDir folder(document.isUntitled()
-                          ? recentfolders::folderFor(recentfolders::Kind::Projects)
-                          : QFileInfo(document.filePath()).absolutePath());
+    const QDir folder(recentfolders::folderFor(recentfolders::Kind::Projects));
     SaveDocumentDialog dialog(
         frontWindowOf(document), folder.filePath(name + u'.' + VLDocument::packageExtension),
         [this, &document](const QString& path) { return refusalToSaveAt(document, path); });

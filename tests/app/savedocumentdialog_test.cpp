@@ -94,14 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// Where Save As starts: beside a saved project; for a new one in the folder projects were last
-// saved in while it exists, else in Documents.
+// Where Save As starts: in the folder projects were last saved in while it exists, else in
+// Documents; a saved project's own folder does not count.
 struct StartFolderCase
 {
     const char* name;
     bool titled;
     enum { NoRecentFolder, RecentFolder, RecentFolderGone } recent;
-    enum { Documents, Recent, OwnFolder } proposed;
+    enum { Documents, Recent } proposed;
 };
 
 void PrintTo(const StartFolderCase& startCase, std::ostream* out)
@@ -175,7 +175,7 @@ TEST_P(SaveAsStartFolder, ProposesTheFolderOfItsKindOfProject)
         ASSERT_TRUE(project.saveAs(QDir(own).filePath(u"Weekly.velmora"_s), nullptr));
     }
 
-    const QString expected[] = {documentsFolder(), recent, own};
+    const QString expected[] = {documentsFolder(), recent};
     EXPECT_EQ(proposedFolder(project).toStdString(), expected[startCase.proposed].toStdString());
     EXPECT_EQ(Defaults::shared().stringValue(recentKey).isEmpty(),
               startCase.recent == StartFolderCase::NoRecentFolder)
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StartFolderCase{"RecentFolderGone", false, StartFolderCase::RecentFolderGone,
                                       StartFolderCase::Documents},
                       StartFolderCase{"SavedProject", true, StartFolderCase::RecentFolder,
-                                      StartFolderCase::OwnFolder}),
+                                      StartFolderCase::Recent}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveAsStartFolder, TheNextNewProjectStartsInTheFolderOfTheLastSave)

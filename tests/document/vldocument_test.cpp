@@ -281,7 +281,8 @@ TEST_F(VLDocumentTest, UndoRestoresTheViewStateAfterTheInversesRan)
     log.clear();
     document.undoManager().redo();
     EXPECT_EQ(document.project()->name(), u"Harbour");
-    EXPECT_EQ(log, (QStringList{u"inverse while undoing"_s, u"setViewState perform"_s}));
+    EXPECT_EQ(log, (QStringList{u"inverse while undoing"_s, u"setViewState plan"_s}))
+        << "the redo shows where the change was made, not where the undo began";
 }
 
 TEST_F(VLDocumentTest, UndoIsKnownWithoutViewStateAndAfterANestedGroup)
