@@ -152,3 +152,45 @@ TEST(TextMeasuring, GradientTextPaintsOnlyTheGlyphs)
     // Not flipped, the gradient starts at the bottom.
     EXPECT_GT(redder, 0);
 }
+
+TEST(TextMeasuring, ARunTooLongForWordWrappingWrapsTheTextAnywhere)
+{
+    const QString run(kx::longestWordWrappedRun, u'k');
+    QString ideographs;
+    for (int index = 0; index < 2000; ++index)
+        ideographs += QChar(0x4E00 + index % 200);
+    struct Case
+    {
+        const char* name;
+        QString text;
+        QTextOption::WrapMode expected;
+    };
+    const Case cases[] = {
+        {"Empty", {}, QTextOption::WrapAtWordBoundaryOrAnywhere},
+        {"Prose", u"words of a note "_s.repeated(200), QTextOption::WrapAtWordBoundaryOrAnywhere},
+        // A run counts up to the next break opportunity, after the blank that ends it.
+        {"RunAtTheLimit", u"Key: "_s + run.chopped(1) + u" end"_s,
+         QTextOption::WrapAtWordBoundaryOrAnywhere},
+        {"RunOverTheLimit", u"Key: "_s + run + u" end"_s, QTextOption::WrapAnywhere},
+        {"RunsSplitByLineBreaks", QString(QString(200, u'k') + u'\n').repeated(40),
+         QTextOption::WrapAtWordBoundaryOrAnywhere},
+        // Ideographs break between any two of them, spaces or not.
+        {"Ideographs", ideographs, QTextOption::WrapAtWordBoundaryOrAnywhere},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(kx::wrapModeForText(test.text), test.expected);
+    }
+
+    // Measured, such a text wraps as a document told to wrap anywhere does: the key starts on
+    // the first line instead of below "Key:".
+    const QString key = u"Key: "_s + QString(3000, u'k');
+    QTextCharFormat attributes;
+    attributes.setFont(testFont());
+    const auto anywhere = kx::attributedStringWithStringAttributes(key, attributes);
+    QTextOption option = anywhere->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    anywhere->setDefaultTextOption(option);
+    EXPECT_DOUBLE_EQ(kx::heightForWidthFont(key, 150, testFont()),
+                     kx::heightForWidth(*anywhere, 150));
+}
