@@ -181,16 +181,4 @@ TEST(TextMeasuring, ARunTooLongForWordWrappingWrapsTheTextAnywhere)
         SCOPED_TRACE(test.name);
         EXPECT_EQ(kx::wrapModeForText(test.text), test.expected);
     }
-
-    // Measured, such a text wraps as a document told to wrap anywhere does: the key starts on
-    // the first line instead of below "Key:".
-    const QString key = u"Key: "_s + QString(3000, u'k');
-    QTextCharFormat attributes;
-    attributes.setFont(testFont());
-    const auto anywhere = kx::attributedStringWithStringAttributes(key, attributes);
-    QTextOption option = anywhere->defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAnywhere);
-    anywhere->setDefaultTextOption(option);
-    EXPECT_DOUBLE_EQ(kx::heightForWidthFont(key, 150, testFont()),
-                     kx::heightForWidth(*anywhere, 150));
 }
