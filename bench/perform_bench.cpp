@@ -1,12 +1,14 @@
 #include "bench/benchmarkmain.h"
+#include "controls/rwautosizingtextfield.h"
 #include "controls/vlentriestable.h"
 #include "document/vldocument.h"
 #include "kit/kxclock.h"
+#include "kit/textmeasuring.h"
 #include "model/vlattachmentitem.h"
+#include "model/vldisplayconfig.h"
 #include "model/vlentrymeetinglink.h"
 #include "model/vlmeetingentryfilter.h"
 #include "model/vlviewconfig.h"
-#include "model/vldisplayconfig.h"
 #include "tests/support/largeproject.h"
 #include "workspaces/perform/vlentrieslist.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -29,6 +32,14 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// Paints the widget as the screen shows it, into a frame kept from one call to the next.
+void paintInto(QWidget& widget, QImage& frame)
+{
+    if (frame.size() != widget.size())
+        frame = QImage(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    widget.render(&frame);
+}
 
 // The Perform workspace shown over 5,000 entries with dates spread over four weeks, linked to
 // two meetings each and every third with notes, listing all of them; the first entry, the one
@@ -51,10 +62,10 @@ public:
             if (index % 3 == 0)
                 entry->setNotes(u"Notes of the entry that run over a line or two when the list "
                                 "is narrow enough to wrap them, as notes do."_s);
-            entry->addMeetingLink(std::make_shared<VLEntryMeetingLink>(
-                meetings[index % meetings.size()]));
-            entry->addMeetingLink(std::make_shared<VLEntryMeetingLink>(
-                meetings[(index + 7) % meetings.size()]));
+            entry->addMeetingLink(
+                std::make_shared<VLEntryMeetingLink>(meetings[index % meetings.size()]));
+            entry->addMeetingLink(
+                std::make_shared<VLEntryMeetingLink>(meetings[(index + 7) % meetings.size()]));
             ++index;
         }
         m_changed = project.entries().begin()->second;
@@ -96,13 +107,7 @@ public:
             m_changed, kx::Clock::now().addDays(m_later ? 9 : -7), u"startDate"_s);
     }
     // What the screen shows of the list afterwards.
-    void paintRows()
-    {
-        QWidget* viewport = m_perform->entriesTable().viewport();
-        if (m_frame.size() != viewport->size())
-            m_frame = QImage(viewport->size(), QImage::Format_ARGB32_Premultiplied);
-        viewport->render(&m_frame);
-    }
+    void paintRows() { paintInto(*m_perform->entriesTable().viewport(), m_frame); }
     // The inspector pane open on the first entry, which carries ten attachments.
     VLEntryInspectorController& showInspector()
     {
@@ -112,21 +117,9 @@ public:
     }
     const std::shared_ptr<VLMeetingEntry>& shownEntry() const { return m_changed; }
     // What the screen shows of the inspector.
-    void paintInspector()
-    {
-        QWidget* view = m_perform->inspectorController().view();
-        if (m_inspectorFrame.size() != view->size())
-            m_inspectorFrame = QImage(view->size(), QImage::Format_ARGB32_Premultiplied);
-        view->render(&m_inspectorFrame);
-    }
+    void paintInspector() { paintInto(*m_perform->inspectorController().view(), m_inspectorFrame); }
     // What the screen shows of the meetings outline afterwards.
-    void paintMeetings()
-    {
-        QWidget* viewport = m_perform->meetingsTable().viewport();
-        if (m_meetingsFrame.size() != viewport->size())
-            m_meetingsFrame = QImage(viewport->size(), QImage::Format_ARGB32_Premultiplied);
-        viewport->render(&m_meetingsFrame);
-    }
+    void paintMeetings() { paintInto(*m_perform->meetingsTable().viewport(), m_meetingsFrame); }
     VLEntriesListQuery query(bool grouped, const QString& search) const
     {
         VLEntriesListQuery query;
@@ -316,6 +309,94 @@ void BM_MeetingsSearchKeystrokeFloor(benchmark::State& state)
     }
 }
 
+// Notes of 200,000 characters: letters without a space, as a pasted key, or words.
+QString longNotes(bool words)
+{
+    constexpr qsizetype length = 200000;
+    QString notes;
+    notes.reserve(length);
+    if (words) {
+        while (notes.size() < length)
+            notes += u"minutes of the long meeting "_s;
+        notes.truncate(length);
+    } else {
+        for (qsizetype index = 0; index < length; ++index)
+            notes += QChar(char16_t(u'a' + index % 26));
+    }
+    return notes;
+}
+
+// Perform shown over 41 entries whose notes are 200,000 characters each, listed flat, the
+// inspector open on the first.
+class LongNotesWorkspace
+{
+public:
+    explicit LongNotesWorkspace(bool words)
+        : m_notes(longNotes(words))
+    {
+        VLProject& project = *m_document.project();
+        addLargeProjectContent(project, {10, 10, 2, 41, 1});
+        for (const auto& [uid, entry] : project.entries())
+            entry->setNotes(m_notes);
+        m_all = std::make_shared<VLMeetingEntryFilter>(&project, u"SmartListAll"_s);
+        m_perform = std::make_unique<VLPerformController>(m_document);
+        m_perform->view()->resize(1280, 800);
+        m_perform->view()->show();
+        m_perform->viewWillAppear();
+        m_perform->viewDidAppear();
+        m_perform->setCurrentFilter(m_all);
+        m_perform->openEntryAtRow(0);
+        m_perform->showEntryProps();
+    }
+
+    const QString& notes() const { return m_notes; }
+    // The inspector's description field, which shows the chosen entry's notes.
+    const RWExpandingTextField& descriptionField() const
+    {
+        return *m_perform->inspectorController().view()->findChild<RWExpandingTextField*>(
+            u"edtDescription"_s);
+    }
+    // A click on the row: its entry chosen and shown in the inspector, then the list and the
+    // inspector painted.
+    void choose(int row)
+    {
+        m_perform->entriesTable().selectRow(row);
+        paintInto(*m_perform->entriesTable().viewport(), m_rowsFrame);
+        paintInto(*m_perform->inspectorController().view(), m_inspectorFrame);
+    }
+
+private:
+    QString m_notes;
+    VLDocument m_document;
+    std::shared_ptr<VLMeetingEntryFilter> m_all;
+    std::unique_ptr<VLPerformController> m_perform;
+    QImage m_rowsFrame;
+    QImage m_inspectorFrame;
+};
+
+// Choosing the first and the second entry in turn, each with notes of 200,000 characters: it
+// should take one 16 ms frame beyond the floor below.
+void BM_ChooseLongNotesEntry(benchmark::State& state)
+{
+    LongNotesWorkspace workspace(state.range(0) != 0);
+    int click = 0;
+    for (auto _ : state)
+        workspace.choose(++click % 2);
+}
+
+// The floor: one linear layout pass over the notes, as a plain text edit as wide as the
+// inspector's description field takes them in, wrapping as the field does.
+void BM_ChooseLongNotesEntryFloor(benchmark::State& state)
+{
+    const LongNotesWorkspace workspace(state.range(0) != 0);
+    QPlainTextEdit edit;
+    edit.resize(workspace.descriptionField().size());
+    edit.setWordWrapMode(kx::wrapModeForText(workspace.notes()));
+    edit.show();
+    for (auto _ : state)
+        edit.setPlainText(workspace.notes());
+}
+
 } // namespace
 
 // The argument: 1 grouped by date, 0 flat.
@@ -329,6 +410,9 @@ BENCHMARK(BM_ChooseMeeting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChooseMeetingFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeetingsSearchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeetingsSearchKeystrokeFloor)->Unit(benchmark::kMillisecond);
+// The argument: 0 letters without a space, 1 words.
+BENCHMARK(BM_ChooseLongNotesEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooseLongNotesEntryFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[])
 {

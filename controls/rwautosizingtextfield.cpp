@@ -5,8 +5,31 @@
 #include "kit/textmeasuring.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QPlainTextDocumentLayout>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <cmath>
+
+namespace {
+
+// Fills the edit with the text, its wrapping chosen first: the text is laid out as it goes in,
+// and changing the wrapping afterwards would lay it out again.
+void setWrappedPlainText(QPlainTextEdit& edit, const QString& text)
+{
+    const QTextOption::WrapMode mode = kx::wrapModeForText(text);
+    if (mode != edit.wordWrapMode()) {
+        // The text shown so far goes first, so that it is not laid out in the new wrapping.
+        const QSignalBlocker quiet(&edit);
+        edit.clear();
+        edit.setWordWrapMode(mode);
+    }
+    edit.setPlainText(text);
+}
+
+} // namespace
 
 RWAutosizingTextField::RWAutosizingTextField(QWidget* parent)
     : QPlainTextEdit(parent)
@@ -41,7 +64,7 @@ void RWAutosizingTextField::setWraps(bool wraps)
 
 void RWAutosizingTextField::setObjectValue(const QString& text)
 {
-    setPlainText(text);
+    setWrappedPlainText(*this, text);
     updateGeometry();
 }
 
@@ -57,8 +80,13 @@ QSizeF RWAutosizingTextField::intrinsicContentSize() const
         return QPlainTextEdit::sizeHint();
     const qreal margins = 2 * (document()->documentMargin() + frameWidth());
     const Qt::Orientations unlimited = unlimitedSides();
-    const qreal boxWidth = unlimited & Qt::Horizontal ? kx::unboundedLength : width() - margins;
-    QSizeF size = kx::sizeForWidthHeightFont(text, boxWidth, kx::unboundedLength, font());
+    QSizeF size;
+    if (const std::optional<QSizeF> shown = shownTextSize(unlimited)) {
+        size = *shown;
+    } else {
+        const qreal boxWidth = unlimited & Qt::Horizontal ? kx::unboundedLength : width() - margins;
+        size = kx::sizeForWidthHeightFont(text, boxWidth, kx::unboundedLength, font());
+    }
     size.rheight() = qMax(size.height(), QFontMetricsF(font()).height());
     size += QSizeF(margins, margins);
     if (isEditing() && isBezeled())
@@ -66,6 +94,29 @@ QSizeF RWAutosizingTextField::intrinsicContentSize() const
     if (!wraps())
         size.setHeight(height());
     return kx::limitedNaturalSize(size, m_minSize, m_maxSize);
+}
+
+std::optional<QSizeF> RWAutosizingTextField::shownTextSize(Qt::Orientations unlimited) const
+{
+    const bool measuredAsShown = !wraps() || (!(unlimited & Qt::Horizontal) &&
+                                              viewport()->width() == width() - 2 * frameWidth());
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());
+    if (!measuredAsShown || !layout)
+        return std::nullopt;
+    QSizeF used;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        // A trailing line break adds no empty line.
+        if (block.length() == 1 && !block.next().isValid() && block != document()->begin())
+            break;
+        layout->ensureBlockLayout(block);
+        const QTextLayout* lines = block.layout();
+        for (int index = 0; index < lines->lineCount(); ++index) {
+            const QTextLine line = lines->lineAt(index);
+            used.setWidth(std::max(used.width(), line.naturalTextWidth()));
+            used.rheight() += line.height();
+        }
+    }
+    return used;
 }
 
 QSize RWAutosizingTextField::sizeHint() const
@@ -88,6 +139,15 @@ void RWAutosizingTextField::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void RWAutosizingTextField::insertFromMimeData(const QMimeData* source)
+{
+    // A pasted or dropped text is laid out as it goes in: a long run without a break opportunity
+    // has the field wrap anywhere first.
+    if (source->hasText() && kx::wrapModeForText(source->text()) == QTextOption::WrapAnywhere)
+        setWordWrapMode(QTextOption::WrapAnywhere);
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 void RWAutosizingTextField::resizeEvent(QResizeEvent* event)
@@ -186,7 +246,7 @@ void RWAutosizingTextView::setMaxHeight(qreal maxHeight)
 void RWAutosizingTextView::setObjectValue(const QVariant& value)
 {
     m_objectValue = value;
-    setPlainText(value.typeId() == QMetaType::QString ? value.toString() : QString());
+    setWrappedPlainText(*this, value.typeId() == QMetaType::QString ? value.toString() : QString());
     updateSize();
 }
 

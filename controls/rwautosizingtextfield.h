@@ -4,10 +4,15 @@
 
 #include <QPlainTextEdit>
 
+#include <optional>
+
 // A text field whose natural size follows its text between a minimum width and a maximum
 // size (a component of 0 means no limit). A wrapping field grows in height within its width;
 // a field that does not wrap grows in width and keeps its height. Return ends the edit instead
-// of breaking the line. A blank field reports the ordinary size.
+// of breaking the line. A blank field reports the ordinary size. The text wraps as
+// kx::wrapModeForText says, chosen before a value or a pasted text goes in, and the natural size
+// is read from the lines the field shows whenever they are laid out as measured, so a text is
+// laid out once per width.
 class RWAutosizingTextField : public QPlainTextEdit
 {
     Q_OBJECT
@@ -40,8 +45,14 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // The box the field's own lines use, when they are laid out as the sides measured ask: each
+    // paragraph on one line for a field that does not wrap, else within the field's current
+    // width, once its viewport has taken it. None otherwise.
+    std::optional<QSizeF> shownTextSize(Qt::Orientations unlimited) const;
+
     QSizeF m_minSize;
     QSizeF m_maxSize;
 };

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -28,6 +29,11 @@ constexpr qreal heightTolerance = 0.01;
 QSizeF usedSize(QTextDocument& document, qreal width, qreal height)
 {
     document.setDocumentMargin(0);
+    QTextOption option = document.defaultTextOption();
+    if (option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere) {
+        option.setWrapMode(wrapModeForText(document.toPlainText()));
+        document.setDefaultTextOption(option);
+    }
     document.setTextWidth(width >= largestLayoutWidth ? -1 : width);
     document.documentLayout()->documentSize();
 
@@ -104,6 +110,20 @@ bool isAlphanumeric(QChar c)
 }
 
 } // namespace
+
+QTextOption::WrapMode wrapModeForText(const QString& text)
+{
+    if (text.size() > longestWordWrappedRun) {
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+        qsizetype runStart = 0;
+        for (qsizetype next = breaks.toNextBoundary(); next >= 0; next = breaks.toNextBoundary()) {
+            if (next - runStart > longestWordWrappedRun)
+                return QTextOption::WrapAnywhere;
+            runStart = next;
+        }
+    }
+    return QTextOption::WrapAtWordBoundaryOrAnywhere;
+}
 
 QSizeF sizeForWidthHeight(const QTextDocument& text, qreal width, qreal height)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTextOption>
 #include <QtGlobal>
 
 #include <limits>
@@ -21,7 +22,18 @@ namespace kx {
 // Stands for "no limit" in the measuring functions.
 inline constexpr qreal unboundedLength = std::numeric_limits<qreal>::max();
 
-// Zero for an empty text.
+// Line layout scans a run of characters without a break opportunity to its end for every line
+// the run fills, so its cost grows with the square of the run's length. A text holding a longer
+// run than this wraps anywhere, which keeps laying it out linear in its length.
+inline constexpr qsizetype longestWordWrappedRun = 256;
+
+// How a text wraps within a width: at word boundaries, a word wider than the line broken
+// anywhere; anywhere when the text holds a run longer than longestWordWrappedRun without a break
+// opportunity (a pasted key, a list of addresses without spaces).
+QTextOption::WrapMode wrapModeForText(const QString& text);
+
+// Zero for an empty text. A document that wraps at word boundaries wraps as wrapModeForText
+// says for its text.
 QSizeF sizeForWidthHeight(const QTextDocument& text, qreal width, qreal height);
 qreal heightForWidth(const QTextDocument& text, qreal width);
 qreal widthForHeight(const QTextDocument& text, qreal height);

@@ -1,5 +1,7 @@
 #include "controls/rwautosizingtextfield.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -14,6 +16,49 @@ const QString longText = u"a note long enough to need several lines in a field o
                          u"points, and then some more words so that it certainly wraps"_s;
 
 } // namespace
+
+// A value or a pasted text with a long run without a break opportunity wraps anywhere, chosen
+// before it goes in; an ordinary value wraps at word boundaries again.
+TEST(RWAutosizingTextField, ALongRunWithoutBreaksWrapsAnywhere)
+{
+    const QString key = u"Key: "_s + QString(5000, u'k');
+    RWAutosizingTextField field;
+    field.setWraps(true);
+    field.setObjectValue(key);
+    EXPECT_EQ(field.wordWrapMode(), QTextOption::WrapAnywhere);
+    EXPECT_EQ(field.toPlainText(), key);
+    field.setObjectValue(longText);
+    EXPECT_EQ(field.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    field.show();
+    field.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field.hasFocus(); }));
+    QApplication::clipboard()->setText(key);
+    QTest::keyClick(&field, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field.toPlainText(), longText + key);
+    EXPECT_EQ(field.wordWrapMode(), QTextOption::WrapAnywhere);
+
+    RWAutosizingTextView view;
+    view.setObjectValue(key);
+    EXPECT_EQ(view.wordWrapMode(), QTextOption::WrapAnywhere);
+}
+
+// The natural size is that of the lines the field shows, here set apart by its own tab stops.
+TEST(RWAutosizingTextField, MeasuresTheLinesItShows)
+{
+    for (const bool wraps : {false, true}) {
+        SCOPED_TRACE(wraps);
+        RWAutosizingTextField field;
+        field.setWraps(wraps);
+        field.setTabStopDistance(150);
+        field.resize(400, 24);
+        field.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+        field.setObjectValue(u"a\tb\tc"_s);
+        EXPECT_GT(field.intrinsicContentSize().width(), 300);
+    }
+}
 
 TEST(RWAutosizingTextField, BlankFieldReportsTheOrdinarySize)
 {

@@ -152,3 +152,33 @@ TEST(TextMeasuring, GradientTextPaintsOnlyTheGlyphs)
     // Not flipped, the gradient starts at the bottom.
     EXPECT_GT(redder, 0);
 }
+
+TEST(TextMeasuring, ARunTooLongForWordWrappingWrapsTheTextAnywhere)
+{
+    const QString run(kx::longestWordWrappedRun, u'k');
+    QString ideographs;
+    for (int index = 0; index < 2000; ++index)
+        ideographs += QChar(0x4E00 + index % 200);
+    struct Case
+    {
+        const char* name;
+        QString text;
+        QTextOption::WrapMode expected;
+    };
+    const Case cases[] = {
+        {"Empty", {}, QTextOption::WrapAtWordBoundaryOrAnywhere},
+        {"Prose", u"words of a note "_s.repeated(200), QTextOption::WrapAtWordBoundaryOrAnywhere},
+        // A run counts up to the next break opportunity, after the blank that ends it.
+        {"RunAtTheLimit", u"Key: "_s + run.chopped(1) + u" end"_s,
+         QTextOption::WrapAtWordBoundaryOrAnywhere},
+        {"RunOverTheLimit", u"Key: "_s + run + u" end"_s, QTextOption::WrapAnywhere},
+        {"RunsSplitByLineBreaks", QString(QString(200, u'k') + u'\n').repeated(40),
+         QTextOption::WrapAtWordBoundaryOrAnywhere},
+        // Ideographs break between any two of them, spaces or not.
+        {"Ideographs", ideographs, QTextOption::WrapAtWordBoundaryOrAnywhere},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(kx::wrapModeForText(test.text), test.expected);
+    }
+}

@@ -348,6 +348,18 @@ TEST_F(EntryCellLayoutTest, DescriptionIsCappedAtItsLinesUnlessTheMaximumIsZero)
     EXPECT_GT(vlentrycell::rowHeight(*shown, unlimited, 800), 54 + 5 * 12);
 }
 
+// Without a maximum of lines a row shows as much of the notes as the description's room holds,
+// and is no higher than that.
+TEST_F(EntryCellLayoutTest, NotesTallerThanTheDescriptionsRoomAreMeasuredUpToIt)
+{
+    const auto shown = entry(1, u"Line\n"_s.repeated(1000), 0);
+    const VLEntryCellOptions unlimited{true, true, true, 0, 0};
+    const VLEntryCellLayout cell = vlentrycell::layout(*shown, unlimited, false, 800, false);
+    EXPECT_EQ(cell.descriptionRect.height(), 9999);
+    EXPECT_EQ(vlentrycell::rowHeight(*shown, unlimited, 800), 54 + 9999);
+    EXPECT_EQ(cell.bottomLine.top(), 54 + 9999 - 1);
+}
+
 TEST(EntryGroupRowText, ShowsTheGroupTitleAndCount)
 {
     VLEntriesRow sometime = VLEntriesRow::header(VLMeetingEntry::Later);

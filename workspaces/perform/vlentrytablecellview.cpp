@@ -3,6 +3,7 @@
 #include "kit/kximage.h"
 #include "kit/kxstring.h"
 #include "kit/strings.h"
+#include "kit/wrappedtextlines.h"
 #include "model/vlentrymeetinglink.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlprojectservices.h"
@@ -82,10 +83,42 @@ void drawText(QPainter& painter, const QRectF& rect, const QString& text, const 
         return;
     painter.setFont(font);
     painter.setPen(color);
-    const QString shown = flags & Qt::TextWordWrap
-                              ? text
-                              : QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
-    painter.drawText(rect, flags, shown);
+    painter.drawText(rect, flags,
+                     QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width()));
+}
+
+// The lines of the text that the rectangle shows, wrapped as vlentrycell::textHeight measures
+// them; the lines below it are not laid out.
+void drawWrappedText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+                     const QColor& color)
+{
+    if (text.isEmpty() || rect.width() <= 0)
+        return;
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.setPen(color);
+    kx::WrappedTextLines(text, font, rect.width(), rect.height()).draw(painter, rect.topLeft());
+    painter.restore();
+}
+
+// The most of an entry's notes a row shows, and so measures: its lines under the options, else
+// as much as the description's room holds.
+double descriptionLimit(const VLEntryCellOptions& options)
+{
+    return options.maxDescriptionLines > 0
+               ? vlentrycell::descriptionLineHeight * double(options.maxDescriptionLines)
+               : noDescriptionLimit;
+}
+
+// The height of a row whose title, meeting lines and description measure as given.
+double rowHeightOf(double titleHeight, qsizetype meetings, double descriptionHeight)
+{
+    double height = vlentrycell::baseRowHeight;
+    if (titleHeight > vlentrycell::titleLineHeight)
+        height += titleHeight - vlentrycell::titleLineHeight;
+    if (meetings > 0)
+        height += vlentrycell::meetingLineHeight * double(meetings) + 5;
+    return std::ceil(height + descriptionHeight);
 }
 
 } // namespace
@@ -105,12 +138,10 @@ QFont vlentrycell::descriptionFont()
     return fontOfPixelSize(11, false);
 }
 
-double vlentrycell::textHeight(const QString& text, const QFont& font, double width)
+double vlentrycell::textHeight(const QString& text, const QFont& font, double width,
+                               double maxHeight)
 {
-    if (text.isEmpty())
-        return 0;
-    const QRectF bounds(0, 0, std::max(1.0, width), 1e7);
-    return QFontMetricsF(font).boundingRect(bounds, Qt::TextWordWrap, text).height();
+    return kx::WrappedTextLines(text, font, std::max(1.0, width), maxHeight).height();
 }
 
 qsizetype vlentrycell::shownMeetingCount(const VLMeetingEntry& entry,
@@ -126,23 +157,13 @@ double vlentrycell::rowHeight(const VLMeetingEntry& entry, const VLEntryCellOpti
                               double width)
 {
     const double textWidth = std::max(1.0, width - textInset);
-    double height = baseRowHeight;
-    if (options.showWholeTitle) {
-        const double title = textHeight(entry.title(), titleFont(), textWidth);
-        if (title > titleLineHeight)
-            height += title - titleLineHeight;
-    }
-    const qsizetype meetings = shownMeetingCount(entry, options);
-    if (meetings > 0)
-        height += meetingLineHeight * double(meetings) + 5;
-    if (options.showDescription && !kx::isNullOrEmpty(entry.notes())) {
-        double description = textHeight(entry.notes(), descriptionFont(), textWidth);
-        if (options.maxDescriptionLines > 0)
-            description =
-                std::min(description, descriptionLineHeight * double(options.maxDescriptionLines));
-        height += description;
-    }
-    return std::ceil(height);
+    const double title =
+        options.showWholeTitle ? textHeight(entry.title(), titleFont(), textWidth) : 0;
+    const double description =
+        options.showDescription && !kx::isNullOrEmpty(entry.notes())
+            ? textHeight(entry.notes(), descriptionFont(), textWidth, descriptionLimit(options))
+            : 0;
+    return rowHeightOf(title, shownMeetingCount(entry, options), description);
 }
 
 VLEntryCellLayout vlentrycell::layout(const VLMeetingEntry& entry,
@@ -214,21 +235,18 @@ VLEntryCellLayout vlentrycell::layout(const VLMeetingEntry& entry,
         cell.descriptionTop = meetingLineHeight * double(meetings) + 5;
     }
 
-    cell.descriptionMaxHeight = options.maxDescriptionLines > 0
-                                    ? descriptionLineHeight * double(options.maxDescriptionLines)
-                                    : noDescriptionLimit;
+    cell.descriptionMaxHeight = descriptionLimit(options);
     if (options.showDescription) {
         cell.description = entry.notes();
         cell.descriptionVisible = !kx::isNullOrEmpty(cell.description);
     }
     const double descriptionHeight =
         cell.descriptionVisible
-            ? std::min(cell.descriptionMaxHeight,
-                       textHeight(cell.description, descriptionFont(), textWidth))
+            ? textHeight(cell.description, descriptionFont(), textWidth, cell.descriptionMaxHeight)
             : 0;
     cell.descriptionRect = {textLeft, responsibleBottom + 2 + cell.descriptionTop, textWidth,
                             descriptionHeight};
-    const double height = rowHeight(entry, options, width);
+    const double height = rowHeightOf(titleHeight, meetings, descriptionHeight);
     cell.bottomLine = {textLeft, height - 1, std::max(0.0, width - textLeft - bottomLineInset), 1};
     return cell;
 }
@@ -294,9 +312,10 @@ void VLEntryTableCellView::paintEntry(QPainter& painter, const QStyleOptionViewI
     drawImage(painter, entry.priorityImage(), cell.priorityRect);
     const QFont detail = vlentrycell::detailFont();
     drawText(painter, cell.numberRect, cell.number, detail, text, Qt::AlignRight | Qt::AlignTop);
-    drawText(painter, cell.titleRect, cell.title, vlentrycell::titleFont(), text,
-             cell.titleWraps ? Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap
-                             : Qt::AlignLeft | Qt::AlignTop);
+    if (cell.titleWraps)
+        drawWrappedText(painter, cell.titleRect, cell.title, vlentrycell::titleFont(), text);
+    else
+        drawText(painter, cell.titleRect, cell.title, vlentrycell::titleFont(), text);
     drawImage(painter, kx::imageNamed(u"VLResponsibleTemplate"_s), cell.responsibleIconRect,
               cell.responsibleIconEnabled);
     drawText(painter, cell.responsibleRect, cell.responsible, detail,
@@ -311,13 +330,9 @@ void VLEntryTableCellView::paintEntry(QPainter& painter, const QStyleOptionViewI
         drawImage(painter, meetingImage, cell.meetingIconRects[line]);
         drawText(painter, cell.meetingTextRects[line], cell.meetingLines[line], detail, text);
     }
-    if (cell.descriptionVisible) {
-        painter.save();
-        painter.setClipRect(cell.descriptionRect);
-        drawText(painter, cell.descriptionRect, cell.description, vlentrycell::descriptionFont(),
-                 text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
-        painter.restore();
-    }
+    if (cell.descriptionVisible)
+        drawWrappedText(painter, cell.descriptionRect, cell.description,
+                        vlentrycell::descriptionFont(), text);
     if (cell.bottomLineVisible)
         painter.fillRect(cell.bottomLine, palette.color(QPalette::Mid));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/textmeasuring.h"
+
 #include <QFont>
 #include <QList>
 #include <QRectF>
@@ -68,8 +70,10 @@ inline constexpr double textInset = 135;
 QFont titleFont();
 QFont detailFont();
 QFont descriptionFont();
-// The height the text takes wrapped within the width (at least 1 point wide).
-double textHeight(const QString& text, const QFont& font, double width);
+// The height the text takes wrapped within the width (at least 1 point wide), up to maxHeight:
+// the lines below it are not laid out.
+double textHeight(const QString& text, const QFont& font, double width,
+                  double maxHeight = kx::unboundedLength);
 
 // The meeting lines an entry shows under the options: 0 when meetings are hidden.
 qsizetype shownMeetingCount(const VLMeetingEntry& entry, const VLEntryCellOptions& options);

@@ -1,0 +1,89 @@
+#include "kit/wrappedtextlines.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QFont testFont()
+{
+    QFont font(u"DejaVu Sans"_s);
+    font.setPixelSize(11);
+    return font;
+}
+
+// A note of numbered words, long enough that the lines asked for reach past the first part of
+// the text laid out.
+QString wordsNote()
+{
+    QString note;
+    for (int index = 0; note.size() < 6000; ++index)
+        note += u"word%1 "_s.arg(index * 7919 % 1000);
+    return note;
+}
+
+QImage drawn(const std::function<void(QPainter&)>& paint)
+{
+    QImage image(220, 700, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(testFont());
+    painter.setPen(Qt::black);
+    paint(painter);
+    return image;
+}
+
+} // namespace
+
+// The lines come out where a painter's word-wrapped text puts them, however few are asked for.
+TEST(WrappedTextLines, LinesMatchAPaintersWrappedText)
+{
+    const QFont font = testFont();
+    const qreal width = 200;
+    const QStringList texts{u"One line"_s, u"First\nSecond\n\nFourth"_s, wordsNote()};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        const QRectF whole =
+            QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap, text);
+        const qreal wholeHeight = kx::WrappedTextLines(text, font, width).height();
+        EXPECT_NEAR(wholeHeight, whole.height(), 0.5);
+        for (const qreal maxHeight : {20.0, 300.0, 690.0}) {
+            SCOPED_TRACE(maxHeight);
+            const kx::WrappedTextLines lines(text, font, width, maxHeight);
+            EXPECT_DOUBLE_EQ(lines.height(), std::min(maxHeight, wholeHeight));
+            const QRectF box(0, 0, width, maxHeight);
+            const QImage expected = drawn([&](QPainter& painter) {
+                painter.setClipRect(box);
+                painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+            });
+            const QImage actual = drawn([&](QPainter& painter) {
+                painter.setClipRect(box);
+                lines.draw(painter, box.topLeft());
+            });
+            EXPECT_EQ(actual, expected);
+        }
+    }
+}
+
+// Only the lines above the height are laid out, so a few lines of a long note cost a few lines.
+TEST(WrappedTextLines, ALongNoteIsLaidOutOnlyAsFarAsAsked)
+{
+    const QFont font = testFont();
+    const qreal lineHeight = kx::WrappedTextLines(u"x"_s, font, 200).height();
+    const QString key(200000, u'k');
+    for (const QString& note : {key, wordsNote().repeated(34)}) {
+        const kx::WrappedTextLines three(note, font, 200, 3 * lineHeight);
+        EXPECT_DOUBLE_EQ(three.height(), 3 * lineHeight);
+        EXPECT_GT(three.laidOutLength(), 0);
+        EXPECT_LT(three.laidOutLength(), 300);
+    }
+    EXPECT_EQ(kx::WrappedTextLines(key, font, 200).laidOutLength(), key.size());
+}
