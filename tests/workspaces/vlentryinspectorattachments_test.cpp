@@ -448,6 +448,8 @@ TEST_F(InspectorAttachmentsTest, EditsByHandAreStepsTheListAndLogFollow)
     EXPECT_EQ(entry->dueDate(), dueBefore.addDays(7));
 
     drop({file(u"badge proof.pdf"_s)});
+    // The file is copied on a worker; the attachment comes when the copy is done.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !titles().isEmpty(); }, 5000));
     EXPECT_EQ(titles(), QStringList{u"badge proof.pdf"_s});
     EXPECT_EQ(undoManager().numberOfUndoActions(), steps + 4);
     // The attachment's record is the last change now.
