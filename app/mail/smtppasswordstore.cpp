@@ -6,10 +6,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
-#include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -39,8 +37,8 @@ bool secretServiceReachable()
     return activatable.isValid() && activatable.value().contains(name);
 }
 
-// Whether an error means that no keyring answered, so the file may take the password. A
-// keyring that answered with a failure (locked, refused) never sends it to the file.
+// Whether an error means that no keyring answered, rather than one that answered with a failure
+// (locked, refused).
 bool keyringAbsent(QKeychain::Error error)
 {
     if (error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented)
@@ -58,47 +56,13 @@ template <class Job> Job* startJob(QObject* parent, std::function<void(Job*)> fi
     return job;
 }
 
-bool writeFallbackFile(const QString& password, QString* error)
-{
-    const QString path = SmtpPasswordStore::fallbackFilePath();
-    const QString folder = QFileInfo(path).absolutePath();
-    QSaveFile file(path);
-    const bool ok = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) &&
-                    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-                    file.write(password.toUtf8()) >= 0 && file.commit();
-    if (!ok)
-        *error = u"The password could not be written to \u201c%1\u201d."_s.arg(path);
-    return ok;
-}
-
-std::optional<QString> readFallbackFile(QString* error)
-{
-    QFile file(SmtpPasswordStore::fallbackFilePath());
-    if (!file.exists())
-        return QString();
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = u"The password file \u201c%1\u201d cannot be read."_s.arg(file.fileName());
-        return std::nullopt;
-    }
-    return QString::fromUtf8(file.readAll());
-}
-
-bool removeFallbackFile(QString* error)
-{
-    QFile file(SmtpPasswordStore::fallbackFilePath());
-    if (!file.exists() || file.remove())
-        return true;
-    *error = u"The password file \u201c%1\u201d cannot be removed."_s.arg(file.fileName());
-    return false;
-}
-
 } // namespace
 
 SmtpPasswordStore::SmtpPasswordStore(QObject* parent)
     : QObject(parent)
 {}
 
-QString SmtpPasswordStore::fallbackFilePath()
+QString SmtpPasswordStore::legacyFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            u"/Velmora/smtp-password"_s;
@@ -108,23 +72,13 @@ void SmtpPasswordStore::writePassword(const QString& password, DoneHandler done)
 {
     auto* job = startJob<QKeychain::WritePasswordJob>(
         this, [this, password, done](QKeychain::WritePasswordJob* job) {
-            QString error;
-            bool stored = false;
-            bool ok = false;
-            if (job->error() == QKeychain::NoError) {
-                m_backend = Backend::Keyring;
-                stored = true;
-                // The keyring holds it now; a copy in the file would outlive a later change.
-                ok = removeFallbackFile(&error);
-            } else if (keyringAbsent(job->error())) {
-                m_backend = Backend::File;
-                stored = ok = writeFallbackFile(password, &error);
-            } else {
-                m_backend = Backend::Keyring;
-                error = job->errorString();
-            }
+            const bool stored = job->error() == QKeychain::NoError;
+            m_keyringAnswered = !keyringAbsent(job->error());
             keepForSession(stored ? std::nullopt : std::optional(password));
-            done(ok, error);
+            if (stored)
+                done(true, QString());
+            else
+                done(false, m_keyringAnswered ? job->errorString() : u"No keyring answers."_s);
         });
     job->setTextData(password);
     job->start();
@@ -134,21 +88,14 @@ void SmtpPasswordStore::readPassword(ReadHandler done)
 {
     auto* job =
         startJob<QKeychain::ReadPasswordJob>(this, [this, done](QKeychain::ReadPasswordJob* job) {
-            if (job->error() == QKeychain::NoError) {
-                m_backend = Backend::Keyring;
+            const QKeychain::Error result = job->error();
+            m_keyringAnswered = !keyringAbsent(result);
+            if (result == QKeychain::NoError)
                 done(job->textData(), QString());
-                return;
-            }
-            if (job->error() != QKeychain::EntryNotFound && !keyringAbsent(job->error())) {
-                m_backend = Backend::Keyring;
+            else if (result == QKeychain::EntryNotFound || !m_keyringAnswered)
+                done(QString(), QString());
+            else
                 done(std::nullopt, job->errorString());
-                return;
-            }
-            // Nothing in the keyring: the file of a time without one may hold it.
-            m_backend = job->error() == QKeychain::EntryNotFound ? Backend::Keyring : Backend::File;
-            QString error;
-            const std::optional<QString> password = readFallbackFile(&error);
-            done(password, error);
         });
     job->start();
 }
@@ -157,16 +104,13 @@ void SmtpPasswordStore::deletePassword(DoneHandler done)
 {
     auto* job = startJob<QKeychain::DeletePasswordJob>(
         this, [this, done](QKeychain::DeletePasswordJob* job) {
-            QString error;
-            const bool fileRemoved = removeFallbackFile(&error);
             const QKeychain::Error result = job->error();
-            const bool absent = keyringAbsent(result);
-            m_backend = absent ? Backend::File : Backend::Keyring;
-            if (result == QKeychain::NoError || result == QKeychain::EntryNotFound || absent) {
+            m_keyringAnswered = !keyringAbsent(result);
+            if (result == QKeychain::NoError || result == QKeychain::EntryNotFound ||
+                !m_keyringAnswered) {
                 // No password is set now; none is kept or asked for.
-                if (fileRemoved)
-                    keepForSession(std::nullopt);
-                done(fileRemoved, error);
+                keepForSession(std::nullopt);
+                done(true, QString());
             } else {
                 done(false, job->errorString());
             }
@@ -244,7 +188,29 @@ void SmtpPasswordStore::answerLogins(const std::optional<QString>& password)
         done(entered, QString());
 }
 
-void migrateLegacySmtpPassword(SmtpPasswordStore& store, std::function<void(QString notice)> done)
+namespace {
+
+// The password an earlier version kept in a file where no keyring answered: the file is removed
+// and its password handed to the store, which keeps it for this session where no keyring takes it.
+void takeOverPasswordFile(SmtpPasswordStore& store, std::function<void()> then)
+{
+    QFile file(SmtpPasswordStore::legacyFilePath());
+    if (!file.exists()) {
+        then();
+        return;
+    }
+    const QString password =
+        file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    file.close();
+    file.remove();
+    if (password.isEmpty()) {
+        then();
+        return;
+    }
+    store.writePassword(password, [then](bool, const QString&) { then(); });
+}
+
+void migrateSettingsPassword(SmtpPasswordStore& store, std::function<void(QString notice)> done)
 {
     Defaults& defaults = Defaults::shared();
     const auto dropLegacy = [&defaults] {
@@ -275,5 +241,14 @@ void migrateLegacySmtpPassword(SmtpPasswordStore& store, std::function<void(QStr
         if (ok)
             dropLegacy();
         done(QString());
+    });
+}
+
+} // namespace
+
+void migrateLegacySmtpPassword(SmtpPasswordStore& store, std::function<void(QString notice)> done)
+{
+    migrateSettingsPassword(store, [&store, done](const QString& notice) {
+        takeOverPasswordFile(store, [done, notice] { done(notice); });
     });
 }

@@ -7,17 +7,16 @@
 #include <optional>
 #include <vector>
 
-// Keeps the SMTP password out of the settings: in the desktop's secret service (the keyring)
-// where one answers, else in a file only its owner may read in the configuration folder. A
-// password that neither takes is kept in memory for this session only, and a later session asks
-// the user for it when a login needs it. Every operation answers later, on the thread that
+// Keeps the SMTP password out of the settings and out of every file: in the desktop's secret
+// service (the keyring). A password the keyring does not take, because none answers or it
+// refuses, is kept in memory for this session only, and a later session asks the user for it
+// when a login needs it. Every operation answers later, on the thread that
 // asked, through its handler.
 class SmtpPasswordStore : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class Backend { Unknown, Keyring, File };
     // ok false with a text when the password could not be stored or removed.
     using DoneHandler = std::function<void(bool ok, const QString& error)>;
     // The password, empty when none is stored; nullopt with a text when it cannot be read.
@@ -48,17 +47,18 @@ public:
     // Whether the last password set could not be stored, so that it lives only in memory.
     static bool isPasswordUnstored();
 
-    // Which store answered the last operation.
-    Backend backend() const { return m_backend; }
+    // Whether a keyring answered the last operation, even with a failure.
+    bool keyringAnswered() const { return m_keyringAnswered; }
 
-    static QString fallbackFilePath();
+    // Where an earlier version kept the password when no keyring answered.
+    static QString legacyFilePath();
 
 private:
     void keepForSession(std::optional<QString> password);
     void askForPassword(const QString& userName, const QString& host, LoginHandler done);
     void answerLogins(const std::optional<QString>& password);
 
-    Backend m_backend = Backend::Unknown;
+    bool m_keyringAnswered = false;
     // The password no store took, or one the user entered, until the application quits.
     std::optional<QString> m_sessionPassword;
     PasswordPrompt m_prompt;
@@ -68,5 +68,6 @@ private:
 
 // Moves the password of older versions, "KXDefaultSMTPPassword" (Base64 of its UTF-8 bytes),
 // into the store and removes it from the settings once the store took it. A value that does not
-// decode is removed; done then gets a notice for the user, else an empty text.
+// decode is removed; done then gets a notice for the user, else an empty text. The file of
+// legacyFilePath() is removed and its password handed to the store likewise.
 void migrateLegacySmtpPassword(SmtpPasswordStore& store, std::function<void(QString notice)> done);

@@ -214,20 +214,10 @@ void VLSMTPSettingsSheetController::showConnectionSettings()
 
 void VLSMTPSettingsSheetController::notePasswordLocation()
 {
-    if (SmtpPasswordStore::isPasswordUnstored()) {
-        m_lblPasswordLocation->setText(text(u"PasswordInMemory"_s));
-        m_lblPasswordLocation->show();
+    if (!SmtpPasswordStore::isPasswordUnstored())
         return;
-    }
-    // Reading tells which store answers; the password itself is not kept.
-    QPointer<VLSMTPSettingsSheetController> self(this);
-    m_store.readPassword([self](std::optional<QString>, const QString&) {
-        if (!self || self->m_store.backend() != SmtpPasswordStore::Backend::File)
-            return;
-        self->m_lblPasswordLocation->setText(
-            text(u"PasswordInFile"_s).arg(SmtpPasswordStore::fallbackFilePath()));
-        self->m_lblPasswordLocation->show();
-    });
+    m_lblPasswordLocation->setText(text(u"PasswordInMemory"_s));
+    m_lblPasswordLocation->show();
 }
 
 void VLSMTPSettingsSheetController::onAutoSettingsChanged()
@@ -381,7 +371,7 @@ void VLSMTPSettingsSheetController::onBtnOKClicked()
         // The sheet stays open with the password typed, for another try once the keyring
         // can take it; the keyring's own words are behind the status button. Meanwhile the
         // store keeps a typed password in memory.
-        const bool keyring = self->m_store.backend() == SmtpPasswordStore::Backend::Keyring;
+        const bool keyring = self->m_store.keyringAnswered();
         self->m_lastError = keyring ? error : QString();
         QString status = keyring ? text(u"PasswordNotStoredInKeyring"_s)
                                  : text(u"PasswordNotStored"_s).arg(error);

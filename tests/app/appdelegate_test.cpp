@@ -8,11 +8,8 @@
 #include "kit/kxerror.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -87,12 +84,8 @@ TEST(AppDelegate, AnUndecodableOldSmtpPasswordIsRemovedWithANotice)
 
 TEST(AppDelegate, ASessionAsksForTheSmtpPasswordThatAnEarlierOneCouldNotStore)
 {
-    // No keyring, and a folder where the password's file belongs: no store takes it.
+    // No keyring takes the password.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    const QString file = SmtpPasswordStore::fallbackFilePath();
-    QFile::remove(file);
-    ASSERT_TRUE(QDir().mkpath(file));
-    const auto cleanup = qScopeGuard([&file] { QDir(file).removeRecursively(); });
     {
         AppDelegate earlier;
         std::optional<bool> written;

@@ -294,7 +294,7 @@ TEST_F(EntryPointsTest, WorkspacesKnowTheirWindowBeforeItsFirstCall)
 
 TEST_F(EntryPointsTest, TheInstalledMailHostReceivesAMeetingsInvitation)
 {
-    // No keyring: the task's password comes from the store's file.
+    // No keyring and no password set: the task logs in without one.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     Defaults& defaults = Defaults::shared();
     defaults.setValue(u"KXDefaultEmailDelivery"_s, 2);

@@ -56,6 +56,34 @@ Answer remove(SmtpPasswordStore& store)
     return answer;
 }
 
+// Leaves a password file as an earlier version wrote it where no keyring answered.
+void writeOldPasswordFile(const QString& password)
+{
+    const QString path = SmtpPasswordStore::legacyFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    ASSERT_TRUE(writeFile(path, password.toUtf8()));
+}
+
+// Runs the migration at start and answers its notice.
+QString migrate(SmtpPasswordStore& store)
+{
+    std::optional<QString> notice;
+    migrateLegacySmtpPassword(store, [&notice](QString text) { notice = text; });
+    EXPECT_TRUE(QTest::qWaitFor([&notice] { return notice.has_value(); }, 20000));
+    return notice.value_or(u"no answer"_s);
+}
+
+// The password a login as anna gets, without a prompt.
+std::optional<QString> loginPassword(SmtpPasswordStore& store)
+{
+    std::optional<std::optional<QString>> answer;
+    store.passwordForLogin(
+        u"anna"_s, u"smtp.example.org"_s,
+        [&answer](std::optional<QString> password, const QString&) { answer = password; });
+    EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 20000));
+    return answer.value_or(std::nullopt);
+}
+
 QString settingsFileText()
 {
     Defaults::shared().sync();
@@ -70,8 +98,8 @@ TEST(Keyring, StoresReadsAndDeletesThePassword)
     SmtpPasswordStore store;
     const Answer written = write(store, u"p\u00e4ss w\u00f6rd"_s);
     ASSERT_TRUE(written.ok) << written.error.toStdString();
-    EXPECT_EQ(store.backend(), SmtpPasswordStore::Backend::Keyring);
-    EXPECT_FALSE(QFile::exists(SmtpPasswordStore::fallbackFilePath()));
+    EXPECT_TRUE(store.keyringAnswered());
+    EXPECT_FALSE(SmtpPasswordStore::isPasswordUnstored());
 
     const Answer stored = read(store);
     ASSERT_TRUE(stored.ok) << stored.error.toStdString();
@@ -112,25 +140,44 @@ TEST(Keyring, AnUndecodableOldPasswordIsDroppedWithANotice)
     }
 }
 
-TEST(Fallback, WithoutAKeyringThePasswordLivesInAFileOnlyItsOwnerReads)
+TEST(Fallback, WithoutAKeyringThePasswordIsKeptInMemoryAndNeverWritten)
 {
     SmtpPasswordStore store;
-    const Answer written = write(store, u"file secret"_s);
-    ASSERT_TRUE(written.ok) << written.error.toStdString();
-    EXPECT_EQ(store.backend(), SmtpPasswordStore::Backend::File);
-    const QString path = SmtpPasswordStore::fallbackFilePath();
-    EXPECT_EQ(fileStatus(path).st_mode & 0777, 0600u);
-    EXPECT_EQ(read(store).password, u"file secret"_s);
-
-    // Replaced atomically: no other file is left beside it.
-    EXPECT_TRUE(write(store, u"second"_s).ok);
-    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files),
-              QStringList{u"smtp-password"_s});
-    EXPECT_EQ(read(store).password, u"second"_s);
+    const Answer written = write(store, u"session secret"_s);
+    EXPECT_FALSE(written.ok);
+    EXPECT_EQ(written.error, u"No keyring answers."_s);
+    EXPECT_FALSE(store.keyringAnswered());
+    EXPECT_TRUE(SmtpPasswordStore::isPasswordUnstored());
+    EXPECT_FALSE(QFile::exists(SmtpPasswordStore::legacyFilePath()));
+    EXPECT_EQ(read(store).password, QString()) << "nothing is stored";
+    EXPECT_EQ(loginPassword(store), u"session secret"_s);
 
     EXPECT_TRUE(remove(store).ok);
-    EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(read(store).password, QString());
+    EXPECT_FALSE(SmtpPasswordStore::isPasswordUnstored());
+    EXPECT_EQ(loginPassword(store), QString());
+}
+
+TEST(Keyring, AnOldPasswordFileIsMovedIntoTheKeyringAndRemoved)
+{
+    writeOldPasswordFile(u"file secr\u00e9t"_s);
+    SmtpPasswordStore store;
+    EXPECT_EQ(migrate(store), QString());
+    EXPECT_FALSE(QFile::exists(SmtpPasswordStore::legacyFilePath()));
+    EXPECT_FALSE(SmtpPasswordStore::isPasswordUnstored());
+    SmtpPasswordStore later;
+    EXPECT_EQ(read(later).password, u"file secr\u00e9t"_s);
+}
+
+TEST(Fallback, AnOldPasswordFileServesThisSessionOnlyAndIsRemoved)
+{
+    writeOldPasswordFile(u"file secret"_s);
+    SmtpPasswordStore store;
+    EXPECT_EQ(migrate(store), QString());
+    EXPECT_FALSE(QFile::exists(SmtpPasswordStore::legacyFilePath()));
+    EXPECT_TRUE(SmtpPasswordStore::isPasswordUnstored()) << "a later session asks for it";
+    EXPECT_EQ(loginPassword(store), u"file secret"_s);
+    SmtpPasswordStore later;
+    EXPECT_EQ(loginPassword(later), std::nullopt) << "asked for, with no prompt to answer";
 }
 
 TEST(Fallback, AnAccountCapturedBeforeTheSettingsChangedKeepsTheOldAccount)
@@ -140,7 +187,7 @@ TEST(Fallback, AnAccountCapturedBeforeTheSettingsChangedKeepsTheOldAccount)
     defaults.setValue(u"KXDefaultSMTPUserName"_s, u"old-user"_s);
     defaults.setValue(u"KXDefaultAutoConnectionSettings"_s, true);
     SmtpPasswordStore store;
-    ASSERT_TRUE(write(store, u"old password"_s).ok);
+    write(store, u"old password"_s); // kept for the session
 
     SmtpAccountCapture capture(store);
     EXPECT_FALSE(capture.isReady());
@@ -150,7 +197,7 @@ TEST(Fallback, AnAccountCapturedBeforeTheSettingsChangedKeepsTheOldAccount)
     bool ready = false;
     capture.whenReady([&ready] { ready = true; });
     // The new password is written only after the capture asked for the old one.
-    EXPECT_TRUE(write(store, u"new password"_s).ok);
+    write(store, u"new password"_s);
     ASSERT_TRUE(QTest::qWaitFor([&ready] { return ready; }, 20000));
 
     EXPECT_EQ(capture.account().host, u"old.example.org"_s);
@@ -161,14 +208,16 @@ TEST(Fallback, AnAccountCapturedBeforeTheSettingsChangedKeepsTheOldAccount)
     EXPECT_TRUE(capture.error().isEmpty());
 }
 
-TEST(RefusingKeyring, APasswordTheKeyringRefusesNeverGoesToTheFile)
+TEST(RefusingKeyring, APasswordTheKeyringRefusesIsKeptInMemoryOnly)
 {
     SmtpPasswordStore store;
     const Answer written = write(store, u"secret"_s);
     EXPECT_FALSE(written.ok);
     EXPECT_FALSE(written.error.isEmpty());
-    EXPECT_EQ(store.backend(), SmtpPasswordStore::Backend::Keyring);
-    EXPECT_FALSE(QFile::exists(SmtpPasswordStore::fallbackFilePath()));
+    EXPECT_TRUE(store.keyringAnswered());
+    EXPECT_TRUE(SmtpPasswordStore::isPasswordUnstored());
+    EXPECT_FALSE(QFile::exists(SmtpPasswordStore::legacyFilePath()));
     const Answer stored = read(store);
     EXPECT_FALSE(stored.ok);
+    EXPECT_EQ(loginPassword(store), u"secret"_s);
 }

@@ -11,7 +11,6 @@
 #include "tests/support/smtpsink.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -127,7 +126,7 @@ TEST_F(SheetPassword, Keyring_OkKeepsTheStoredPasswordUnlessTheFieldWasEdited)
     pressOk();
     EXPECT_EQ(end.result, 1);
     EXPECT_EQ(storedPassword(store), QString());
-    EXPECT_FALSE(QFile::exists(SmtpPasswordStore::fallbackFilePath()));
+    EXPECT_FALSE(SmtpPasswordStore::isPasswordUnstored());
 }
 
 TEST_F(SheetPassword, Keyring_CancelWritesNothing)
@@ -172,8 +171,7 @@ TEST_F(SheetPassword, RefusingKeyring_ARefusedPasswordKeepsTheSheetOpenAndTheRes
         << sheet->lblStatus()->text().toStdString();
     EXPECT_EQ(sheet->edtPassword()->text(), u"new secret"_s) << "kept for another try";
     EXPECT_EQ(Defaults::shared().stringValue(hostKey), u"new.example.org"_s);
-    EXPECT_FALSE(QFile::exists(SmtpPasswordStore::fallbackFilePath()))
-        << "a refusing keyring never sends the password to the file";
+    EXPECT_TRUE(SmtpPasswordStore::isPasswordUnstored()) << "kept in memory only";
 }
 
 TEST_F(SheetPassword, NoLoginKeyring_OkKeepsTheAccountAndTellsWhatToDoWithAPassword)
@@ -214,7 +212,6 @@ TEST_F(SheetPassword, NoLoginKeyring_OkKeepsTheAccountAndTellsWhatToDoWithAPassw
         sheet->reject();
     }
     EXPECT_EQ(storedPassword(store), QString()) << "no password was ever stored";
-    EXPECT_FALSE(QFile::exists(SmtpPasswordStore::fallbackFilePath()));
 }
 
 TEST_F(SheetPassword, NoLoginKeyring_ARefusedPasswordServesTheSessionAndIsAskedForInTheNext)

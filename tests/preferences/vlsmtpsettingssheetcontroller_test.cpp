@@ -15,6 +15,7 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -45,6 +46,7 @@ protected:
         defaults.setValue(u"KXDefaultAutoConnectionSettings"_s, true);
         defaults.removeValue(u"KXDefaultSMTPPort"_s);
         defaults.removeValue(u"KXDefaultSMTPFromName"_s);
+        defaults.removeValue(u"VLSMTPPasswordNotStored"_s);
         kx::setBeepHook([this] { ++beeps; });
         SmtpSession::setCertificateAuthorityForTesting(SmtpSink::certificatePath());
         SmtpSession::setConnectTimeoutForTesting(3);
@@ -149,12 +151,22 @@ TEST_F(SmtpSettingsSheet, AutomaticSettingsCollapseThePortAndSetItsDefaults)
     EXPECT_TRUE(sheet->cbUseTLSSSL()->isChecked());
 }
 
-TEST_F(SmtpSettingsSheet, WithoutAKeyringTheSheetSaysWhereThePasswordLives)
+TEST_F(SmtpSettingsSheet, WithoutAKeyringATypedPasswordIsKeptInMemoryAndTheSheetSaysSo)
 {
-    ASSERT_TRUE(QTest::qWaitFor([this] { return sheet->lblPasswordLocation()->isVisibleTo(sheet); },
-                                10000));
-    EXPECT_TRUE(
-        sheet->lblPasswordLocation()->text().contains(SmtpPasswordStore::fallbackFilePath()));
+    EXPECT_FALSE(sheet->lblPasswordLocation()->isVisibleTo(sheet)) << "no password is set";
+    typeInto(sheet->edtPassword(), u"secret"_s);
+    QTest::mouseClick(sheet->btnOK(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sheet->btnOK()->isEnabled(); }, 20000));
+    EXPECT_FALSE(end.result.has_value());
+    EXPECT_EQ(sheet->lblStatus()->text(),
+              text(u"PasswordNotStored"_s).arg(u"No keyring answers."_s) + u' ' +
+                  text(u"PasswordKeptForSession"_s));
+    EXPECT_FALSE(QFile::exists(SmtpPasswordStore::legacyFilePath()));
+    sheet->reject();
+
+    sheet = VLSMTPSettingsSheetController::showSheetForWindow(&window, store, end.handler());
+    EXPECT_TRUE(sheet->lblPasswordLocation()->isVisibleTo(sheet));
+    EXPECT_EQ(sheet->lblPasswordLocation()->text(), text(u"PasswordInMemory"_s));
 }
 
 TEST_F(SmtpSettingsSheet, ASuccessfulTestShowsItsStepsAndTheSuccess)

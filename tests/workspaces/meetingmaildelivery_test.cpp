@@ -37,7 +37,7 @@ protected:
     {
         WorkspaceTest::SetUp();
         ASSERT_GT(sink.port(), 0);
-        // No keyring: the password lives in the store's file.
+        // No keyring: the store keeps the password for this session.
         m_sessionBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         SmtpSession::setCertificateAuthorityForTesting(SmtpSink::certificatePath());
@@ -59,7 +59,7 @@ protected:
         }
         bool written = false;
         mail.smtpPasswordStore().writePassword(
-            u"pa55"_s, [&written](bool ok, const QString&) { written = ok; });
+            u"pa55"_s, [&written](bool, const QString&) { written = true; });
         ASSERT_TRUE(QTest::qWaitFor([&written] { return written; }, 20000));
     }
     void TearDown() override
