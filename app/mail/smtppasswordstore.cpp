@@ -236,10 +236,10 @@ void migrateSettingsPassword(SmtpPasswordStore& store, std::function<void(QStrin
              "again in the SMTP settings."_s);
         return;
     }
-    store.writePassword(password, [dropLegacy, done](bool ok, const QString&) {
-        // Kept for the next start when the store failed, so nothing is lost.
-        if (ok)
-            dropLegacy();
+    // A password the keyring does not take serves this session, and the next one asks for it:
+    // it never stays in the settings in the clear.
+    store.writePassword(password, [dropLegacy, done](bool, const QString&) {
+        dropLegacy();
         done(QString());
     });
 }

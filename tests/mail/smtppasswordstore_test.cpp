@@ -157,6 +157,19 @@ TEST(Fallback, WithoutAKeyringThePasswordIsKeptInMemoryAndNeverWritten)
     EXPECT_EQ(loginPassword(store), QString());
 }
 
+TEST(Fallback, AnOldSettingsPasswordServesThisSessionOnlyAndLeavesTheSettings)
+{
+    Defaults::shared().setValue(legacyKey, u"b2xkIHNlY3LDqXQ="_s); // "old secrét"
+    SmtpPasswordStore store;
+    std::optional<QString> notice;
+    migrateLegacySmtpPassword(store, [&notice](QString text) { notice = text; });
+    ASSERT_TRUE(QTest::qWaitFor([&notice] { return notice.has_value(); }, 20000));
+    EXPECT_FALSE(Defaults::shared().hasStoredValue(legacyKey));
+    EXPECT_FALSE(settingsFileText().contains(u"b2xkIHNlY3LDqXQ="_s));
+    EXPECT_TRUE(SmtpPasswordStore::isPasswordUnstored());
+    EXPECT_EQ(loginPassword(store), u"old secr\u00e9t"_s);
+}
+
 TEST(Keyring, AnOldPasswordFileIsMovedIntoTheKeyringAndRemoved)
 {
     writeOldPasswordFile(u"file secr\u00e9t"_s);

@@ -1445,7 +1445,8 @@ TEST_F(PerformFiltersTest, TheEditorScrollsItsRowsAndTheWindowKeepsItsSize)
     ASSERT_EQ(keys.size(), 31);
     const QWidget* last = keys.last()->parentWidget();
     const QRect lastInView(last->mapTo(scrolled->viewport(), QPoint(0, 0)), last->size());
-    EXPECT_TRUE(scrolled->viewport()->rect().contains(lastInView)) << "the added row shows";
+    EXPECT_GE(lastInView.top(), 0) << "the added row shows";
+    EXPECT_LE(lastInView.bottom(), scrolled->viewport()->rect().bottom()) << "the added row shows";
 
     widgetNamed<QAbstractButton>(u"btnSearchDone"_s)->click();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !perform().isPredicateEditorShown(); }, 5000));

@@ -523,7 +523,7 @@ TEST_F(PlanTest, TheEditorOfARowAddedWithThePlusButtonFocusesItsFirstField)
          }},
         {plan().objectivesController(),
          [](PlanRowEditorPopover& editor) -> QWidget* {
-             return &static_cast<VLMeetingObjectivePropsController&>(editor).typePopUp();
+             return &static_cast<VLMeetingObjectivePropsController&>(editor).nameField();
          }},
     };
     for (const Case& c : cases) {

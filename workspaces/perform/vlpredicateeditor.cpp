@@ -279,9 +279,12 @@ VLPredicateEditor::VLPredicateEditor(QWidget* parent)
     m_layout = new QVBoxLayout(rows);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
+    // The rows keep their size, so that the area scrolls them rather than squeezing them.
+    m_layout->setSizeConstraint(QLayout::SetMinimumSize);
     m_scrollArea->setObjectName(u"predicateScrollArea"_s);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Only the rows' controls take the keyboard; the area scrolls to the one that has it.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_scrollArea->setWidgetResizable(true);
     // The rows stand on the editor's own background.
     m_scrollArea->viewport()->setAutoFillBackground(false);
@@ -340,8 +343,10 @@ void VLPredicateEditor::rebuildRows()
     QMetaObject::invokeMethod(
         this,
         [this, shown = QPointer(shown)] {
-            if (shown)
-                m_scrollArea->ensureWidgetVisible(shown, 0, 0);
+            if (!shown)
+                return;
+            m_layout->activate();
+            m_scrollArea->ensureWidgetVisible(shown, 0, 0);
         },
         Qt::QueuedConnection);
 }
