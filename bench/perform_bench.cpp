@@ -44,6 +44,19 @@ void paintInto(QWidget& widget, QImage& frame)
 // The Perform workspace shown over 5,000 entries with dates spread over four weeks, linked to
 // two meetings each and every third with notes, listing all of them; the first entry, the one
 // shown and changed, carries ten attachments.
+// Perform as the window shows it, its list showing every entry.
+std::unique_ptr<VLPerformController> shownPerform(VLDocument& document,
+                                                  const std::shared_ptr<VLMeetingEntryFilter>& all)
+{
+    auto perform = std::make_unique<VLPerformController>(document);
+    perform->view()->resize(1280, 800);
+    perform->view()->show();
+    perform->viewWillAppear();
+    perform->viewDidAppear();
+    perform->setCurrentFilter(all);
+    return perform;
+}
+
 class ShownWorkspace
 {
 public:
@@ -71,12 +84,7 @@ public:
         m_changed = project.entries().begin()->second;
         attachFiles(*m_changed);
         m_all = std::make_shared<VLMeetingEntryFilter>(&project, u"SmartListAll"_s);
-        m_perform = std::make_unique<VLPerformController>(m_document);
-        m_perform->view()->resize(1280, 800);
-        m_perform->view()->show();
-        m_perform->viewWillAppear();
-        m_perform->viewDidAppear();
-        m_perform->setCurrentFilter(m_all);
+        m_perform = shownPerform(m_document, m_all);
     }
 
     VLDocument& document() { return m_document; }
@@ -339,12 +347,7 @@ public:
         for (const auto& [uid, entry] : project.entries())
             entry->setNotes(m_notes);
         m_all = std::make_shared<VLMeetingEntryFilter>(&project, u"SmartListAll"_s);
-        m_perform = std::make_unique<VLPerformController>(m_document);
-        m_perform->view()->resize(1280, 800);
-        m_perform->view()->show();
-        m_perform->viewWillAppear();
-        m_perform->viewDidAppear();
-        m_perform->setCurrentFilter(m_all);
+        m_perform = shownPerform(m_document, m_all);
         m_perform->openEntryAtRow(0);
         m_perform->showEntryProps();
     }
