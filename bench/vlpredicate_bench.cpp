@@ -25,6 +25,7 @@
 #include "model/vlmeetingentryfilter.h"
 #include "model/vlparticipant.h"
 #include "model/vlpredicate.h"
+#include "workspaces/perform/vlentrieslist.h"
 #include "workspaces/perform/vlfiltercounter.h"
 
 #include <QDateTime>
@@ -341,10 +342,9 @@ struct CostlyFilterFixture
     }
 };
 
-const char* const costlyFilterLabels[] = {"MATCHES of 1,000 characters between choices",
-                                          "100 LIKE with runs of 999 \"?\"",
-                                          "ordinary CONTAINS[cd]", "ordinary MATCHES",
-                                          "ordinary LIKE[c] with \"?\""};
+const char* const costlyFilterLabels[] = {
+    "MATCHES of 1,000 characters between choices", "100 LIKE with runs of 999 \"?\"",
+    "ordinary CONTAINS[cd]", "ordinary MATCHES", "ordinary LIKE[c] with \"?\""};
 
 std::shared_ptr<VLMeetingEntryFilter> costlyFilter(int which)
 {
@@ -400,6 +400,24 @@ void BM_CountCostlyStoredFilterAfterAnEntryChange(benchmark::State& state)
     state.SetLabel(costlyFilterLabels[state.range(0)]);
 }
 BENCHMARK(BM_CountCostlyStoredFilterAfterAnEntryChange)
+    ->DenseRange(0, int(std::size(costlyFilterLabels)) - 1)
+    ->Unit(benchmark::kMillisecond);
+
+// Choosing the filter: its entries listed, or nothing and the reason when it gives up.
+void BM_ListCostlyStoredFilter(benchmark::State& state)
+{
+    static const CostlyFilterFixture fixture;
+    VLEntriesListQuery query;
+    query.hasFilter = true;
+    query.filterPredicate = costlyFilter(int(state.range(0)))->predicate();
+    for (auto _ : state) {
+        const VLEntriesList list = vlentries::buildEntriesList(fixture.entries, query);
+        state.counters["gaveUp"] = list.statusKey == u"FilterListGaveUp" ? 1 : 0;
+        state.counters["rows"] = double(list.rows.size());
+    }
+    state.SetLabel(costlyFilterLabels[state.range(0)]);
+}
+BENCHMARK(BM_ListCostlyStoredFilter)
     ->DenseRange(0, int(std::size(costlyFilterLabels)) - 1)
     ->Unit(benchmark::kMillisecond);
 

@@ -24,6 +24,7 @@
 #include "workspaces/perform/vlarchivecardattachments.h"
 #include "workspaces/perform/vlarchivecontroller.h"
 #include "workspaces/perform/vlarchiveentriesmodel.h"
+#include "workspaces/perform/vlfiltercounter.h"
 #include "workspaces/perform/vlpredicateeditor.h"
 
 #include <QDir>
@@ -226,6 +227,23 @@ TEST_F(ArchiveTest, TheEditorsPredicateLastsUntilANewSearch)
     archive().onAddPredicatesClicked();
     selectRows({1});
     EXPECT_FALSE(archive().currentEntryFilterPredicate().has_value());
+}
+
+// Patterns that cost more over the archived notes than a filter's count may spend list no
+// part of the entries and say why.
+TEST_F(ArchiveTest, AnEditorPredicateCostlierThanAListMaySpendListsNothing)
+{
+    selectRows({0});
+    archive().currentMeeting()->entries().first()->setNotes(
+        QString(VLFilterCounter::workPerFilterCount / 500, u'a'));
+    archive().searchFor(u"a"_s);
+    archive().onAddPredicatesClicked();
+    archive().predicateEditor().setObjectValue(
+        *VLPredicate::fromFormat(u"notes MATCHES \"(?:.{998}#|.)*\""_s));
+    emit archive().predicateEditor().predicateEdited();
+    EXPECT_TRUE(entryRows().isEmpty());
+    EXPECT_EQ(archive().statusText(),
+              Strings::text(u"VLPerformViewStrings"_s, u"FilterListGaveUp"_s));
 }
 
 TEST_F(ArchiveTest, HidingTheSearchBarEndsTheSearch)

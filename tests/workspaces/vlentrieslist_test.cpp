@@ -7,6 +7,7 @@
 #include "tests/support/workspacetest.h"
 #include "workspaces/perform/vlentrieslist.h"
 #include "workspaces/perform/vlentrytablecellview.h"
+#include "workspaces/perform/vlfiltercounter.h"
 
 #include <QFontMetricsF>
 #include <QTimeZone>
@@ -107,6 +108,30 @@ TEST_F(EntriesListTest, ChoosesTheCandidatesAndTheStatusText)
         const VLEntriesList list = vlentries::buildEntriesList(window.project().entries(), query);
         EXPECT_EQ(uids(list), test.expected);
         EXPECT_EQ(list.statusKey, test.statusKey);
+    }
+}
+
+// A filter whose patterns cost more over the entries than a count may spend lists nothing
+// and says why, whether chosen alone or with a search, rather than showing a part of its
+// entries; an affordable one lists the same entries.
+TEST_F(EntriesListTest, AFilterCostlierThanAListMaySpendListsNothing)
+{
+    const auto& entries = window.project().entries();
+    entries.at(3)->setNotes(QString(VLFilterCounter::workPerFilterCount / 500, u'a'));
+    for (const QString& search : {QString(), u"a"_s}) {
+        SCOPED_TRACE(search.toStdString());
+        VLEntriesListQuery query;
+        query.hasFilter = true;
+        query.searchString = search;
+        query.filterPredicate = *VLPredicate::fromFormat(u"notes MATCHES \"(?:.{998}#|.)*\""_s);
+        const VLEntriesList list = vlentries::buildEntriesList(entries, query);
+        EXPECT_TRUE(list.rows.isEmpty());
+        EXPECT_EQ(list.statusKey, u"FilterListGaveUp"_s);
+        EXPECT_FALSE(vlentries::listsEntry(query, *entries.at(3)));
+
+        query.filterPredicate = *VLPredicate::fromFormat(u"notes MATCHES \".*\""_s);
+        EXPECT_TRUE(uids(vlentries::buildEntriesList(entries, query)).contains(3));
+        EXPECT_TRUE(vlentries::listsEntry(query, *entries.at(3)));
     }
 }
 

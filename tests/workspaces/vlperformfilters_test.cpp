@@ -29,9 +29,9 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLayout>
-#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -112,8 +112,7 @@ protected:
     QList<qsizetype> selectedRows() const
     {
         QList<qsizetype> selected;
-        for (const QModelIndex& index :
-             perform().filtersTable().selectionModel()->selectedRows())
+        for (const QModelIndex& index : perform().filtersTable().selectionModel()->selectedRows())
             selected.append(index.row());
         return selected;
     }
@@ -179,24 +178,24 @@ const MembershipCase membershipCases[] = {
      false},
     {"DueAtTodaysStartIsOverdue", 2, 2, todayStart, MembershipCase::Nobody, true, true, false,
      false},
-    {"DueBeforeTodayIsOverdueWhateverItsType", 3, 1, todayStart.addDays(-3),
-     MembershipCase::Nobody, true, true, false, false},
-    {"DueLaterTodayIsNotOverdue", 0, 1, todayStart.addSecs(60), MembershipCase::Author, true,
-     false, true, false},
-    {"DoneIsNotOverdue", 0, 3, todayStart.addDays(-1), MembershipCase::Author, true, false,
-     false, false},
-    {"WaitingIsNotOverdue", 0, 0, todayStart.addDays(-1), MembershipCase::Other, true, false,
-     false, false},
+    {"DueBeforeTodayIsOverdueWhateverItsType", 3, 1, todayStart.addDays(-3), MembershipCase::Nobody,
+     true, true, false, false},
+    {"DueLaterTodayIsNotOverdue", 0, 1, todayStart.addSecs(60), MembershipCase::Author, true, false,
+     true, false},
+    {"DoneIsNotOverdue", 0, 3, todayStart.addDays(-1), MembershipCase::Author, true, false, false,
+     false},
+    {"WaitingIsNotOverdue", 0, 0, todayStart.addDays(-1), MembershipCase::Other, true, false, false,
+     false},
     {"AuthorsOpenActivityIsMine", 0, 2, std::nullopt, MembershipCase::Author, true, false, true,
      false},
-    {"OthersOpenActivityIsOthers", 0, 1, std::nullopt, MembershipCase::Other, true, false,
-     false, true},
-    {"OpenDecisionIsNeitherMineNorOthers", 1, 1, std::nullopt, MembershipCase::Author, true,
+    {"OthersOpenActivityIsOthers", 0, 1, std::nullopt, MembershipCase::Other, true, false, false,
+     true},
+    {"OpenDecisionIsNeitherMineNorOthers", 1, 1, std::nullopt, MembershipCase::Author, true, false,
+     false, false},
+    {"WithoutAuthorNothingIsMine", 0, 1, std::nullopt, MembershipCase::Other, false, false, false,
+     true},
+    {"WithoutAuthorTheOthersNeedAResponsible", 0, 1, std::nullopt, MembershipCase::Nobody, false,
      false, false, false},
-    {"WithoutAuthorNothingIsMine", 0, 1, std::nullopt, MembershipCase::Other, false, false,
-     false, true},
-    {"WithoutAuthorTheOthersNeedAResponsible", 0, 1, std::nullopt, MembershipCase::Nobody,
-     false, false, false, false},
 };
 
 class SmartListMembershipTest : public PerformFiltersTest,
@@ -253,7 +252,8 @@ TEST_F(PerformFiltersTest, ShowsTheFixedListsThenTheProjectsFilters)
     perform().setCurrentFilter(second);
     perform().reloadFilters();
     EXPECT_EQ(selectedRows(), QList<qsizetype>{13});
-    EXPECT_EQ(perform().filtersTable().focusPolicy(), Qt::TabFocus) << "Tab reaches it, a click does not";
+    EXPECT_EQ(perform().filtersTable().focusPolicy(), Qt::TabFocus)
+        << "Tab reaches it, a click does not";
 }
 
 TEST_F(PerformFiltersTest, ClickingARowShowsItsEntries)
@@ -684,8 +684,7 @@ TEST_F(PerformFiltersTest, StoredFilterNamingAnUnknownKeyMatchesNothing)
 {
     const auto foreign = addCustomFilter(u"Foreign"_s);
     document().changeEntryFilterValueForKey(
-        foreign, QVariant::fromValue(*VLPredicate::fromFormat(u"colour == nil"_s)),
-        u"predicate"_s);
+        foreign, QVariant::fromValue(*VLPredicate::fromFormat(u"colour == nil"_s)), u"predicate"_s);
     nextEvent();
     EXPECT_EQ(rows().at(12).itemCount, 0u);
     clickRow(12);
@@ -710,8 +709,8 @@ TEST_F(PerformFiltersTest, RowsTellARefusedFilterAndARegularExpressionThatGaveUp
         u"predicate"_s);
     document().changeEntryFilterValueForKey(
         costly,
-        QVariant::fromValue(VLRefusedPredicate{u"notes MATCHES \"(?=a).*\""_s,
-                                               VLPredicateRefusal::TooCostly}),
+        QVariant::fromValue(
+            VLRefusedPredicate{u"notes MATCHES \"(?=a).*\""_s, VLPredicateRefusal::TooCostly}),
         u"predicate"_s);
     {
         // Every entry makes the expression reach its limit.
@@ -779,11 +778,22 @@ TEST_F(PerformFiltersTest, ARowTellsThatItsCountGaveUp)
     EXPECT_EQ(row.data(VLFiltersListModel::WarningRole).toString(),
               performText(u"FilterCountGaveUp"_s));
     EXPECT_EQ(row.data(VLFiltersListModel::CountRole).toULongLong(), 0u);
+    // Chosen, it lists nothing and says why.
+    clickRow(row.row());
+    const auto* status = widgetNamed<QLabel>(u"statusLabel"_s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->text(), performText(u"FilterListGaveUp"_s));
+    EXPECT_EQ(perform().entriesModel().rowCount(), 0);
 
     document().changeMeetingEntryValueForKey(entry, u"short"_s, u"notes"_s);
+    nextEvent();
     perform().updateFilterCounts();
     EXPECT_EQ(row.data(VLFiltersListModel::WarningRole).toString(), QString());
     EXPECT_EQ(row.data(VLFiltersListModel::CountRole).toULongLong(), project().entries().size());
+    clickRow(0);
+    clickRow(row.row());
+    EXPECT_EQ(perform().entriesModel().rowCount(), int(project().entries().size()));
 }
 
 TEST_F(PerformFiltersTest, RestoredViewStateChoosesItsFilter)

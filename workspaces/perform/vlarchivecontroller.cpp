@@ -24,11 +24,13 @@
 #include "model/vlmeeting.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingtype.h"
+#include "model/vltextpattern.h"
 #include "model/vlviewconfig.h"
 #include "workspaces/common/panewidgets.h"
 #include "workspaces/perform/vlarchivecardattachments.h"
 #include "workspaces/perform/vlarchiveentriesmodel.h"
 #include "workspaces/perform/vlarchivemeetingsmodel.h"
+#include "workspaces/perform/vlfiltercounter.h"
 #include "workspaces/perform/vlpredicateeditor.h"
 
 #include <QApplication>
@@ -278,6 +280,8 @@ QWidget* VLArchiveController::makeContentPane()
 
     m_statusLabel = plainLabel(u"statusLabel"_s, text(u"NoEntries"_s));
     m_statusLabel->setAlignment(Qt::AlignCenter);
+    // Some statuses say why the list is empty, at length.
+    m_statusLabel->setWordWrap(true);
     m_statusLabel->setForegroundRole(QPalette::PlaceholderText);
     m_contentStack = new QStackedWidget;
     m_contentStack->setObjectName(u"contentStack"_s);
@@ -647,8 +651,15 @@ void VLArchiveController::filterEntries()
     }
     QList<VLArchiveEntryItem> rows;
     std::shared_ptr<VLMeeting> group;
+    const VLMatchBudget budget(VLFilterCounter::workPerFilterCount);
     for (const auto& entry : std::as_const(m_allEntries)) {
-        if (!predicate->evaluateWithObject(*entry))
+        const bool matches = predicate->evaluateWithObject(*entry);
+        // A part of the entries would pass for the whole list.
+        if (budget.isSpent()) {
+            showStatus(Strings::text(u"VLPerformViewStrings"_s, u"FilterListGaveUp"_s));
+            return;
+        }
+        if (!matches)
             continue;
         const QList<std::shared_ptr<VLEntryMeetingLink>> links = entry->meetingLinks();
         const VLMeeting* linked = links.isEmpty() ? nullptr : links.first()->meeting();

@@ -3,6 +3,8 @@
 #include "kit/kxdatetime.h"
 #include "kit/kxlocaletable.h"
 #include "model/vlmeetingentry.h"
+#include "model/vltextpattern.h"
+#include "workspaces/perform/vlfiltercounter.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -15,6 +17,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString uidKey = u"uid"_s;
+
+// Listing a query's entries may spend on its patterns what counting a filter's may.
+constexpr qint64 workPerList = VLFilterCounter::workPerFilterCount;
 
 // One entry's value for one sort rule, worked out once before sorting: texts as collation
 // keys, everything else as a number.
@@ -185,9 +190,8 @@ VLEntriesRow VLEntriesRow::forEntry(const std::shared_ptr<VLMeetingEntry>& entry
 
 const QStringList& vlentries::sortKeys()
 {
-    static const QStringList keys{uidKey,         u"type"_s,      u"title"_s,
-                                  u"responsibleName"_s, u"priority"_s, u"startDate"_s,
-                                  u"dueDate"_s,   u"state"_s};
+    static const QStringList keys{uidKey,        u"type"_s,      u"title"_s,   u"responsibleName"_s,
+                                  u"priority"_s, u"startDate"_s, u"dueDate"_s, u"state"_s};
     return keys;
 }
 
@@ -221,9 +225,9 @@ VLPredicate vlentries::searchPredicate(const QString& searchString)
     return VLPredicate::orPredicate(fields);
 }
 
-VLEntriesList vlentries::buildEntriesList(
-    const std::map<quint64, std::shared_ptr<VLMeetingEntry>>& entries,
-    const VLEntriesListQuery& query)
+VLEntriesList
+vlentries::buildEntriesList(const std::map<quint64, std::shared_ptr<VLMeetingEntry>>& entries,
+                            const VLEntriesListQuery& query)
 {
     const Candidates chosen = chooseCandidates(query);
     VLEntriesList list{{}, chosen.statusKey, {}};
@@ -231,9 +235,13 @@ VLEntriesList vlentries::buildEntriesList(
         return list;
     QList<std::shared_ptr<VLMeetingEntry>> candidates;
     candidates.reserve(qsizetype(entries.size()));
+    const VLMatchBudget budget(workPerList);
     for (const auto& [uid, entry] : entries) {
         if (!chosen.predicate || chosen.predicate->evaluateWithObject(*entry))
             candidates.append(entry);
+        // A part of the entries would pass for the whole list.
+        if (budget.isSpent())
+            return {{}, u"FilterListGaveUp"_s, {}};
     }
     const QList<VLSortDescriptor> descriptors = validSortDescriptors(query.sortDescriptors);
     if (query.groupByDate)
@@ -262,7 +270,9 @@ VLEntriesList vlentries::buildEntriesList(
 bool vlentries::listsEntry(const VLEntriesListQuery& query, const VLMeetingEntry& entry)
 {
     const Candidates chosen = chooseCandidates(query);
-    return !chosen.none && (!chosen.predicate || chosen.predicate->evaluateWithObject(entry));
+    const VLMatchBudget budget(workPerList);
+    return !chosen.none && (!chosen.predicate || chosen.predicate->evaluateWithObject(entry)) &&
+           !budget.isSpent();
 }
 
 bool vlentries::entryPrecedes(const VLMeetingEntry& left, const VLMeetingEntry& right,

@@ -383,6 +383,8 @@ QWidget* VLPerformController::makeContentPane()
     m_entriesStack->addWidget(makeEntriesList());
     m_statusLabel = plainLabel(u"statusLabel"_s, text(u"NoEntries"_s));
     m_statusLabel->setAlignment(Qt::AlignCenter);
+    // Some statuses say why the list is empty, at length.
+    m_statusLabel->setWordWrap(true);
     m_statusLabel->setForegroundRole(QPalette::PlaceholderText);
     m_entriesStack->addWidget(m_statusLabel);
     m_entriesStack->setCurrentWidget(m_statusLabel);
