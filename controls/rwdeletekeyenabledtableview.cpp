@@ -1,7 +1,13 @@
 #include "controls/rwdeletekeyenabledtableview.h"
 
+#include "controls/dragoutcome.h"
+
+#include <QDrag>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
+
+#include <memory>
 
 RWDeleteKeyEnabledTableView::RWDeleteKeyEnabledTableView(QWidget* parent)
     : QTableView(parent)
@@ -64,8 +70,34 @@ QModelIndex RWDeleteKeyEnabledTableView::moveCursor(CursorAction cursorAction,
 void RWDeleteKeyEnabledTableView::startDrag(Qt::DropActions supportedActions)
 {
     emit dragWillBegin();
-    QTableView::startDrag(supportedActions);
+    if (!dragObservedRows(supportedActions))
+        QTableView::startDrag(supportedActions);
     emit dragDidEnd();
+}
+
+bool RWDeleteKeyEnabledTableView::dragObservedRows(Qt::DropActions supportedActions)
+{
+    QModelIndexList dragged;
+    for (const QModelIndex& index : selectedIndexes()) {
+        if (model()->flags(index).testFlag(Qt::ItemIsDragEnabled))
+            dragged.append(index);
+    }
+    if (dragged.isEmpty())
+        return false;
+    std::unique_ptr<QMimeData> data(model()->mimeData(dragged));
+    if (!dynamic_cast<DragOutcomeObserver*>(data.get()))
+        return false;
+    auto* drag = new QDrag(this);
+    // The rows as they show, held where they were taken.
+    const QRect shown =
+        visualRegionForSelection(selectionModel()->selection()).boundingRect() & viewport()->rect();
+    drag->setPixmap(viewport()->grab(shown));
+    drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - shown.topLeft());
+    drag->setMimeData(data.release());
+    const Qt::DropAction defaultAction =
+        supportedActions.testFlag(defaultDropAction()) ? defaultDropAction() : Qt::CopyAction;
+    execDrag(*drag, supportedActions, defaultAction);
+    return true;
 }
 
 bool RWDeleteKeyEnabledTableView::scrollRectToVisible(const QRect& rect)

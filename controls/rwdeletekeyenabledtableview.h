@@ -9,6 +9,8 @@
 // actions; Return on a row whose delegate does not take it edits the row's first column, and F2
 // does what Return does where the current cell cannot be edited. Tab leaves the table for the
 // next control, and the arrow keys pass over rows that cannot be selected (letter headings).
+// Rows whose data learns how its drag ended (a DragOutcomeObserver) are dragged through
+// execDrag(); other rows as Qt drags them.
 class RWDeleteKeyEnabledTableView : public QTableView
 {
     Q_OBJECT
@@ -34,6 +36,10 @@ protected:
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
+    // Drags the selected rows when their data observes its drag; false, dragging nothing, when
+    // it does not.
+    bool dragObservedRows(Qt::DropActions supportedActions);
+
     DelegatePointer<RWTableKeyDelegate> m_keyDelegate;
 };
 

@@ -1,14 +1,19 @@
+#include "controls/dragoutcome.h"
 #include "controls/rwdeletekeyenabledoutlineview.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/vlentriestable.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -126,14 +131,14 @@ TEST(RWDeleteKeyEnabledTableView, F2EditsAnEditableCellAndElsewhereActsAsReturn)
     RecordingKeyDelegate delegate(true);
     table.setKeyDelegate(&delegate);
     table.show();
-    table.selectionModel()->setCurrentIndex(model->index(1, 1), QItemSelectionModel::ClearAndSelect |
-                                                                   QItemSelectionModel::Rows);
+    table.selectionModel()->setCurrentIndex(
+        model->index(1, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QTest::keyClick(&table, Qt::Key_F2);
     EXPECT_EQ(delegate.actions, QStringList{u"performEnter"_s});
     EXPECT_EQ(table.findChild<QLineEdit*>(), nullptr);
 
-    table.selectionModel()->setCurrentIndex(model->index(1, 0), QItemSelectionModel::ClearAndSelect |
-                                                                   QItemSelectionModel::Rows);
+    table.selectionModel()->setCurrentIndex(
+        model->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QTest::keyClick(&table, Qt::Key_F2);
     EXPECT_EQ(delegate.actions, QStringList{u"performEnter"_s}) << "the cell is edited instead";
     EXPECT_NE(table.indexWidget(model->index(1, 0)), nullptr);
@@ -162,9 +167,8 @@ TEST(RWDeleteKeyEnabledTableView, TabLeavesTheTableAndArrowsPassOverHeadingRows)
     table->selectionModel()->setCurrentIndex(model->index(1, 0),
                                              QItemSelectionModel::ClearAndSelect);
     const std::pair<Qt::Key, int> steps[] = {
-        {Qt::Key_Down, 3}, {Qt::Key_Down, 4},     {Qt::Key_Up, 3},       {Qt::Key_Up, 1},
-        {Qt::Key_Up, 1},   {Qt::Key_PageDown, 4}, {Qt::Key_PageUp, 1},
-        {Qt::Key_PageDown, 4},
+        {Qt::Key_Down, 3}, {Qt::Key_Down, 4},     {Qt::Key_Up, 3},     {Qt::Key_Up, 1},
+        {Qt::Key_Up, 1},   {Qt::Key_PageDown, 4}, {Qt::Key_PageUp, 1}, {Qt::Key_PageDown, 4},
     };
     for (const auto& [key, row] : steps) {
         QTest::keyClick(table, key);
@@ -205,6 +209,64 @@ TEST(RWDeleteKeyEnabledTableView, DeleteWithoutSelectionFallsThroughToTheTable)
     QApplication::sendEvent(&table, &press);
     EXPECT_TRUE(delegate.actions.isEmpty());
     EXPECT_FALSE(press.isAccepted());
+}
+
+// Rows dragged as data that learns how its drag ended: files copied for other programs, which
+// a drag that no target took must not leave behind.
+class ObservedDragModel : public QStandardItemModel
+{
+public:
+    struct Data : QMimeData, DragOutcomeObserver
+    {
+        explicit Data(std::optional<Qt::DropAction>& ended)
+            : ended(ended)
+        {}
+        void dragEnded(Qt::DropAction action) override { ended = action; }
+        std::optional<Qt::DropAction>& ended;
+    };
+
+    using QStandardItemModel::QStandardItemModel;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override
+    {
+        draggedRows = indexes.size() / columnCount();
+        return observed ? new Data(ended) : QStandardItemModel::mimeData(indexes);
+    }
+
+    bool observed = true;
+    mutable qsizetype draggedRows = 0;
+    mutable std::optional<Qt::DropAction> ended;
+};
+
+TEST(RWDeleteKeyEnabledTableView, ADragOfObservedDataTellsItHowItEnded)
+{
+    for (const bool observed : {true, false}) {
+        SCOPED_TRACE(observed ? "observed" : "plain");
+        RWDeleteKeyEnabledTableView table;
+        auto* model = new ObservedDragModel(2, 2, &table);
+        model->observed = observed;
+        table.setModel(model);
+        table.setDragEnabled(true);
+        table.setSelectionBehavior(QAbstractItemView::SelectRows);
+        table.show();
+        table.selectRow(1);
+        QSignalSpy ended(&table, &RWDeleteKeyEnabledTableView::dragDidEnd);
+
+        // Pressed on the row and moved beyond the drag distance: nothing takes the drag.
+        QWidget& viewport = *table.viewport();
+        const QPoint start = table.visualRect(model->index(1, 0)).center();
+        QTest::mousePress(&viewport, Qt::LeftButton, {}, start);
+        for (const int offset : {2, 40}) {
+            const QPoint point = start + QPoint(offset, 0);
+            QMouseEvent move(QEvent::MouseMove, point, viewport.mapToGlobal(point), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&viewport, &move);
+        }
+        QTest::mouseRelease(&viewport, Qt::LeftButton, {}, start + QPoint(40, 0));
+
+        EXPECT_EQ(ended.size(), 1);
+        EXPECT_EQ(model->draggedRows, 1);
+        EXPECT_EQ(model->ended, observed ? std::optional(Qt::IgnoreAction) : std::nullopt);
+    }
 }
 
 TEST(VLEntriesTable, ReturnRunsTheDoubleActionAndDeleteReachesTheDelegate)
