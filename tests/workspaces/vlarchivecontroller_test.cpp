@@ -37,6 +37,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -244,6 +246,39 @@ TEST_F(ArchiveTest, AnEditorPredicateCostlierThanAListMaySpendListsNothing)
     EXPECT_TRUE(entryRows().isEmpty());
     EXPECT_EQ(archive().statusText(),
               Strings::text(u"VLPerformViewStrings"_s, u"FilterListGaveUp"_s));
+}
+
+// Many conditions keep the search strip to half the pane, scrolling its rows; the window keeps
+// its size.
+TEST_F(ArchiveTest, TheSearchStripScrollsItsRowsAndTheWindowKeepsItsSize)
+{
+    QWidget& shown = window.window();
+    shown.resize(1024, 700);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    const QSize size = shown.size();
+    selectRows({0});
+    archive().searchFor(u"a"_s);
+    archive().onAddPredicatesClicked();
+    auto* strip = archive().view()->findChild<QWidget*>(u"searchContainer"_s);
+    ASSERT_TRUE(strip);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [strip] {
+            return strip->minimumHeight() > 0 && strip->minimumHeight() == strip->maximumHeight();
+        },
+        5000));
+
+    for (int row = 0; row < 30; ++row) {
+        QTest::mouseClick(archive().view()->findChild<QToolButton*>(u"predicateAddRow"_s),
+                          Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GE(archive().predicateEditor().numberOfRows(), 30);
+    EXPECT_EQ(shown.size(), size);
+    EXPECT_LE(strip->height(), strip->parentWidget()->height() / 2);
+    const auto* scrolled = strip->findChild<QScrollArea*>(u"predicateScrollArea"_s);
+    ASSERT_TRUE(scrolled);
+    EXPECT_GT(scrolled->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(ArchiveTest, HidingTheSearchBarEndsTheSearch)

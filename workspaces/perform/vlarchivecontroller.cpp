@@ -289,6 +289,7 @@ QWidget* VLArchiveController::makeContentPane()
     m_contentStack->addWidget(m_statusLabel);
     m_contentStack->setCurrentWidget(m_statusLabel);
     auto* content = container(u"contentContainerView"_s, {makeSearchContainer(), m_contentStack});
+    content->installEventFilter(this);
     content->setAutoFillBackground(true);
     content->setBackgroundRole(QPalette::Base);
     return content;
@@ -768,6 +769,10 @@ bool VLArchiveController::eventFilter(QObject* watched, QEvent* event)
     // The cards follow the list's width.
     if (watched == m_entriesViewport && event->type() == QEvent::Resize)
         measureWidths();
+    // The search strip keeps to its share of the pane.
+    if (m_searchContainer && watched == m_searchContainer->parentWidget() &&
+        event->type() == QEvent::Resize)
+        predicateEditorRowsDidChange();
     return VLViewController::eventFilter(watched, event);
 }
 
@@ -795,7 +800,10 @@ void VLArchiveController::performSearch()
 
 int VLArchiveController::predicateEditorHeight() const
 {
-    return m_predicateEditor->numberOfRows() * VLPredicateEditor::rowHeight + searchHeaderHeight;
+    const int rows = m_predicateEditor->numberOfRows() * VLPredicateEditor::rowHeight;
+    // Half the pane at most: the entries stay in sight below, the window keeps its size, and
+    // the editor scrolls its rows.
+    return std::min(rows + searchHeaderHeight, m_searchContainer->parentWidget()->height() / 2);
 }
 
 void VLArchiveController::showPredicateEditor()
