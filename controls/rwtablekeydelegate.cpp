@@ -78,7 +78,9 @@ bool performEnterOrEditFirstColumn(QAbstractItemView& view, RWTableKeyDelegate* 
         return true;
     const QModelIndex first = selected.siblingAtColumn(0);
     view.setCurrentIndex(first);
-    view.edit(first);
+    // A row that cannot be edited takes the key and does nothing.
+    if (first.flags().testFlag(Qt::ItemIsEditable))
+        view.edit(first);
     return true;
 }
 

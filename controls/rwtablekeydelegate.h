@@ -30,7 +30,8 @@ bool routeTableKey(QAbstractItemView& view, RWTableKeyDelegate* delegate, const 
                    const std::function<bool()>& enterOnSelectedRow);
 
 // Return on a selected row of the delete-key lists: the delegate's performEnter, or else
-// editing of column 0 of the first selected row. False without a selection.
+// editing of column 0 of the first selected row where it can be edited. False without a
+// selection.
 bool performEnterOrEditFirstColumn(QAbstractItemView& view, RWTableKeyDelegate* delegate);
 
 } // namespace kx

@@ -2,6 +2,8 @@
 #include "controls/rwdeletekeyenabledoutlineview.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/vlentriestable.h"
+#include "tests/support/loggedwarnings.h"
+#include "tests/support/mousedrag.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -118,6 +120,16 @@ TEST(RWDeleteKeyEnabledTableView, ReturnWithoutPerformEnterEditsTheFirstColumn)
     auto* editor = qobject_cast<QLineEdit*>(table.indexWidget(table.model()->index(2, 0)));
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->selectedText(), u"r2c0"_s);
+
+    // A row that cannot be edited takes Return and F2 without a try at editing it.
+    QTest::keyClick(editor, Qt::Key_Escape);
+    static_cast<QStandardItemModel*>(table.model())->item(1, 0)->setEditable(false);
+    table.selectRow(1);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_F2}) {
+        const QStringList warnings = warningsDuring([&] { QTest::keyClick(&table, key); });
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+        EXPECT_EQ(table.indexWidget(table.model()->index(1, 0)), nullptr);
+    }
 }
 
 TEST(RWDeleteKeyEnabledTableView, F2EditsAnEditableCellAndElsewhereActsAsReturn)
@@ -252,16 +264,8 @@ TEST(RWDeleteKeyEnabledTableView, ADragOfObservedDataTellsItHowItEnded)
         QSignalSpy ended(&table, &RWDeleteKeyEnabledTableView::dragDidEnd);
 
         // Pressed on the row and moved beyond the drag distance: nothing takes the drag.
-        QWidget& viewport = *table.viewport();
-        const QPoint start = table.visualRect(model->index(1, 0)).center();
-        QTest::mousePress(&viewport, Qt::LeftButton, {}, start);
-        for (const int offset : {2, 40}) {
-            const QPoint point = start + QPoint(offset, 0);
-            QMouseEvent move(QEvent::MouseMove, point, viewport.mapToGlobal(point), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(&viewport, &move);
-        }
-        QTest::mouseRelease(&viewport, Qt::LeftButton, {}, start + QPoint(40, 0));
+        dragWithMouse(*table.viewport(), table.visualRect(model->index(1, 0)).center(),
+                      QPoint(40, 0));
 
         EXPECT_EQ(ended.size(), 1);
         EXPECT_EQ(model->draggedRows, 1);

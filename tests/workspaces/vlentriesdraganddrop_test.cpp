@@ -6,6 +6,7 @@
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/handedfile.h"
 #include "tests/support/heldcopy.h"
+#include "tests/support/mousedrag.h"
 #include "tests/support/recorders.h"
 #include "tests/support/sampleproject.h"
 #include "tests/workspaces/performtestsupport.h"
@@ -321,15 +322,7 @@ TEST_F(EntriesDragAndDropTest, DraggedEntriesAreHeldInRowOrderWhileTheDragLasts)
     });
 
     // Pressed on a selected row and moved beyond the drag distance.
-    const QPoint start = centerOfRow(1);
-    QTest::mousePress(table().viewport(), Qt::LeftButton, {}, start);
-    for (const int offset : {2, 40}) {
-        const QPoint point = start + QPoint(0, offset);
-        QMouseEvent move(QEvent::MouseMove, point, table().viewport()->mapToGlobal(point),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(table().viewport(), &move);
-    }
-    QTest::mouseRelease(table().viewport(), Qt::LeftButton, {}, start + QPoint(0, 40));
+    dragWithMouse(*table().viewport(), centerOfRow(1), QPoint(0, 40));
     table().setDragRunner({});
 
     ASSERT_EQ(held.size(), 3);

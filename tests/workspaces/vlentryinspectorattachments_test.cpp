@@ -7,6 +7,7 @@
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/handedfile.h"
 #include "tests/support/menupicker.h"
+#include "tests/support/mousedrag.h"
 #include "tests/support/recorders.h"
 #include "tests/workspaces/inspectortestsupport.h"
 #include "workspaces/common/attachmentstablemodel.h"
@@ -180,16 +181,8 @@ TEST_F(InspectorAttachmentsTest, ADragThatNothingTookLeavesNoCopies)
     const QStringList before = folders();
 
     // Pressed on the row and moved beyond the drag distance: the drag runs and ends at once.
-    QWidget& viewport = *table().viewport();
-    const QPoint start = table().visualRect(attachments().index(0, 0)).center();
-    QTest::mousePress(&viewport, Qt::LeftButton, {}, start);
-    for (const int offset : {2, 40}) {
-        const QPoint point = start + QPoint(offset, 0);
-        QMouseEvent move(QEvent::MouseMove, point, viewport.mapToGlobal(point), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&viewport, &move);
-    }
-    QTest::mouseRelease(&viewport, Qt::LeftButton, {}, start + QPoint(40, 0));
+    dragWithMouse(*table().viewport(), table().visualRect(attachments().index(0, 0)).center(),
+                  QPoint(40, 0));
     nextEvent();
 
     EXPECT_EQ(folders(), before);
