@@ -180,6 +180,20 @@ TEST_F(ParticipantsPageTest, FollowsTheDocumentOnlyWhileShown)
     EXPECT_EQ(titles().mid(titles().size() - 2), (QStringList{u"[Z]"_s, u"Zeno Young"_s}));
 }
 
+// A change made while another workspace shows (an undo brings the window back here after it)
+// shows on the card too.
+TEST_F(ParticipantsPageTest, TheCardShowsWhatChangedWhileThePageWasHidden)
+{
+    const Participant zeno = addPerson(u"Zeno"_s, u"Adams"_s);
+    selectRows({row(u"Zeno Adams"_s)});
+    const ParticipantCardView& card = page().cardTabView().displayView();
+    ASSERT_EQ(card.nameLabel().text(), u"Zeno Adams"_s);
+    window.showWorkspace(1);
+    document().changeParticipantValueForKey(zeno, u"Alder"_s, u"lastName"_s);
+    window.showWorkspace(0);
+    EXPECT_EQ(card.nameLabel().text(), u"Zeno Alder"_s);
+}
+
 TEST_F(ParticipantsPageTest, TheCardShowsWhatAnImportChangedOfItsParticipant)
 {
     selectRows({row(u"Ben Carter"_s)});

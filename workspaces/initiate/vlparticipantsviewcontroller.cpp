@@ -646,6 +646,8 @@ void VLParticipantsViewController::reloadData()
         return;
     reloadGroups();
     reloadParticipants();
+    // The card too may show what changed while the page was hidden (an undo made elsewhere).
+    m_cardTabView->participantDidChange(m_currentParticipant);
     m_authorField->reload();
 }
 
