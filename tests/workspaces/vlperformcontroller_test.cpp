@@ -27,6 +27,7 @@
 #include "workspaces/perform/vlperformcontroller.h"
 #include "workspaces/plan/vlplancontroller.h"
 
+#include <QAccessible>
 #include <QCollator>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,7 +68,10 @@ protected:
         // Each user action its own undo step.
         nextEvent();
     }
-    void TearDown() override { Defaults::shared().removeValue(u"KXDefaultParticipantsSortOrder"_s); }
+    void TearDown() override
+    {
+        Defaults::shared().removeValue(u"KXDefaultParticipantsSortOrder"_s);
+    }
 
     VLPerformController& perform() const { return window.workspace<VLPerformController>(); }
     VLDocument& document() const { return window.document(); }
@@ -111,7 +115,9 @@ protected:
     }
     QList<qint64> selectedRows() const
     {
-        return perform().viewState().value(VLPerformController::entriesSelectionKey)
+        return perform()
+            .viewState()
+            .value(VLPerformController::entriesSelectionKey)
             .value<QList<qint64>>();
     }
     void waitForPanes() const
@@ -121,10 +127,7 @@ protected:
         ASSERT_TRUE(split);
         ASSERT_TRUE(QTest::qWaitFor([split] { return !split->isAnimating(); }, 10000));
     }
-    VLViewConfigPerform& config() const
-    {
-        return window.project().displayConfig().configPerform();
-    }
+    VLViewConfigPerform& config() const { return window.project().displayConfig().configPerform(); }
 };
 
 TEST_F(PerformTest, GroupedListHasCountedUnselectableHeadersAndSelectsItsFirstEntry)
@@ -285,10 +288,10 @@ TEST_F(PerformTest, OptionsGoToTheFiltersOwnSettingsOrTheWorkspaceWithTheirUndoN
         std::shared_ptr<VLMeetingEntryFilter> filter;
         QString undoKey;
     };
-    const Case cases[] = {{"NoFilter", nullptr, u"UndoChangeEntryViewSettingsChange"_s},
-                          {"FilterWithoutOwnSettings", allEntries(),
-                           u"UndoChangeEntryViewSettingsChange"_s},
-                          {"FilterWithOwnSettings", own, u"UndoFilterDisplaySettingsChange"_s}};
+    const Case cases[] = {
+        {"NoFilter", nullptr, u"UndoChangeEntryViewSettingsChange"_s},
+        {"FilterWithoutOwnSettings", allEntries(), u"UndoChangeEntryViewSettingsChange"_s},
+        {"FilterWithOwnSettings", own, u"UndoFilterDisplaySettingsChange"_s}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         perform().setCurrentFilter(test.filter);
@@ -312,6 +315,31 @@ TEST_F(PerformTest, OptionsGoToTheFiltersOwnSettingsOrTheWorkspaceWithTheirUndoN
     }
 }
 
+// Controls that show a value or share a label's text are told apart by name: each sort
+// button by its place and key, each lines field by the option it bounds.
+TEST_F(PerformTest, OptionsPopoverNamesEachControlApart)
+{
+    VLEntryDisplayOptionsPopover& popover = perform().displayOptionsPopover();
+    popover.initAppearencePopover();
+    const auto name = [&popover](const QString& objectName) {
+        QWidget* control = popover.contentView()->findChild<QWidget*>(objectName);
+        QAccessibleInterface* accessible =
+            control ? QAccessible::queryAccessibleInterface(control) : nullptr;
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    };
+    const QString first = name(u"pbAppearenceSort"_s);
+    const QString second = name(u"pbAppearenceSort2"_s);
+    EXPECT_TRUE(first.startsWith(performText(u"AppearenceSortLabel"_s))) << first.toStdString();
+    EXPECT_EQ(second, performText(u"AppearenceThenSortLabel"_s) + u": "_s +
+                          performText(u"AppearenceNoSortKey"_s));
+    const QString description = name(u"edtAppearenceMaxLinesDescription"_s);
+    const QString meetings = name(u"edtAppearenceMaxLinesMeetings"_s);
+    EXPECT_TRUE(description.startsWith(performText(u"AppearenceShowDescription"_s)))
+        << description.toStdString();
+    EXPECT_TRUE(meetings.startsWith(performText(u"AppearenceShowMeetings"_s)))
+        << meetings.toStdString();
+}
+
 TEST_F(PerformTest, OptionsPopoverStoresOnlyChanges)
 {
     VLEntryDisplayOptionsPopover& popover = perform().displayOptionsPopover();
@@ -329,7 +357,9 @@ TEST_F(PerformTest, OptionsPopoverStoresOnlyChanges)
                     performText(ascending ? u"AppearenceDirectionAscending"_s
                                           : u"AppearenceDirectionDescending"_s));
     };
-    const auto descriptors = [this] { return perform().entriesSortDescriptors(); };
+    const auto descriptors = [this] {
+        return perform().entriesSortDescriptors();
+    };
     ASSERT_EQ(descriptors(), QList<VLSortDescriptor>{VLSortDescriptor(u"uid"_s, true)});
 
     item(popover.sortMenu(), performText(u"SortFieldID"_s))->trigger();
@@ -351,7 +381,7 @@ TEST_F(PerformTest, OptionsPopoverStoresOnlyChanges)
     direction(popover.sortMenu2(), u"SortFieldState"_s, false)->trigger();
     nextEvent();
     EXPECT_EQ(descriptors(), (QList<VLSortDescriptor>{VLSortDescriptor(u"title"_s, true),
-                                                       VLSortDescriptor(u"state"_s, false)}));
+                                                      VLSortDescriptor(u"state"_s, false)}));
     EXPECT_FALSE(item(popover.sortMenu2(), performText(u"SortFieldDueDate"_s))->isChecked());
 
     // Typing the maximum in force stores nothing; another value is one step.
@@ -387,8 +417,8 @@ TEST_F(PerformTest, ViewStateRoundTripsAndIgnoresWhatItCannotUse)
                              float(VLPerformController::defaultFiltersContainerHeight)}});
     const QVariant atDefault =
         perform().viewState().value(VLPerformController::filtersContainerHeightKey);
-    perform().setViewState({{VLPerformController::entriesSelectionKey,
-                             QVariant::fromValue(QList<qint64>{2})}});
+    perform().setViewState(
+        {{VLPerformController::entriesSelectionKey, QVariant::fromValue(QList<qint64>{2})}});
     EXPECT_EQ(perform().viewState().value(VLPerformController::filtersContainerHeightKey),
               atDefault)
         << "the divider goes where 300 puts it without its key";
@@ -439,8 +469,7 @@ TEST_F(PerformTest, HiddenWorkspaceIgnoresChangesAndTheAddMenuFollowsTheTab)
     window.showWorkspace(performTab);
     ASSERT_EQ(addNewItem(), perform().itemsMenu());
     const qsizetype entries = window.project().entries().size();
-    ASSERT_TRUE(pickMainMenuItem(window.window(),
-                                 {u"File"_s, u"Add"_s, u"Requirement"_s}));
+    ASSERT_TRUE(pickMainMenuItem(window.window(), {u"File"_s, u"Add"_s, u"Requirement"_s}));
     ASSERT_EQ(window.project().entries().size(), entries + 1);
     EXPECT_EQ(perform().currentEntry()->type(), VLMeetingEntry::Requirement);
     EXPECT_EQ(perform().currentEntry()->title(), performText(u"DefaultNewRequirementName"_s));

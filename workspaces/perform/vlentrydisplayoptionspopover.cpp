@@ -62,14 +62,15 @@ QCheckBox* checkBox(const QString& objectName, const QString& titleKey)
     return box;
 }
 
-QSpinBox* maxLinesField(const QString& objectName)
+// Named with the option it bounds, since both fields share their label's text.
+QSpinBox* maxLinesField(const QString& objectName, const QString& optionKey)
 {
     auto* field = new QSpinBox;
     field->setObjectName(objectName);
     field->setRange(0, maximumLines);
     // Typing stores on Return or on leaving the field; the arrows store at once.
     field->setKeyboardTracking(false);
-    field->setAccessibleName(text(u"AppearenceMaxLinesLabel"_s));
+    field->setAccessibleName(text(optionKey) + u": "_s + text(u"AppearenceMaxLinesLabel"_s));
     return field;
 }
 
@@ -112,8 +113,10 @@ QWidget* VLEntryDisplayOptionsPopover::makeContentView()
     m_cbShowDescription =
         checkBox(u"cbAppearenceEntriesShowDescription"_s, u"AppearenceShowDescription"_s);
     m_cbShowMeetings = checkBox(u"cbAppearenceEntriesShowMeetings"_s, u"AppearenceShowMeetings"_s);
-    m_maxLinesDescription = maxLinesField(u"edtAppearenceMaxLinesDescription"_s);
-    m_maxLinesMeetings = maxLinesField(u"edtAppearenceMaxLinesMeetings"_s);
+    m_maxLinesDescription =
+        maxLinesField(u"edtAppearenceMaxLinesDescription"_s, u"AppearenceShowDescription"_s);
+    m_maxLinesMeetings =
+        maxLinesField(u"edtAppearenceMaxLinesMeetings"_s, u"AppearenceShowMeetings"_s);
     connect(m_cbGroupByDate, &QCheckBox::clicked, this,
             &VLEntryDisplayOptionsPopover::onAppearenceEmtriesGroupByDateChanged);
     connect(m_cbShowWholeTitle, &QCheckBox::clicked, this,
@@ -195,8 +198,7 @@ bool VLEntryDisplayOptionsPopover::isShown() const
 void VLEntryDisplayOptionsPopover::showRelativeToView(QWidget* anchor)
 {
     initAppearencePopover();
-    m_popover->showRelativeToRectOfViewPreferredEdge({}, anchor,
-                                                     KXPopoverBackgroundView::MinYEdge);
+    m_popover->showRelativeToRectOfViewPreferredEdge({}, anchor, KXPopoverBackgroundView::MinYEdge);
 }
 
 void VLEntryDisplayOptionsPopover::close()
@@ -221,29 +223,35 @@ void VLEntryDisplayOptionsPopover::initAppearencePopover()
     m_cbShowWholeTitle->setChecked(m_controller.entriesShowWholeTitle());
     m_cbShowDescription->setChecked(m_controller.entriesShowDescription());
     m_cbShowMeetings->setChecked(m_controller.entriesShowMeetings());
-    m_maxLinesDescription->setValue(int(std::min<quint64>(m_controller.entriesMaxDescriptionLines(),
-                                                          maximumLines)));
+    m_maxLinesDescription->setValue(
+        int(std::min<quint64>(m_controller.entriesMaxDescriptionLines(), maximumLines)));
     m_maxLinesMeetings->setValue(
         int(std::min<quint64>(m_controller.entriesMaxMeetings(), maximumLines)));
 }
 
 void VLEntryDisplayOptionsPopover::showSortDescriptor(QMenu& menu, QPushButton& button,
-                                                      const QString& key, bool ascending,
-                                                      bool none)
+                                                      const QString& key, bool ascending, bool none)
 {
     const QList<QAction*> items = menu.actions();
     for (QAction* item : items) {
         const bool isField = !item->data().toString().isEmpty();
         const bool chosen = isField ? item->data().toString() == key : none;
         item->setChecked(chosen);
-        if (chosen)
+        if (chosen) {
             button.setText(item->text());
+            // Read as the sort key it shows, "-" as none.
+            const QString label =
+                text(&button == m_pbAppearenceSort ? u"AppearenceSortLabel"_s
+                                                   : u"AppearenceThenSortLabel"_s);
+            button.setAccessibleName(label + u": "_s +
+                                     (isField ? item->text() : text(u"AppearenceNoSortKey"_s)));
+        }
         if (!item->menu())
             continue;
         const QList<QAction*> directions = item->menu()->actions();
         for (QAction* direction : directions) {
-            direction->setChecked(chosen && (kx::menuItemTag(*direction) == Ascending) ==
-                                                ascending);
+            direction->setChecked(chosen &&
+                                  (kx::menuItemTag(*direction) == Ascending) == ascending);
         }
     }
 }

@@ -185,6 +185,7 @@ void VLPerformController::setupViews()
 {
     m_rootView = new QWidget;
     m_rootView->setObjectName(u"VLPerformView"_s);
+    m_rootView->setAccessibleName(Strings::text(u"LocalizeableStrings"_s, u"Perform"_s));
     m_rootView->setAutoFillBackground(true);
     auto* rootLayout = new QVBoxLayout(m_rootView);
     rootLayout->setContentsMargins(0, 0, 0, 0);
