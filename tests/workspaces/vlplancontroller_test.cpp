@@ -255,9 +255,8 @@ TEST_F(PlanTest, TheStateClassesShowAMeetingWhileAnyOfItsClassesIsOn)
     const QString i = SampleProject::invitedMeeting;
     const QString m = SampleProject::minutedMeeting;
     const Case cases[] = {
-        {true, true, true, {m, i, p}},   {true, false, false, {p}},
-        {false, true, false, {m, i}},    {false, false, true, {m}},
-        {false, false, false, {}},       {true, false, true, {m, p}},
+        {true, true, true, {m, i, p}}, {true, false, false, {p}}, {false, true, false, {m, i}},
+        {false, false, true, {m}},     {false, false, false, {}}, {true, false, true, {m, p}},
     };
     for (const Case& c : cases) {
         const bool wanted[] = {c.planned, c.invited, c.minuted};
@@ -268,8 +267,7 @@ TEST_F(PlanTest, TheStateClassesShowAMeetingWhileAnyOfItsClassesIsOn)
                 item->trigger();
             EXPECT_EQ(item->isChecked(), wanted[tag]) << "a click turns its own class only";
         }
-        EXPECT_EQ(rowTexts(plan().meetingsTable()), c.shown)
-            << c.planned << c.invited << c.minuted;
+        EXPECT_EQ(rowTexts(plan().meetingsTable()), c.shown) << c.planned << c.invited << c.minuted;
     }
 }
 
@@ -381,11 +379,25 @@ TEST_F(PlanTest, AViewStateIsAppliedAsFarAsItFits)
     EXPECT_FALSE(filterItem(plan(), VLPlanController::ShowPlanned)->isChecked());
     EXPECT_TRUE(filterItem(plan(), VLPlanController::ShowInvited)->isChecked())
         << "a value of another kind changes nothing";
-    EXPECT_EQ(tablerows::selectedRows(plan().meetingsTable()), QList<int>{1}) << "rows that exist only";
+    EXPECT_EQ(tablerows::selectedRows(plan().meetingsTable()), QList<int>{1})
+        << "rows that exist only";
     EXPECT_EQ(tablerows::selectedRows(plan().templatesTable()), QList<int>{1});
     EXPECT_EQ(plan().currentTemplate(), recordNamed(rowTexts(plan().templatesTable()).at(1)))
         << "the templates' selection is applied last";
     EXPECT_EQ(plan().currentMeeting(), nullptr);
+}
+
+// The divider stays where the view state put it, however often it is applied: each showing of
+// Plan applies the last one.
+TEST_F(PlanTest, TheListsDividerStaysWhereItsViewStatePutsIt)
+{
+    QVariantMap state = plan().viewState();
+    state.insert(VLPlanController::meetingContainerHeightKey, 250.0);
+    for (int shown = 0; shown < 3; ++shown) {
+        plan().setViewState(state);
+        EXPECT_EQ(plan().meetingTableContainerView().height(), 251) << shown;
+        state = plan().viewState();
+    }
 }
 
 TEST_F(PlanTest, AnInactivePlanWritesItsLastViewStateIntoTheConfiguration)
@@ -427,8 +439,8 @@ TEST_F(PlanTest, AnInactivePlanWritesItsLastViewStateIntoTheConfiguration)
     const Section sections[] = {
         {"properties", plan().propsController(), &VLViewConfigPlan::meetingPropsExpanded,
          &VLViewConfigPlan::setMeetingPropsExpanded},
-        {"participants", plan().participantsController(),
-         &VLViewConfigPlan::participantsExpanded, &VLViewConfigPlan::setParticipantsExpanded},
+        {"participants", plan().participantsController(), &VLViewConfigPlan::participantsExpanded,
+         &VLViewConfigPlan::setParticipantsExpanded},
         {"objectives", plan().objectivesController(), &VLViewConfigPlan::objectivesExpanded,
          &VLViewConfigPlan::setObjectivesExpanded},
         {"agenda", plan().agendaController(), &VLViewConfigPlan::agendaExpanded,
@@ -467,9 +479,15 @@ TEST_F(PlanTest, FooterButtonsActOnTheRowClickedInTheirTable)
         QStringList expected;
     };
     const Case cases[] = {
-        {agenda, u"\u25BC"_s, AgendaTableModel::Title, 0,
+        {agenda,
+         u"\u25BC"_s,
+         AgendaTableModel::Title,
+         0,
          {agendaBefore[1], agendaBefore[0], agendaBefore[2]}},
-        {agenda, u"\u25B2"_s, AgendaTableModel::Title, 2,
+        {agenda,
+         u"\u25B2"_s,
+         AgendaTableModel::Title,
+         2,
          {agendaBefore[1], agendaBefore[2], agendaBefore[0]}},
         {agenda, u"\u2212"_s, AgendaTableModel::Title, 0, {agendaBefore[2], agendaBefore[0]}},
         {plan().objectivesController(), u"\u2212"_s, ObjectivesTableModel::Title, 1,

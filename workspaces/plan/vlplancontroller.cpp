@@ -717,7 +717,8 @@ VLViewConfigPlan& VLPlanController::viewConfig() const
 // state and the configuration keep it; none puts it at half the height.
 void VLPlanController::setListsDividerPosition(std::optional<double> position)
 {
-    const int total = m_spTables->height();
+    // The lists share what the handle leaves: sizes that add up to more shrink in proportion.
+    const int total = m_spTables->height() - m_spTables->handleWidth();
     const int meetings = position ? int(*position) + 1 : total / 2;
     m_spTables->setSizes({meetings, std::max(total - meetings, 1)});
 }
