@@ -281,6 +281,23 @@ TEST_F(ArchiveTest, TheSearchStripScrollsItsRowsAndTheWindowKeepsItsSize)
     EXPECT_GT(scrolled->verticalScrollBar()->maximum(), 0);
 }
 
+// Tab onto the cards shows which one the arrow keys are on.
+TEST_F(ArchiveTest, TheCardTheKeyboardIsOnShowsIt)
+{
+    showActiveWindow();
+    selectRows({0});
+    auto* cards = archive().view()->findChild<QListView*>(u"entriesTable"_s);
+    ASSERT_TRUE(cards);
+    QWidget& viewport = *cards->viewport();
+    const QImage before = viewport.grab().toImage();
+    cards->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cards, Qt::Key_Down);
+    ASSERT_TRUE(cards->currentIndex().isValid());
+    const QRect current = cards->visualRect(cards->currentIndex());
+    const QImage focused = viewport.grab().toImage();
+    EXPECT_NE(focused.copy(current), before.copy(current));
+}
+
 TEST_F(ArchiveTest, HidingTheSearchBarEndsTheSearch)
 {
     VLToolbarItem* item =

@@ -10,6 +10,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 #include <limits>
@@ -156,6 +157,12 @@ void VLArchiveCardsDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         paintMeeting(*painter, option.rect, option.palette, *item->meeting);
     else if (item->entry)
         paintEntry(*painter, option.rect, option.palette, *item->entry);
+    // The card the keyboard is on, while the list has it.
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+    }
     painter->restore();
 }
 
