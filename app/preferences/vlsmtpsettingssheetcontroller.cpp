@@ -370,7 +370,9 @@ void VLSMTPSettingsSheetController::onBtnOKClicked()
         }
         // The sheet stays open with the password typed, for another try once the keyring
         // can take it; the keyring's own words are behind the status button. Meanwhile the
-        // store keeps a typed password in memory.
+        // store keeps a typed password in memory, so OK again closes the sheet, keeping it so,
+        // unless the field is edited once more.
+        self->m_passwordEdited = false;
         const bool keyring = self->m_store.keyringAnswered();
         self->m_lastError = keyring ? error : QString();
         QString status = keyring ? text(u"PasswordNotStoredInKeyring"_s)

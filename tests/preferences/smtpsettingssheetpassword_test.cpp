@@ -172,6 +172,11 @@ TEST_F(SheetPassword, RefusingKeyring_ARefusedPasswordKeepsTheSheetOpenAndTheRes
     EXPECT_EQ(sheet->edtPassword()->text(), u"new secret"_s) << "kept for another try";
     EXPECT_EQ(Defaults::shared().stringValue(hostKey), u"new.example.org"_s);
     EXPECT_TRUE(SmtpPasswordStore::isPasswordUnstored()) << "kept in memory only";
+
+    // OK again, the field untouched, closes the sheet with the password kept for the session.
+    pressOk();
+    EXPECT_EQ(end.result, 1);
+    EXPECT_TRUE(SmtpPasswordStore::isPasswordUnstored());
 }
 
 TEST_F(SheetPassword, NoLoginKeyring_OkKeepsTheAccountAndTellsWhatToDoWithAPassword)
