@@ -68,6 +68,10 @@ DocumentBase::~DocumentBase()
     // The worker only touches its own tree; the written package needs nothing more.
     if (m_writing)
         m_writing->worker->wait();
+    // Gone without closing (the run ended without reviewing it): the package keeps its
+    // autosave and the saved version stays beside it, for the next open to take over.
+    if (m_savedVersion)
+        m_savedVersion->leaveOnDisk();
 }
 
 QString DocumentBase::displayName() const

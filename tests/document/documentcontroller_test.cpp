@@ -500,3 +500,35 @@ TEST(DocumentControllerEnd, DocumentsStillOpenKeepTheirAutosavedCopies)
     EXPECT_EQ(fakePackageText(autosaved), "unsaved");
     QDir(autosaved).removeRecursively();
 }
+
+// A run that ends without closing its documents (a session that ends without dialogs) leaves
+// each package's saved version beside its autosave, and the next run opens the document edited
+// with the autosave, Revert going back to what the person saved.
+TEST(DocumentControllerEnd, DocumentsStillOpenLeaveTheirSavedVersionsForTheNextOpen)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "saved");
+    const auto registered = [](DocumentController& controller) {
+        controller.registerType(FakeDocument::type, FakeDocument::extension,
+                                [] { return std::make_unique<FakeDocument>(); });
+    };
+    {
+        DocumentController controller;
+        registered(controller);
+        auto* document = static_cast<FakeDocument*>(controller.openDocument(path, nullptr));
+        ASSERT_NE(document, nullptr);
+        change(*document, u"autosaved"_s);
+        ASSERT_TRUE(document->autosave(nullptr));
+    }
+    EXPECT_EQ(fakePackageText(path), "autosaved");
+
+    DocumentController controller;
+    registered(controller);
+    auto* document = static_cast<FakeDocument*>(controller.openDocument(path, nullptr));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->text, u"autosaved");
+    EXPECT_TRUE(document->isDocumentEdited());
+    ASSERT_TRUE(document->revert(nullptr));
+    EXPECT_EQ(document->text, u"saved");
+}
