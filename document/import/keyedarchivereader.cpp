@@ -4,6 +4,7 @@
 #include "document/import/plistguard.h"
 #include "kit/kxstretches.h"
 
+#include <QHash>
 #include <QString>
 
 #include <plist/plist.h>
@@ -252,8 +253,8 @@ private:
 
 constexpr quint64 personType = 1;
 
-// Makes people of records in turn. A text that repeats what the person before had in the
-// same field, as cities and countries do, shares that person's string.
+// Makes people of records in turn. Records that name one text object share one string, so
+// that however many records take turns at a few long texts, each is decoded once.
 class PersonDecoder
 {
 public:
@@ -264,18 +265,16 @@ public:
     void decode(const Value& record, VLResource& person)
     {
         person.type = qint64(personType);
-        for (size_t i = 0; i < std::size(fields); ++i) {
-            const Value text = m_reader.recordText(record, fields[i].key);
+        for (const Field& field : fields) {
+            const Value text = m_reader.recordText(record, field.key);
             if (!text)
                 continue;
-            Previous& previous = m_previous[i];
-            const QByteArrayView stored = m_reader.plist().storedText(text);
-            if (text.count == 0 || text.kind != previous.kind || stored != previous.stored) {
-                previous.kind = text.kind;
-                previous.stored = stored;
-                previous.text = m_reader.plist().text(text);
-            }
-            person.*fields[i].member = previous.text;
+            // An object's bytes are its own: where they start tells the object.
+            const char* stored = m_reader.plist().storedText(text).data();
+            auto decoded = m_texts.find(stored);
+            if (decoded == m_texts.end())
+                decoded = m_texts.insert(stored, m_reader.plist().text(text));
+            person.*field.member = *decoded;
         }
     }
     bool hasDanglingReference() const { return m_reader.hasDanglingReference(); }
@@ -292,15 +291,9 @@ private:
         {Key::Country, &VLResource::country}, {Key::Zip, &VLResource::zip},
         {Key::City, &VLResource::city},       {Key::Street, &VLResource::street},
     };
-    struct Previous
-    {
-        Value::Kind kind = Value::Kind::Missing;
-        QByteArrayView stored;
-        QString text;
-    };
-
     ArchiveReader m_reader;
-    Previous m_previous[std::size(fields)];
+    // The texts decoded so far, by where their bytes start.
+    QHash<const char*, QString> m_texts;
 };
 
 // A long array is read in stretches side by side; below this many items on the calling

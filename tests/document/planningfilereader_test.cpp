@@ -132,6 +132,28 @@ const PlanningCase planningCases[] = {
     // for every item that names it.
     {"ItemsNamingOneDictionaryOfManyKeys", "vnp6",
      R"("plist": {"kind": "shared-dictionary", "items": 65536, "keys": 65536})", QStringList()},
+    // Records taking turns at two text objects.
+    {"TextsTakenInTurns",
+     "vnp6",
+     R"("archive": {"$archiver": "NSKeyedArchiver", "$version": 100000,
+                    "$top": {"Resources": {"$uid": 1}},
+                    "$objects": ["$null",
+                                 {"NS.objects": [{"$uid": 5}, {"$uid": 6}, {"$uid": 7},
+                                                 {"$uid": 8}],
+                                  "$class": {"$uid": 2}},
+                                 {"$classname": "NSArray", "$classes": ["NSArray", "NSObject"]},
+                                 "Lind", "Berg",
+                                 {"$class": {"$uid": 9}, "KXResourceName": {"$uid": 3},
+                                  "KXResourceType": 1},
+                                 {"$class": {"$uid": 9}, "KXResourceName": {"$uid": 4},
+                                  "KXResourceType": 1},
+                                 {"$class": {"$uid": 9}, "KXResourceName": {"$uid": 3},
+                                  "KXResourceType": 1},
+                                 {"$class": {"$uid": 9}, "KXResourceName": {"$uid": 4},
+                                  "KXResourceType": 1},
+                                 {"$classname": "KXResource",
+                                  "$classes": ["KXResource", "NSObject"]}]})",
+     {u"Berg"_s, u"Berg"_s, u"Lind"_s, u"Lind"_s}},
     {"ItemsNamingOnePersonOfManyKeys", "vnp6",
      R"("plist": {"kind": "shared-dictionary", "items": 65536, "keys": 65536, "person": true})",
      QStringList(65536, u"Lind"_s)},
@@ -230,6 +252,18 @@ TEST_F(PlanningFileReaderTest, RecordValuesGoToTheirFieldsAndTheRestStaysAbsent)
     EXPECT_EQ(lind.country, u"Norway"_s);
     EXPECT_TRUE(lind.title.isNull() && lind.firstName.isNull() && lind.company.isNull() &&
                 lind.department.isNull() && lind.picture.isNull());
+}
+
+// However many records take turns at a few long texts, each text is decoded once and shared.
+TEST_F(PlanningFileReaderTest, RecordsNamingOneTextShareItsString)
+{
+    ASSERT_TRUE(s_written);
+    const std::optional<QList<VLResource>> read =
+        PlanningFileReader::readFile(path(u"TextsTakenInTurns.vnp6"_s), nullptr);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->size(), 4);
+    EXPECT_EQ(read->at(0).lastName.constData(), read->at(1).lastName.constData());
+    EXPECT_EQ(read->at(2).lastName.constData(), read->at(3).lastName.constData());
 }
 
 TEST_F(PlanningFileReaderTest, EveryTruncatedFileIsRefused)
