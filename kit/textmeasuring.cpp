@@ -13,6 +13,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace kx {
@@ -113,14 +115,23 @@ bool isAlphanumeric(QChar c)
 
 QTextOption::WrapMode wrapModeForText(const QString& text)
 {
-    if (text.size() > longestWordWrappedRun) {
-        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
-        qsizetype runStart = 0;
-        for (qsizetype next = breaks.toNextBoundary(); next >= 0; next = breaks.toNextBoundary()) {
-            if (next - runStart > longestWordWrappedRun)
+    // The break opportunities are found a stretch at a time, so that a long run is told as soon
+    // as it is met, without analysing the whole text first. A stretch's end is no opportunity
+    // unless the text ends there.
+    constexpr qsizetype stretch = 16 * longestWordWrappedRun;
+    qsizetype runStart = 0;
+    for (qsizetype from = 0; text.size() - runStart > longestWordWrappedRun && from < text.size();
+         from += stretch) {
+        const qsizetype length = std::min(stretch, text.size() - from);
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text.constData() + from, length);
+        for (qsizetype next = breaks.toNextBoundary(); next >= 0 && next < length;
+             next = breaks.toNextBoundary()) {
+            if (from + next - runStart > longestWordWrappedRun)
                 return QTextOption::WrapAnywhere;
-            runStart = next;
+            runStart = from + next;
         }
+        if (from + length - runStart > longestWordWrappedRun)
+            return QTextOption::WrapAnywhere;
     }
     return QTextOption::WrapAtWordBoundaryOrAnywhere;
 }

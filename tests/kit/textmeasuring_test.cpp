@@ -167,7 +167,12 @@ TEST(TextMeasuring, ARunTooLongForWordWrappingWrapsTheTextAnywhere)
     };
     const Case cases[] = {
         {"Empty", {}, QTextOption::WrapAtWordBoundaryOrAnywhere},
-        {"Prose", u"words of a note "_s.repeated(200), QTextOption::WrapAtWordBoundaryOrAnywhere},
+        {"Prose", u"words of a note "_s.repeated(2000), QTextOption::WrapAtWordBoundaryOrAnywhere},
+        // Met far into a long text, and across the stretches the text is analysed in.
+        {"RunOverTheLimitFarIn", u"words of a note "_s.repeated(255) + u"wor"_s + run + u" end"_s,
+         QTextOption::WrapAnywhere},
+        {"RunOverTheLimitAtTheEnd", u"words of a note "_s.repeated(300) + run + u'k',
+         QTextOption::WrapAnywhere},
         // A run counts up to the next break opportunity, after the blank that ends it.
         {"RunAtTheLimit", u"Key: "_s + run.chopped(1) + u" end"_s,
          QTextOption::WrapAtWordBoundaryOrAnywhere},
