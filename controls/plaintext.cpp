@@ -49,4 +49,11 @@ QLabel* plainLabel(const QString& objectName, const QString& text)
     return label;
 }
 
+void wrapWithinRoom(QLabel& label)
+{
+    label.setWordWrap(true);
+    // An explicit least width stands for the label's longest word in every layout.
+    label.setMinimumWidth(1);
+}
+
 } // namespace plaintext

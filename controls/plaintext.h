@@ -27,4 +27,8 @@ void setMessageTexts(QMessageBox& box, const QString& text, const QString& infor
 // A new label, named by the object name, that shows its text as written.
 QLabel* plainLabel(const QString& objectName, const QString& text = {});
 
+// Wraps the label's text at word boundaries within the width the layout gives it, however
+// long a word of it is: a word wider than that room is cut instead of widening the window.
+void wrapWithinRoom(QLabel& label);
+
 } // namespace plaintext

@@ -622,6 +622,31 @@ protected:
     }
 };
 
+// A name or an address longer than the card's room, without a place to break, is cut on the
+// card: the window keeps its size and its least size.
+TEST_F(ParticipantsWindowTest, ALongUnbreakableNameOrAddressLeavesTheWindowItsSize)
+{
+    QMainWindow& main = window.window();
+    main.resize(1024, 700);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    clickRow(row(u"Anna Berg"_s));
+    nextEvent();
+    const QSize size = main.size();
+    const int least = main.minimumSizeHint().width();
+    const auto anna = page().currentParticipant();
+    ASSERT_TRUE(anna);
+    document().changeParticipantValueForKey(anna, QString(300, u'x'), u"firstName"_s);
+    document().changeParticipantValueForKey(anna, QString(QString(120, u'a') + u"@example.org"_s),
+                                            u"email"_s);
+    nextEvent();
+    ASSERT_EQ(page().cardTabView().displayView().nameLabel().text().size(), 300 + 5);
+    // The layouts take in the new texts, a layer at a time.
+    QTest::qWait(100);
+    EXPECT_EQ(main.size(), size);
+    EXPECT_LE(main.minimumSizeHint().width(), least);
+}
+
 TEST_F(ParticipantsWindowTest, AddsGroupsAndParticipantsDragsDeletesAndUndoesEachStep)
 {
     QMainWindow& main = window.window();
@@ -727,10 +752,8 @@ TEST_F(ParticipantsWindowTest, ArrowsPassOverLetters)
     clickRow(row(u"Anna Berg"_s));
     ASSERT_TRUE(table.hasFocus());
     const std::pair<Qt::Key, QString> steps[] = {
-        {Qt::Key_Down, u"Ben Carter"_s},
-        {Qt::Key_Down, u"Clara Diaz"_s},
-        {Qt::Key_Up, u"Ben Carter"_s},
-        {Qt::Key_Up, u"Anna Berg"_s},
+        {Qt::Key_Down, u"Ben Carter"_s}, {Qt::Key_Down, u"Clara Diaz"_s},
+        {Qt::Key_Up, u"Ben Carter"_s},   {Qt::Key_Up, u"Anna Berg"_s},
         {Qt::Key_Up, u"Anna Berg"_s},
     };
     for (const auto& [key, name] : steps) {

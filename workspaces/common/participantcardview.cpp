@@ -48,8 +48,8 @@ ParticipantCardView::ParticipantCardView(QWidget* parent)
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
     m_lblName->setFont(bold);
-    m_lblName->setWordWrap(true);
-    m_lblCompanyAndDepartment->setWordWrap(true);
+    plaintext::wrapWithinRoom(*m_lblName);
+    plaintext::wrapWithinRoom(*m_lblCompanyAndDepartment);
     auto* names = new QVBoxLayout;
     names->setContentsMargins(0, 0, 0, 0);
     names->addWidget(m_lblName);
@@ -86,7 +86,7 @@ ParticipantCardView::ParticipantCardView(QWidget* parent)
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setContextMenuPolicy(Qt::NoContextMenu);
         value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        value->setWordWrap(true);
+        plaintext::wrapWithinRoom(*value);
         rowLayout->addWidget(label, 0, Qt::AlignTop);
         rowLayout->addWidget(value, 1);
         ParticipantContactMenus::attach(*menu, *row);

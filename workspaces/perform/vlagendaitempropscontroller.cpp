@@ -58,7 +58,7 @@ VLAgendaItemPropsController::VLAgendaItemPropsController()
     auto* grid = new QGridLayout(fields);
     grid->setContentsMargins(0, 0, 0, 0);
     m_lblDuration->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_lblTitle->setWordWrap(true);
+    plaintext::wrapWithinRoom(*m_lblTitle);
     QFont bold = m_lblTitle->font();
     bold.setBold(true);
     m_lblTitle->setFont(bold);

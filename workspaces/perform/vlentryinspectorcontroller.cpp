@@ -270,7 +270,7 @@ QWidget* VLEntryInspectorController::makeInformationView()
     m_lblLastChangeLogEntries->setObjectName(u"lblLastChangeLogEntries"_s);
     m_lblLastChangeLogEntries->setTextFormat(Qt::PlainText);
     // The last change shows whole, on as many lines as the width asks.
-    m_lblLastChangeLogEntries->setWordWrap(true);
+    plaintext::wrapWithinRoom(*m_lblLastChangeLogEntries);
     m_btnShowLog = new QToolButton;
     m_btnShowLog->setObjectName(u"btnShowLog"_s);
     m_btnShowLog->setText(u"…"_s);
