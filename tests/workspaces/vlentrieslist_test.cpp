@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QTimeZone>
 
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -362,12 +363,16 @@ TEST_F(EntryCellLayoutTest, NoPartsOverlapAtNarrowWidths)
     }
 }
 
+// A maximum of lines shows that many whole lines of the notes, no part of the next.
 TEST_F(EntryCellLayoutTest, DescriptionIsCappedAtItsLinesUnlessTheMaximumIsZero)
 {
     const auto shown = entry(1, u"Line\nLine\nLine\nLine\nLine"_s, 0);
+    const double twoLines = vlentrycell::textHeight(u"Line\nLine"_s, vlentrycell::descriptionFont(),
+                                                    800 - vlentrycell::textInset);
     const VLEntryCellOptions capped{true, true, true, 0, 2};
-    EXPECT_EQ(vlentrycell::layout(*shown, capped, false, 800, false).descriptionMaxHeight, 28);
-    EXPECT_EQ(vlentrycell::rowHeight(*shown, capped, 800), 54 + 28);
+    EXPECT_EQ(vlentrycell::layout(*shown, capped, false, 800, false).descriptionMaxHeight,
+              twoLines);
+    EXPECT_EQ(vlentrycell::rowHeight(*shown, capped, 800), std::ceil(54 + twoLines));
     const VLEntryCellOptions unlimited{true, true, true, 0, 0};
     EXPECT_EQ(vlentrycell::layout(*shown, unlimited, false, 800, false).descriptionMaxHeight, 9999);
     EXPECT_GT(vlentrycell::rowHeight(*shown, unlimited, 800), 54 + 5 * 12);

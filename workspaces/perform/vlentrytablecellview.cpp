@@ -101,12 +101,14 @@ void drawWrappedText(QPainter& painter, const QRectF& rect, const QString& text,
     painter.restore();
 }
 
-// The most of an entry's notes a row shows, and so measures: its lines under the options, else
-// as much as the description's room holds.
+// The most of an entry's notes a row shows, and so measures: as many whole lines of the
+// description's font as the options say, else as much as the description's room holds.
 double descriptionLimit(const VLEntryCellOptions& options)
 {
     return options.maxDescriptionLines > 0
-               ? vlentrycell::descriptionLineHeight * double(options.maxDescriptionLines)
+               // A laid-out line is as high as the font, rounded up.
+               ? std::ceil(QFontMetricsF(vlentrycell::descriptionFont()).height()) *
+                     double(options.maxDescriptionLines)
                : noDescriptionLimit;
 }
 

@@ -61,7 +61,6 @@ namespace vlentrycell {
 inline constexpr double baseRowHeight = 54;
 inline constexpr double titleLineHeight = 17;
 inline constexpr double meetingLineHeight = 15;
-inline constexpr double descriptionLineHeight = 14;
 // A cell narrower than this leaves the start date out.
 inline constexpr double startDateMinimumWidth = 520;
 // The part of the list's width that is not the title's or the description's.
