@@ -3,6 +3,7 @@
 #include "app/pdfprinting.h"
 #include "controls/kxpopoverbackgroundview.h"
 #include "controls/kxpopoverwindow.h"
+#include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/vlentriestable.h"
 #include "controls/vlpopover.h"
 #include "controls/vltoolbaritem.h"
@@ -336,6 +337,18 @@ TEST_F(PerformMeetingsTest, ArchivingSelectsAndOpensTheMeetingBeforeTheFirstArch
 
     undoManager().undo();
     EXPECT_EQ(meetingNames(), QStringList{planning});
+}
+
+// Archived while a list was chosen (from the meeting's context menu), the meeting before it
+// is chosen in the list's place: one chosen row in the lists pane, not two.
+TEST_F(PerformMeetingsTest, ArchivingWhileAListIsChosenChoosesTheMeetingInstead)
+{
+    perform().filtersTable().selectRow(0);
+    ASSERT_NE(perform().currentFilter(), nullptr);
+    perform().archiveMeetingsAtIndexesNow({meetingNames().indexOf(planning)});
+    EXPECT_EQ(perform().currentMeeting(), meeting(review));
+    EXPECT_EQ(perform().currentFilter(), nullptr);
+    EXPECT_TRUE(perform().filtersTable().selectionModel()->selectedRows().isEmpty());
 }
 
 TEST_F(PerformMeetingsTest, AMeetingChosenWithItsDetailsIsArchivedOnce)

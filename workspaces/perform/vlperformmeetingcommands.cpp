@@ -10,6 +10,7 @@
 #include "app/vldocumentwindowcontroller.h"
 #include "controls/kxmenu.h"
 #include "controls/kxpopoverbackgroundview.h"
+#include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/vlentriestable.h"
 #include "controls/vltoolbaritem.h"
 #include "document/vlchangebatch.h"
@@ -166,10 +167,9 @@ void VLPerformController::meetingsMenuNeedsUpdate()
                 *states, sharedText(keys[state]), this,
                 [this, state] { setParticipantState(state); }, {}, state,
                 QIcon(QPixmap::fromImage(kx::imageNamed(images[state]))));
-        kx::addItemWithTitle(menu,
-                             Strings::text(u"VLMeetingParticipantsViewStrings"_s,
-                                           u"ShowParticipant"_s),
-                             this, &VLPerformController::showParticipantProps, {});
+        kx::addItemWithTitle(
+            menu, Strings::text(u"VLMeetingParticipantsViewStrings"_s, u"ShowParticipant"_s), this,
+            &VLPerformController::showParticipantProps, {});
         kx::addItemWithTitle(menu, text(u"SendMeetingMinutes"_s), this,
                              &VLPerformController::sendMeetingMinutesForParticipant, {});
     } else if (detail->dataType == VLMeetingTableDataItem::AgendaItem) {
@@ -422,6 +422,9 @@ void VLPerformController::archiveMeetingsAtIndexesNow(const QList<qsizetype>& po
     } else {
         const qsizetype row =
             std::min(std::max<qsizetype>(removed.first() - 1, 0), meetings().size() - 1);
+        // The meeting chosen now takes the place of a chosen list, as a click on it would.
+        m_filtersTable->clearSelection();
+        setCurrentFilter(nullptr);
         selectMeetingRow(m_meetingsModel->index(int(row), 0));
         setCurrentMeeting(meetings().at(row));
     }
@@ -592,16 +595,16 @@ void VLPerformController::showDetailPopover(const QModelIndex& row, qint32 dataT
     SharedPopoverController* shown = nullptr;
     if (dataType == VLMeetingTableDataItem::MeetingParticipant) {
         if (const auto participant = detail->represented<VLMeetingParticipant>())
-            shown = VLParticipantPropsController::showForDocument(document(), participant,
-                                                                  viewport, edge);
+            shown = VLParticipantPropsController::showForDocument(document(), participant, viewport,
+                                                                  edge);
     } else if (dataType == VLMeetingTableDataItem::AgendaItem) {
         if (const auto agendaItem = detail->represented<VLMeetingAgendaItem>())
-            shown = VLAgendaItemPropsController::showForDocument(document(), agendaItem,
-                                                                 viewport, edge);
+            shown = VLAgendaItemPropsController::showForDocument(document(), agendaItem, viewport,
+                                                                 edge);
     } else if (dataType == VLMeetingTableDataItem::Attachment) {
         if (const auto attachment = detail->represented<VLAttachmentItem>())
-            shown = VLAttachmentPropsController::showForDocument(document(), attachment,
-                                                                 viewport, edge);
+            shown = VLAttachmentPropsController::showForDocument(document(), attachment, viewport,
+                                                                 edge);
     }
     if (shown)
         shown->showBesideRow(*m_meetingsTable, row, edge);
