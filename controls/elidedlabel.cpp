@@ -1,7 +1,11 @@
 #include "controls/elidedlabel.h"
 
+#include "controls/plaintext.h"
+
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,6 +31,17 @@ QSize ElidedLabel::minimumSizeHint() const
     const QMargins margins = contentsMargins() + QMargins(margin(), 0, margin(), 0);
     return {fontMetrics().horizontalAdvance(u"…"_s) + margins.left() + margins.right(),
             QLabel::minimumSizeHint().height()};
+}
+
+bool ElidedLabel::event(QEvent* event)
+{
+    // A tooltip of its own, when one is set, says more than the text and comes first.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && shownText() != text()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                           plaintext::asRichText(text()), this, textRect());
+        return true;
+    }
+    return QLabel::event(event);
 }
 
 void ElidedLabel::paintEvent(QPaintEvent* event)

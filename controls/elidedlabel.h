@@ -3,7 +3,8 @@
 #include <QLabel>
 
 // A one-line plain-text label that its layout may make narrower than its text: what does not
-// fit ends in "…". text() and screen readers keep the whole text.
+// fit ends in "…", and resting the pointer on it shows the whole text, as written. text() and
+// screen readers keep the whole text.
 class ElidedLabel : public QLabel
 {
     Q_OBJECT
@@ -17,6 +18,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

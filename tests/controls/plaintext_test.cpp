@@ -1,5 +1,10 @@
+#include "controls/elidedlabel.h"
 #include "controls/plaintext.h"
 #include "tests/support/outsidetext.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include <QMessageBox>
 #include <QToolButton>
@@ -46,3 +51,26 @@ TEST(PlainText, AnActionTextShowsEveryAmpersandAndBindsNoKey)
 }
 
 } // namespace
+
+// A label too narrow for its text ends it in "…" and shows it whole, as written, as the tooltip
+// of the pointer resting on it; a text that fits shows no tooltip.
+TEST(ElidedLabelTest, ACutTextShowsWholeAsTheTooltip)
+{
+    const QString text = u"Invited (<b>16 Dec</b> & co) Minuted (17 Dec 2026 10:00)"_s;
+    for (const bool narrow : {true, false}) {
+        SCOPED_TRACE(narrow ? "narrow" : "wide");
+        ElidedLabel label;
+        label.setText(text);
+        label.resize(narrow ? 80 : label.sizeHint().width() + 20, label.sizeHint().height());
+        label.show();
+        // A tip that stays as it is when the label shows none.
+        const QString noTip = u"-"_s;
+        const QPoint at = label.rect().center();
+        QToolTip::showText(label.mapToGlobal(at), noTip, &label);
+        QHelpEvent help(QEvent::ToolTip, at, label.mapToGlobal(at));
+        QApplication::sendEvent(&label, &help);
+        EXPECT_EQ(label.shownText() != text, narrow);
+        EXPECT_EQ(QToolTip::text(), narrow ? plaintext::asRichText(text) : noTip);
+        QToolTip::hideText();
+    }
+}
