@@ -368,6 +368,12 @@ std::shared_ptr<VLMeetingEntryFilter> costlyFilter(int which)
     return filter;
 }
 
+// Runs the benchmark once for each of the filters above.
+void overEachCostlyFilter(benchmark::internal::Benchmark* runs)
+{
+    runs->DenseRange(0, int(std::size(costlyFilterLabels)) - 1)->Unit(benchmark::kMillisecond);
+}
+
 void BM_CountCostlyStoredFilter(benchmark::State& state)
 {
     static const CostlyFilterFixture fixture;
@@ -379,9 +385,7 @@ void BM_CountCostlyStoredFilter(benchmark::State& state)
     }
     state.SetLabel(costlyFilterLabels[state.range(0)]);
 }
-BENCHMARK(BM_CountCostlyStoredFilter)
-    ->DenseRange(0, int(std::size(costlyFilterLabels)) - 1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountCostlyStoredFilter)->Apply(overEachCostlyFilter);
 
 // The count after one entry with a long note changed; a filter that gave up is tried again
 // only at the next count of every entry.
@@ -399,9 +403,7 @@ void BM_CountCostlyStoredFilterAfterAnEntryChange(benchmark::State& state)
     state.counters["gaveUp"] = counter.gaveUp(0) ? 1 : 0;
     state.SetLabel(costlyFilterLabels[state.range(0)]);
 }
-BENCHMARK(BM_CountCostlyStoredFilterAfterAnEntryChange)
-    ->DenseRange(0, int(std::size(costlyFilterLabels)) - 1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountCostlyStoredFilterAfterAnEntryChange)->Apply(overEachCostlyFilter);
 
 // Choosing the filter: its entries listed, or nothing and the reason when it gives up.
 void BM_ListCostlyStoredFilter(benchmark::State& state)
@@ -417,8 +419,6 @@ void BM_ListCostlyStoredFilter(benchmark::State& state)
     }
     state.SetLabel(costlyFilterLabels[state.range(0)]);
 }
-BENCHMARK(BM_ListCostlyStoredFilter)
-    ->DenseRange(0, int(std::size(costlyFilterLabels)) - 1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListCostlyStoredFilter)->Apply(overEachCostlyFilter);
 
 } // namespace

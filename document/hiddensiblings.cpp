@@ -76,6 +76,15 @@ FileDescriptor openFolderAt(int folder, const char* name)
     return FileDescriptor(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
+// The named folder in the folder, when it is this user's; invalid otherwise. Fills the status.
+FileDescriptor openOwnFolderAt(int folder, const char* name, struct stat& status)
+{
+    FileDescriptor opened = openFolderAt(folder, name);
+    if (!opened.isValid() || ::fstat(opened.get(), &status) != 0 || status.st_uid != ::geteuid())
+        return FileDescriptor();
+    return opened;
+}
+
 bool exists(int folder, const char* name)
 {
     struct stat status = {};
@@ -167,10 +176,9 @@ HiddenSibling::make(const FileWrapper& tree, const QString& packagePath, Use use
         }
         // A name replaced at once, or a folder another process took for a leftover, is
         // left to whoever has it.
-        FileDescriptor folder = openFolderAt(place->folder.get(), encoded.constData());
         struct stat status = {};
-        if (!folder.isValid() || ::fstat(folder.get(), &status) != 0 ||
-            status.st_uid != ::geteuid())
+        FileDescriptor folder = openOwnFolderAt(place->folder.get(), encoded.constData(), status);
+        if (!folder.isValid())
             continue;
         FileDescriptor hold = takeHold(folder.get(), true);
         if (!hold.isValid())
@@ -205,10 +213,9 @@ std::vector<std::unique_ptr<HiddenSibling>> HiddenSibling::takeLeftovers(const Q
         const QString name = QFile::decodeName(encoded);
         if (!pattern.match(name).hasMatch())
             continue;
-        FileDescriptor folder = openFolderAt(place->folder.get(), encoded.constData());
         struct stat status = {};
-        if (!folder.isValid() || ::fstat(folder.get(), &status) != 0 ||
-            status.st_uid != ::geteuid())
+        FileDescriptor folder = openOwnFolderAt(place->folder.get(), encoded.constData(), status);
+        if (!folder.isValid())
             continue;
         FileDescriptor hold = takeHold(folder.get(), false);
         if (!hold.isValid())

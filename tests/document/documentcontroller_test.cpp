@@ -38,13 +38,18 @@ struct ScriptedReviewer : DocumentReviewer
     void presentError(DocumentBase&, const KXError& error) override { errors << error; }
 };
 
+void registerFakeDocuments(DocumentController& controller)
+{
+    controller.registerType(FakeDocument::type, FakeDocument::extension,
+                            [] { return std::make_unique<FakeDocument>(); });
+}
+
 class DocumentControllerTest : public ::testing::Test
 {
 protected:
     DocumentControllerTest()
     {
-        controller.registerType(FakeDocument::type, FakeDocument::extension,
-                                [] { return std::make_unique<FakeDocument>(); });
+        registerFakeDocuments(controller);
         controller.setReviewer(&reviewer);
     }
 
@@ -351,8 +356,7 @@ TEST_F(DocumentControllerTest, TwoRunsWithOnePackageLeaveEachOthersSavedVersionA
 
     ScriptedReviewer otherReviewer;
     DocumentController other;
-    other.registerType(FakeDocument::type, FakeDocument::extension,
-                       [] { return std::make_unique<FakeDocument>(); });
+    registerFakeDocuments(other);
     other.setReviewer(&otherReviewer);
     KXError error;
     auto* second = static_cast<FakeDocument*>(other.openDocument(path, &error));
@@ -488,8 +492,7 @@ TEST(DocumentControllerEnd, DocumentsStillOpenKeepTheirAutosavedCopies)
     QString autosaved;
     {
         DocumentController controller;
-        controller.registerType(FakeDocument::type, FakeDocument::extension,
-                                [] { return std::make_unique<FakeDocument>(); });
+        registerFakeDocuments(controller);
         auto& document = static_cast<FakeDocument&>(*controller.newDocument());
         document.undoManager().beginUndoGrouping();
         document.setText(u"unsaved"_s);
@@ -509,13 +512,9 @@ TEST(DocumentControllerEnd, DocumentsStillOpenLeaveTheirSavedVersionsForTheNextO
     QTemporaryDir folder;
     const QString path = folder.filePath(u"project.fake"_s);
     writeFakePackage(path, "saved");
-    const auto registered = [](DocumentController& controller) {
-        controller.registerType(FakeDocument::type, FakeDocument::extension,
-                                [] { return std::make_unique<FakeDocument>(); });
-    };
     {
         DocumentController controller;
-        registered(controller);
+        registerFakeDocuments(controller);
         auto* document = static_cast<FakeDocument*>(controller.openDocument(path, nullptr));
         ASSERT_NE(document, nullptr);
         change(*document, u"autosaved"_s);
@@ -524,7 +523,7 @@ TEST(DocumentControllerEnd, DocumentsStillOpenLeaveTheirSavedVersionsForTheNextO
     EXPECT_EQ(fakePackageText(path), "autosaved");
 
     DocumentController controller;
-    registered(controller);
+    registerFakeDocuments(controller);
     auto* document = static_cast<FakeDocument*>(controller.openDocument(path, nullptr));
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->text, u"autosaved");

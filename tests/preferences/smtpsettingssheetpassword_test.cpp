@@ -81,6 +81,15 @@ protected:
     {
         return waitForDialog<SmtpPasswordPrompt>(sheet, timeoutMs);
     }
+    // Opens the sheet over the store of a later session, which asks for a password it does
+    // not hold, and presses Test: the question, once it shows.
+    SmtpPasswordPrompt* testInALaterSession(SmtpPasswordStore& later)
+    {
+        later.setPasswordPrompt(&SmtpPasswordPrompt::ask);
+        open(later);
+        pressTest();
+        return prompt();
+    }
     // A test that asked for a password would wait for the answer.
     void waitForTestEnd()
     {
@@ -243,10 +252,7 @@ TEST_F(SheetPassword, NoLoginKeyring_ARefusedPasswordServesTheSessionAndIsAskedF
 
     // The next session asks once, and keeps the answer.
     SmtpPasswordStore later;
-    later.setPasswordPrompt(&SmtpPasswordPrompt::ask);
-    open(later);
-    pressTest();
-    SmtpPasswordPrompt* asking = prompt();
+    SmtpPasswordPrompt* asking = testInALaterSession(later);
     ASSERT_NE(asking, nullptr);
     EXPECT_TRUE(asking->lblText()->text().contains(u"\u201canna\u201d on \u201c127.0.0.1\u201d"_s))
         << asking->lblText()->text().toStdString();
@@ -272,10 +278,7 @@ TEST_F(SheetPassword, NoLoginKeyring_TheTestLogsInWithoutAPasswordOnlyWhenNoneIs
     sheet->reject();
 
     SmtpPasswordStore later;
-    later.setPasswordPrompt(&SmtpPasswordPrompt::ask);
-    open(later);
-    pressTest();
-    SmtpPasswordPrompt* asking = prompt();
+    SmtpPasswordPrompt* asking = testInALaterSession(later);
     ASSERT_NE(asking, nullptr);
     QTest::mouseClick(asking->btnCancel(), Qt::LeftButton);
     waitForTestEnd();
