@@ -152,17 +152,18 @@ void VLArchiveCardsDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->save();
     // Opaque on the control background; selected rows look like the others.
     painter->fillRect(option.rect, option.palette.color(QPalette::Base));
+    // The card the keyboard is on, while the list has it, is tinted: a frame would cross the
+    // texts that reach the card's edges.
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        QColor tint = option.palette.color(QPalette::Highlight);
+        tint.setAlphaF(0.15f);
+        painter->fillRect(option.rect, tint);
+    }
     painter->setClipRect(option.rect);
     if (item->isGroup && item->meeting)
         paintMeeting(*painter, option.rect, option.palette, *item->meeting);
     else if (item->entry)
         paintEntry(*painter, option.rect, option.palette, *item->entry);
-    // The card the keyboard is on, while the list has it.
-    if (option.state.testFlag(QStyle::State_HasFocus)) {
-        painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
-    }
     painter->restore();
 }
 
