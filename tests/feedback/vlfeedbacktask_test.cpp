@@ -141,6 +141,8 @@ struct FailureCase
     WebSink::Answer answer;
     bool serverDown;
     QString reason;
+    // Short only where the case is the timeout: a loaded machine may answer slower than that.
+    std::chrono::milliseconds transferTimeout = 20s;
 };
 
 void PrintTo(const FailureCase& failure, std::ostream* out)
@@ -166,7 +168,7 @@ TEST_P(FeedbackFailure, FailsWithTheReasonAndCanBeRestarted)
 
     EndRecorder recorder;
     auto task = std::make_shared<VLFeedbackTask>(&recorder);
-    task->setTransferTimeout(300ms);
+    task->setTransferTimeout(failure.transferTimeout);
     task->setMessage(u"Hello"_s);
     task->setAttachments({folder.filePath(u"kept.txt"_s)});
     ASSERT_TRUE(runToEnd(*task, recorder));
@@ -178,6 +180,7 @@ TEST_P(FeedbackFailure, FailsWithTheReasonAndCanBeRestarted)
 
     Defaults::shared().setValue(u"VLWebServiceURL"_s, sink.url());
     sink.setAnswer({});
+    task->setTransferTimeout(FailureCase().transferTimeout);
     ASSERT_TRUE(runToEnd(*task, recorder));
     EXPECT_EQ(task->state(), VLTask::Done);
     EXPECT_EQ(task->statusString(), u"Done");
@@ -192,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Status404", WebSink::Answer().withStatus(404), false, u"404 Not Found"_s},
         FailureCase{"ConnectionDropped", WebSink::Answer().dropped(), false, {}},
         FailureCase{"ServerDown", {}, true, {}},
-        FailureCase{"Timeout", WebSink::Answer().withDelay(3s), false, u"0.3 seconds"_s}),
+        FailureCase{"Timeout", WebSink::Answer().withDelay(3s), false, u"0.3 seconds"_s, 300ms}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FeedbackTest, AFolderThatCannotBePackedFailsTheTaskWithZipsMessage)
