@@ -12,7 +12,8 @@ struct SendMailWork;
 // The delivery of one mail over SMTP as a background task. The account is taken from the
 // defaults when the task is made and its password from the store as soon as that answers; the
 // work starts only then. Every later run takes the account and the password afresh, so a
-// restart after the user mended them uses the mended ones. After a delivery that some
+// restart after the user mended them uses the mended ones; a password the server refused is
+// not used again unasked (SmtpPasswordStore::loginWasRefused). After a delivery that some
 // recipients refused, the task holds only those, so a restart sends to no one twice.
 class VLSendMailTask : public VLTask
 {

@@ -250,3 +250,26 @@ TEST_F(SendMailTask, WithoutThePasswordThatIsSetNoLoginIsTried)
     }
     EXPECT_TRUE(sink.messages().isEmpty());
 }
+
+TEST_F(SendMailTask, APasswordTheServerRefusedIsAskedForAgainInsteadOfRepeated)
+{
+    SmtpSink sink(u"starttls-auth"_s, {u"anna"_s, u"right"_s, 0});
+    useAccount(sink.port());
+    PasswordPromptAnswering user{u"right"_s};
+    store.setPasswordPrompt(user.prompt());
+
+    // The password kept for this session is wrong.
+    const std::shared_ptr<VLSendMailTask> task = makeTask({u"anna@example.org"_s});
+    list.addVLTask(task);
+    ASSERT_TRUE(waitForEnd(*task));
+    EXPECT_EQ(task->state(), VLTask::Error);
+    EXPECT_TRUE(task->statusString().startsWith(u"535"_s)) << task->statusString().toStdString();
+    EXPECT_EQ(user.asked, 0);
+
+    list.restartAllTasks();
+    ASSERT_TRUE(waitForEnd(*task));
+    EXPECT_EQ(task->state(), VLTask::Done) << task->statusString().toStdString();
+    EXPECT_EQ(user.asked, 1);
+    EXPECT_EQ(sink.logins(), (QStringList{u"s3cret"_s, u"right"_s}));
+    EXPECT_EQ(sink.messages().size(), 1);
+}

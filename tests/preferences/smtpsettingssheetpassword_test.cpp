@@ -268,7 +268,7 @@ TEST_F(SheetPassword, NoLoginKeyring_ARefusedPasswordServesTheSessionAndIsAskedF
     EXPECT_EQ(sheet->lblStatus()->text(), u"The connection works."_s);
 }
 
-TEST_F(SheetPassword, NoLoginKeyring_TheTestLogsInWithoutAPasswordOnlyWhenNoneIsSet)
+TEST_F(SheetPassword, NoLoginKeyring_TheTestNeverLogsInWithoutAPassword)
 {
     SmtpSink sink(u"starttls-auth"_s, {u"anna"_s, u"right"_s});
     open();
@@ -286,14 +286,18 @@ TEST_F(SheetPassword, NoLoginKeyring_TheTestLogsInWithoutAPasswordOnlyWhenNoneIs
               u"No password was entered, so the connection was not tested."_s);
     EXPECT_FALSE(sheet->statusButton()->isEnabled());
 
-    // Emptied, the password is none: the login goes without one, and nothing is asked.
+    // Emptied, no password is set: the next test asks for one rather than log in without.
     typeInto(sheet->edtPassword(), QString());
     pressOk();
     EXPECT_EQ(end.result, 1);
     open(later);
     EXPECT_FALSE(sheet->lblPasswordLocation()->isVisibleTo(sheet));
     pressTest();
+    asking = prompt();
+    ASSERT_NE(asking, nullptr);
+    QTest::mouseClick(asking->btnCancel(), Qt::LeftButton);
     waitForTestEnd();
-    EXPECT_TRUE(sheet->lblStatus()->text().startsWith(u"535"_s))
-        << sheet->lblStatus()->text().toStdString();
+    EXPECT_EQ(sheet->lblStatus()->text(),
+              u"No password was entered, so the connection was not tested."_s);
+    EXPECT_TRUE(sink.logins().isEmpty());
 }

@@ -272,6 +272,8 @@ TEST(SmtpSettingsSheetPlacement, StaysOverItsWindowAndOnTheScreenAsItGrows)
     typeInto(sheet->edtFromEmail(), u"anna@example.org"_s);
     typeInto(sheet->edtHostName(), u"127.0.0.1"_s);
     typeInto(sheet->edtPort(), QString::number(sink.port()));
+    // With a password, whatever user name an earlier test left, the test connects.
+    typeInto(sheet->edtPassword(), u"typed"_s);
     QTest::mouseClick(sheet->btnTest(), Qt::LeftButton);
     ASSERT_TRUE(sheet->isTesting());
     ASSERT_TRUE(QTest::qWaitFor([sheet] { return !sheet->isTesting(); }, 30000));
