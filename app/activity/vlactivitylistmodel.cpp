@@ -4,6 +4,7 @@
 
 VLActivityListModel::VLActivityListModel(VLTaskList& tasks, QObject* parent)
     : QAbstractListModel(parent)
+    , m_tasks(tasks)
     , m_rows(tasks.tasks())
 {
     connect(&tasks, &VLTaskList::didAddTaskAtRow, this, [this, &tasks](int row) {
@@ -79,7 +80,7 @@ void VLActivityListModel::clickButton(int row)
     // The task may leave the list while it is told.
     const std::shared_ptr<VLTask> task = m_rows.at(row);
     if (buttonFor(*task) == RestartButton)
-        task->runTask();
+        m_tasks.restartTask(task);
     else
         task->cancelTask();
 }

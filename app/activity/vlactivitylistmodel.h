@@ -37,6 +37,7 @@ private:
     RowButton buttonFor(const VLTask& task) const;
     void taskDidChange(const VLTask* task);
 
+    VLTaskList& m_tasks;
     QList<std::shared_ptr<VLTask>> m_rows;
     bool m_alternateState = false;
     ObserverToken m_stateToken;

@@ -48,6 +48,12 @@ void VLSendMailTask::cancelTask()
     VLTask::cancelTask();
 }
 
+bool VLSendMailTask::doesSameWorkAs(const VLTask& other) const
+{
+    const auto* delivery = dynamic_cast<const VLSendMailTask*>(&other);
+    return delivery && m_message.isSameMailAs(delivery->m_message);
+}
+
 VLTask::Work VLSendMailTask::makeWork()
 {
     setStatusString(Strings::text(u"LocalizeableStrings"_s, u"Sending"_s));

@@ -27,6 +27,8 @@ public:
     // running, and a cancel ends it at once. After an earlier run, the account is taken anew.
     void runTask() override;
     void cancelTask() override;
+    // Another delivery of the same mail.
+    bool doesSameWorkAs(const VLTask& other) const override;
 
     QString sender() const { return m_message.sender(); }
     void setSender(const QString& sender) { m_message.setSender(sender); }
