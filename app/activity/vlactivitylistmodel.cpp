@@ -45,6 +45,7 @@ QVariant VLActivityListModel::data(const QModelIndex& index, int role) const
     case Qt::DecorationRole:
         return task.image();
     case StatusRole:
+    case Qt::AccessibleDescriptionRole:
         return task.statusString();
     case ProgressRole:
         return task.progress();

@@ -16,7 +16,8 @@ class VLActivityListModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    // Qt::DecorationRole gives the image, Qt::DisplayRole the title.
+    // Qt::DecorationRole gives the image, Qt::DisplayRole the title,
+    // Qt::AccessibleDescriptionRole the whole status.
     enum Role { StatusRole = Qt::UserRole + 1, ProgressRole, StateRole, LastErrorRole, ButtonRole };
     // What a row's button does.
     enum RowButton { CancelButton, RestartButton };
