@@ -4,6 +4,7 @@
 
 VLActivityListModel::VLActivityListModel(VLTaskList& tasks, QObject* parent)
     : QAbstractListModel(parent)
+    , m_tasks(tasks)
     , m_rows(tasks.tasks())
 {
     connect(&tasks, &VLTaskList::didAddTaskAtRow, this, [this, &tasks](int row) {
@@ -44,6 +45,7 @@ QVariant VLActivityListModel::data(const QModelIndex& index, int role) const
     case Qt::DecorationRole:
         return task.image();
     case StatusRole:
+    case Qt::AccessibleDescriptionRole:
         return task.statusString();
     case ProgressRole:
         return task.progress();
@@ -79,7 +81,7 @@ void VLActivityListModel::clickButton(int row)
     // The task may leave the list while it is told.
     const std::shared_ptr<VLTask> task = m_rows.at(row);
     if (buttonFor(*task) == RestartButton)
-        task->runTask();
+        m_tasks.restartTask(task);
     else
         task->cancelTask();
 }

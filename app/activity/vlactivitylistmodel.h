@@ -16,7 +16,8 @@ class VLActivityListModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    // Qt::DecorationRole gives the image, Qt::DisplayRole the title.
+    // Qt::DecorationRole gives the image, Qt::DisplayRole the title,
+    // Qt::AccessibleDescriptionRole the whole status.
     enum Role { StatusRole = Qt::UserRole + 1, ProgressRole, StateRole, LastErrorRole, ButtonRole };
     // What a row's button does.
     enum RowButton { CancelButton, RestartButton };
@@ -37,6 +38,7 @@ private:
     RowButton buttonFor(const VLTask& task) const;
     void taskDidChange(const VLTask* task);
 
+    VLTaskList& m_tasks;
     QList<std::shared_ptr<VLTask>> m_rows;
     bool m_alternateState = false;
     ObserverToken m_stateToken;

@@ -2,6 +2,7 @@
 
 #include "app/activity/vlactivitylistmodel.h"
 #include "app/tasks/vltask.h"
+#include "controls/plaintext.h"
 #include "kit/kximage.h"
 #include "kit/strings.h"
 
@@ -11,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,6 +26,17 @@ constexpr int iconSide = 16;
 QString popoverText(const QString& key)
 {
     return Strings::text(u"VLActivityListPopoverStrings"_s, key);
+}
+
+// The row as the list shows it. A list lays its rows out as wide as their size hint says,
+// which is as wide as the list was then (before it first showed, its default width), and cuts
+// them to its viewport as it paints them: the row's buttons lie at that edge.
+QRect shownRow(const QStyleOptionViewItem& option)
+{
+    QRect row = option.rect;
+    if (const auto* list = qobject_cast<const QAbstractItemView*>(option.widget))
+        row.setWidth(std::min(row.width(), list->viewport()->width()));
+    return row;
 }
 
 bool isFailed(const QModelIndex& index)
@@ -51,6 +65,55 @@ int textRight(const QRect& row, const QModelIndex& index)
     return beside.left() - margin;
 }
 
+// Where a row's title, progress bar and status line lie, and the fonts of the two texts.
+struct RowTexts
+{
+    QFont titleFont;
+    QFont statusFont;
+    QRect title;
+    QRect bar;
+    QRect status;
+};
+
+RowTexts rowTexts(const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    const QRect row = shownRow(option);
+    const int left = row.left() + margin + imageSide + margin;
+    const int width = textRight(row, index) - left;
+    RowTexts texts;
+    texts.titleFont = option.font;
+    texts.titleFont.setBold(true);
+    texts.title = QRect(left, row.top() + 6, width, QFontMetrics(texts.titleFont).height());
+    texts.bar = QRect(left, texts.title.bottom() + 4, width, 8);
+    texts.statusFont = option.font;
+    texts.statusFont.setPointSizeF(texts.statusFont.pointSizeF() * 0.85);
+    texts.status =
+        QRect(left, texts.bar.bottom() + 4, width, QFontMetrics(texts.statusFont).height());
+    return texts;
+}
+
+// The text as it shows in the width: cut, it ends in an ellipsis.
+QString shownText(const QString& text, const QFont& font, int width)
+{
+    return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+}
+
+// The whole text of the title or status line under the pointer when the line cuts it, as
+// written; else nothing.
+QString cutTextAt(const QPoint& position, const QStyleOptionViewItem& option,
+                  const QModelIndex& index)
+{
+    const RowTexts texts = rowTexts(option, index);
+    const bool onTitle = texts.title.contains(position);
+    if (!onTitle && !texts.status.contains(position))
+        return {};
+    const QString text =
+        onTitle ? index.data().toString() : index.data(VLActivityListModel::StatusRole).toString();
+    const QFont& font = onTitle ? texts.titleFont : texts.statusFont;
+    // Both lines are as wide as the column of texts.
+    return shownText(text, font, texts.title.width()) == text ? QString() : text;
+}
+
 } // namespace
 
 QRect VLActivityTableCellDelegate::buttonRect(const QRect& row)
@@ -73,7 +136,7 @@ QSize VLActivityTableCellDelegate::sizeHint(const QStyleOptionViewItem& option,
 void VLActivityTableCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                         const QModelIndex& index) const
 {
-    const QRect row = option.rect;
+    const QRect row = shownRow(option);
     painter->save();
     const QIcon image = index.data(Qt::DecorationRole).value<QIcon>();
     if (!image.isNull()) {
@@ -81,19 +144,14 @@ void VLActivityTableCellDelegate::paint(QPainter* painter, const QStyleOptionVie
                                    imageSide));
     }
 
-    const int left = row.left() + margin + imageSide + margin;
-    const int width = textRight(row, index) - left;
-    QFont titleFont = option.font;
-    titleFont.setBold(true);
-    painter->setFont(titleFont);
+    const RowTexts texts = rowTexts(option, index);
+    painter->setFont(texts.titleFont);
     painter->setPen(option.palette.color(QPalette::Text));
-    const QFontMetrics titleMetrics(titleFont);
-    const QRect titleRect(left, row.top() + 6, width, titleMetrics.height());
-    painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      titleMetrics.elidedText(index.data().toString(), Qt::ElideRight, width));
+    painter->drawText(texts.title, Qt::AlignLeft | Qt::AlignVCenter,
+                      shownText(index.data().toString(), texts.titleFont, texts.title.width()));
 
     QStyleOptionProgressBar bar;
-    bar.rect = QRect(left, titleRect.bottom() + 4, width, 8);
+    bar.rect = texts.bar;
     bar.minimum = 0;
     bar.maximum = 100;
     bar.progress = qRound(index.data(VLActivityListModel::ProgressRole).toDouble());
@@ -101,15 +159,11 @@ void VLActivityTableCellDelegate::paint(QPainter* painter, const QStyleOptionVie
     bar.palette = option.palette;
     QApplication::style()->drawControl(QStyle::CE_ProgressBar, &bar, painter);
 
-    QFont statusFont = option.font;
-    statusFont.setPointSizeF(statusFont.pointSizeF() * 0.85);
-    painter->setFont(statusFont);
+    painter->setFont(texts.statusFont);
     painter->setPen(option.palette.color(QPalette::PlaceholderText));
-    const QFontMetrics statusMetrics(statusFont);
     const QString status = index.data(VLActivityListModel::StatusRole).toString();
-    painter->drawText(QRect(left, bar.rect.bottom() + 4, width, statusMetrics.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter,
-                      statusMetrics.elidedText(status, Qt::ElideRight, width));
+    painter->drawText(texts.status, Qt::AlignLeft | Qt::AlignVCenter,
+                      shownText(status, texts.statusFont, texts.status.width()));
 
     if (isFailed(index))
         painter->drawImage(warningRect(row), kx::imageNamed(u"WarningIcon"_s));
@@ -127,13 +181,14 @@ bool VLActivityTableCellDelegate::editorEvent(QEvent* event, QAbstractItemModel*
     if (mouse->button() != Qt::LeftButton)
         return false;
     const QPoint position = mouse->position().toPoint();
-    if (buttonRect(option.rect).contains(position)) {
+    const QRect row = shownRow(option);
+    if (buttonRect(row).contains(position)) {
         if (auto* rows = qobject_cast<VLActivityListModel*>(model))
             rows->clickButton(index.row());
         return true;
     }
-    if (isFailed(index) && warningRect(option.rect).contains(position)) {
-        Q_EMIT warningClicked(index, warningRect(option.rect));
+    if (isFailed(index) && warningRect(row).contains(position)) {
+        Q_EMIT warningClicked(index, warningRect(row));
         return true;
     }
     return false;
@@ -146,10 +201,13 @@ bool VLActivityTableCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView
     if (event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     QString tip;
-    if (buttonRect(option.rect).contains(event->pos()))
+    const QRect row = shownRow(option);
+    if (buttonRect(row).contains(event->pos()))
         tip = popoverText(showsRestart(index) ? u"RestartTask"_s : u"CancelTask"_s);
-    else if (isFailed(index) && warningRect(option.rect).contains(event->pos()))
+    else if (isFailed(index) && warningRect(row).contains(event->pos()))
         tip = popoverText(u"ClickToShowLog"_s);
+    else
+        tip = plaintext::asRichText(cutTextAt(event->pos(), option, index));
     if (tip.isEmpty()) {
         QToolTip::hideText();
         return false;

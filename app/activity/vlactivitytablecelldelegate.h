@@ -4,7 +4,8 @@
 
 // Draws a row of the activity list (image, title, progress, status, and on the right the
 // row's cancel or restart button, with a warning sign before it for a failed task) and
-// handles clicks on the button and the warning sign.
+// handles clicks on the button and the warning sign. A title or status cut at the row's edge
+// shows whole as the tooltip of the pointer resting on it.
 class VLActivityTableCellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

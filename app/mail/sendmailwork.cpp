@@ -44,6 +44,7 @@ SendMailEnding SendMailWork::run(const VLMailMesage& message,
                                  VLMailManagerProgress::PercentHandler progress)
 {
     refusedRecipients.clear();
+    credentialsRefused = false;
     const AttachmentsWorkFolder workFolder(u"Mail"_s);
     QStringList files;
     QString error;
@@ -62,5 +63,6 @@ SendMailEnding SendMailWork::run(const VLMailMesage& message,
         mail.setAttempts(attempts);
     const bool sent = mail.send(packed);
     refusedRecipients = mail.refusedRecipients();
+    credentialsRefused = mail.credentialsRefused();
     return sendMailEnding(mail, sent, shouldCancel());
 }

@@ -37,6 +37,8 @@ struct SendMailWork
     QList<SmtpAttempt> attempts;
     // Recipients the server refused; the rest got the mail.
     QStringList refusedRecipients;
+    // Whether the server refused the account's user name or password.
+    bool credentialsRefused = false;
 
     SendMailEnding run(const VLMailMesage& message, const std::function<bool()>& shouldCancel,
                        VLMailManagerProgress::PercentHandler progress);

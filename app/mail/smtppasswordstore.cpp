@@ -108,7 +108,7 @@ void SmtpPasswordStore::deletePassword(DoneHandler done)
             m_keyringAnswered = !keyringAbsent(result);
             if (result == QKeychain::NoError || result == QKeychain::EntryNotFound ||
                 !m_keyringAnswered) {
-                // No password is set now; none is kept or asked for.
+                // No password is set now; none is kept.
                 keepForSession(std::nullopt);
                 done(true, QString());
             } else {
@@ -147,17 +147,27 @@ void SmtpPasswordStore::passwordForLogin(const QString& userName, const QString&
     }
     readPassword(
         [this, userName, host, done](std::optional<QString> password, const QString& error) {
-            const bool missing = !password || password->isEmpty();
-            if (userName.isEmpty() || !missing || !isPasswordUnstored()) {
+            // A keyring that cannot read what it holds says why; a password that lives only in
+            // memory does not depend on it.
+            const bool missing = password ? password->isEmpty() : isPasswordUnstored();
+            if (userName.isEmpty() || !missing) {
                 done(password, error);
                 return;
             }
-            // A password is set but lives nowhere but in memory, perhaps since a moment ago.
+            // A login never goes without a password: none is stored, none answers now (a
+            // keyring of another session), or it lives nowhere but in memory, perhaps since a
+            // moment ago.
             if (m_sessionPassword)
                 done(*m_sessionPassword, QString());
             else
                 askForPassword(userName, host, done);
         });
+}
+
+void SmtpPasswordStore::loginWasRefused(const QString& password)
+{
+    if (m_sessionPassword == password)
+        m_sessionPassword.reset();
 }
 
 void SmtpPasswordStore::askForPassword(const QString& userName, const QString& host,

@@ -37,10 +37,14 @@ public:
     void deletePassword(DoneHandler done);
 
     // The password a login as userName uses: the one kept for this session, else the stored
-    // one. When a password was set that no store took, the prompt asks for it, once for all the
-    // logins waiting then, and the answer is kept for this session. Without a user name there
+    // one. When there is none (none was stored, no keyring answers, or no store took the one
+    // set), the prompt asks for it, once for all the logins waiting then, and the answer is
+    // kept for this session: a login never goes without a password. Without a user name there
     // is no login and nothing is asked.
     void passwordForLogin(const QString& userName, const QString& host, LoginHandler done);
+    // The server refused a login with this password: when it is the one kept for this session,
+    // it is forgotten, so the next login asks again instead of repeating the refused one.
+    void loginWasRefused(const QString& password);
     // Installed by the application; without a prompt, a password to ask for counts as declined.
     void setPasswordPrompt(PasswordPrompt prompt) { m_prompt = std::move(prompt); }
 

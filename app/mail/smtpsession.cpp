@@ -24,6 +24,8 @@ std::atomic<int> connectTimeoutSeconds{30};
 // A transfer slower than this many bytes per second for lowSpeedSeconds is given up.
 constexpr long lowSpeedLimit = 16;
 constexpr long lowSpeedSeconds = 60;
+// The server's answer to a login whose user name or password it does not accept.
+constexpr int credentialsInvalid = 535;
 
 QByteArray envelopeAddress(const QString& address)
 {
@@ -71,6 +73,7 @@ struct Conversation
     bool heardServer = false;
     bool toldConnected = false;
     bool loggedIn = false;
+    bool credentialsRefused = false;
     bool mailStarted = false;
     bool dataStarted = false;
     bool accepted = false;
@@ -103,6 +106,7 @@ struct Conversation
         if (inLogin && code != 334) {
             inLogin = false;
             loggedIn = code == 235;
+            credentialsRefused = code == credentialsInvalid;
         }
         if (code >= 400) {
             lastRefusal = QString::fromUtf8(line);
@@ -246,6 +250,7 @@ SmtpSession::Result SmtpSession::runAttempt(const SmtpAttempt& attempt, const QS
     m_lastReplyCode = 0;
     m_refused.clear();
     m_loggedIn = false;
+    m_credentialsRefused = false;
     m_serverAnswered = false;
     const QByteArray url = urlOf(attempt);
     if (attempt.port < 1 || attempt.port > 65535) {
@@ -319,6 +324,7 @@ SmtpSession::Result SmtpSession::runAttempt(const SmtpAttempt& attempt, const QS
     library.easyReset(curl);
 
     m_loggedIn = conversation.loggedIn;
+    m_credentialsRefused = conversation.credentialsRefused;
     m_serverAnswered = conversation.heardServer;
     m_refused = conversation.refused;
     m_lastReplyCode = conversation.lastRefusalCode;

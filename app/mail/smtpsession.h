@@ -52,6 +52,8 @@ public:
     QStringList refusedRecipients() const { return m_refused; }
     // Whether a login was sent and accepted in the last attempt.
     bool loggedIn() const { return m_loggedIn; }
+    // Whether the server refused the login's user name or password (535) in the last attempt.
+    bool credentialsRefused() const { return m_credentialsRefused; }
 
     // Test hooks: a certificate authority to trust instead of the system's, and a shorter
     // time to wait for a connection and the server's greeting (30 seconds otherwise).
@@ -71,5 +73,6 @@ private:
     qint64 m_lastReplyCode = 0;
     QStringList m_refused;
     bool m_loggedIn = false;
+    bool m_credentialsRefused = false;
     bool m_serverAnswered = false;
 };

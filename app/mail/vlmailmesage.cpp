@@ -59,6 +59,19 @@ QString VLMailMesage::senderAddress() const
     return mail::parseSender(m_sender).address;
 }
 
+bool VLMailMesage::isSameMailAs(const VLMailMesage& other) const
+{
+    const auto fileNames = [](const QStringList& paths) {
+        QStringList names;
+        for (const QString& path : paths)
+            names << QFileInfo(path).fileName();
+        return names;
+    };
+    return m_sender == other.m_sender && m_recipients == other.m_recipients &&
+           m_subject == other.m_subject && m_htmlBody == other.m_htmlBody &&
+           m_body == other.m_body && fileNames(m_attachments) == fileNames(other.m_attachments);
+}
+
 bool VLMailMesage::checkAddresses(QString* error) const
 {
     if (!mail::isValidAddress(senderAddress())) {

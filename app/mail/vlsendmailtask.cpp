@@ -2,6 +2,7 @@
 
 #include "app/mail/sendmailwork.h"
 #include "app/mail/smtpaccountcapture.h"
+#include "app/mail/smtppasswordstore.h"
 #include "kit/kximage.h"
 #include "kit/strings.h"
 
@@ -47,6 +48,12 @@ void VLSendMailTask::cancelTask()
     VLTask::cancelTask();
 }
 
+bool VLSendMailTask::doesSameWorkAs(const VLTask& other) const
+{
+    const auto* delivery = dynamic_cast<const VLSendMailTask*>(&other);
+    return delivery && m_message.isSameMailAs(delivery->m_message);
+}
+
 VLTask::Work VLSendMailTask::makeWork()
 {
     setStatusString(Strings::text(u"LocalizeableStrings"_s, u"Sending"_s));
@@ -69,6 +76,8 @@ VLTask::Work VLSendMailTask::makeWork()
 
 void VLSendMailTask::workDidEnd()
 {
+    if (m_work && m_work->credentialsRefused)
+        m_passwordStore->loginWasRefused(m_work->account.password);
     if (m_work && state() == Error && !m_work->refusedRecipients.isEmpty())
         m_message.setRecipients(m_work->refusedRecipients);
     m_work.reset();

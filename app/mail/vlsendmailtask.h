@@ -12,7 +12,8 @@ struct SendMailWork;
 // The delivery of one mail over SMTP as a background task. The account is taken from the
 // defaults when the task is made and its password from the store as soon as that answers; the
 // work starts only then. Every later run takes the account and the password afresh, so a
-// restart after the user mended them uses the mended ones. After a delivery that some
+// restart after the user mended them uses the mended ones; a password the server refused is
+// not used again unasked (SmtpPasswordStore::loginWasRefused). After a delivery that some
 // recipients refused, the task holds only those, so a restart sends to no one twice.
 class VLSendMailTask : public VLTask
 {
@@ -26,6 +27,8 @@ public:
     // running, and a cancel ends it at once. After an earlier run, the account is taken anew.
     void runTask() override;
     void cancelTask() override;
+    // Another delivery of the same mail.
+    bool doesSameWorkAs(const VLTask& other) const override;
 
     QString sender() const { return m_message.sender(); }
     void setSender(const QString& sender) { m_message.setSender(sender); }

@@ -18,6 +18,7 @@ struct VLSMTPConnectionTest::Outcome
 {
     SmtpSession::Result result = SmtpSession::Result::Failed;
     bool loginIgnored = false;
+    bool credentialsRefused = false;
     QString lastError;
     qint64 replyCode = 0;
 };
@@ -51,6 +52,7 @@ bool VLSMTPConnectionTest::testConnection()
         return false;
     m_shouldCancel = false;
     m_lastSMTPErrorCode = 0;
+    m_credentialsRefused = false;
     m_lastError.clear();
     tellStep(connectAttempt);
 
@@ -67,6 +69,7 @@ bool VLSMTPConnectionTest::testConnection()
         // A server that offers no login makes the client skip it without a word.
         outcome.loginIgnored = outcome.result == SmtpSession::Result::Done &&
                                !account.userName.isEmpty() && !session.loggedIn();
+        outcome.credentialsRefused = session.credentialsRefused();
         outcome.lastError = session.lastError();
         outcome.replyCode = session.lastReplyCode();
         QMetaObject::invokeMethod(
@@ -100,6 +103,7 @@ void VLSMTPConnectionTest::finish(const Outcome& outcome)
         succeeded = true;
     } else {
         m_lastSMTPErrorCode = outcome.replyCode;
+        m_credentialsRefused = outcome.credentialsRefused;
         m_lastError = outcome.lastError;
         stateStringForError(m_lastError);
     }

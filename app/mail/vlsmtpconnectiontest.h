@@ -46,6 +46,7 @@ public:
     void setSmtpPort(qint64 port) { m_account.port = port; }
     void setSmtpUserName(const QString& userName) { m_account.userName = userName; }
     void setSmtpPassword(const QString& password) { m_account.password = password; }
+    QString smtpPassword() const { return m_account.password; }
     // Replaces the connections the account would try; for tests.
     void setAttempts(const QList<SmtpAttempt>& attempts) { m_attempts = attempts; }
 
@@ -53,6 +54,8 @@ public:
     QString statusString() const { return m_statusString; }
     QString lastError() const { return m_lastError; }
     qint64 lastSMTPErrorCode() const { return m_lastSMTPErrorCode; }
+    // Whether the server refused the user name or password of the last test.
+    bool credentialsRefused() const { return m_credentialsRefused; }
 
 private:
     struct Outcome;
@@ -65,6 +68,7 @@ private:
     QString m_statusString;
     QString m_lastError;
     qint64 m_lastSMTPErrorCode = 0;
+    bool m_credentialsRefused = false;
     std::atomic<bool> m_shouldCancel{false};
     QThread* m_worker = nullptr;
 };

@@ -18,6 +18,7 @@ bool VLSMTPMail::send(const VLMailMesage& message)
     m_state = Sending;
     m_cancelled = false;
     m_failedBeforeConnecting = false;
+    m_credentialsRefused = false;
     m_lastSMTPErrorCode = 0;
     m_refusedRecipients.clear();
     QString error;
@@ -38,6 +39,7 @@ bool VLSMTPMail::send(const VLMailMesage& message)
                     message.recipients(), stream.get());
     m_lastError = session.lastError();
     m_refusedRecipients = session.refusedRecipients();
+    m_credentialsRefused = session.credentialsRefused();
     if (result == SmtpSession::Result::Done) {
         m_state = Sent;
         return true;

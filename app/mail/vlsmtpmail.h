@@ -38,6 +38,8 @@ public:
     // The code of the server's last refusal, 0 when there was none.
     qint64 lastSMTPErrorCode() const { return m_lastSMTPErrorCode; }
     QStringList refusedRecipients() const { return m_refusedRecipients; }
+    // Whether the server refused the account's user name or password.
+    bool credentialsRefused() const { return m_credentialsRefused; }
 
 private:
     bool fail(const QString& error);
@@ -48,6 +50,7 @@ private:
     State m_state = Idle;
     bool m_cancelled = false;
     bool m_failedBeforeConnecting = false;
+    bool m_credentialsRefused = false;
     QString m_lastError;
     qint64 m_lastSMTPErrorCode = 0;
     QStringList m_refusedRecipients;

@@ -9,9 +9,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// Asks for the SMTP password that could not be stored, when a delivery or a connection test
-// logs in, and says that the answer is kept in memory until the application quits. OK stays
-// disabled while the field is empty.
+// Asks for the SMTP password when a delivery or a connection test logs in without one (none
+// stored, none readable now, or one refused), and says that the answer is kept in memory until
+// the application quits. OK stays disabled while the field is empty.
 class SmtpPasswordPrompt : public QDialog
 {
     Q_OBJECT

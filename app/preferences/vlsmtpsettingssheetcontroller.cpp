@@ -196,9 +196,9 @@ void VLSMTPSettingsSheetController::initData()
     m_edtUserName->setText(defaults.stringValue(userNameKey));
     m_edtHostName->setText(defaults.stringValue(hostNameKey));
     m_edtPort->setText(defaults.stringValue(portKey));
-    // Never the stored password: whether one is stored or not, the field shows the same.
-    m_edtPassword->setText(passwordPlaceholder);
+    m_edtPassword->clear();
     m_passwordEdited = false;
+    showWhetherPasswordIsSet();
     m_btnPreviewDocs->setChecked(defaults.boolValue(VLProject::alwaysPreviewDocumentsKey));
     m_cbUseTLSSSL->setChecked(defaults.boolValue(useTlsKey));
     m_cbAutoSettings->setChecked(defaults.boolValue(autoSettingsKey));
@@ -210,6 +210,23 @@ void VLSMTPSettingsSheetController::showConnectionSettings()
     const bool manual = !m_cbAutoSettings->isChecked();
     m_accountForm->setRowVisible(m_edtPort, manual);
     m_accountForm->setRowVisible(m_cbUseTLSSSL, manual);
+}
+
+// Never the password itself: the placeholder where one is set, kept in memory or to be asked
+// for, or in the keyring, which answers later; nothing where none is.
+void VLSMTPSettingsSheetController::showWhetherPasswordIsSet()
+{
+    if (SmtpPasswordStore::isPasswordUnstored()) {
+        m_edtPassword->setText(passwordPlaceholder);
+        return;
+    }
+    QPointer<VLSMTPSettingsSheetController> self(this);
+    m_store.readPassword([self](std::optional<QString> password, const QString&) {
+        // What the user typed meanwhile stays.
+        if (self && password && !password->isEmpty() && !self->m_passwordEdited &&
+            self->m_edtPassword->text().isEmpty())
+            self->m_edtPassword->setText(passwordPlaceholder);
+    });
 }
 
 void VLSMTPSettingsSheetController::notePasswordLocation()
@@ -259,7 +276,11 @@ void VLSMTPSettingsSheetController::onBtnTestClicked()
     m_lblStatus->setText(text(u"ConnectAttempt"_s).arg(m_edtHostName->text(), m_edtPort->text()));
     m_lblStatus->show();
     if (m_passwordEdited) {
-        startTest(m_edtPassword->text());
+        // A login never goes without a password.
+        if (m_edtPassword->text().isEmpty() && !m_edtUserName->text().isEmpty())
+            showTestEnd(false, text(u"PasswordNotEntered"_s));
+        else
+            startTest(m_edtPassword->text());
         return;
     }
     QPointer<VLSMTPSettingsSheetController> self(this);
@@ -303,6 +324,8 @@ void VLSMTPSettingsSheetController::VLSMTPConnectionTestDidFinish(VLSMTPConnecti
 {
     if (!succeeded)
         m_lastError = test->lastError();
+    if (test->credentialsRefused())
+        m_store.loginWasRefused(test->smtpPassword());
     showTestEnd(succeeded, succeeded ? text(u"ConnectionSuccessfull"_s) : test->statusString());
 }
 
@@ -379,6 +402,8 @@ void VLSMTPSettingsSheetController::onBtnOKClicked()
                                  : text(u"PasswordNotStored"_s).arg(error);
         if (typed)
             status += u' ' + text(u"PasswordKeptForSession"_s);
+        // This note replaces the one about the password set before.
+        self->m_lblPasswordLocation->hide();
         self->showFailure(status);
         self->setStatusButtonEnabled(!self->m_lastError.isEmpty());
         kx::beep();

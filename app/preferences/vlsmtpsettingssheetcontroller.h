@@ -29,7 +29,8 @@ class VLSMTPSettingsSheetController : public QDialog, private VLSMTPConnectionTe
     Q_OBJECT
 
 public:
-    // Shown in the password field in place of the stored password, which it never shows.
+    // Shown in the password field where a password is set, in place of that password, which
+    // the field never shows. Where none is set, the field is empty.
     static const QString passwordPlaceholder;
 
     // Opens a new sheet on the window; it goes away when it ends, and completion gets 1 after
@@ -87,6 +88,7 @@ private:
     void showFailure(const QString& status);
     void showStatus(const QPixmap& image, const QString& status);
     void writeAccount();
+    void showWhetherPasswordIsSet();
     void notePasswordLocation();
     void VLSMTPConnectionTestDidDoneNextStep(VLSMTPConnectionTest* test) override;
     void VLSMTPConnectionTestDidFinish(VLSMTPConnectionTest* test, bool succeeded) override;

@@ -96,6 +96,9 @@ public:
     // A task that does not run ends cancelled at once; a running one is asked to stop and
     // ends when its work notices. An ended task stays as it is.
     virtual void cancelTask();
+    // Whether the other task would do the same work again, such as sending the same mail,
+    // so that only one of them is to run. None in the base.
+    virtual bool doesSameWorkAs(const VLTask&) const { return false; }
 
     // Post "VLTaskStateDidChange" or "VLTaskProgressDidChange" with the task as sender, then
     // tell the delegate; nothing without a delegate. Main thread.

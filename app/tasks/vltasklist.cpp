@@ -19,6 +19,8 @@ VLTaskList::~VLTaskList()
 
 void VLTaskList::addVLTask(std::shared_ptr<VLTask> task)
 {
+    // The new task is the retry of failed ones that do its work.
+    dropFailedRepeatsOf(*task);
     const int row = static_cast<int>(m_tasks.size());
     task->setDelegate(this);
     m_tasks.append(std::move(task));
@@ -87,15 +89,46 @@ void VLTaskList::abortAllTasks()
 void VLTaskList::restartAllTasks()
 {
     // Only failed tasks: one that ended otherwise is still to leave the list, and a running
-    // one stays running until its end has been reported, so no task runs twice.
+    // one stays running until its end has been reported, so no task runs twice. Of failed
+    // tasks that do the same work, the first waits again and the others leave.
     for (const std::shared_ptr<VLTask>& task : std::as_const(m_tasks)) {
-        if (task->state() == VLTask::Error) {
-            task->setState(VLTask::Waiting);
-            NotificationCenter::defaultCenter().post(VLTaskStateDidChange, task.get());
+        if (task->state() != VLTask::Error)
+            continue;
+        if (isDoneByAnother(*task)) {
+            task->cancelTask();
+            continue;
         }
+        task->setState(VLTask::Waiting);
+        NotificationCenter::defaultCenter().post(VLTaskStateDidChange, task.get());
     }
     updateTasksCounts();
     startTasks();
+}
+
+void VLTaskList::restartTask(const std::shared_ptr<VLTask>& task)
+{
+    if (isDoneByAnother(*task)) {
+        task->cancelTask();
+        return;
+    }
+    dropFailedRepeatsOf(*task);
+    task->runTask();
+}
+
+bool VLTaskList::isDoneByAnother(const VLTask& task) const
+{
+    return std::any_of(m_tasks.cbegin(), m_tasks.cend(), [&task](const auto& other) {
+        const bool goes = other->state() == VLTask::Waiting || other->state() == VLTask::Running;
+        return other.get() != &task && goes && other->doesSameWorkAs(task);
+    });
+}
+
+void VLTaskList::dropFailedRepeatsOf(const VLTask& task)
+{
+    for (const std::shared_ptr<VLTask>& other : std::as_const(m_tasks)) {
+        if (other.get() != &task && other->state() == VLTask::Error && other->doesSameWorkAs(task))
+            other->cancelTask();
+    }
 }
 
 void VLTaskList::setTerminateAfterFinishActivities(bool terminate)

@@ -40,6 +40,13 @@ public:
     }
 
     int runs() const { return m_control->runs; }
+    // Tasks with the same non-empty work name do the same work.
+    void setWorkName(const QString& name) { m_workName = name; }
+    bool doesSameWorkAs(const VLTask& other) const override
+    {
+        const auto* fake = dynamic_cast<const FakeTask*>(&other);
+        return fake && !m_workName.isEmpty() && fake->m_workName == m_workName;
+    }
     // Whether the last work has returned, its end report possibly still queued. Waits
     // without running the event loop.
     bool waitUntilWorkReturned() const
@@ -77,6 +84,7 @@ protected:
 
 private:
     std::shared_ptr<Control> m_control = std::make_shared<Control>();
+    QString m_workName;
 };
 
 // Runs the event loop until the condition holds, for at most 5 seconds.

@@ -9,18 +9,22 @@
 #include "app/tasks/vltaskquitrule.h"
 #include "app/vldocumentwindowcontroller.h"
 #include "controls/kxpopover.h"
+#include "controls/plaintext.h"
 #include "controls/vlactivitybutton.h"
 #include "controls/vltoolbaritem.h"
 #include "document/vldocument.h"
 #include "faketask.h"
 #include "kit/strings.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -72,6 +76,14 @@ protected:
         controller->popover()->setAnimates(false);
         controller->showForButton(m_button);
         return controller;
+    }
+
+    // Where the row shows: within the list's viewport.
+    static QRect shownRow(const VLActivityListPopoverController& controller, int row)
+    {
+        const QListView& table = *controller.tableView();
+        return table.visualRect(controller.model()->index(row))
+            .intersected(table.viewport()->rect());
     }
 
     QList<int> rowButtons(const VLActivityListPopoverController& controller) const
@@ -154,14 +166,52 @@ TEST_F(ActivityListTest, AltTurnsRestartIntoCancelWhileFailedTasksAreAllThatIsLe
     QTest::keyRelease(popoverWindow, Qt::Key_Alt);
     EXPECT_EQ(controller->button()->text(), popoverText(u"RestartAll"_s));
     EXPECT_EQ(rowButtons(*controller), (QList<int>{Row::RestartButton, Row::RestartButton}));
+}
 
+TEST_F(ActivityListTest, AFailedRowsRestartButtonRunsItWhereTheButtonShows)
+{
+    const auto tasks = add(2);
+    for (const auto& task : tasks) {
+        task->order(FakeTask::Fail);
+        ASSERT_TRUE(waitFor([&] { return task->state() == VLTask::Error; }));
+    }
+    VLActivityListPopoverController* controller = show();
     // A click on the first row's restart button runs that task again at once.
-    QListView* table = controller->tableView();
-    const QRect row = table->visualRect(controller->model()->index(0));
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                      VLActivityTableCellDelegate::buttonRect(row).center());
+    QTest::mouseClick(controller->tableView()->viewport(), Qt::LeftButton, {},
+                      VLActivityTableCellDelegate::buttonRect(shownRow(*controller, 0)).center());
     EXPECT_EQ(tasks[0]->state(), VLTask::Running);
     EXPECT_EQ(tasks[1]->state(), VLTask::Error);
+}
+
+TEST_F(ActivityListTest, ACutTitleOrReasonShowsWholeAsTooltipAndTheReasonIsTheRowsDescription)
+{
+    const auto tasks = add(1);
+    tasks[0]->order(FakeTask::Fail);
+    ASSERT_TRUE(waitFor([&] { return tasks[0]->state() == VLTask::Error; }));
+    const QString title = u"Meeting Invitation, anna.berg@example.org; clara.diaz@example.org"_s;
+    const QString reason = u"535 5.7.8 Authentication credentials invalid <b>for</b> anna & co"_s;
+    tasks[0]->setTitle(title);
+    tasks[0]->setStatusString(reason);
+    VLActivityListPopoverController* controller = show();
+    QListView* table = controller->tableView();
+    const QRect row = shownRow(*controller, 0);
+
+    // The title is the first line of text, the reason the last, each cut at the row's edge.
+    const std::pair<int, QString> lines[] = {{row.top() + 12, title}, {row.bottom() - 14, reason}};
+    for (const auto& [y, text] : lines) {
+        const QPoint at(row.left() + 120, y);
+        QHelpEvent help(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &help);
+        EXPECT_EQ(QToolTip::text(), plaintext::asRichText(text)) << text.toStdString();
+        QToolTip::hideText();
+    }
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(table);
+    ASSERT_TRUE(list && list->tableInterface());
+    QAccessibleInterface* cell = list->tableInterface()->cellAt(0, 0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->text(QAccessible::Name), title);
+    EXPECT_EQ(cell->text(QAccessible::Description), reason);
 }
 
 TEST_F(ActivityListTest, TheWarningShowsTheLastError)
@@ -172,9 +222,8 @@ TEST_F(ActivityListTest, TheWarningShowsTheLastError)
     VLActivityListPopoverController* controller = show();
 
     QListView* table = controller->tableView();
-    const QRect row = table->visualRect(controller->model()->index(0));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                      VLActivityTableCellDelegate::warningRect(row).center());
+                      VLActivityTableCellDelegate::warningRect(shownRow(*controller, 0)).center());
     QPlainTextEdit* shown = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* text = window->findChild<QPlainTextEdit*>();

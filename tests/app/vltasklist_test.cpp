@@ -167,6 +167,76 @@ TEST_F(TaskListTest, RestartAllBetweenAWorksEndAndItsReportRunsTheTaskOnce)
     EXPECT_EQ(task->runs(), 1);
 }
 
+// Two failed tasks that send one mail and one that sends another: each way of running the
+// mail again sends it once, and the other failed task with it leaves the list.
+struct RepeatCase
+{
+    const char* name;
+    std::function<void(VLTaskList&, const QList<std::shared_ptr<FakeTask>>&)> runAgain;
+    States states;
+};
+
+void PrintTo(const RepeatCase& repeat, std::ostream* out)
+{
+    *out << repeat.name;
+}
+
+class TaskRepeat : public TaskListTest, public ::testing::WithParamInterface<RepeatCase>
+{};
+
+TEST_P(TaskRepeat, FailedTasksOfTheSameWorkRunAgainOnce)
+{
+    const auto failed = add(3);
+    for (const auto& task : failed) {
+        task->setWorkName(task == failed[2] ? u"other mail"_s : u"mail"_s);
+        ASSERT_TRUE(end(task, FakeTask::Fail, "535 refused"));
+    }
+    GetParam().runAgain(m_list, failed);
+    EXPECT_EQ(states(failed), GetParam().states);
+    for (const auto& task : failed) {
+        if (task->state() == VLTask::Cancelled) {
+            EXPECT_TRUE(waitFor([&] { return !isListed(task); }));
+        }
+    }
+    int mailRuns = 0;
+    for (const auto& task : m_list.tasks()) {
+        if (task->doesSameWorkAs(*failed[0]) || task == failed[0])
+            mailRuns += task->state() == VLTask::Running ? 1 : 0;
+    }
+    EXPECT_EQ(mailRuns, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TaskRepeat,
+    ::testing::Values(RepeatCase{"RestartAll",
+                                 [](VLTaskList& list, const auto&) { list.restartAllTasks(); },
+                                 {VLTask::Running, VLTask::Cancelled, VLTask::Running}},
+                      RepeatCase{
+                          "RowRestart",
+                          [](VLTaskList& list, const auto& tasks) { list.restartTask(tasks[1]); },
+                          {VLTask::Cancelled, VLTask::Running, VLTask::Error}},
+                      RepeatCase{"SentAgain",
+                                 [](VLTaskList& list, const auto&) {
+                                     auto again = std::make_shared<FakeTask>();
+                                     again->setWorkName(u"mail"_s);
+                                     list.addVLTask(again);
+                                 },
+                                 {VLTask::Cancelled, VLTask::Cancelled, VLTask::Error}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TaskListTest, ARowRestartOfAMailAnotherTaskStillSendsLeavesTheList)
+{
+    const auto tasks = add(2);
+    for (const auto& task : tasks)
+        task->setWorkName(u"mail"_s);
+    ASSERT_TRUE(end(tasks[0], FakeTask::Fail));
+    m_list.restartTask(tasks[0]);
+    EXPECT_EQ(tasks[0]->state(), VLTask::Cancelled);
+    EXPECT_EQ(tasks[1]->state(), VLTask::Running);
+    EXPECT_TRUE(waitFor([&] { return !isListed(tasks[0]); }));
+    EXPECT_EQ(tasks[0]->runs(), 1);
+}
+
 struct EndCase
 {
     const char* name;

@@ -73,16 +73,32 @@ QString migrate(SmtpPasswordStore& store)
     return notice.value_or(u"no answer"_s);
 }
 
-// The password a login as anna gets, without a prompt.
-std::optional<QString> loginPassword(SmtpPasswordStore& store)
+// The password a login as the user (anna unless said) gets, without a prompt unless one is
+// installed.
+std::optional<QString> loginPassword(SmtpPasswordStore& store, const QString& userName = u"anna"_s)
 {
     std::optional<std::optional<QString>> answer;
     store.passwordForLogin(
-        u"anna"_s, u"smtp.example.org"_s,
+        userName, u"smtp.example.org"_s,
         [&answer](std::optional<QString> password, const QString&) { answer = password; });
     EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 20000));
     return answer.value_or(std::nullopt);
 }
+
+// A user who answers every question for the password at once, and the count of questions.
+struct AnsweringUser
+{
+    std::optional<QString> answer;
+    int asked = 0;
+
+    SmtpPasswordStore::PasswordPrompt prompt()
+    {
+        return [this](const QString&, const QString&, auto reply) {
+            ++asked;
+            reply(answer);
+        };
+    }
+};
 
 QString settingsFileText()
 {
@@ -154,7 +170,8 @@ TEST(Fallback, WithoutAKeyringThePasswordIsKeptInMemoryAndNeverWritten)
 
     EXPECT_TRUE(remove(store).ok);
     EXPECT_FALSE(SmtpPasswordStore::isPasswordUnstored());
-    EXPECT_EQ(loginPassword(store), QString());
+    EXPECT_EQ(loginPassword(store), std::nullopt) << "asked for, with no prompt to answer";
+    EXPECT_EQ(loginPassword(store, QString()), QString()) << "no login, no password";
 }
 
 TEST(Fallback, AnOldSettingsPasswordServesThisSessionOnlyAndLeavesTheSettings)
@@ -233,4 +250,42 @@ TEST(RefusingKeyring, APasswordTheKeyringRefusesIsKeptInMemoryOnly)
     const Answer stored = read(store);
     EXPECT_FALSE(stored.ok);
     EXPECT_EQ(loginPassword(store), u"secret"_s);
+}
+
+TEST(Fallback, ALoginWithAUserNameNeverGoesWithoutAPasswordWhereNoKeyringHasOne)
+{
+    // The password lies in a keyring of an earlier session, which does not answer now.
+    Defaults::shared().removeValue(u"VLSMTPPasswordNotStored"_s);
+    SmtpPasswordStore store;
+    AnsweringUser user{u"typed"_s};
+    store.setPasswordPrompt(user.prompt());
+    EXPECT_EQ(loginPassword(store), u"typed"_s);
+    EXPECT_EQ(user.asked, 1);
+    EXPECT_EQ(loginPassword(store), u"typed"_s) << "kept for the session";
+    EXPECT_EQ(loginPassword(store, QString()), u"typed"_s);
+    EXPECT_EQ(user.asked, 1);
+
+    SmtpPasswordStore declining;
+    AnsweringUser nobody;
+    declining.setPasswordPrompt(nobody.prompt());
+    EXPECT_EQ(loginPassword(declining), std::nullopt) << "declined: no login at all";
+    EXPECT_EQ(nobody.asked, 1);
+    EXPECT_EQ(loginPassword(declining, QString()), QString()) << "no user name: no login";
+    EXPECT_EQ(nobody.asked, 1);
+}
+
+TEST(Fallback, ARefusedPasswordIsForgottenOnlyWhileItIsTheOneKept)
+{
+    SmtpPasswordStore store;
+    AnsweringUser user{u"mended"_s};
+    store.setPasswordPrompt(user.prompt());
+    write(store, u"kept"_s);
+    store.loginWasRefused(u"set before"_s);
+    EXPECT_EQ(loginPassword(store), u"kept"_s);
+    EXPECT_EQ(user.asked, 0);
+
+    store.loginWasRefused(u"kept"_s);
+    EXPECT_EQ(loginPassword(store), u"mended"_s);
+    EXPECT_EQ(user.asked, 1);
+    EXPECT_TRUE(SmtpPasswordStore::isPasswordUnstored()) << "a password is still set";
 }

@@ -250,3 +250,68 @@ TEST_F(SendMailTask, WithoutThePasswordThatIsSetNoLoginIsTried)
     }
     EXPECT_TRUE(sink.messages().isEmpty());
 }
+
+TEST_F(SendMailTask, APasswordTheServerRefusedIsAskedForAgainInsteadOfRepeated)
+{
+    SmtpSink sink(u"starttls-auth"_s, {u"anna"_s, u"right"_s, 0});
+    useAccount(sink.port());
+    PasswordPromptAnswering user{u"right"_s};
+    store.setPasswordPrompt(user.prompt());
+
+    // The password kept for this session is wrong.
+    const std::shared_ptr<VLSendMailTask> task = makeTask({u"anna@example.org"_s});
+    list.addVLTask(task);
+    ASSERT_TRUE(waitForEnd(*task));
+    EXPECT_EQ(task->state(), VLTask::Error);
+    EXPECT_TRUE(task->statusString().startsWith(u"535"_s)) << task->statusString().toStdString();
+    EXPECT_EQ(user.asked, 0);
+
+    list.restartAllTasks();
+    ASSERT_TRUE(waitForEnd(*task));
+    EXPECT_EQ(task->state(), VLTask::Done) << task->statusString().toStdString();
+    EXPECT_EQ(user.asked, 1);
+    EXPECT_EQ(sink.logins(), (QStringList{u"s3cret"_s, u"right"_s}));
+    EXPECT_EQ(sink.messages().size(), 1);
+}
+
+TEST_F(SendMailTask, AMailSentTwiceWhileThePasswordWasWrongGoesOnceWhenMended)
+{
+    SmtpSink sink(u"starttls-auth"_s, {u"anna"_s, u"right"_s, 0});
+    useAccount(sink.port());
+    const auto waitForLeaving = [this](const std::shared_ptr<VLSendMailTask>& task) {
+        return QTest::qWaitFor([&] { return !list.tasks().contains(task); }, 20000);
+    };
+
+    // Both deliveries fail with the session's wrong password; Restart All after the password
+    // was mended sends the mail once.
+    const std::shared_ptr<VLSendMailTask> first = makeTask({u"anna@example.org"_s});
+    const std::shared_ptr<VLSendMailTask> second = makeTask({u"anna@example.org"_s});
+    list.addVLTask(first);
+    list.addVLTask(second);
+    ASSERT_TRUE(waitForEnd(*first) && waitForEnd(*second));
+    ASSERT_EQ(list.numberOfTasksWithError(), 2u);
+    ASSERT_TRUE(refusesToStore(store, u"right"_s)) << "kept for the session";
+    list.restartAllTasks();
+    EXPECT_EQ(second->state(), VLTask::Cancelled);
+    ASSERT_TRUE(waitForEnd(*first));
+    EXPECT_EQ(first->state(), VLTask::Done) << first->statusString().toStdString();
+    EXPECT_TRUE(waitForLeaving(second));
+    EXPECT_EQ(sink.messages().size(), 1);
+
+    // A failed delivery, then the same mail sent again: the new delivery is its retry.
+    ASSERT_TRUE(refusesToStore(store, u"wrong"_s));
+    const std::shared_ptr<VLSendMailTask> failed = makeTask({u"anna@example.org"_s});
+    list.addVLTask(failed);
+    ASSERT_TRUE(waitForEnd(*failed));
+    ASSERT_EQ(failed->state(), VLTask::Error);
+    ASSERT_TRUE(refusesToStore(store, u"right"_s));
+    const std::shared_ptr<VLSendMailTask> again = makeTask({u"anna@example.org"_s});
+    list.addVLTask(again);
+    EXPECT_EQ(failed->state(), VLTask::Cancelled);
+    ASSERT_TRUE(waitForEnd(*again));
+    EXPECT_EQ(again->state(), VLTask::Done) << again->statusString().toStdString();
+    EXPECT_TRUE(waitForLeaving(failed));
+    list.restartAllTasks();
+    EXPECT_TRUE(list.tasks().isEmpty());
+    EXPECT_EQ(sink.messages().size(), 2);
+}

@@ -96,6 +96,17 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([this] { return !sheet->isTesting(); }, 30000));
         EXPECT_EQ(prompt(0), nullptr);
     }
+    // Whether the password field comes to show that a password is set, once the keyring
+    // answered.
+    bool showsAPasswordIsSet()
+    {
+        return QTest::qWaitFor(
+            [this] {
+                return sheet->edtPassword()->text() ==
+                       VLSMTPSettingsSheetController::passwordPlaceholder;
+            },
+            20000);
+    }
     // OK, and the store's answer when the password was edited.
     void pressOk()
     {
@@ -117,6 +128,7 @@ TEST_F(SheetPassword, Keyring_OkKeepsTheStoredPasswordUnlessTheFieldWasEdited)
     ASSERT_TRUE(storePassword(store, u"old secret"_s));
 
     open();
+    EXPECT_TRUE(showsAPasswordIsSet());
     typeInto(sheet->edtHostName(), u"new.example.org"_s);
     pressOk();
     EXPECT_EQ(end.result, 1);
@@ -131,11 +143,15 @@ TEST_F(SheetPassword, Keyring_OkKeepsTheStoredPasswordUnlessTheFieldWasEdited)
     EXPECT_EQ(storedPassword(store), VLSMTPSettingsSheetController::passwordPlaceholder);
 
     open();
+    ASSERT_TRUE(showsAPasswordIsSet());
     typeInto(sheet->edtPassword(), QString());
     pressOk();
     EXPECT_EQ(end.result, 1);
     EXPECT_EQ(storedPassword(store), QString());
     EXPECT_FALSE(SmtpPasswordStore::isPasswordUnstored());
+    open();
+    storedPassword(store);
+    EXPECT_EQ(sheet->edtPassword()->text(), QString()) << "none is stored now";
 }
 
 TEST_F(SheetPassword, Keyring_CancelWritesNothing)
@@ -268,7 +284,7 @@ TEST_F(SheetPassword, NoLoginKeyring_ARefusedPasswordServesTheSessionAndIsAskedF
     EXPECT_EQ(sheet->lblStatus()->text(), u"The connection works."_s);
 }
 
-TEST_F(SheetPassword, NoLoginKeyring_TheTestLogsInWithoutAPasswordOnlyWhenNoneIsSet)
+TEST_F(SheetPassword, NoLoginKeyring_TheTestNeverLogsInWithoutAPassword)
 {
     SmtpSink sink(u"starttls-auth"_s, {u"anna"_s, u"right"_s});
     open();
@@ -286,14 +302,18 @@ TEST_F(SheetPassword, NoLoginKeyring_TheTestLogsInWithoutAPasswordOnlyWhenNoneIs
               u"No password was entered, so the connection was not tested."_s);
     EXPECT_FALSE(sheet->statusButton()->isEnabled());
 
-    // Emptied, the password is none: the login goes without one, and nothing is asked.
+    // Emptied, no password is set: the next test asks for one rather than log in without.
     typeInto(sheet->edtPassword(), QString());
     pressOk();
     EXPECT_EQ(end.result, 1);
     open(later);
     EXPECT_FALSE(sheet->lblPasswordLocation()->isVisibleTo(sheet));
     pressTest();
+    asking = prompt();
+    ASSERT_NE(asking, nullptr);
+    QTest::mouseClick(asking->btnCancel(), Qt::LeftButton);
     waitForTestEnd();
-    EXPECT_TRUE(sheet->lblStatus()->text().startsWith(u"535"_s))
-        << sheet->lblStatus()->text().toStdString();
+    EXPECT_EQ(sheet->lblStatus()->text(),
+              u"No password was entered, so the connection was not tested."_s);
+    EXPECT_TRUE(sink.logins().isEmpty());
 }

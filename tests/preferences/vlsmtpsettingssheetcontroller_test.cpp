@@ -55,13 +55,30 @@ protected:
     }
     ~SmtpSettingsSheet() override { kx::setBeepHook({}); }
 
-    // Manual settings that reach the sink, with the password typed in.
-    void pointAt(const SmtpSink& sink, const QString& password)
+    // Manual settings that reach the sink.
+    void pointAt(const SmtpSink& sink)
     {
         typeInto(sheet->edtHostName(), u"127.0.0.1"_s);
         QTest::mouseClick(sheet->cbAutoSettings(), Qt::LeftButton);
         typeInto(sheet->edtPort(), QString::number(sink.port()));
+    }
+    // The same, with the password typed in.
+    void pointAt(const SmtpSink& sink, const QString& password)
+    {
+        pointAt(sink);
         typeInto(sheet->edtPassword(), password);
+    }
+    // Kept for this session only, as no keyring answers.
+    void setPassword(const QString& password)
+    {
+        bool written = false;
+        store.writePassword(password, [&written](bool, const QString&) { written = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&written] { return written; }, 20000));
+    }
+    void reopen()
+    {
+        sheet->reject();
+        sheet = VLSMTPSettingsSheetController::showSheetForWindow(&window, store, end.handler());
     }
     void runTest()
     {
@@ -136,10 +153,51 @@ INSTANTIATE_TEST_SUITE_P(
                                    u"99999"_s, true, "PortOutOfRange"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SmtpSettingsSheet, ThePasswordFieldShowsBulletsOnlyWhereAPasswordIsSet)
+{
+    EXPECT_EQ(sheet->edtPassword()->echoMode(), QLineEdit::Password);
+    bool read = false;
+    store.readPassword([&read](std::optional<QString>, const QString&) { read = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&read] { return read; }, 20000));
+    EXPECT_EQ(sheet->edtPassword()->text(), QString()) << "none is set";
+
+    setPassword(u"secret"_s);
+    reopen();
+    EXPECT_EQ(sheet->edtPassword()->text(), VLSMTPSettingsSheetController::passwordPlaceholder);
+}
+
+TEST_F(SmtpSettingsSheet, AfterAPasswordIsEnteredAgainOnlyTheNoteThatHoldsShows)
+{
+    setPassword(u"secret"_s);
+    reopen();
+    ASSERT_TRUE(sheet->lblPasswordLocation()->isVisibleTo(sheet));
+    typeInto(sheet->edtPassword(), u"new secret"_s);
+    QTest::mouseClick(sheet->btnOK(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sheet->btnOK()->isEnabled(); }, 20000));
+    EXPECT_TRUE(sheet->lblStatus()->isVisibleTo(sheet));
+    EXPECT_TRUE(sheet->lblStatus()->text().startsWith(u"The password could not be stored"_s));
+    EXPECT_FALSE(sheet->lblPasswordLocation()->isVisibleTo(sheet));
+}
+
+TEST_F(SmtpSettingsSheet, ATestNeitherRepeatsARefusedPasswordNorLogsInWithoutOne)
+{
+    SmtpSink sink(u"starttls-auth"_s, {u"anna"_s, u"right"_s});
+    setPassword(u"wrong"_s);
+    reopen();
+    pointAt(sink);
+    runTest();
+    EXPECT_EQ(sheet->lblStatus()->text(), u"535 5.7.8 Authentication credentials invalid"_s);
+    // Asked for again, without anyone to answer.
+    runTest();
+    EXPECT_EQ(sheet->lblStatus()->text(), text(u"PasswordNotEntered"_s));
+    typeInto(sheet->edtPassword(), QString());
+    runTest();
+    EXPECT_EQ(sheet->lblStatus()->text(), text(u"PasswordNotEntered"_s));
+    EXPECT_EQ(sink.logins(), QStringList{u"wrong"_s});
+}
+
 TEST_F(SmtpSettingsSheet, AutomaticSettingsCollapseThePortAndSetItsDefaults)
 {
-    EXPECT_EQ(sheet->edtPassword()->text(), VLSMTPSettingsSheetController::passwordPlaceholder);
-    EXPECT_EQ(sheet->edtPassword()->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(sheet->showsConnectionSettings());
     QTest::mouseClick(sheet->cbAutoSettings(), Qt::LeftButton);
     EXPECT_TRUE(sheet->showsConnectionSettings());
@@ -272,6 +330,8 @@ TEST(SmtpSettingsSheetPlacement, StaysOverItsWindowAndOnTheScreenAsItGrows)
     typeInto(sheet->edtFromEmail(), u"anna@example.org"_s);
     typeInto(sheet->edtHostName(), u"127.0.0.1"_s);
     typeInto(sheet->edtPort(), QString::number(sink.port()));
+    // With a password, whatever user name an earlier test left, the test connects.
+    typeInto(sheet->edtPassword(), u"typed"_s);
     QTest::mouseClick(sheet->btnTest(), Qt::LeftButton);
     ASSERT_TRUE(sheet->isTesting());
     ASSERT_TRUE(QTest::qWaitFor([sheet] { return !sheet->isTesting(); }, 30000));

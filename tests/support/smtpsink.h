@@ -3,6 +3,7 @@
 #include "tests/support/testdata.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -60,6 +61,16 @@ public:
         for (int n = 1; QFile::exists(QStringLiteral("%1/%2.eml").arg(store()).arg(n)); ++n)
             paths << QStringLiteral("%1/%2.eml").arg(store()).arg(n);
         return paths;
+    }
+    // The passwords of the logins tried, oldest first.
+    QStringList logins() const
+    {
+        QFile file(store() + QStringLiteral("/logins"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList passwords = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        passwords.removeLast();
+        return passwords;
     }
     void stop()
     {

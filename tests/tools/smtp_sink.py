@@ -3,7 +3,8 @@
 
 Listens on 127.0.0.1 at a free port, prints that port on its first line of output and serves
 until it is terminated. Each accepted message is stored in the store folder as <n>.eml with
-its envelope beside it as <n>.json (written under a temporary name first, then renamed).
+its envelope beside it as <n>.json (written under a temporary name first, then renamed). Each
+login tried appends a line with its password to "logins" in the store folder.
 
 Modes:
   starttls-auth  STARTTLS required before anything else, then AUTH (PLAIN, LOGIN) required
@@ -71,10 +72,14 @@ class ClosingInDataSMTP(SMTP):
         self.transport.close()
 
 
-def authenticator_for(user, password):
+def authenticator_for(user, password, store):
     def authenticate(server, session, envelope, mechanism, auth_data):
         ok = (isinstance(auth_data, LoginPassword)
               and auth_data.login == user.encode() and auth_data.password == password.encode())
+        if store is not None:
+            tried = auth_data.password if isinstance(auth_data, LoginPassword) else b""
+            with open(os.path.join(store, "logins"), "ab") as f:
+                f.write(tried + b"\n")
         return AuthResult(success=ok, handled=False)
     return authenticate
 
@@ -94,13 +99,13 @@ async def serve(args):
         kwargs.update(tls_context=context, require_starttls=True)
     if args.mode == "starttls-auth":
         handler.offer_auth = True
-        kwargs.update(authenticator=authenticator_for(args.user, args.password),
+        kwargs.update(authenticator=authenticator_for(args.user, args.password, args.store),
                       auth_required=True)
     elif args.mode == "implicit-tls":
         listen_ssl = context
         if args.user:
             handler.offer_auth = True
-            kwargs.update(authenticator=authenticator_for(args.user, args.password),
+            kwargs.update(authenticator=authenticator_for(args.user, args.password, args.store),
                           auth_required=True, auth_require_tls=False)
     elif args.mode == "rcpt-refused":
         handler.refuse_prefix = "refused"
