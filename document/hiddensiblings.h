@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/folderhold.h"
 #include "model/filedescriptor.h"
 
 #include <QString>
@@ -7,17 +8,21 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 class FileWrapper;
 class KXError;
 
 // One of the hidden folders made beside a package for it: the staging folder of a save, or the
 // saved version kept while autosaves replace the package. Each is named "." + the package's
-// name + the marker of its use + six letters or digits, is readable by the user alone, holds a
-// package tree at "package", and is marked as held by a lock on its file "held", which its
-// process keeps while it uses the folder. The package's folder may be writable by others, who
-// can then rename the folder or put a link in its place: everything done to it goes through
-// descriptors of the folder and of the package's folder, held since it was made or taken
-// over, and its name is trusted only after the device and inode it leads to were compared.
+// name + the marker of its use + six letters or digits, is readable by the user alone (where
+// the file system keeps modes), holds a package tree at "package", and is marked as held by
+// its process (FolderHold) while it uses the folder. The package's folder may be writable by
+// others, who can then rename the folder or put a link in its place: everything done to it
+// goes through descriptors of the folder and of the package's folder, held since it was made
+// or taken over, and its name is trusted only after the device and inode it leads to were
+// compared. A folder counts as this user's when the file system shows it with the owner it
+// shows for what this user makes there, which a mount may show as another's.
 class HiddenSibling
 {
 public:
@@ -25,8 +30,8 @@ public:
 
     // Makes such a folder beside the package, held by this process, and writes the tree into
     // it, each file and folder flushed to disk; files of the package itself are hard-linked
-    // where the file system allows, all others copied. Null with the error when it fails, and
-    // nothing is left behind.
+    // where the file system allows, all others copied. Null with the error, which names the
+    // folder by its path, when it fails; nothing is left behind.
     static std::unique_ptr<HiddenSibling> make(const FileWrapper& tree, const QString& packagePath,
                                                Use use, KXError* error);
     // Takes over the folders of that use beside the package that no process holds (their
@@ -61,7 +66,14 @@ public:
 private:
     struct Place;
     HiddenSibling(std::shared_ptr<const Place> place, const QString& name, FileDescriptor folder,
-                  FileDescriptor hold);
+                  FolderHold hold);
+
+    // Makes an empty folder of that use beside the package, held by this process. Null with
+    // the error when it fails; nothing is left behind.
+    static std::unique_ptr<HiddenSibling> makeHeld(const std::shared_ptr<const Place>& place,
+                                                   Use use, KXError* error);
+    // Whether a folder of that status beside the package is this user's.
+    static bool isThisUsers(const std::shared_ptr<const Place>& place, const struct stat& status);
 
     // Whether the folder's name beside the package still leads to this folder.
     bool isInPlace() const;
@@ -74,6 +86,6 @@ private:
     std::shared_ptr<const Place> m_place;
     QString m_name;
     FileDescriptor m_folder;
-    FileDescriptor m_hold;
+    FolderHold m_hold;
     bool m_leftOnDisk = false;
 };

@@ -1,4 +1,5 @@
 #include "fakedocument.h"
+#include "tests/support/refusingfilesystem.h"
 #include "tests/support/testfiles.h"
 
 #include "document/documentcontroller.h"
@@ -81,6 +82,20 @@ void change(FakeDocument& document, const QString& text)
     document.undoManager().beginUndoGrouping();
     document.setText(text);
     document.undoManager().endUndoGrouping();
+}
+
+// A run that opens the package, autosaves a change and ends without closing it, as a crash or
+// a session end without dialogs does: the package keeps the autosave, the saved version stays
+// beside it.
+void leaveAnAutosave(const QString& path, const QString& text)
+{
+    DocumentController run;
+    registerFakeDocuments(run);
+    KXError error;
+    auto* document = static_cast<FakeDocument*>(run.openDocument(path, &error));
+    ASSERT_NE(document, nullptr) << error.localizedDescription().toStdString();
+    change(*document, text);
+    ASSERT_TRUE(document->autosave(&error)) << error.localizedDescription().toStdString();
 }
 
 TEST_F(DocumentControllerTest, OpensByTypeAndNeverOpensOnePackageTwice)
@@ -531,3 +546,101 @@ TEST(DocumentControllerEnd, DocumentsStillOpenLeaveTheirSavedVersionsForTheNextO
     ASSERT_TRUE(document->revert(nullptr));
     EXPECT_EQ(document->text, u"saved");
 }
+
+namespace {
+
+// A file system that refuses some of what storage asks of it, as FAT and exFAT sticks through
+// FUSE, shares and network folders do.
+struct RefusingMount
+{
+    const char* name;
+    RefusingFileSystem::Refusals refusals;
+    friend void PrintTo(const RefusingMount& mount, std::ostream* out) { *out << mount.name; }
+};
+
+class RefusingMountTest : public DocumentControllerTest,
+                          public ::testing::WithParamInterface<RefusingMount>
+{};
+
+} // namespace
+
+TEST_P(RefusingMountTest, SaveAutosaveRevertDiscardAndTheSweepsWorkAndLeaveNothingBehind)
+{
+    const RefusingFileSystem mount(GetParam().refusals);
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "saved");
+    // What a save cut short left beside the package.
+    writeFakePackage(folder.filePath(u".project.fake-a1B2c3/package"_s), "half written");
+
+    FakeDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    change(*document, u"autosaved"_s);
+    KXError error;
+    ASSERT_TRUE(document->autosave(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(fakePackageText(path), "autosaved");
+    const QStringList entries = folderEntries(folder.path());
+    ASSERT_EQ(entries.size(), 2) << entries.join(u' ').toStdString();
+    EXPECT_TRUE(entries.constFirst().startsWith(u".project.fake-saved-"_s));
+    ASSERT_TRUE(document->revert(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(document->text, u"saved");
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"project.fake"_s});
+
+    change(*document, u"discarded"_s);
+    ASSERT_TRUE(document->autosave(&error)) << error.localizedDescription().toStdString();
+    reviewer.answer = Answer::DontSave;
+    ASSERT_TRUE(controller.closeDocument(document));
+    EXPECT_TRUE(reviewer.errors.isEmpty());
+    EXPECT_EQ(fakePackageText(path), "saved");
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"project.fake"_s});
+
+    leaveAnAutosave(path, u"autosaved before the end"_s);
+    ASSERT_FALSE(HasFatalFailure());
+    document = open(path);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->text, u"autosaved before the end");
+    EXPECT_TRUE(document->isDocumentEdited()) << "the saved version was taken over";
+    change(*document, u"saved again"_s);
+    ASSERT_TRUE(document->save(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(fakePackageText(path), "saved again");
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"project.fake"_s});
+}
+
+// Where locks are refused, a kept version that a document of this run still holds is in use.
+TEST_F(DocumentControllerTest, WhereLocksAreRefusedAVersionStillHeldIsLeftAlone)
+{
+    const RefusingFileSystem mount({.flock = ENOLCK});
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "saved");
+    FakeDocument* first = open(path);
+    ASSERT_NE(first, nullptr);
+    change(*first, u"autosaved by the first"_s);
+    ASSERT_TRUE(first->autosave(nullptr));
+
+    DocumentController other;
+    registerFakeDocuments(other);
+    auto* second = static_cast<FakeDocument*>(other.openDocument(path, nullptr));
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->isDocumentEdited()) << "the first document's saved version is not taken";
+    EXPECT_TRUE(other.closeDocument(second));
+
+    reviewer.answer = Answer::DontSave;
+    EXPECT_TRUE(controller.closeDocument(first));
+    EXPECT_EQ(fakePackageText(path), "saved");
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"project.fake"_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mounts, RefusingMountTest,
+    ::testing::Values(
+        RefusingMount{
+            "FatThroughFuse",
+            {.link = EPERM, .fchmod = ENOSYS, .exchange = EINVAL, .keepsOpenFilesOnRemoval = true}},
+        RefusingMount{"NoLinksAndModesNotPermitted", {.link = EPERM, .fchmod = EPERM}},
+        RefusingMount{"NoLinksAndModesNotImplemented", {.link = ENOSYS, .fchmod = ENOSYS}},
+        RefusingMount{"NoLinksAndModesNotSupported", {.link = EOPNOTSUPP, .fchmod = EOPNOTSUPP}},
+        RefusingMount{"ExchangeNotSupported", {.exchange = EINVAL}},
+        RefusingMount{"ExchangeNotImplemented", {.exchange = ENOSYS}},
+        RefusingMount{"OpenFilesKeptOnRemoval", {.keepsOpenFilesOnRemoval = true}},
+        RefusingMount{"AnotherOwnerShown", {.shownOwner = 4242}},
+        RefusingMount{"LocksRefused", {.flock = ENOLCK}}),
+    [](const auto& info) { return std::string(info.param.name); });
