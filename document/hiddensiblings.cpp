@@ -11,12 +11,10 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <tuple>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -287,7 +285,6 @@ std::vector<std::unique_ptr<HiddenSibling>> HiddenSibling::takeLeftovers(const Q
     const QRegularExpression pattern(
         u"^\\."_s + QRegularExpression::escape(QFile::decodeName(place->packageName)) +
         QRegularExpression::escape(markerOf(use)) + u"[A-Za-z0-9]{6}$"_s);
-    std::vector<std::pair<struct timespec, std::unique_ptr<HiddenSibling>>> found;
     for (const QByteArray& encoded : entryNames(place->folder.get())) {
         const QString name = QFile::decodeName(encoded);
         if (!pattern.match(name).hasMatch())
@@ -299,16 +296,9 @@ std::vector<std::unique_ptr<HiddenSibling>> HiddenSibling::takeLeftovers(const Q
             continue;
         FolderHold hold = FolderHold::takeOver(folder.get());
         if (hold.isValid())
-            found.emplace_back(status.st_mtim,
-                               std::unique_ptr<HiddenSibling>(new HiddenSibling(
-                                   place, name, std::move(folder), std::move(hold))));
+            leftovers.push_back(std::unique_ptr<HiddenSibling>(
+                new HiddenSibling(place, name, std::move(folder), std::move(hold))));
     }
-    std::sort(found.begin(), found.end(), [](const auto& first, const auto& second) {
-        return std::tie(first.first.tv_sec, first.first.tv_nsec) <
-               std::tie(second.first.tv_sec, second.first.tv_nsec);
-    });
-    for (auto& [time, leftover] : found)
-        leftovers.push_back(std::move(leftover));
     return leftovers;
 }
 
@@ -355,6 +345,34 @@ bool HiddenSibling::holdsPackageAlone() const
 bool HiddenSibling::isInPlace() const
 {
     return leadsTo(m_place->folder.get(), QFile::encodeName(m_name).constData(), m_folder.get());
+}
+
+bool HiddenSibling::writeFile(const char* name, const QByteArray& contents, KXError* error)
+{
+    FileDescriptor file(
+        ::openat(m_folder.get(), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (file.isValid() &&
+        ::write(file.get(), contents.constData(), size_t(contents.size())) == contents.size() &&
+        ::fsync(file.get()) == 0 && file.close())
+        return true;
+    KXError::report(error, FileSystem::error(FileSystem::CannotWrite,
+                                             QString::fromLocal8Bit(std::strerror(errno)),
+                                             path() + u'/' + QString::fromLatin1(name)));
+    return false;
+}
+
+QByteArray HiddenSibling::smallFileContents(const char* name) const
+{
+    constexpr qsizetype maximumSize = 512;
+    const FileDescriptor file(
+        ::openat(m_folder.get(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status = {};
+    if (!file.isValid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size > maximumSize)
+        return {};
+    QByteArray contents(maximumSize, Qt::Uninitialized);
+    const ssize_t read = ::read(file.get(), contents.data(), size_t(contents.size()));
+    return read > 0 ? contents.left(read) : QByteArray();
 }
 
 bool HiddenSibling::exchangeWithPackage(KXError* error)

@@ -3,6 +3,7 @@
 #include "document/folderhold.h"
 #include "model/filedescriptor.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -35,8 +36,8 @@ public:
     static std::unique_ptr<HiddenSibling> make(const FileWrapper& tree, const QString& packagePath,
                                                Use use, KXError* error);
     // Takes over the folders of that use beside the package that no process holds (their
-    // process ended without removing them), oldest first. Never a symbolic link, another
-    // user's folder, nor anything else that only looks alike.
+    // process ended without removing them). Never a symbolic link, another user's folder, nor
+    // anything else that only looks alike.
     static std::vector<std::unique_ptr<HiddenSibling>> takeLeftovers(const QString& packagePath,
                                                                      Use use);
     // When nothing lies at the package's path because an exchange that the file system could
@@ -62,6 +63,12 @@ public:
     bool exchangeWithPackage(KXError* error);
     // Leaves the folder as it is when this goes, no longer held, for a later open to find.
     void leaveOnDisk() { m_leftOnDisk = true; }
+    // Writes a small file of the folder beside its tree, flushed to disk; the name must be
+    // new. False with the error when it cannot.
+    bool writeFile(const char* name, const QByteArray& contents, KXError* error);
+    // The contents of such a file; empty when it is missing, not a regular file, or larger
+    // than a few hundred bytes.
+    QByteArray smallFileContents(const char* name) const;
 
 private:
     struct Place;

@@ -312,52 +312,126 @@ TEST_F(DocumentControllerTest, AnAutosaveTickWhileTheReviewAsksWritesNothing)
     EXPECT_EQ(fakePackageText(path), "edit");
 }
 
-TEST_F(DocumentControllerTest, OpeningTakesOverTheSavedVersionACutShortRunLeft)
+TEST_F(DocumentControllerTest, OpeningTakesOverOnlyTheSavedVersionThatItsAutosaveNames)
 {
     const QString path = folder.filePath(u"project.fake"_s);
-    writeFakePackage(path, "autosaved before the crash");
-    const QString own = folder.filePath(u"own"_s);
-    writeFakePackage(own + u"/package"_s, "the person's own");
-    // Hidden siblings as a run that ended without closing leaves them, the oldest first, and
-    // names that only look alike.
-    const struct
-    {
-        const char* name;
-        bool left;
-    } siblings[] = {
-        {".project.fake-saved-a1B2c3", true},  {".project.fake-saved-Zz9Zz9", true},
-        {".project.fake-saved-a1B2c", false},  {".project.fake-saved-a1B2c3d", false},
-        {".other.fake-saved-a1B2c3", false},   {"project.fake-saved-a1B2c3", false},
-        {".project.fake-a1B2c3-saved", false},
+    writeFakePackage(path, "saved");
+    leaveAnAutosave(path, u"autosaved before the crash"_s);
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList left = folderEntries(folder.path());
+    ASSERT_EQ(left.size(), 2);
+    const QString kept = folder.filePath(left.constFirst());
+    // Copies of the kept version under names that only look alike, a version kept for
+    // another state of the package, and a link to a copy in a folder of the person's own.
+    const char* const lookAlikes[] = {
+        ".project.fake-saved-a1B2c", ".project.fake-saved-a1B2c3d", ".other.fake-saved-a1B2c3",
+        "project.fake-saved-a1B2c3", ".project.fake-a1B2c3-saved",
     };
-    time_t modified = 1'000'000'000;
-    for (const auto& sibling : siblings) {
-        const QString hidden = folder.filePath(QString::fromUtf8(sibling.name));
-        writeFakePackage(hidden + u"/package"_s,
-                         sibling.left ? QByteArray("saved ").append(sibling.name) : "old");
-        const timespec times[2] = {{modified, 0}, {modified, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(hidden).constData(), times, 0), 0);
-        modified += 60;
-    }
+    for (const char* name : lookAlikes)
+        ASSERT_TRUE(copyFolder(kept, folder.filePath(QString::fromUtf8(name))));
+    const QString otherState = folder.filePath(u".project.fake-saved-Zz9Zz9"_s);
+    writeFakePackage(otherState + u"/package"_s, "kept for another state");
+    const QString own = folder.filePath(u"own"_s);
+    ASSERT_TRUE(copyFolder(kept, own));
+    writeFakePackage(own + u"/package"_s, "the person's own");
     ASSERT_TRUE(QFile::link(own, folder.filePath(u".project.fake-saved-L1nk00"_s)));
 
     FakeDocument* document = open(path);
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->text, u"autosaved before the crash");
     EXPECT_TRUE(document->isDocumentEdited());
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u".project.fake-saved-Zz9Zz9"_s)));
-    for (const auto& sibling : siblings) {
-        if (!sibling.left) {
-            EXPECT_TRUE(QFileInfo::exists(folder.filePath(QString::fromUtf8(sibling.name))))
-                << sibling.name;
-        }
-    }
-    EXPECT_EQ(fakePackageText(own + u"/package"_s), "the person's own");
-
     ASSERT_TRUE(document->revert(nullptr));
-    EXPECT_EQ(document->text, u"saved .project.fake-saved-a1B2c3");
+    EXPECT_EQ(document->text, u"saved");
     EXPECT_FALSE(document->isDocumentEdited());
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u".project.fake-saved-a1B2c3"_s)));
+    EXPECT_FALSE(QFileInfo::exists(kept)) << "taken over and put back";
+    for (const char* name : lookAlikes)
+        EXPECT_TRUE(QFileInfo::exists(folder.filePath(QString::fromUtf8(name)))) << name;
+    EXPECT_EQ(fakePackageText(otherState + u"/package"_s), "kept for another state");
+    EXPECT_EQ(fakePackageText(own + u"/package"_s), "the person's own");
+}
+
+// What may come to lie at the path of a package whose run ended after an autosave: a backup
+// restored (or another project saved over it), or a copy of another package's autosave.
+struct ReplacedPackageCase
+{
+    const char* name;
+    void (*replace)(const QString& path, const QString& elsewhere);
+    friend void PrintTo(const ReplacedPackageCase& replaced, std::ostream* out)
+    {
+        *out << replaced.name;
+    }
+};
+
+class ReplacedPackageTest : public DocumentControllerTest,
+                            public ::testing::WithParamInterface<ReplacedPackageCase>
+{};
+
+TEST_P(ReplacedPackageTest, OpensAsItIsAndTheVersionKeptForTheOtherStays)
+{
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "first project saved");
+    leaveAnAutosave(path, u"first project autosaved"_s);
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList left = folderEntries(folder.path());
+    ASSERT_EQ(left.size(), 2);
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    QTemporaryDir elsewhere;
+    GetParam().replace(path, elsewhere.path());
+    ASSERT_FALSE(HasFatalFailure());
+
+    FakeDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->text, u"another project");
+    EXPECT_FALSE(document->isDocumentEdited());
+    ASSERT_TRUE(document->revert(nullptr));
+    EXPECT_EQ(document->text, u"another project");
+    change(*document, u"edited"_s);
+    ASSERT_TRUE(document->autosave(nullptr));
+    reviewer.answer = Answer::DontSave;
+    ASSERT_TRUE(controller.closeDocument(document));
+    EXPECT_TRUE(reviewer.errors.isEmpty());
+    EXPECT_EQ(fakePackageText(path), "another project");
+    EXPECT_EQ(folderEntries(folder.path()), left);
+    EXPECT_EQ(fakePackageText(folder.filePath(left.constFirst()) + u"/package"_s),
+              "first project saved");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replaced, ReplacedPackageTest,
+    ::testing::Values(ReplacedPackageCase{"ABackupRestored",
+                                          [](const QString& path, const QString&) {
+                                              writeFakePackage(path, "another project");
+                                          }},
+                      ReplacedPackageCase{"ACopyOfAnotherPackagesAutosave",
+                                          [](const QString& path, const QString& elsewhere) {
+                                              const QString other = elsewhere + u"/project.fake"_s;
+                                              writeFakePackage(other, "another project saved");
+                                              leaveAnAutosave(other, u"another project"_s);
+                                              EXPECT_TRUE(copyFolder(other, path));
+                                          }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DocumentControllerTest, TheVersionKeptForThePackagesAutosaveWinsOverAnOlderOne)
+{
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "first project saved");
+    leaveAnAutosave(path, u"first project autosaved"_s);
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList first = folderEntries(folder.path());
+    // Another project put at the path, edited and autosaved by a run that ended too.
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    writeFakePackage(path, "second project saved");
+    leaveAnAutosave(path, u"second project autosaved"_s);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(folderEntries(folder.path()).size(), 3);
+
+    FakeDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->text, u"second project autosaved");
+    EXPECT_TRUE(document->isDocumentEdited());
+    ASSERT_TRUE(document->revert(nullptr));
+    EXPECT_EQ(document->text, u"second project saved");
+    EXPECT_EQ(folderEntries(folder.path()), first) << "the first project's kept version stays";
 }
 
 TEST_F(DocumentControllerTest, TwoRunsWithOnePackageLeaveEachOthersSavedVersionAlone)
@@ -399,13 +473,23 @@ TEST_F(DocumentControllerTest, OpeningPutsBackAPackageThatACutShortExchangeLeftA
         const char* reverted;
     } cases[] = {
         {".project.fake-a1B2c3", nullptr},
-        {".project.fake-saved-a1B2c3", "saved"},
+        {".project.fake-saved-XXXXXX", "saved"},
     };
     for (const auto& cutShort : cases) {
         SCOPED_TRACE(cutShort.folder);
-        const QString hidden = folder.filePath(QString::fromUtf8(cutShort.folder));
-        writeFakePackage(hidden + u"/previous"_s, "autosaved");
-        writeFakePackage(hidden + u"/package"_s, "saved");
+        QString hidden = folder.filePath(QString::fromUtf8(cutShort.folder));
+        if (cutShort.reverted) {
+            // The version that a run kept while it autosaved: its exchange with the package
+            // put the package aside first.
+            writeFakePackage(path, "saved");
+            leaveAnAutosave(path, u"autosaved"_s);
+            ASSERT_FALSE(HasFatalFailure());
+            hidden = folder.filePath(folderEntries(folder.path()).constFirst());
+            ASSERT_TRUE(QDir().rename(path, hidden + u"/previous"_s));
+        } else {
+            writeFakePackage(hidden + u"/previous"_s, "autosaved");
+            writeFakePackage(hidden + u"/package"_s, "saved");
+        }
 
         FakeDocument* document = open(path);
         ASSERT_NE(document, nullptr);
@@ -536,6 +620,34 @@ TEST(DocumentControllerEnd, DocumentsStillOpenLeaveTheirSavedVersionsForTheNextO
         ASSERT_TRUE(document->autosave(nullptr));
     }
     EXPECT_EQ(fakePackageText(path), "autosaved");
+
+    DocumentController controller;
+    registerFakeDocuments(controller);
+    auto* document = static_cast<FakeDocument*>(controller.openDocument(path, nullptr));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->text, u"autosaved");
+    EXPECT_TRUE(document->isDocumentEdited());
+    ASSERT_TRUE(document->revert(nullptr));
+    EXPECT_EQ(document->text, u"saved");
+}
+
+// An autosave still being written when the run ends has kept the saved version first: it stays
+// beside the package like the versions of finished autosaves, and is not silently given up.
+TEST(DocumentControllerEnd, AVersionKeptByAnAutosaveStillRunningStaysForTheNextOpen)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "saved");
+    {
+        DocumentController controller;
+        registerFakeDocuments(controller);
+        auto* document = static_cast<FakeDocument*>(controller.openDocument(path, nullptr));
+        ASSERT_NE(document, nullptr);
+        change(*document, u"autosaved"_s);
+        ASSERT_TRUE(
+            document->saveInBackground(DocumentBase::SaveOperation::Autosave, path, nullptr));
+    }
+    EXPECT_EQ(folderEntries(folder.path()).size(), 2);
 
     DocumentController controller;
     registerFakeDocuments(controller);
