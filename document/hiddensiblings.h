@@ -32,7 +32,8 @@ public:
     // Makes such a folder beside the package, held by this process, and writes the tree into
     // it, each file and folder flushed to disk; files of the package itself are hard-linked
     // where the file system allows, all others copied. Null with the error, which names the
-    // folder by its path, when it fails; nothing is left behind.
+    // folder by its path, when it fails; nothing is left behind. Refused where renaming a
+    // folder empties it, as the tree could then never take the package's place.
     static std::unique_ptr<HiddenSibling> make(const FileWrapper& tree, const QString& packagePath,
                                                Use use, KXError* error);
     // Takes over the folders of that use beside the package that no process holds (their
