@@ -50,7 +50,8 @@ struct DocumentBase::Writing
     quint64 editGeneration = 0;
     std::shared_ptr<FileWrapper> tree;
     // The package whose saved version the worker keeps before it writes, when the write
-    // replaces it; and the version kept.
+    // replaces it and none is kept yet; and the version kept, which marks the tree as its
+    // autosave.
     QString packageToKeep;
     std::unique_ptr<SavedVersion> savedVersion;
     std::function<void()> workBeforeWriting;
@@ -65,9 +66,13 @@ struct DocumentBase::Writing
 
 DocumentBase::~DocumentBase()
 {
-    // The worker only touches its own tree; the written package needs nothing more.
-    if (m_writing)
+    // The worker only touches its own tree; the written package needs nothing more. A version
+    // that it kept is what the person saved, whether or not its write succeeded.
+    if (m_writing) {
         m_writing->worker->wait();
+        if (m_writing->savedVersion)
+            m_savedVersion = std::move(m_writing->savedVersion);
+    }
     // Gone without closing (the run ended without reviewing it): the package keeps its
     // autosave and the saved version stays beside it, for the next open to take over.
     if (m_savedVersion)
@@ -296,8 +301,12 @@ bool DocumentBase::startWriting(const QString& path, SaveOperation operation, bo
     writing->changeCount = m_changeCount;
     writing->editGeneration = m_editGeneration;
     writing->tree = std::move(tree);
-    if (replacesSavedVersion(path, operation))
-        writing->packageToKeep = m_filePath;
+    if (replacesSavedPackage(path, operation)) {
+        if (m_savedVersion)
+            m_savedVersion->markAutosave(*writing->tree);
+        else
+            writing->packageToKeep = m_filePath;
+    }
     writing->workBeforeWriting = workBeforeWriting();
     writing->inBackground = inBackground;
     writing->worker.reset(QThread::create([writing] {
@@ -305,6 +314,7 @@ bool DocumentBase::startWriting(const QString& path, SaveOperation operation, bo
             writing->savedVersion = SavedVersion::keep(writing->packageToKeep, &writing->error);
             if (!writing->savedVersion)
                 return;
+            writing->savedVersion->markAutosave(*writing->tree);
         }
         if (writing->workBeforeWriting)
             writing->workBeforeWriting();
@@ -374,11 +384,11 @@ void DocumentBase::applyWriting(std::unique_ptr<Writing> writing)
 void DocumentBase::didWrite(const QString&, SaveOperation, const FileWrapper&)
 {}
 
-bool DocumentBase::replacesSavedVersion(const QString& path, SaveOperation operation) const
+bool DocumentBase::replacesSavedPackage(const QString& path, SaveOperation operation) const
 {
     // A save makes what it writes the saved version.
     return (operation == SaveOperation::Autosave || operation == SaveOperation::SaveTo) &&
-           !isUntitled() && !m_savedVersion && FileSystem::isSameFile(path, m_filePath);
+           !isUntitled() && FileSystem::isSameFile(path, m_filePath);
 }
 
 void DocumentBase::removeAutosavedContents()

@@ -155,8 +155,9 @@ private:
                       KXError* error);
     // Where an autosave goes now; empty when there is nothing to autosave.
     QString autosavePath();
-    // Whether writing at the path replaces the saved version of a titled document's package.
-    bool replacesSavedVersion(const QString& path, SaveOperation operation) const;
+    // Whether writing at the path replaces a titled document's package with anything but a
+    // save, so that the version the person saved is kept meanwhile.
+    bool replacesSavedPackage(const QString& path, SaveOperation operation) const;
     void applyWriting(std::unique_ptr<Writing> writing);
     void undoManagerDidCloseGroup(const Notification& notification);
     void removeAutosavedContents();

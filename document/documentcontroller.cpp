@@ -116,7 +116,8 @@ DocumentBase* DocumentController::openDocument(const QString& path, KXError* err
     HiddenSibling::restoreInterruptedExchange(packagePath);
     if (!document->readFromPath(packagePath, type->name, error))
         return nullptr;
-    // A version kept beside the package that no run holds any more is what the person saved.
+    // The version kept beside the package for the autosave it holds, when no run holds it any
+    // more, is what the person saved.
     if (auto savedVersion = SavedVersion::adoptLeftover(document->filePath()))
         document->adoptSavedVersion(std::move(savedVersion));
     return m_documents.emplace_back(std::move(document)).get();

@@ -20,8 +20,9 @@ public:
 
     DocumentController();
     // Documents still open keep their autosaves (untitled ones' copies, titled ones' packages,
-    // whose kept saved versions go): a run that ends without closing them (a desktop session
-    // that ends without letting the user answer) leaves them to be reopened by the next start.
+    // beside which their kept saved versions stay): a run that ends without closing them (a
+    // desktop session that ends without letting the user answer) leaves them to be reopened by
+    // the next start.
     ~DocumentController();
     DocumentController(const DocumentController&) = delete;
     DocumentController& operator=(const DocumentController&) = delete;
@@ -39,9 +40,10 @@ public:
     DocumentBase* newDocument();
     // Opens the file. A file that is open already is not opened again: its document is
     // answered. Null with the error when the type is unknown or reading fails. A package that
-    // an exchange cut short left in a hidden folder beside its path comes back first; the
-    // saved version that a run ended without closing kept beside it is taken over, so the
-    // document opens edited with that run's last autosave.
+    // an exchange cut short left in a hidden folder beside its path comes back first. When the
+    // package holds the last autosave of a run that ended without closing it, the saved
+    // version that the run kept beside it is taken over, so the document opens edited with
+    // that autosave; anything else beside the package stays as it is.
     DocumentBase* openDocument(const QString& path, KXError* error);
     // Reopens an autosaved copy that a run cut short left behind as a new untitled, edited
     // document that goes on autosaving there. Null with the error when reading fails; the

@@ -3,6 +3,7 @@
 #include "kit/kxerror.h"
 #include "kit/strings.h"
 #include "model/filesystem.h"
+#include "model/filesystemcalls.h"
 #include "model/filewrapper.h"
 
 #include <QFile>
@@ -10,15 +11,13 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <tuple>
+#include <optional>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +29,9 @@ struct HiddenSibling::Place
     FileDescriptor folder;
     QString folderPath;
     QByteArray packageName;
+    // The owner that the file system shows for what this user makes in the folder, once a
+    // folder made there showed it: a mount may show every file with another owner.
+    mutable std::optional<uid_t> ownerShownForThisUser;
 
     static std::shared_ptr<const Place> open(const QString& packagePath, KXError* error)
     {
@@ -51,7 +53,6 @@ struct HiddenSibling::Place
 namespace {
 
 const char* const treeName = "package";
-const char* const holdName = "held";
 // Where the three moves of an exchange put the package meanwhile.
 const char* const asideName = "previous";
 
@@ -76,15 +77,6 @@ FileDescriptor openFolderAt(int folder, const char* name)
     return FileDescriptor(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-// The named folder in the folder, when it is this user's; invalid otherwise. Fills the status.
-FileDescriptor openOwnFolderAt(int folder, const char* name, struct stat& status)
-{
-    FileDescriptor opened = openFolderAt(folder, name);
-    if (!opened.isValid() || ::fstat(opened.get(), &status) != 0 || status.st_uid != ::geteuid())
-        return FileDescriptor();
-    return opened;
-}
-
 bool exists(int folder, const char* name)
 {
     struct stat status = {};
@@ -99,12 +91,25 @@ bool isSameFile(int first, int second)
            firstStatus.st_dev == secondStatus.st_dev && firstStatus.st_ino == secondStatus.st_ino;
 }
 
+// Whether the name in the folder still leads to that folder.
+bool leadsTo(int folder, const char* name, int named)
+{
+    const FileDescriptor opened = openFolderAt(folder, name);
+    return opened.isValid() && isSameFile(opened.get(), named);
+}
+
 std::vector<QByteArray> entryNames(int folder)
 {
     std::vector<QByteArray> names;
-    DIR* listing = ::fdopendir(::dup(folder));
-    if (!listing)
+    // Listed through a descriptor of its own, which a program started meanwhile does not
+    // inherit.
+    const int descriptor = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR* listing = descriptor >= 0 ? FileSystemCalls::current().fdopendir(descriptor) : nullptr;
+    if (!listing) {
+        if (descriptor >= 0)
+            ::close(descriptor);
         return names;
+    }
     ::rewinddir(listing);
     while (const dirent* entry = ::readdir(listing)) {
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
@@ -114,31 +119,29 @@ std::vector<QByteArray> entryNames(int folder)
     return names;
 }
 
-// Removes everything inside the folder, following no link.
-void removeContents(int folder)
+// Removes everything inside the folder but the entry named kept, following no link.
+void removeContents(int folder, const char* kept = nullptr)
 {
+    const auto unlinkAt = FileSystemCalls::current().unlinkat;
     for (const QByteArray& name : entryNames(folder)) {
-        if (::unlinkat(folder, name.constData(), 0) == 0 || errno != EISDIR)
+        if ((kept && name == kept) || unlinkAt(folder, name.constData(), 0) == 0 || errno != EISDIR)
             continue;
         const FileDescriptor inner = openFolderAt(folder, name.constData());
         if (inner.isValid())
             removeContents(inner.get());
-        ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
+        unlinkAt(folder, name.constData(), AT_REMOVEDIR);
     }
 }
 
-// Takes the lock that marks the folder as held, without waiting; invalid when another open
-// file holds it, or when made is set and the mark exists already (another process took the
-// new folder for a leftover). A folder left without the mark is taken by whoever marks it.
-FileDescriptor takeHold(int folder, bool made)
+// The error with the folder named by its path where it names the descriptor that reached it.
+KXError namingFolder(const KXError& error, const QString& descriptorPath, const QString& folderPath)
 {
-    constexpr int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
-    FileDescriptor hold(made ? -1 : ::openat(folder, holdName, flags));
-    if (!hold.isValid() && (made || errno == ENOENT))
-        hold = FileDescriptor(::openat(folder, holdName, flags | O_CREAT | O_EXCL, 0600));
-    if (hold.isValid() && ::flock(hold.get(), LOCK_EX | LOCK_NB) != 0)
-        return FileDescriptor();
-    return hold;
+    QVariantMap userInfo = error.userInfo();
+    for (QVariant& value : userInfo) {
+        if (value.typeId() == QMetaType::QString)
+            value = value.toString().replace(descriptorPath + u'/', folderPath + u'/');
+    }
+    return KXError(error.domain(), error.code(), userInfo);
 }
 
 bool syncFolder(int folder)
@@ -146,10 +149,41 @@ bool syncFolder(int folder)
     return ::fsync(folder) == 0;
 }
 
+// Whether a folder that this file system renames keeps what it holds. Some FUSE file systems
+// (one for FAT among them) drop the contents of every folder they rename, which would empty
+// the package. It is tried on a folder of its own inside the given one, whose listing must
+// still name the file made in it: a look-up of that name may be answered from the kernel's
+// cache.
+bool renamedFoldersKeepTheirContents(int folder)
+{
+    const char* const probe = "rename-probe";
+    const char* const renamed = "rename-probe-renamed";
+    bool made = false;
+    if (::mkdirat(folder, probe, 0700) == 0) {
+        const FileDescriptor inner = openFolderAt(folder, probe);
+        made = inner.isValid() &&
+               FileDescriptor(
+                   ::openat(inner.get(), "kept", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600))
+                   .isValid();
+    }
+    const bool moved =
+        made && FileSystemCalls::current().renameat(folder, probe, folder, renamed) == 0;
+    const FileDescriptor renamedFolder = openFolderAt(folder, renamed);
+    const bool kept = moved && renamedFolder.isValid() &&
+                      entryNames(renamedFolder.get()) == std::vector<QByteArray>{"kept"};
+    for (const char* name : {renamed, probe}) {
+        const FileDescriptor left = openFolderAt(folder, name);
+        if (left.isValid())
+            removeContents(left.get());
+        ::unlinkat(folder, name, AT_REMOVEDIR);
+    }
+    return kept;
+}
+
 } // namespace
 
 HiddenSibling::HiddenSibling(std::shared_ptr<const Place> place, const QString& name,
-                             FileDescriptor folder, FileDescriptor hold)
+                             FileDescriptor folder, FolderHold hold)
     : m_place(std::move(place))
     , m_name(name)
     , m_folder(std::move(folder))
@@ -160,8 +194,30 @@ std::unique_ptr<HiddenSibling>
 HiddenSibling::make(const FileWrapper& tree, const QString& packagePath, Use use, KXError* error)
 {
     auto place = Place::open(packagePath, error);
-    if (!place)
+    auto sibling = place ? makeHeld(place, use, error) : nullptr;
+    if (!sibling)
         return nullptr;
+    // A tree that could never be exchanged with the package is not written.
+    if (!renamedFoldersKeepTheirContents(sibling->m_folder.get())) {
+        KXError::report(error, FileSystem::error(FileSystem::CannotWrite,
+                                                 Strings::text(u"LocalizeableStrings"_s,
+                                                               u"RenamedFoldersEmptiedMessage"_s),
+                                                 QFileInfo(packagePath).absoluteFilePath()));
+        return nullptr;
+    }
+    // Qt's paths reach the held folder through its descriptor, whatever its name leads to.
+    const QString descriptorPath = u"/proc/self/fd/%1"_s.arg(sibling->m_folder.get());
+    KXError failure;
+    if (tree.writeToPath(descriptorPath + u'/' + QString::fromLatin1(treeName), &failure,
+                         QFileInfo(packagePath).canonicalFilePath()))
+        return sibling;
+    KXError::report(error, namingFolder(failure, descriptorPath, sibling->path()));
+    return nullptr;
+}
+
+std::unique_ptr<HiddenSibling> HiddenSibling::makeHeld(const std::shared_ptr<const Place>& place,
+                                                       Use use, KXError* error)
+{
     const QString prefix = u'.' + QFile::decodeName(place->packageName) + markerOf(use);
     constexpr int attempts = 100;
     int failure = EEXIST;
@@ -174,28 +230,49 @@ HiddenSibling::make(const FileWrapper& tree, const QString& packagePath, Use use
                 continue;
             break;
         }
-        // A name replaced at once, or a folder another process took for a leftover, is
-        // left to whoever has it.
-        struct stat status = {};
-        FileDescriptor folder = openOwnFolderAt(place->folder.get(), encoded.constData(), status);
+        // A name replaced at once is left to whoever has it.
+        FileDescriptor folder = openFolderAt(place->folder.get(), encoded.constData());
         if (!folder.isValid())
             continue;
-        FileDescriptor hold = takeHold(folder.get(), true);
-        if (!hold.isValid())
+        FolderHold hold = FolderHold::markNew(folder.get());
+        struct stat folderStatus = {};
+        struct stat markStatus = {};
+        const bool held = hold.isValid();
+        failure = held ? EPERM : errno;
+        // Another process took the new folder for a leftover: it is left to that process.
+        if (!held && (failure == EEXIST || failure == EWOULDBLOCK))
             continue;
-        std::unique_ptr<HiddenSibling> sibling(
-            new HiddenSibling(place, name, std::move(folder), std::move(hold)));
-        // Qt's paths reach the held folder through its descriptor, whatever its name leads to.
-        const QString treePath =
-            u"/proc/self/fd/%1/"_s.arg(sibling->m_folder.get()) + QString::fromLatin1(treeName);
-        if (!tree.writeToPath(treePath, error, QFileInfo(packagePath).canonicalFilePath()))
-            return nullptr;
-        return sibling;
+        // The folder is this user's when the file system shows it with the owner that it
+        // shows for the mark just made in it, whichever owner that is; the folder of another
+        // user, put in its place at once, is left to that user as it was.
+        if (held && FileSystemCalls::current().fstat(folder.get(), &folderStatus) == 0 &&
+            hold.markStatus(markStatus) &&
+            (folderStatus.st_uid == ::geteuid() || folderStatus.st_uid == markStatus.st_uid)) {
+            place->ownerShownForThisUser = markStatus.st_uid;
+            return std::unique_ptr<HiddenSibling>(
+                new HiddenSibling(place, name, std::move(folder), std::move(hold)));
+        }
+        hold.release(folder.get());
+        if (leadsTo(place->folder.get(), encoded.constData(), folder.get()))
+            ::unlinkat(place->folder.get(), encoded.constData(), AT_REMOVEDIR);
+        if (!held)
+            break;
     }
     KXError::report(error, FileSystem::error(FileSystem::CannotCreateFolder,
                                              QString::fromLocal8Bit(std::strerror(failure)),
                                              place->folderPath + u'/' + prefix + u"XXXXXX"_s));
     return nullptr;
+}
+
+bool HiddenSibling::isThisUsers(const std::shared_ptr<const Place>& place,
+                                const struct stat& status)
+{
+    if (status.st_uid == ::geteuid())
+        return true;
+    // The owner shown for this user's folders is learnt from one made and removed at once.
+    if (!place->ownerShownForThisUser && !makeHeld(place, Use::Staging, nullptr))
+        place->ownerShownForThisUser = ::geteuid();
+    return status.st_uid == *place->ownerShownForThisUser;
 }
 
 std::vector<std::unique_ptr<HiddenSibling>> HiddenSibling::takeLeftovers(const QString& packagePath,
@@ -208,27 +285,20 @@ std::vector<std::unique_ptr<HiddenSibling>> HiddenSibling::takeLeftovers(const Q
     const QRegularExpression pattern(
         u"^\\."_s + QRegularExpression::escape(QFile::decodeName(place->packageName)) +
         QRegularExpression::escape(markerOf(use)) + u"[A-Za-z0-9]{6}$"_s);
-    std::vector<std::pair<struct timespec, std::unique_ptr<HiddenSibling>>> found;
     for (const QByteArray& encoded : entryNames(place->folder.get())) {
         const QString name = QFile::decodeName(encoded);
         if (!pattern.match(name).hasMatch())
             continue;
+        FileDescriptor folder = openFolderAt(place->folder.get(), encoded.constData());
         struct stat status = {};
-        FileDescriptor folder = openOwnFolderAt(place->folder.get(), encoded.constData(), status);
-        if (!folder.isValid())
+        if (!folder.isValid() || FileSystemCalls::current().fstat(folder.get(), &status) != 0 ||
+            !isThisUsers(place, status))
             continue;
-        FileDescriptor hold = takeHold(folder.get(), false);
-        if (!hold.isValid())
-            continue;
-        found.emplace_back(status.st_mtim, std::unique_ptr<HiddenSibling>(new HiddenSibling(
-                                               place, name, std::move(folder), std::move(hold))));
+        FolderHold hold = FolderHold::takeOver(folder.get());
+        if (hold.isValid())
+            leftovers.push_back(std::unique_ptr<HiddenSibling>(
+                new HiddenSibling(place, name, std::move(folder), std::move(hold))));
     }
-    std::sort(found.begin(), found.end(), [](const auto& first, const auto& second) {
-        return std::tie(first.first.tv_sec, first.first.tv_nsec) <
-               std::tie(second.first.tv_sec, second.first.tv_nsec);
-    });
-    for (auto& [time, leftover] : found)
-        leftovers.push_back(std::move(leftover));
     return leftovers;
 }
 
@@ -241,10 +311,10 @@ bool HiddenSibling::restoreInterruptedExchange(const QString& packagePath)
     for (const Use use : {Use::Staging, Use::SavedVersion}) {
         for (const auto& leftover : takeLeftovers(packagePath, use)) {
             leftover->leaveOnDisk();
-            restored =
-                restored || (::renameat(leftover->m_folder.get(), asideName, place->folder.get(),
+            restored = restored || (FileSystemCalls::current().renameat(
+                                        leftover->m_folder.get(), asideName, place->folder.get(),
                                         place->packageName.constData()) == 0 &&
-                             syncFolder(place->folder.get()));
+                                    syncFolder(place->folder.get()));
         }
     }
     return restored;
@@ -254,8 +324,9 @@ HiddenSibling::~HiddenSibling()
 {
     if (m_leftOnDisk)
         return;
-    // Still held, so that no sweep takes it meanwhile.
-    removeContents(m_folder.get());
+    // Still held, so that no sweep takes it meanwhile; the mark goes last.
+    removeContents(m_folder.get(), FolderHold::markName);
+    m_hold.release(m_folder.get());
     if (isInPlace())
         ::unlinkat(m_place->folder.get(), QFile::encodeName(m_name).constData(), AT_REMOVEDIR);
 }
@@ -273,9 +344,35 @@ bool HiddenSibling::holdsPackageAlone() const
 
 bool HiddenSibling::isInPlace() const
 {
-    const FileDescriptor named =
-        openFolderAt(m_place->folder.get(), QFile::encodeName(m_name).constData());
-    return named.isValid() && isSameFile(named.get(), m_folder.get());
+    return leadsTo(m_place->folder.get(), QFile::encodeName(m_name).constData(), m_folder.get());
+}
+
+bool HiddenSibling::writeFile(const char* name, const QByteArray& contents, KXError* error)
+{
+    FileDescriptor file(
+        ::openat(m_folder.get(), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (file.isValid() &&
+        ::write(file.get(), contents.constData(), size_t(contents.size())) == contents.size() &&
+        ::fsync(file.get()) == 0 && file.close())
+        return true;
+    KXError::report(error, FileSystem::error(FileSystem::CannotWrite,
+                                             QString::fromLocal8Bit(std::strerror(errno)),
+                                             path() + u'/' + QString::fromLatin1(name)));
+    return false;
+}
+
+QByteArray HiddenSibling::smallFileContents(const char* name) const
+{
+    constexpr qsizetype maximumSize = 512;
+    const FileDescriptor file(
+        ::openat(m_folder.get(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status = {};
+    if (!file.isValid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size > maximumSize)
+        return {};
+    QByteArray contents(maximumSize, Qt::Uninitialized);
+    const ssize_t read = ::read(file.get(), contents.data(), size_t(contents.size()));
+    return read > 0 ? contents.left(read) : QByteArray();
 }
 
 bool HiddenSibling::exchangeWithPackage(KXError* error)
@@ -287,13 +384,14 @@ bool HiddenSibling::exchangeWithPackage(KXError* error)
                                                  path()));
         return false;
     }
+    const FileSystemCalls& calls = FileSystemCalls::current();
     const int packages = m_place->folder.get();
     const char* const package = m_place->packageName.constData();
     const bool placed =
         exists(packages, package)
-            ? ::renameat2(m_folder.get(), treeName, packages, package, RENAME_EXCHANGE) == 0 ||
+            ? calls.renameat2(m_folder.get(), treeName, packages, package, RENAME_EXCHANGE) == 0 ||
                   exchangeInThreeMoves()
-            : ::renameat(m_folder.get(), treeName, packages, package) == 0;
+            : calls.renameat(m_folder.get(), treeName, packages, package) == 0;
     // The new names are made durable like the files under them.
     if (placed && syncFolder(packages) && syncFolder(m_folder.get()))
         return true;
@@ -309,15 +407,16 @@ bool HiddenSibling::exchangeInThreeMoves()
     const int folder = m_folder.get();
     const int packages = m_place->folder.get();
     const char* const package = m_place->packageName.constData();
-    if (::renameat(packages, package, folder, asideName) != 0)
+    const auto move = FileSystemCalls::current().renameat;
+    if (move(packages, package, folder, asideName) != 0)
         return false;
-    if (::renameat(folder, treeName, packages, package) == 0 &&
-        ::renameat(folder, asideName, folder, treeName) == 0)
+    if (move(folder, treeName, packages, package) == 0 &&
+        move(folder, asideName, folder, treeName) == 0)
         return true;
     const int failure = errno;
     if (!exists(folder, treeName))
-        ::renameat(packages, package, folder, treeName);
-    ::renameat(folder, asideName, packages, package);
+        move(packages, package, folder, treeName);
+    move(folder, asideName, packages, package);
     errno = failure;
     return false;
 }

@@ -1,23 +1,29 @@
 #pragma once
 
+#include "document/folderhold.h"
 #include "model/filedescriptor.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 class FileWrapper;
 class KXError;
 
 // One of the hidden folders made beside a package for it: the staging folder of a save, or the
 // saved version kept while autosaves replace the package. Each is named "." + the package's
-// name + the marker of its use + six letters or digits, is readable by the user alone, holds a
-// package tree at "package", and is marked as held by a lock on its file "held", which its
-// process keeps while it uses the folder. The package's folder may be writable by others, who
-// can then rename the folder or put a link in its place: everything done to it goes through
-// descriptors of the folder and of the package's folder, held since it was made or taken
-// over, and its name is trusted only after the device and inode it leads to were compared.
+// name + the marker of its use + six letters or digits, is readable by the user alone (where
+// the file system keeps modes), holds a package tree at "package", and is marked as held by
+// its process (FolderHold) while it uses the folder. The package's folder may be writable by
+// others, who can then rename the folder or put a link in its place: everything done to it
+// goes through descriptors of the folder and of the package's folder, held since it was made
+// or taken over, and its name is trusted only after the device and inode it leads to were
+// compared. A folder counts as this user's when the file system shows it with the owner it
+// shows for what this user makes there, which a mount may show as another's.
 class HiddenSibling
 {
 public:
@@ -25,13 +31,14 @@ public:
 
     // Makes such a folder beside the package, held by this process, and writes the tree into
     // it, each file and folder flushed to disk; files of the package itself are hard-linked
-    // where the file system allows, all others copied. Null with the error when it fails, and
-    // nothing is left behind.
+    // where the file system allows, all others copied. Null with the error, which names the
+    // folder by its path, when it fails; nothing is left behind. Refused where renaming a
+    // folder empties it, as the tree could then never take the package's place.
     static std::unique_ptr<HiddenSibling> make(const FileWrapper& tree, const QString& packagePath,
                                                Use use, KXError* error);
     // Takes over the folders of that use beside the package that no process holds (their
-    // process ended without removing them), oldest first. Never a symbolic link, another
-    // user's folder, nor anything else that only looks alike.
+    // process ended without removing them). Never a symbolic link, another user's folder, nor
+    // anything else that only looks alike.
     static std::vector<std::unique_ptr<HiddenSibling>> takeLeftovers(const QString& packagePath,
                                                                      Use use);
     // When nothing lies at the package's path because an exchange that the file system could
@@ -57,11 +64,24 @@ public:
     bool exchangeWithPackage(KXError* error);
     // Leaves the folder as it is when this goes, no longer held, for a later open to find.
     void leaveOnDisk() { m_leftOnDisk = true; }
+    // Writes a small file of the folder beside its tree, flushed to disk; the name must be
+    // new. False with the error when it cannot.
+    bool writeFile(const char* name, const QByteArray& contents, KXError* error);
+    // The contents of such a file; empty when it is missing, not a regular file, or larger
+    // than a few hundred bytes.
+    QByteArray smallFileContents(const char* name) const;
 
 private:
     struct Place;
     HiddenSibling(std::shared_ptr<const Place> place, const QString& name, FileDescriptor folder,
-                  FileDescriptor hold);
+                  FolderHold hold);
+
+    // Makes an empty folder of that use beside the package, held by this process. Null with
+    // the error when it fails; nothing is left behind.
+    static std::unique_ptr<HiddenSibling> makeHeld(const std::shared_ptr<const Place>& place,
+                                                   Use use, KXError* error);
+    // Whether a folder of that status beside the package is this user's.
+    static bool isThisUsers(const std::shared_ptr<const Place>& place, const struct stat& status);
 
     // Whether the folder's name beside the package still leads to this folder.
     bool isInPlace() const;
@@ -74,6 +94,6 @@ private:
     std::shared_ptr<const Place> m_place;
     QString m_name;
     FileDescriptor m_folder;
-    FileDescriptor m_hold;
+    FolderHold m_hold;
     bool m_leftOnDisk = false;
 };

@@ -1,5 +1,6 @@
 #include "document/packagereader.h"
 
+#include "document/savedversion.h"
 #include "kit/kxerror.h"
 #include "model/filesystem.h"
 #include "model/filewrapper.h"
@@ -20,6 +21,9 @@ std::shared_ptr<FileWrapper> readFolder(const QString& path, const QString& rela
                                                             QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& child : children) {
         const QString childPath = relativePath + child.fileName();
+        // What ties an autosave to its kept saved version is the storage's, not the project's.
+        if (childPath == SavedVersion::identityFileName)
+            continue;
         if (child.isSymLink()) {
             if (linksLeftOut)
                 linksLeftOut->append(childPath);

@@ -10,7 +10,8 @@ class KXError;
 
 // Reads a package folder as a wrapper tree whose files are read from disk only when asked for.
 // Symbolic links inside the package are left out, as if missing: nothing in a package may
-// reach outside it.
+// reach outside it. So is the identity that an autosave writes for its kept saved version
+// (SavedVersion), which is no part of the project.
 class PackageReader
 {
 public:

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
 
+class FileWrapper;
 class HiddenSibling;
 class KXError;
 
@@ -11,16 +13,23 @@ class KXError;
 // in place, so that Revert and closing without saving go back to it. It lies in a hidden
 // folder beside the package that only the user can enter (HiddenSibling), as hard links to the
 // package's files (copies where the file system cannot link): packages are never written in
-// place, so the links keep the saved contents whatever the package becomes. The folder goes
-// with the object, unless it is left on disk.
+// place, so the links keep the saved contents whatever the package becomes. An identity ties
+// it to the autosaves written while it is kept, so that a later open takes it over only for
+// the package state that one of them wrote. The folder goes with the object, unless it is left
+// on disk.
 class SavedVersion
 {
 public:
+    // The file of an autosaved package that holds the identity of its kept version; readers of
+    // the package leave it out.
+    static const QString identityFileName;
+
     // Keeps the package at the path as it is now; null with the error when it cannot.
     static std::unique_ptr<SavedVersion> keep(const QString& packagePath, KXError* error);
     // Takes over the version that a run kept beside the package and left without closing its
-    // document (a crash): the package holds that run's last autosave, and the version is
-    // still what the person saved. Null when there is none; other such leftovers go.
+    // document (a crash), when the package holds an autosave of that version: the version is
+    // still what the person saved. Null when there is none; whatever else lies beside the
+    // package stays as it is.
     static std::unique_ptr<SavedVersion> adoptLeftover(const QString& packagePath);
 
     ~SavedVersion();
@@ -28,6 +37,8 @@ public:
     SavedVersion& operator=(const SavedVersion&) = delete;
 
     QString packagePath() const { return m_packagePath; }
+    // Marks a tree that replaces the package while this version is kept as its autosave.
+    void markAutosave(FileWrapper& tree) const;
     // Exchanges the kept version with the package, in one step where the file system allows:
     // the package is the saved version afterwards, and this keeps what the package held, so
     // that a second exchange undoes the first. A failure leaves both as they were.
@@ -36,8 +47,10 @@ public:
     void leaveOnDisk();
 
 private:
-    SavedVersion(const QString& packagePath, std::unique_ptr<HiddenSibling> folder);
+    SavedVersion(const QString& packagePath, std::unique_ptr<HiddenSibling> folder,
+                 const QByteArray& identity);
 
     QString m_packagePath;
     std::unique_ptr<HiddenSibling> m_folder;
+    QByteArray m_identity;
 };

@@ -3,6 +3,7 @@
 #include "kit/kxerror.h"
 #include "kit/privatetemporaryfolder.h"
 #include "model/filedescriptor.h"
+#include "model/filesystemcalls.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,13 @@ namespace {
 QString systemErrorText(int number)
 {
     return QString::fromLocal8Bit(std::strerror(number));
+}
+
+// Whether a failure to set a file's mode says that the file system keeps no modes (FAT,
+// many shares) rather than that something went wrong.
+bool modesAreNotKept(int error)
+{
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP;
 }
 
 // Copies the rest of one open file into another, a slice at a time so that a stop is seen
@@ -148,7 +156,11 @@ bool FileSystem::copyFile(const QString& from, const QString& to, KXError* error
                                    : FileSystem::error(CannotCopy, systemErrorText(failure), to));
         return false;
     }
-    int failure = ::fchmod(destination.get(), status.st_mode & 0777) == 0 ? 0 : errno;
+    int failure =
+        FileSystemCalls::current().fchmod(destination.get(), status.st_mode & 0777) == 0 ||
+                modesAreNotKept(errno)
+            ? 0
+            : errno;
     if (failure == 0 &&
         (stop.stop_requested() || ::ioctl(destination.get(), FICLONE, source.get()) != 0))
         failure = copyBytes(source.get(), destination.get(), stop);
@@ -214,7 +226,10 @@ bool FileSystem::replaceFile(const QString& from, const QString& to, KXError* er
 
 bool FileSystem::linkOrCopyFile(const QString& from, const QString& to, KXError* error)
 {
-    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+    // Whatever keeps the file system from linking (none, across file systems, too many
+    // links), a copy does.
+    if (FileSystemCalls::current().link(QFile::encodeName(from).constData(),
+                                        QFile::encodeName(to).constData()) == 0)
         return true;
     return copyFile(from, to, error);
 }

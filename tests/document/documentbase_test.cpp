@@ -1,4 +1,5 @@
 #include "fakedocument.h"
+#include "tests/support/refusingfilesystem.h"
 #include "tests/support/testfiles.h"
 
 #include "kit/processglobals.h"
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -365,4 +368,78 @@ TEST_F(DocumentBaseTest, ASaveAfterUndoingPastTheTakenStateLeavesTheDocumentEdit
     ASSERT_TRUE(document.waitForSaving(nullptr));
     EXPECT_EQ(fakePackageText(packagePath()), "taken");
     EXPECT_TRUE(document.isDocumentEdited());
+}
+
+TEST_F(DocumentBaseTest, AFailedWriteNamesTheHiddenFolderByItsPathAndLeavesNothingBehind)
+{
+    change(document, u"saved"_s);
+    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
+    change(document, u"autosaved"_s);
+    // The saved version is copied, and writing the copy fails.
+    const RefusingFileSystem mount({.link = EPERM, .fchmod = EIO});
+
+    KXError error;
+    EXPECT_FALSE(document.autosave(&error));
+    const std::string description = error.localizedDescription().toStdString();
+    EXPECT_EQ(description.find("/proc/self/fd"), std::string::npos) << description;
+    EXPECT_NE(description.find(QString(folder.path() + u"/.one.fake-saved-"_s).toStdString()),
+              std::string::npos)
+        << description;
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"one.fake"_s});
+    EXPECT_EQ(fakePackageText(packagePath()), "saved");
+}
+
+namespace {
+
+// Counts the listings of folders, and those whose descriptor a started program would inherit.
+struct ListingWatch
+{
+    static inline int listings = 0;
+    static inline int inheritable = 0;
+    static DIR* fdopendir(int folder)
+    {
+        ++listings;
+        if ((::fcntl(folder, F_GETFD) & FD_CLOEXEC) == 0)
+            ++inheritable;
+        return ::fdopendir(folder);
+    }
+};
+
+} // namespace
+
+TEST_F(DocumentBaseTest, NoProgramStartedWhileAFolderIsListedInheritsItsDescriptor)
+{
+    change(document, u"saved"_s);
+    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
+    const RefusingFileSystem mount({});
+    FileSystemCalls::current().fdopendir = ListingWatch::fdopendir;
+
+    change(document, u"autosaved"_s);
+    ASSERT_TRUE(document.autosave(nullptr));
+    ASSERT_TRUE(document.revert(nullptr));
+    EXPECT_GT(ListingWatch::listings, 0);
+    EXPECT_EQ(ListingWatch::inheritable, 0);
+}
+
+// A FUSE file system for FAT empties every folder that it renames: nothing is written to
+// replace the package there, the package stays as it is, and the error says why.
+TEST_F(DocumentBaseTest, WhereRenamedFoldersAreEmptiedThePackageIsNeverReplaced)
+{
+    change(document, u"saved"_s);
+    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
+    change(document, u"unsaved"_s);
+    const RefusingFileSystem mount({.emptiesRenamedFolders = true});
+
+    KXError error;
+    EXPECT_FALSE(document.save(&error));
+    EXPECT_TRUE(error.localizedDescription().endsWith(packagePath()))
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(fakePackageText(packagePath()), "saved");
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"one.fake"_s});
+    EXPECT_FALSE(document.autosave(&error));
+    EXPECT_EQ(fakePackageText(packagePath()), "saved");
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"one.fake"_s});
+    EXPECT_TRUE(document.isDocumentEdited());
+    ASSERT_TRUE(document.revert(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(document.text, u"saved");
 }

@@ -1,4 +1,5 @@
 #include "fakedocument.h"
+#include "tests/support/refusingfilesystem.h"
 #include "tests/support/testfiles.h"
 
 #include "document/documentcontroller.h"
@@ -81,6 +82,20 @@ void change(FakeDocument& document, const QString& text)
     document.undoManager().beginUndoGrouping();
     document.setText(text);
     document.undoManager().endUndoGrouping();
+}
+
+// A run that opens the package, autosaves a change and ends without closing it, as a crash or
+// a session end without dialogs does: the package keeps the autosave, the saved version stays
+// beside it.
+void leaveAnAutosave(const QString& path, const QString& text)
+{
+    DocumentController run;
+    registerFakeDocuments(run);
+    KXError error;
+    auto* document = static_cast<FakeDocument*>(run.openDocument(path, &error));
+    ASSERT_NE(document, nullptr) << error.localizedDescription().toStdString();
+    change(*document, text);
+    ASSERT_TRUE(document->autosave(&error)) << error.localizedDescription().toStdString();
 }
 
 TEST_F(DocumentControllerTest, OpensByTypeAndNeverOpensOnePackageTwice)
@@ -297,52 +312,126 @@ TEST_F(DocumentControllerTest, AnAutosaveTickWhileTheReviewAsksWritesNothing)
     EXPECT_EQ(fakePackageText(path), "edit");
 }
 
-TEST_F(DocumentControllerTest, OpeningTakesOverTheSavedVersionACutShortRunLeft)
+TEST_F(DocumentControllerTest, OpeningTakesOverOnlyTheSavedVersionThatItsAutosaveNames)
 {
     const QString path = folder.filePath(u"project.fake"_s);
-    writeFakePackage(path, "autosaved before the crash");
-    const QString own = folder.filePath(u"own"_s);
-    writeFakePackage(own + u"/package"_s, "the person's own");
-    // Hidden siblings as a run that ended without closing leaves them, the oldest first, and
-    // names that only look alike.
-    const struct
-    {
-        const char* name;
-        bool left;
-    } siblings[] = {
-        {".project.fake-saved-a1B2c3", true},  {".project.fake-saved-Zz9Zz9", true},
-        {".project.fake-saved-a1B2c", false},  {".project.fake-saved-a1B2c3d", false},
-        {".other.fake-saved-a1B2c3", false},   {"project.fake-saved-a1B2c3", false},
-        {".project.fake-a1B2c3-saved", false},
+    writeFakePackage(path, "saved");
+    leaveAnAutosave(path, u"autosaved before the crash"_s);
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList left = folderEntries(folder.path());
+    ASSERT_EQ(left.size(), 2);
+    const QString kept = folder.filePath(left.constFirst());
+    // Copies of the kept version under names that only look alike, a version kept for
+    // another state of the package, and a link to a copy in a folder of the person's own.
+    const char* const lookAlikes[] = {
+        ".project.fake-saved-a1B2c", ".project.fake-saved-a1B2c3d", ".other.fake-saved-a1B2c3",
+        "project.fake-saved-a1B2c3", ".project.fake-a1B2c3-saved",
     };
-    time_t modified = 1'000'000'000;
-    for (const auto& sibling : siblings) {
-        const QString hidden = folder.filePath(QString::fromUtf8(sibling.name));
-        writeFakePackage(hidden + u"/package"_s,
-                         sibling.left ? QByteArray("saved ").append(sibling.name) : "old");
-        const timespec times[2] = {{modified, 0}, {modified, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(hidden).constData(), times, 0), 0);
-        modified += 60;
-    }
+    for (const char* name : lookAlikes)
+        ASSERT_TRUE(copyFolder(kept, folder.filePath(QString::fromUtf8(name))));
+    const QString otherState = folder.filePath(u".project.fake-saved-Zz9Zz9"_s);
+    writeFakePackage(otherState + u"/package"_s, "kept for another state");
+    const QString own = folder.filePath(u"own"_s);
+    ASSERT_TRUE(copyFolder(kept, own));
+    writeFakePackage(own + u"/package"_s, "the person's own");
     ASSERT_TRUE(QFile::link(own, folder.filePath(u".project.fake-saved-L1nk00"_s)));
 
     FakeDocument* document = open(path);
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->text, u"autosaved before the crash");
     EXPECT_TRUE(document->isDocumentEdited());
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u".project.fake-saved-Zz9Zz9"_s)));
-    for (const auto& sibling : siblings) {
-        if (!sibling.left) {
-            EXPECT_TRUE(QFileInfo::exists(folder.filePath(QString::fromUtf8(sibling.name))))
-                << sibling.name;
-        }
-    }
-    EXPECT_EQ(fakePackageText(own + u"/package"_s), "the person's own");
-
     ASSERT_TRUE(document->revert(nullptr));
-    EXPECT_EQ(document->text, u"saved .project.fake-saved-a1B2c3");
+    EXPECT_EQ(document->text, u"saved");
     EXPECT_FALSE(document->isDocumentEdited());
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u".project.fake-saved-a1B2c3"_s)));
+    EXPECT_FALSE(QFileInfo::exists(kept)) << "taken over and put back";
+    for (const char* name : lookAlikes)
+        EXPECT_TRUE(QFileInfo::exists(folder.filePath(QString::fromUtf8(name)))) << name;
+    EXPECT_EQ(fakePackageText(otherState + u"/package"_s), "kept for another state");
+    EXPECT_EQ(fakePackageText(own + u"/package"_s), "the person's own");
+}
+
+// What may come to lie at the path of a package whose run ended after an autosave: a backup
+// restored (or another project saved over it), or a copy of another package's autosave.
+struct ReplacedPackageCase
+{
+    const char* name;
+    void (*replace)(const QString& path, const QString& elsewhere);
+    friend void PrintTo(const ReplacedPackageCase& replaced, std::ostream* out)
+    {
+        *out << replaced.name;
+    }
+};
+
+class ReplacedPackageTest : public DocumentControllerTest,
+                            public ::testing::WithParamInterface<ReplacedPackageCase>
+{};
+
+TEST_P(ReplacedPackageTest, OpensAsItIsAndTheVersionKeptForTheOtherStays)
+{
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "first project saved");
+    leaveAnAutosave(path, u"first project autosaved"_s);
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList left = folderEntries(folder.path());
+    ASSERT_EQ(left.size(), 2);
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    QTemporaryDir elsewhere;
+    GetParam().replace(path, elsewhere.path());
+    ASSERT_FALSE(HasFatalFailure());
+
+    FakeDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->text, u"another project");
+    EXPECT_FALSE(document->isDocumentEdited());
+    ASSERT_TRUE(document->revert(nullptr));
+    EXPECT_EQ(document->text, u"another project");
+    change(*document, u"edited"_s);
+    ASSERT_TRUE(document->autosave(nullptr));
+    reviewer.answer = Answer::DontSave;
+    ASSERT_TRUE(controller.closeDocument(document));
+    EXPECT_TRUE(reviewer.errors.isEmpty());
+    EXPECT_EQ(fakePackageText(path), "another project");
+    EXPECT_EQ(folderEntries(folder.path()), left);
+    EXPECT_EQ(fakePackageText(folder.filePath(left.constFirst()) + u"/package"_s),
+              "first project saved");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replaced, ReplacedPackageTest,
+    ::testing::Values(ReplacedPackageCase{"ABackupRestored",
+                                          [](const QString& path, const QString&) {
+                                              writeFakePackage(path, "another project");
+                                          }},
+                      ReplacedPackageCase{"ACopyOfAnotherPackagesAutosave",
+                                          [](const QString& path, const QString& elsewhere) {
+                                              const QString other = elsewhere + u"/project.fake"_s;
+                                              writeFakePackage(other, "another project saved");
+                                              leaveAnAutosave(other, u"another project"_s);
+                                              EXPECT_TRUE(copyFolder(other, path));
+                                          }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DocumentControllerTest, TheVersionKeptForThePackagesAutosaveWinsOverAnOlderOne)
+{
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "first project saved");
+    leaveAnAutosave(path, u"first project autosaved"_s);
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList first = folderEntries(folder.path());
+    // Another project put at the path, edited and autosaved by a run that ended too.
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    writeFakePackage(path, "second project saved");
+    leaveAnAutosave(path, u"second project autosaved"_s);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(folderEntries(folder.path()).size(), 3);
+
+    FakeDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->text, u"second project autosaved");
+    EXPECT_TRUE(document->isDocumentEdited());
+    ASSERT_TRUE(document->revert(nullptr));
+    EXPECT_EQ(document->text, u"second project saved");
+    EXPECT_EQ(folderEntries(folder.path()), first) << "the first project's kept version stays";
 }
 
 TEST_F(DocumentControllerTest, TwoRunsWithOnePackageLeaveEachOthersSavedVersionAlone)
@@ -384,13 +473,23 @@ TEST_F(DocumentControllerTest, OpeningPutsBackAPackageThatACutShortExchangeLeftA
         const char* reverted;
     } cases[] = {
         {".project.fake-a1B2c3", nullptr},
-        {".project.fake-saved-a1B2c3", "saved"},
+        {".project.fake-saved-XXXXXX", "saved"},
     };
     for (const auto& cutShort : cases) {
         SCOPED_TRACE(cutShort.folder);
-        const QString hidden = folder.filePath(QString::fromUtf8(cutShort.folder));
-        writeFakePackage(hidden + u"/previous"_s, "autosaved");
-        writeFakePackage(hidden + u"/package"_s, "saved");
+        QString hidden = folder.filePath(QString::fromUtf8(cutShort.folder));
+        if (cutShort.reverted) {
+            // The version that a run kept while it autosaved: its exchange with the package
+            // put the package aside first.
+            writeFakePackage(path, "saved");
+            leaveAnAutosave(path, u"autosaved"_s);
+            ASSERT_FALSE(HasFatalFailure());
+            hidden = folder.filePath(folderEntries(folder.path()).constFirst());
+            ASSERT_TRUE(QDir().rename(path, hidden + u"/previous"_s));
+        } else {
+            writeFakePackage(hidden + u"/previous"_s, "autosaved");
+            writeFakePackage(hidden + u"/package"_s, "saved");
+        }
 
         FakeDocument* document = open(path);
         ASSERT_NE(document, nullptr);
@@ -531,3 +630,129 @@ TEST(DocumentControllerEnd, DocumentsStillOpenLeaveTheirSavedVersionsForTheNextO
     ASSERT_TRUE(document->revert(nullptr));
     EXPECT_EQ(document->text, u"saved");
 }
+
+// An autosave still being written when the run ends has kept the saved version first: it stays
+// beside the package like the versions of finished autosaves, and is not silently given up.
+TEST(DocumentControllerEnd, AVersionKeptByAnAutosaveStillRunningStaysForTheNextOpen)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "saved");
+    {
+        DocumentController controller;
+        registerFakeDocuments(controller);
+        auto* document = static_cast<FakeDocument*>(controller.openDocument(path, nullptr));
+        ASSERT_NE(document, nullptr);
+        change(*document, u"autosaved"_s);
+        ASSERT_TRUE(
+            document->saveInBackground(DocumentBase::SaveOperation::Autosave, path, nullptr));
+    }
+    EXPECT_EQ(folderEntries(folder.path()).size(), 2);
+
+    DocumentController controller;
+    registerFakeDocuments(controller);
+    auto* document = static_cast<FakeDocument*>(controller.openDocument(path, nullptr));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->text, u"autosaved");
+    EXPECT_TRUE(document->isDocumentEdited());
+    ASSERT_TRUE(document->revert(nullptr));
+    EXPECT_EQ(document->text, u"saved");
+}
+
+namespace {
+
+// A file system that refuses some of what storage asks of it, as FAT and exFAT sticks through
+// FUSE, shares and network folders do.
+struct RefusingMount
+{
+    const char* name;
+    RefusingFileSystem::Refusals refusals;
+    friend void PrintTo(const RefusingMount& mount, std::ostream* out) { *out << mount.name; }
+};
+
+class RefusingMountTest : public DocumentControllerTest,
+                          public ::testing::WithParamInterface<RefusingMount>
+{};
+
+} // namespace
+
+TEST_P(RefusingMountTest, SaveAutosaveRevertDiscardAndTheSweepsWorkAndLeaveNothingBehind)
+{
+    const RefusingFileSystem mount(GetParam().refusals);
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "saved");
+    // What a save cut short left beside the package.
+    writeFakePackage(folder.filePath(u".project.fake-a1B2c3/package"_s), "half written");
+
+    FakeDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    change(*document, u"autosaved"_s);
+    KXError error;
+    ASSERT_TRUE(document->autosave(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(fakePackageText(path), "autosaved");
+    const QStringList entries = folderEntries(folder.path());
+    ASSERT_EQ(entries.size(), 2) << entries.join(u' ').toStdString();
+    EXPECT_TRUE(entries.constFirst().startsWith(u".project.fake-saved-"_s));
+    ASSERT_TRUE(document->revert(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(document->text, u"saved");
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"project.fake"_s});
+
+    change(*document, u"discarded"_s);
+    ASSERT_TRUE(document->autosave(&error)) << error.localizedDescription().toStdString();
+    reviewer.answer = Answer::DontSave;
+    ASSERT_TRUE(controller.closeDocument(document));
+    EXPECT_TRUE(reviewer.errors.isEmpty());
+    EXPECT_EQ(fakePackageText(path), "saved");
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"project.fake"_s});
+
+    leaveAnAutosave(path, u"autosaved before the end"_s);
+    ASSERT_FALSE(HasFatalFailure());
+    document = open(path);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->text, u"autosaved before the end");
+    EXPECT_TRUE(document->isDocumentEdited()) << "the saved version was taken over";
+    change(*document, u"saved again"_s);
+    ASSERT_TRUE(document->save(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(fakePackageText(path), "saved again");
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"project.fake"_s});
+}
+
+// Where locks are refused, a kept version that a document of this run still holds is in use.
+TEST_F(DocumentControllerTest, WhereLocksAreRefusedAVersionStillHeldIsLeftAlone)
+{
+    const RefusingFileSystem mount({.flock = ENOLCK});
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "saved");
+    FakeDocument* first = open(path);
+    ASSERT_NE(first, nullptr);
+    change(*first, u"autosaved by the first"_s);
+    ASSERT_TRUE(first->autosave(nullptr));
+
+    DocumentController other;
+    registerFakeDocuments(other);
+    auto* second = static_cast<FakeDocument*>(other.openDocument(path, nullptr));
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->isDocumentEdited()) << "the first document's saved version is not taken";
+    EXPECT_TRUE(other.closeDocument(second));
+
+    reviewer.answer = Answer::DontSave;
+    EXPECT_TRUE(controller.closeDocument(first));
+    EXPECT_EQ(fakePackageText(path), "saved");
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"project.fake"_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mounts, RefusingMountTest,
+    ::testing::Values(
+        RefusingMount{
+            "FatThroughFuse",
+            {.link = EPERM, .fchmod = ENOSYS, .exchange = EINVAL, .keepsOpenFilesOnRemoval = true}},
+        RefusingMount{"NoLinksAndModesNotPermitted", {.link = EPERM, .fchmod = EPERM}},
+        RefusingMount{"NoLinksAndModesNotImplemented", {.link = ENOSYS, .fchmod = ENOSYS}},
+        RefusingMount{"NoLinksAndModesNotSupported", {.link = EOPNOTSUPP, .fchmod = EOPNOTSUPP}},
+        RefusingMount{"ExchangeNotSupported", {.exchange = EINVAL}},
+        RefusingMount{"ExchangeNotImplemented", {.exchange = ENOSYS}},
+        RefusingMount{"OpenFilesKeptOnRemoval", {.keepsOpenFilesOnRemoval = true}},
+        RefusingMount{"AnotherOwnerShown", {.shownOwner = 4242}},
+        RefusingMount{"LocksRefused", {.flock = ENOLCK}}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -2,6 +2,7 @@
 // moments spread over the save. After every kill the package opens and holds either the
 // project as it was or the project as it was being saved, with every attachment intact.
 #include "tests/support/largeproject.h"
+#include "tests/support/refusingfilesystem.h"
 #include "tests/support/testfiles.h"
 
 #include "document/documentcontroller.h"
@@ -287,6 +288,43 @@ TEST(KillAfterAnAutosave, TheNextOpenTakesOverTheSavedVersion)
     ASSERT_TRUE(document->revert(&error)) << error.localizedDescription().toStdString();
     EXPECT_EQ(document->project()->name(), u"As saved");
     EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"Project.velmora"_s});
+}
+
+// Where the file system refuses locks, the holder written in the kept version's folder tells
+// whether its run still runs: the next open leaves the version alone while it does, and takes
+// it over once the run was killed.
+TEST(KillAfterAnAutosave, WhereLocksAreRefusedTheVersionIsTakenOverOnlyOnceItsRunEnded)
+{
+    QTemporaryDir folder;
+    const QString package = folder.filePath(u"Project.velmora"_s);
+    {
+        VLDocument saved;
+        saved.project()->setName(u"As saved"_s);
+        ASSERT_TRUE(saved.saveAs(package, nullptr));
+    }
+    SaveChild child(package, {u"--autosave-and-wait"_s});
+    ASSERT_TRUE(child.waitForLine("autosave written\n")) << child.errors();
+    const RefusingFileSystem mount({.flock = ENOLCK});
+    KXError error;
+    {
+        DocumentController controller;
+        VLDocument::registerTypes(controller);
+        auto* document = static_cast<VLDocument*>(controller.openDocument(package, &error));
+        ASSERT_NE(document, nullptr) << error.localizedDescription().toStdString();
+        EXPECT_EQ(document->project()->name(), u"Autosaved before the kill");
+        EXPECT_FALSE(document->isDocumentEdited()) << "the running child's version is in use";
+        EXPECT_TRUE(controller.closeDocument(document));
+    }
+    ASSERT_FALSE(child.killAt(Clock::now()));
+
+    DocumentController controller;
+    VLDocument::registerTypes(controller);
+    auto* document = static_cast<VLDocument*>(controller.openDocument(package, &error));
+    ASSERT_NE(document, nullptr) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(document->isDocumentEdited());
+    ASSERT_TRUE(document->revert(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(document->project()->name(), u"As saved");
     EXPECT_EQ(folderEntries(folder.path()), QStringList{u"Project.velmora"_s});
 }
 

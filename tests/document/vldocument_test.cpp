@@ -6,6 +6,7 @@
 
 #include "document/documentcontroller.h"
 #include "document/documentwindowcontroller.h"
+#include "document/savedversion.h"
 #include "document/vlchangebatch.h"
 #include "document/vldocument.h"
 #include "document/vleventcalendar.h"
@@ -600,6 +601,37 @@ TEST_F(VLDocumentTest, RevertAfterAnAutosaveBringsBackTheSavedProjectAndItsFiles
     EXPECT_EQ(filesBelow(package), savedFiles);
     EXPECT_TRUE(fileBytes(package + u"/project-data.velmoraf"_s) == savedData);
     EXPECT_FALSE(QFileInfo::exists(package + added));
+}
+
+// An autosave carries the identity of the saved version kept meanwhile, which is no part of the
+// project: a package read from an autosave is saved without it.
+TEST_F(VLDocumentTest, ASaveOfAnAutosavedPackageWritesNoIdentityOfItsKeptVersion)
+{
+    const QString package = path(u"Plans.velmora"_s);
+    savePackageWithAttachment(package, "saved file");
+    {
+        // A run that ends after an autosave, without closing the document.
+        DocumentController run;
+        VLDocument::registerTypes(run);
+        auto* document = static_cast<VLDocument*>(run.openDocument(package, nullptr));
+        ASSERT_NE(document, nullptr);
+        changeProjectName(*document, u"Autosaved"_s);
+        ASSERT_TRUE(closeEventGroup(document->undoManager()));
+        ASSERT_TRUE(document->autosave(nullptr));
+    }
+    const QString identity = package + u'/' + SavedVersion::identityFileName;
+    ASSERT_TRUE(QFileInfo::exists(identity));
+
+    DocumentController controller;
+    VLDocument::registerTypes(controller);
+    KXError error;
+    auto* document = static_cast<VLDocument*>(controller.openDocument(package, &error));
+    ASSERT_NE(document, nullptr) << error.localizedDescription().toStdString();
+    EXPECT_EQ(document->project()->name(), u"Autosaved");
+    EXPECT_TRUE(document->isDocumentEdited());
+    ASSERT_TRUE(document->save(&error)) << error.localizedDescription().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(identity));
+    EXPECT_EQ(folderEntries(folder.path()).filter(u".Plans"_s), QStringList());
 }
 
 // The first attachment of the document's first meeting, removed through the document.

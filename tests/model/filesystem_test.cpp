@@ -1,6 +1,7 @@
 #include "kit/kxerror.h"
 #include "model/filesystem.h"
 #include "tests/support/handedfile.h"
+#include "tests/support/refusingfilesystem.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
@@ -82,3 +83,55 @@ TEST(FileSystem, AStoppedOrFailedCopyLeavesNoFileBehind)
     EXPECT_EQ(error.code(), int(FileSystem::NoSuchFile));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"none.bin"_s)));
 }
+
+namespace {
+
+// A file system that refuses links or modes: fchmod answers ENOSYS, EPERM or EOPNOTSUPP where
+// it keeps no modes (FAT, shares), link whatever it answers where it makes no hard links.
+struct RefusingMount
+{
+    const char* name;
+    RefusingFileSystem::Refusals refusals;
+    bool copies;
+    friend void PrintTo(const RefusingMount& mount, std::ostream* out) { *out << mount.name; }
+};
+
+class FileSystemOnARefusingMount : public ::testing::TestWithParam<RefusingMount>
+{};
+
+} // namespace
+
+TEST_P(FileSystemOnARefusingMount, CopiesWhereItCannotLinkAndWithoutModesWhereNoneAreKept)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath(u"source.bin"_s);
+    ASSERT_TRUE(writeFile(source, "the person's file"));
+    const QString copy = folder.filePath(u"copy.bin"_s);
+    const QString linked = folder.filePath(u"linked.bin"_s);
+    const RefusingFileSystem mount(GetParam().refusals);
+
+    KXError error;
+    EXPECT_EQ(FileSystem::copyFile(source, copy, &error), GetParam().copies)
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(fileContents(copy), GetParam().copies ? "the person's file" : "");
+    EXPECT_EQ(QFileInfo::exists(copy), GetParam().copies) << "a failed copy leaves nothing";
+
+    const bool links = GetParam().refusals.link == 0;
+    EXPECT_EQ(FileSystem::linkOrCopyFile(source, linked, &error), links || GetParam().copies)
+        << error.localizedDescription().toStdString();
+    if (!links && GetParam().copies)
+        expectFileOfItsOwn(linked, source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, FileSystemOnARefusingMount,
+    ::testing::Values(RefusingMount{"ModesNotImplemented", {.fchmod = ENOSYS}, true},
+                      RefusingMount{"ModesNotPermitted", {.fchmod = EPERM}, true},
+                      RefusingMount{"ModesNotSupported", {.fchmod = EOPNOTSUPP}, true},
+                      RefusingMount{"LinksNotPermitted", {.link = EPERM}, true},
+                      RefusingMount{"LinksNotImplemented", {.link = ENOSYS}, true},
+                      RefusingMount{"LinksNotSupported", {.link = EOPNOTSUPP}, true},
+                      RefusingMount{"TooManyLinks", {.link = EMLINK}, true},
+                      RefusingMount{"FatStick", {.link = EPERM, .fchmod = ENOSYS}, true},
+                      RefusingMount{"ModesFailToBeWritten", {.fchmod = EIO}, false}),
+    [](const auto& info) { return std::string(info.param.name); });

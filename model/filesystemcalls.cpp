@@ -1,0 +1,18 @@
+#include "model/filesystemcalls.h"
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+FileSystemCalls FileSystemCalls::system()
+{
+    return {::link, ::fchmod, ::flock, ::fstat, ::renameat, ::renameat2, ::unlinkat, ::fdopendir};
+}
+
+FileSystemCalls& FileSystemCalls::current()
+{
+    static FileSystemCalls calls = system();
+    return calls;
+}
