@@ -142,6 +142,7 @@ struct SideCase
     QRectF anchor;
     unsigned preferred;
     unsigned taken;
+    friend void PrintTo(const SideCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class KXPopoverSideTest : public testing::TestWithParam<SideCase>
