@@ -205,6 +205,7 @@ void KXDatePicker::closePopover()
     if (shared.calendar)
         shared.calendar->setDelegate(nullptr);
     shared.owner = nullptr;
+    m_openedFromButton = false;
     if (shared.popover)
         shared.popover->close();
     if (isEditing())
@@ -242,7 +243,10 @@ void KXDatePicker::miniCaledarCurDateDidChange(KXMiniCalendar*, KXDateTime value
         m_defaultDate.toString(Qt::ISODate));
     showEditingText(date);
     editorTextDidChange();
-    closePopover();
+    if (closePopoverReturningToButton())
+        return;
+    // The day applies at once, as Return in the field takes the typed date.
+    insertNewline();
 }
 
 void KXDatePicker::editorTextDidChange()
@@ -258,9 +262,18 @@ void KXDatePicker::editorTextDidChange()
 
 void KXDatePicker::cancelOperation()
 {
-    closePopover();
     KXPickerLineEdit::cancelOperation();
     KXErrorPopover::closePopover();
+    closePopoverReturningToButton();
+}
+
+bool KXDatePicker::closePopoverReturningToButton()
+{
+    const bool openedFromButton = m_openedFromButton;
+    closePopover();
+    if (openedFromButton)
+        m_calendarButton->setFocus(Qt::OtherFocusReason);
+    return openedFromButton;
 }
 
 bool KXDatePicker::shouldEndEditing()
@@ -313,7 +326,7 @@ bool KXDatePicker::calendarTakesKey(const QKeyEvent& event)
     if (!enter || (event.modifiers() & ~Qt::KeypadModifier))
         return false;
     if (calendar->selectedDay() == kx::nullDate)
-        closePopover();
+        closePopoverReturningToButton();
     else
         calendar->pickDay(calendar->selectedDay());
     return true;
@@ -324,14 +337,18 @@ void KXDatePicker::calendarButtonPressed()
     if (!m_drawsImage)
         return;
     setFocus(Qt::OtherFocusReason);
-    if (isEditing() && !isPopoverShown())
+    if (isEditing() && !isPopoverShown()) {
         showPopover();
+        m_openedFromButton = isPopoverShown();
+    }
 }
 
 void KXDatePicker::mousePressEvent(QMouseEvent* event)
 {
     if (!isEnabled())
         return;
+    // Working in the field with the mouse, the keyboard stays there.
+    m_openedFromButton = false;
     if (buttonRect().contains(event->position().toPoint())) {
         if (m_drawsImage && event->button() == Qt::LeftButton) {
             setFocus(Qt::MouseFocusReason);

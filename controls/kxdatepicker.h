@@ -12,7 +12,9 @@ class QAbstractButton;
 // date field); picking a day there writes the date into the field. Tab stops on the button
 // after the field, and Space or Return on it opens the calendar for editing in the field.
 // While the calendar shows, the arrow keys move its selected day and Page Up and Page Down its
-// month, Return writes the selected day into the field and Escape closes it.
+// month, Return writes the selected day into the field and Escape closes it. A picked day is
+// taken at once; a calendar opened from the button gives the keyboard back to the button as it
+// closes (which ends the editing), else the field keeps it.
 class KXDatePicker : public KXPickerLineEdit, public KXMiniCalendarDelegate
 {
     Q_OBJECT
@@ -71,6 +73,9 @@ private:
     void calendarButtonPressed();
     // A key while the calendar shows; false leaves it to the field.
     bool calendarTakesKey(const QKeyEvent& event);
+    // Closes the calendar; one opened from the button gives it the keyboard back, which ends
+    // the editing and takes the value. Answers whether it did.
+    bool closePopoverReturningToButton();
 
     QAbstractButton* m_calendarButton;
 
@@ -79,6 +84,8 @@ private:
     bool m_showsTime = true;
     bool m_popoverWillShow = false;
     bool m_drawsImage = true;
+    // The shown calendar was opened from the calendar button by the keyboard.
+    bool m_openedFromButton = false;
     QDateTime m_defaultDate;
     qint64 m_minutes = 0;
     ObserverToken m_localeObservation;

@@ -251,7 +251,8 @@ bool KXPopover::checkPopoverSizeForScreenWithPopoverEdge(const QSizeF& contentSi
         KXPopoverBackgroundView::sizeForBackgroundViewWithContentSizePopoverEdge(contentSize, edge);
     const QRectF rect = popoverRectForEdgeScreenPositioningRectProposedRect(
         edge, anchor, QRectF(QPointF(), size), screen);
-    return screen.contains(rect);
+    // Fitting slides a popover without room on its side over what it was opened from.
+    return screen.contains(rect) && !rect.intersects(anchor);
 }
 
 QRectF KXPopover::popoverRectForContentSizeScreenPositioningRectPreferredEdgePopoverEdge(

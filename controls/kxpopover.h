@@ -76,6 +76,8 @@ public:
                                                                       const QRectF& proposed,
                                                                       const QRectF& screen);
     static QRectF fitRectToScreenRect(const QRectF& rect, const QRectF& screen);
+    // Whether the popover has room on that side: placed there and fitted into the screen, it
+    // neither passes the screen nor covers the anchor it points at.
     static bool checkPopoverSizeForScreenWithPopoverEdge(const QSizeF& contentSize,
                                                          const QRectF& anchor, unsigned edge,
                                                          const QRectF& screen);

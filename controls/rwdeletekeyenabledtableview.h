@@ -2,8 +2,7 @@
 
 #include "controls/delegatepointer.h"
 #include "controls/rwtablekeydelegate.h"
-
-#include <QTableView>
+#include "controls/selectablerowstableview.h"
 
 // A table that turns Alt-Return, Return, the delete keys and Escape into its key delegate's
 // actions; Return on a row whose delegate does not take it edits the row's first column, and F2
@@ -11,7 +10,7 @@
 // next control, and the arrow keys pass over rows that cannot be selected (letter headings).
 // Rows whose data learns how its drag ended (a DragOutcomeObserver) are dragged through
 // execDrag(); other rows as Qt drags them.
-class RWDeleteKeyEnabledTableView : public QTableView
+class RWDeleteKeyEnabledTableView : public SelectableRowsTableView
 {
     Q_OBJECT
 
@@ -32,7 +31,6 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:

@@ -8,6 +8,7 @@
 #include "kit/notificationcenter.h"
 #include "tests/support/linetextroom.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QSignalSpy>
@@ -305,6 +306,46 @@ TEST_F(PickerFixture, TheCalendarButtonIsATabStopThatOpensTheCalendar)
     QTest::keyClick(datePicker, Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), timePicker);
+}
+
+// A calendar opened from its button gave the keyboard to the field as it closed: Return and
+// Escape leave it on the button again, which ends the editing, so the value is taken then.
+TEST_F(PickerFixture, TheCalendarOpenedFromItsButtonGivesTheButtonTheKeyboardBack)
+{
+    for (const Qt::Key close : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(QKeySequence(close).toString().toStdString());
+        editEuropean(utc(2024, 3, 15, 10, 30));
+        QTest::keyClick(datePicker, Qt::Key_Tab);
+        QAbstractButton* button = &datePicker->calendarButton();
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Space);
+        ASSERT_TRUE(datePicker->isPopoverShown());
+        QSignalSpy taken(datePicker, &KXPickerLineEdit::action);
+        QTest::keyClick(datePicker, Qt::Key_Right);
+        QTest::keyClick(datePicker, close);
+        EXPECT_FALSE(datePicker->isPopoverShown());
+        EXPECT_EQ(QApplication::focusWidget(), button);
+        EXPECT_EQ(datePicker->objectValue(), close == Qt::Key_Return ? utc(2024, 3, 16, 10, 30)
+                                                                     : utc(2024, 3, 15, 10, 30));
+        EXPECT_EQ(taken.size(), 1);
+    }
+}
+
+// A day picked in a calendar opened with the mouse waited for the focus to leave the field:
+// it is taken at once, and the field keeps the keyboard.
+TEST_F(PickerFixture, APickedDayIsTakenAtOnce)
+{
+    editEuropean(utc(2024, 3, 15, 10, 30));
+    QSignalSpy taken(datePicker, &KXPickerLineEdit::action);
+    QTest::mouseClick(datePicker, Qt::LeftButton, {},
+                      KXDatePicker::buttonRectForFrame(datePicker->rect()).center());
+    ASSERT_TRUE(datePicker->isPopoverShown());
+    QTest::keyClick(datePicker, Qt::Key_Right);
+    QTest::keyClick(datePicker, Qt::Key_Return);
+    EXPECT_EQ(datePicker->objectValue(), utc(2024, 3, 16, 10, 30));
+    EXPECT_EQ(taken.size(), 1);
+    EXPECT_TRUE(datePicker->hasFocus());
+    EXPECT_EQ(datePicker->text(), u"16.03.2024 10:30"_s);
 }
 
 TEST_F(PickerFixture, DestroyingTheFieldClosesItsCalendar)

@@ -135,6 +135,42 @@ TEST(KXPopoverPlacement, TooTallAboveGoesRightOrLeft)
     EXPECT_EQ(edge, 3u); // fits nowhere: the preferred edge, fitted into the screen
 }
 
+// An anchor near a screen edge, the side preferred and the side taken.
+struct SideCase
+{
+    const char* name;
+    QRectF anchor;
+    unsigned preferred;
+    unsigned taken;
+    friend void PrintTo(const SideCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class KXPopoverSideTest : public testing::TestWithParam<SideCase>
+{};
+
+// Beside a button near the screen's edge, the popover slid back over the button it was opened
+// from: it opens on a side with room, clear of its anchor.
+TEST_P(KXPopoverSideTest, OpensWhereItFitsWithoutCoveringTheAnchor)
+{
+    unsigned edge = 99;
+    const QRectF frame =
+        KXPopover::popoverRectForContentSizeScreenPositioningRectPreferredEdgePopoverEdge(
+            {200, 300}, GetParam().anchor, GetParam().preferred, &edge, screen);
+    EXPECT_EQ(edge, GetParam().taken);
+    EXPECT_FALSE(frame.intersects(GetParam().anchor)) << frame.x() << ", " << frame.y();
+    EXPECT_TRUE(screen.contains(frame));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, KXPopoverSideTest,
+    testing::Values(SideCase{"RoomOnTheRight", {400, 400, 20, 20}, Edge::MaxXEdge, Edge::MaxXEdge},
+                    SideCase{"RightScreenEdge", {960, 400, 20, 20}, Edge::MaxXEdge, Edge::MinXEdge},
+                    SideCase{"LeftScreenEdge", {10, 400, 20, 20}, Edge::MinXEdge, Edge::MaxXEdge},
+                    SideCase{"BottomScreenEdge", {400, 10, 80, 20}, Edge::MinYEdge, Edge::MaxYEdge},
+                    SideCase{"TopScreenEdgeBeside", {960, 770, 20, 20}, Edge::MaxXEdge,
+                             Edge::MinXEdge}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(KXPopoverPlacement, NearTheLeftEdgeTheArrowStillPointsAtTheAnchor)
 {
     const QRectF anchor(2, 500, 10, 20);

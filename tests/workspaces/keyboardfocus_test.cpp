@@ -4,8 +4,10 @@
 
 #include "app/documenttoolbaritems.h"
 #include "app/vldocumentwindowcontroller.h"
+#include "controls/kxdatepicker.h"
 #include "controls/rwautosizingtextfield.h"
 #include "controls/rwdeletekeyenabledtableview.h"
+#include "controls/rwfooterview.h"
 #include "controls/vltoolbaritem.h"
 #include "document/documentbase.h"
 #include "document/vlproject.h"
@@ -17,6 +19,9 @@
 #include "undo/dvundomanager.h"
 #include "workspaces/common/meetinglocationfield.h"
 #include "workspaces/plan/meetingpropsfields.h"
+#include "workspaces/plan/vlmeetingagendaviewcontroller.h"
+#include "workspaces/plan/vlmeetingobjectivesviewcontroller.h"
+#include "workspaces/plan/vlmeetingparticipantsviewcontroller.h"
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"
 
 #include <QApplication>
@@ -25,6 +30,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 
@@ -217,5 +223,84 @@ TEST_F(PlanKeysTest, ChoosingAMeetingLeavesTheKeyboardInTheList)
     QApplication::processEvents();
     EXPECT_EQ(meeting->location(), location);
 }
+
+// A day chosen in the start field's calendar waited for the keyboard to leave the field: the
+// meeting takes it at once, its finish following, and the field keeps the keyboard.
+TEST_F(PlanKeysTest, ADayPickedForTheStartAppliesAtOnce)
+{
+    WorkspaceTest::showActiveWindow();
+    const auto meeting = recordNamed(SampleProject::plannedMeeting);
+    ASSERT_TRUE(meeting);
+    ASSERT_TRUE(selectMeetingRow(SampleProject::plannedMeeting));
+    QApplication::processEvents();
+    const QDateTime start = meeting->start();
+    const qint64 length = start.secsTo(meeting->finish());
+    KXDatePicker& field = plan().propsController().fields().startPicker();
+    QTest::mouseClick(&field, Qt::LeftButton, {},
+                      KXDatePicker::buttonRectForFrame(field.rect()).center());
+    ASSERT_TRUE(field.isPopoverShown());
+    pressKey(Qt::Key_Right);
+    pressKey(Qt::Key_Return);
+    QApplication::processEvents();
+
+    EXPECT_TRUE(field.hasFocus());
+    EXPECT_EQ(meeting->start(), start.addDays(1));
+    EXPECT_EQ(meeting->start().secsTo(meeting->finish()), length);
+}
+
+struct FooterCase
+{
+    const char* name;
+    std::function<PlanTableSection&(VLPlanController&)> section;
+};
+
+const FooterCase footerCases[] = {
+    {"Participants",
+     [](VLPlanController& plan) -> PlanTableSection& { return plan.participantsController(); }},
+    {"Objectives",
+     [](VLPlanController& plan) -> PlanTableSection& { return plan.objectivesController(); }},
+    {"Agenda", [](VLPlanController& plan) -> PlanTableSection& { return plan.agendaController(); }},
+};
+
+class PlanFooterKeysTest : public PlanKeysTest, public testing::WithParamInterface<FooterCase>
+{};
+
+// Tab out of a section's table dropped its selection, which disabled the delete button, so Tab
+// went from "+" past it: the chosen row stays chosen, and the button after "+" deletes it.
+TEST_P(PlanFooterKeysTest, TabReachesTheDeleteButtonThatActsOnTheChosenRow)
+{
+    WorkspaceTest::showActiveWindow();
+    ASSERT_TRUE(selectMeetingRow(SampleProject::invitedMeeting));
+    QApplication::processEvents();
+    PlanTableSection& section = GetParam().section(plan());
+    QTableView& table = section.tableView();
+    const int rows = table.model()->rowCount();
+    ASSERT_GT(rows, 0);
+    section.selectRows({0});
+    table.setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(table.hasFocus());
+
+    const auto focusedButton = [&section]() -> QToolButton* {
+        auto* button = qobject_cast<QToolButton*>(QApplication::focusWidget());
+        return button && section.footerView().isAncestorOf(button) ? button : nullptr;
+    };
+    pressKey(Qt::Key_Tab);
+    ASSERT_TRUE(focusedButton());
+    EXPECT_EQ(focusedButton()->text(), u"+"_s);
+    pressKey(Qt::Key_Tab);
+    ASSERT_TRUE(focusedButton());
+    EXPECT_EQ(focusedButton()->text(), u"\u2212"_s);
+    EXPECT_EQ(section.selectedRows(), QList<int>{0});
+
+    pressKey(Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(table.model()->rowCount(), rows - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, PlanFooterKeysTest, testing::ValuesIn(footerCases),
+                         [](const testing::TestParamInfo<FooterCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -282,13 +282,15 @@ TEST_F(SectionTest, CommandsTargetARightClickedRowOutsideTheSelectionAlone)
     section->menu().hide();
 }
 
-TEST_F(SectionTest, FocusMovingToAnotherViewOfTheWindowClearsTheSelection)
+// Leaving the table by Tab dropped its selection, and with it the footer's buttons that act on
+// the chosen rows.
+TEST_F(SectionTest, FocusLeavingTheTableKeepsTheSelection)
 {
     section->selectRows({1});
     ASSERT_TRUE(window.makeFirstResponder(&table()));
-    EXPECT_EQ(section->selectedRows(), QList<int>{1}) << "the table itself keeps it";
     ASSERT_TRUE(window.makeFirstResponder(other));
-    EXPECT_TRUE(section->selectedRows().isEmpty());
+    EXPECT_EQ(section->selectedRows(), QList<int>{1});
+    EXPECT_EQ(section->targetRows(), QList<int>{1});
 }
 
 TEST_F(SectionTest, AppearingAgainObservesOnce)

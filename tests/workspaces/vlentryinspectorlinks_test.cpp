@@ -1,5 +1,6 @@
 #include "model/vlentrymeetinglink.h"
 #include "model/vlmeetingagendaitem.h"
+#include "tests/support/keyboard.h"
 #include "tests/support/sampleproject.h"
 #include "tests/workspaces/inspectortestsupport.h"
 #include "workspaces/perform/vlentrylinksmodel.h"
@@ -68,6 +69,34 @@ TEST_F(InspectorLinksTest, RowsShowTheCurrentMeetingsInTheirGroups)
                                    heading(u"NoMeetingsLinked"_s),
                                    heading(u"AvailableMeetingsLabel"_s),
                                    heading(u"NoMeetingsAvailable"_s)}));
+}
+
+// The headings of the linked and the available meetings took the arrow keys' focus, where Space
+// does nothing: the arrows pass over them.
+TEST_F(InspectorLinksTest, ArrowKeysPassOverTheHeadings)
+{
+    ASSERT_TRUE(open(u"Catering by Northwind"_s));
+    const int kickoff = rowOfMeeting(SampleProject::minutedMeeting);
+    const int review = rowOfMeeting(SampleProject::invitedMeeting);
+    ASSERT_EQ(review, kickoff + 2) << "the available meetings' heading lies between";
+    QTableView& table = linksTable();
+    focus(table);
+    table.setCurrentIndex(links().index(kickoff, VLEntryLinksModel::Meeting));
+    struct Move
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+    };
+    const Move moves[] = {{Qt::Key_Down, {}, review},
+                          {Qt::Key_Up, {}, kickoff},
+                          {Qt::Key_Up, {}, kickoff},
+                          {Qt::Key_Down, {}, review},
+                          {Qt::Key_PageUp, {}, kickoff}};
+    for (const Move& move : moves) {
+        pressKey(move.key, move.modifiers);
+        EXPECT_EQ(table.currentIndex().row(), move.row) << "after key " << move.key;
+    }
 }
 
 // The meeting names take the room they need, up to three fifths of the table, and the agenda

@@ -374,6 +374,32 @@ TEST_F(ParticipantsTest, ThePickerOpensBesideTheAddButtonInsideTheScreen)
     picker->hidePopover();
 }
 
+// With the window partly beyond the screen's right edge the picker, fitted into the screen,
+// covered the add button it was opened from: it opens on its left, where it fits.
+TEST_F(ParticipantsTest, ThePickerOpensLeftOfAnAddButtonNearTheScreensRightEdge)
+{
+    showActiveWindow();
+    QToolButton& add = section().addButton();
+    const QRect screen = add.screen()->availableGeometry();
+    QWidget& shownWindow = window.window();
+    const int buttonRight = add.mapToGlobal(QPoint(add.width(), 0)).x();
+    shownWindow.move(shownWindow.pos() + QPoint(screen.right() - 40 - buttonRight, 0));
+    QApplication::processEvents();
+    const QRect button(add.mapToGlobal(QPoint(0, 0)), add.size());
+    ASSERT_LT(button.right(), screen.right());
+    ASSERT_GT(button.right(), screen.right() - 60);
+
+    QTest::mouseClick(&add, Qt::LeftButton);
+    VLParticipantsPickerViewController* picker =
+        VLParticipantsPickerViewController::sharedController();
+    ASSERT_TRUE(picker && picker->popoverVisible());
+    const QRect shown = picker->popover().popoverWindow()->frameGeometry();
+    EXPECT_TRUE(screen.contains(shown));
+    EXPECT_FALSE(shown.intersects(button));
+    EXPECT_LE(shown.right(), button.left());
+    picker->hidePopover();
+}
+
 TEST_F(ParticipantsTest, AltReturnAddsReturnAndF2OpenTheCardF2OnNotesEditsThem)
 {
     RWDeleteKeyEnabledTableView& table = section().tableView();

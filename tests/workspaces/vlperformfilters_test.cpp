@@ -13,6 +13,7 @@
 #include "model/vlparticipant.h"
 #include "model/vltextpattern.h"
 #include "model/vlviewconfig.h"
+#include "tests/support/keyboard.h"
 #include "tests/support/menupicker.h"
 #include "tests/support/workspacetest.h"
 #include "undo/dvundomanager.h"
@@ -1217,10 +1218,20 @@ class PredicateEditorBoundTest : public PerformFiltersTest,
 protected:
     static QWidget* rowWidget(const VLPredicateEditor& editor, int row)
     {
-        // The rows stand in the editor's scrolled widget.
-        const auto* rows = editor.findChild<QWidget*>(u"predicateRows"_s);
-        QLayoutItem* item = rows ? rows->layout()->itemAt(row) : nullptr;
+        // The top row stands above the rows of the editor's scrolled widget.
+        const auto* holder = editor.findChild<QWidget*>(row == 0 ? u"predicateHeader"_s
+                                                                 : u"predicateRows"_s);
+        QLayoutItem* item = holder ? holder->layout()->itemAt(row == 0 ? 0 : row - 1) : nullptr;
         return item ? item->widget() : nullptr;
+    }
+    static QList<QToolButton*> addButtons(const VLPredicateEditor& editor)
+    {
+        QList<QToolButton*> buttons;
+        for (auto* button : editor.findChildren<QToolButton*>()) {
+            if (button->accessibleName() == performText(u"PredicateAddRow"_s))
+                buttons.append(button);
+        }
+        return buttons;
     }
     static void clickAddButtonOfRow(const VLPredicateEditor& editor, int row)
     {
@@ -1238,8 +1249,9 @@ protected:
 };
 
 // The editor builds no filter that reading it again would refuse, counting nested rows and
-// rows it cannot show as the reader counts them; a refused row says why under its row.
-TEST_P(PredicateEditorBoundTest, RefusesTheRowThatWouldPassTheBoundAndSaysWhyThere)
+// rows it cannot show as the reader counts them. At the bound the add buttons did nothing while
+// they looked and read enabled: they are disabled, saying why, until a condition goes.
+TEST_P(PredicateEditorBoundTest, AtTheBoundTheAddButtonsAreDisabledAndSayWhy)
 {
     const qsizetype most = VLMeetingEntryFilter::maximumConditions;
     const auto predicate = VLPredicate::fromFormat(GetParam().predicate);
@@ -1249,40 +1261,42 @@ TEST_P(PredicateEditorBoundTest, RefusesTheRowThatWouldPassTheBoundAndSaysWhyThe
     editor.setObjectValue(*predicate);
     editor.show();
     const int rows = editor.numberOfRows();
-    QSignalSpy rowsChanged(&editor, &VLPredicateEditor::rowsChanged);
     QSignalSpy edited(&editor, &VLPredicateEditor::predicateEdited);
+    for (QToolButton* add : addButtons(editor))
+        ASSERT_TRUE(add->isEnabled());
 
     clickAddButtonOfRow(editor, GetParam().clickedRow);
     EXPECT_EQ(editor.numberOfRows(), rows + 1);
     EXPECT_EQ(editor.objectValue().conditionCount(), most);
-    EXPECT_TRUE(editor.findChildren<QLabel*>(u"predicateLimitMessage"_s).isEmpty());
     // What it built is not too large for the reader.
     const auto stored = VLPredicate::fromFormat(editor.objectValue().predicateFormat());
     ASSERT_TRUE(stored);
     EXPECT_LE(stored->conditionCount(), most);
 
+    const QList<QToolButton*> atBound = addButtons(editor);
+    ASSERT_FALSE(atBound.isEmpty());
+    for (QToolButton* add : atBound) {
+        EXPECT_FALSE(add->isEnabled());
+        EXPECT_TRUE(add->toolTip().contains(QString::number(most)));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(add);
+        ASSERT_TRUE(accessible);
+        EXPECT_EQ(accessible->text(QAccessible::Description), add->toolTip());
+    }
     const int editsBefore = int(edited.size());
-    clickAddButtonOfRow(editor, GetParam().clickedRow);
+    QTest::mouseClick(atBound.first(), Qt::LeftButton);
+    nextEvent();
     EXPECT_EQ(editor.objectValue().conditionCount(), most);
-    EXPECT_EQ(edited.size(), editsBefore) << "a refused row changes nothing";
-    const QList<QLabel*> messages = editor.findChildren<QLabel*>(u"predicateLimitMessage"_s);
-    ASSERT_EQ(messages.size(), 1);
-    QLabel* message = messages.first();
-    EXPECT_TRUE(QTest::qWaitFor([message] { return message->isVisible(); }, 1000));
-    EXPECT_EQ(messages.first()->textFormat(), Qt::PlainText);
-    EXPECT_TRUE(messages.first()->text().contains(QString::number(most)));
-    EXPECT_EQ(messages.first()->parentWidget(), rowWidget(editor, GetParam().clickedRow + 1))
-        << "the message shows right under the row whose button asked";
-    // The message is a row: the editor grows by it.
-    EXPECT_EQ(editor.numberOfRows(), rows + 2);
-    EXPECT_EQ(rowsChanged.size(), 2);
+    EXPECT_EQ(edited.size(), editsBefore) << "a disabled button changes nothing";
 
-    // With a condition fewer, a row can be added again, and the message goes.
-    auto* remove = rowWidget(editor, rows)->findChild<QToolButton*>();
+    // With a condition fewer, a row can be added again: the one just added goes.
+    auto* remove = rowWidget(editor, GetParam().clickedRow + 1)->findChild<QToolButton*>();
     ASSERT_TRUE(remove);
     QTest::mouseClick(remove, Qt::LeftButton);
     nextEvent();
-    EXPECT_TRUE(editor.findChildren<QLabel*>(u"predicateLimitMessage"_s).isEmpty());
+    for (QToolButton* add : addButtons(editor)) {
+        EXPECT_TRUE(add->isEnabled());
+        EXPECT_TRUE(add->toolTip().isEmpty());
+    }
     clickAddButtonOfRow(editor, GetParam().clickedRow);
     EXPECT_EQ(editor.objectValue().conditionCount(), most);
 }
@@ -1461,6 +1475,98 @@ TEST_F(PerformFiltersTest, TheEditorScrollsItsRowsAndTheWindowKeepsItsSize)
     widgetNamed<QAbstractButton>(u"btnSearchDone"_s)->click();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !perform().isPredicateEditorShown(); }, 5000));
     EXPECT_EQ(shown.size(), size);
+}
+
+// Once the rows scrolled, the top row's "+" slid out of view as the editor jumped to the newest
+// row, and clicks on the same place landed between rows, the top row cut in half. The "+" stays
+// where it was clicked, each new row scrolls into view, and the rows scroll by whole rows.
+TEST_F(PerformFiltersTest, TheTopRowsAddButtonStaysWhereItWasClicked)
+{
+    QWidget& shown = window.window();
+    shown.resize(1024, 700);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    nextEvent();
+    widgetNamed<QAbstractButton>(u"btnAddFilter"_s)->click();
+    nextEvent();
+    auto* strip = widgetNamed<QWidget>(u"inspectorContainer"_s);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [strip] {
+            return strip->minimumHeight() > 0 && strip->minimumHeight() == strip->maximumHeight();
+        },
+        5000));
+    VLPredicateEditor& editor = perform().predicateEditor();
+    auto* scrolled = widgetNamed<QScrollArea>(u"predicateScrollArea"_s);
+    ASSERT_TRUE(scrolled);
+    const auto* topAdd = widgetNamed<QToolButton>(u"predicateAddRow"_s);
+    ASSERT_TRUE(topAdd);
+    const QPoint place = topAdd->mapTo(&shown, topAdd->rect().center());
+
+    const int clicks = 20;
+    for (int click = 0; click < clicks; ++click) {
+        SCOPED_TRACE(click);
+        auto* hit = qobject_cast<QToolButton*>(shown.childAt(place));
+        ASSERT_TRUE(hit && hit->objectName() == u"predicateAddRow"_s) << "the place holds the +";
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&shown, place));
+        nextEvent();
+        nextEvent();
+        EXPECT_EQ(scrolled->verticalScrollBar()->value() % VLPredicateEditor::rowHeight, 0)
+            << "the top row shows whole";
+        const QList<QComboBox*> keys = scrolled->findChildren<QComboBox*>(u"predicateKey"_s);
+        ASSERT_FALSE(keys.isEmpty());
+        const QWidget* newest = keys.last()->parentWidget();
+        const int top = newest->mapTo(scrolled->viewport(), QPoint(0, 0)).y();
+        EXPECT_GE(top, 0) << "the new row shows";
+        EXPECT_LE(top + newest->height(), scrolled->viewport()->height()) << "the new row shows";
+    }
+    EXPECT_EQ(editor.numberOfRows(), 2 + clicks);
+    EXPECT_GT(scrolled->verticalScrollBar()->maximum(), 0) << "the rows scroll";
+}
+
+// Removing a condition by the keyboard left nothing focused, and Tab went on from the toolbar:
+// the keyboard goes to the next row's remove button, else the previous row's, else the top
+// row's add button.
+TEST_F(PerformFiltersTest, RemovingAConditionByKeyboardHandsTheKeyboardOn)
+{
+    showActiveWindow();
+    widgetNamed<QAbstractButton>(u"btnAddFilter"_s)->click();
+    nextEvent();
+    VLPredicateEditor& editor = perform().predicateEditor();
+    ASSERT_TRUE(QTest::qWaitFor([&editor] { return editor.isVisible(); }, 5000));
+    for (int row = 0; row < 3; ++row) {
+        QTest::mouseClick(widgetNamed<QToolButton>(u"predicateAddRow"_s), Qt::LeftButton);
+        nextEvent();
+    }
+    const auto removeButtons = [&editor] {
+        QList<QToolButton*> buttons;
+        for (auto* button : editor.findChildren<QToolButton*>()) {
+            if (button->accessibleName() == performText(u"PredicateRemoveRow"_s))
+                buttons.append(button);
+        }
+        return buttons;
+    };
+    ASSERT_EQ(removeButtons().size(), 4);
+
+    struct Removal
+    {
+        int focused;
+        // The remove button that has the keyboard after; -1 for the top row's add button.
+        int next;
+    };
+    const Removal removals[] = {{1, 1}, {2, 1}, {0, 0}, {0, -1}};
+    for (const Removal& removal : removals) {
+        SCOPED_TRACE(removeButtons().size());
+        removeButtons().at(removal.focused)->setFocus(Qt::TabFocusReason);
+        const int before = editor.numberOfRows();
+        pressKey(Qt::Key_Space);
+        nextEvent();
+        ASSERT_EQ(editor.numberOfRows(), before - 1);
+        QWidget* focused = QApplication::focusWidget();
+        if (removal.next < 0)
+            EXPECT_EQ(focused, widgetNamed<QToolButton>(u"predicateAddRow"_s));
+        else
+            EXPECT_EQ(focused, removeButtons().value(removal.next));
+    }
 }
 
 // Typed text is the person's until a control of its own stores it: another row's buttons and

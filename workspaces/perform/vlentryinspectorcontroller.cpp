@@ -7,6 +7,7 @@
 #include "controls/newnameselection.h"
 #include "controls/plaintext.h"
 #include "controls/rwautosizingtextfield.h"
+#include "controls/selectablerowstableview.h"
 #include "controls/wholetexttooltip.h"
 #include "document/vlchangebatch.h"
 #include "document/vldocument.h"
@@ -304,7 +305,8 @@ QWidget* VLEntryInspectorController::makeLinksView()
     m_links = new VLEntryLinksModel(
         [this](int row, bool checked) { onMeetingCheckedChanged(row, checked); },
         [this](int row, int popUpIndex) { onAgendaItemChanged(row, popUpIndex); }, this);
-    m_tableViewMeetingLinks = new QTableView;
+    // The arrow keys pass over the headings of the linked and the available meetings.
+    m_tableViewMeetingLinks = new SelectableRowsTableView;
     m_tableViewMeetingLinks->setObjectName(u"tableViewMeetingLinks"_s);
     m_tableViewMeetingLinks->setAccessibleName(text(u"meeting"_s));
     // Tab moves on to the next control, as from any list; the arrow keys move among the cells.

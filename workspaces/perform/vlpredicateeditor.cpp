@@ -7,17 +7,22 @@
 #include "kit/strings.h"
 #include "model/vlmeetingentryfilter.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSpacerItem>
 #include <QTimeZone>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -261,6 +266,14 @@ struct VLPredicateEditor::Node
             child->setUnusableReason(reason);
     }
 
+    // This node and those under it, as their rows show.
+    void collect(std::vector<const Node*>& rows) const
+    {
+        rows.push_back(this);
+        for (const auto& child : children)
+            child->collect(rows);
+    }
+
     int rowCount() const
     {
         int count = unusableReason.isEmpty() ? 1 : 2;
@@ -272,8 +285,12 @@ struct VLPredicateEditor::Node
 
 VLPredicateEditor::VLPredicateEditor(QWidget* parent)
     : QWidget(parent)
+    , m_header(new QWidget)
     , m_scrollArea(new QScrollArea)
 {
+    m_header->setObjectName(u"predicateHeader"_s);
+    auto* header = new QVBoxLayout(m_header);
+    header->setContentsMargins(0, 0, 0, 0);
     auto* rows = new QWidget;
     rows->setObjectName(u"predicateRows"_s);
     m_layout = new QVBoxLayout(rows);
@@ -289,8 +306,14 @@ VLPredicateEditor::VLPredicateEditor(QWidget* parent)
     // The rows stand on the editor's own background.
     m_scrollArea->viewport()->setAutoFillBackground(false);
     m_scrollArea->setWidget(rows);
+    m_scrollArea->verticalScrollBar()->setSingleStep(rowHeight);
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &VLPredicateEditor::scrollToWholeRow);
+    m_scrollArea->viewport()->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_header);
     layout->addWidget(m_scrollArea);
     setObjectValue(VLPredicate::andPredicate({}));
 }
@@ -308,8 +331,10 @@ void VLPredicateEditor::setObjectValue(const VLPredicate& predicate, const QStri
         m_root = Node::from(compound ? predicate : VLPredicate::andPredicate({predicate}));
     }
     m_root->setUnusableReason(unusableReason);
-    m_limitReachedAt = nullptr;
     m_rowToShow = nullptr;
+    // The controls of the rows shown stood for the nodes just replaced.
+    m_controls.clear();
+    m_focusAfterRebuild = {};
     rebuildRows();
 }
 
@@ -324,19 +349,40 @@ VLPredicate VLPredicateEditor::objectValue() const
 
 int VLPredicateEditor::numberOfRows() const
 {
-    return m_root->rowCount() + (m_limitReachedAt ? 1 : 0);
+    return m_root->rowCount();
+}
+
+bool VLPredicateEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
+        padToWholeRows();
+    return QWidget::eventFilter(watched, event);
 }
 
 void VLPredicateEditor::rebuildRows()
 {
-    while (QLayoutItem* item = m_layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    const RowControl focused = m_focusAfterRebuild.node ? m_focusAfterRebuild : focusedControl();
+    m_focusAfterRebuild = {};
+    m_controls.clear();
+    for (QLayout* rows : {m_header->layout(), static_cast<QLayout*>(m_layout)}) {
+        while (QLayoutItem* item = rows->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
     }
+    m_padding = nullptr;
+    m_atConditionBound = isAtConditionBound();
     QWidget* shown = nullptr;
     addRows(*m_root, 0, shown);
+    m_padding = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_layout->addItem(m_padding);
     m_layout->addStretch();
+    padToWholeRows();
     m_rowToShow = nullptr;
+    for (const RowControl& control : m_controls) {
+        if (focused.node && control.node == focused.node && control.control == focused.control)
+            control.widget->setFocus(Qt::OtherFocusReason);
+    }
     if (!shown)
         return;
     // Where the added row stands is known once the rows are laid out.
@@ -355,10 +401,8 @@ void VLPredicateEditor::addRows(Node& node, int depth, QWidget*& shown)
 {
     switch (node.kind) {
     case Node::Kind::Compound:
-        m_layout->addWidget(makeCompoundRow(node, depth));
-        // Where its new row would have gone: among its children.
-        if (&node == m_limitReachedAt)
-            m_layout->addWidget(makeLimitMessageRow(depth + 1));
+        // The top row stays in place above the rows that scroll.
+        (node.parent ? m_layout : m_header->layout())->addWidget(makeCompoundRow(node, depth));
         for (const auto& child : node.children)
             addRows(*child, depth + 1, shown);
         break;
@@ -367,8 +411,6 @@ void VLPredicateEditor::addRows(Node& node, int depth, QWidget*& shown)
         m_layout->addWidget(row);
         if (&node == m_rowToShow)
             shown = row;
-        if (&node == m_limitReachedAt)
-            m_layout->addWidget(makeLimitMessageRow(depth));
         break;
     }
     case Node::Kind::ReadOnly:
@@ -403,18 +445,14 @@ QWidget* VLPredicateEditor::makeCompoundRow(Node& node, int depth)
         node.any = index == 1;
         edited();
     });
+    noteControl(match, node, Control::Match);
     layout->addWidget(match);
     layout->addWidget(new QLabel(Strings::text(performStrings, u"PredicateCompoundSuffix"_s)));
     layout->addStretch();
-    if (node.parent) {
-        auto* remove = rowButton(u"−"_s, u"PredicateRemoveRow"_s);
-        connect(remove, &QAbstractButton::clicked, this, [this, &node] { removeRow(node); });
-        layout->addWidget(remove);
-    }
-    auto* add = rowButton(u"+"_s, u"PredicateAddRow"_s);
+    if (node.parent)
+        layout->addWidget(makeRemoveButton(node));
+    QWidget* add = makeAddButton(node, node, nullptr);
     add->setObjectName(u"predicateAddRow"_s);
-    connect(add, &QAbstractButton::clicked, this,
-            [this, &node] { addSimpleRowAfter(node, nullptr); });
     layout->addWidget(add);
     return row;
 }
@@ -445,6 +483,7 @@ QWidget* VLPredicateEditor::makeSimpleRow(Node& node, int depth)
         QMetaObject::invokeMethod(this, &VLPredicateEditor::rebuildRows, Qt::QueuedConnection);
         edited();
     });
+    noteControl(key, node, Control::Key);
     layout->addWidget(key);
 
     auto* op = new QComboBox;
@@ -456,17 +495,53 @@ QWidget* VLPredicateEditor::makeSimpleRow(Node& node, int depth)
         node.op = Operator(op->itemData(index).toInt());
         edited();
     });
+    noteControl(op, node, Control::Operator);
     layout->addWidget(op);
-    layout->addWidget(makeValueEditor(node), 1);
+    QWidget* value = makeValueEditor(node);
+    noteControl(value, node, Control::Value);
+    layout->addWidget(value, 1);
+    layout->addWidget(makeRemoveButton(node));
+    layout->addWidget(makeAddButton(node, *node.parent, &node));
+    return row;
+}
 
-    auto* remove = rowButton(u"−"_s, u"PredicateRemoveRow"_s);
-    connect(remove, &QAbstractButton::clicked, this, [this, &node] { removeRow(node); });
-    layout->addWidget(remove);
+QWidget* VLPredicateEditor::makeAddButton(Node& node, Node& parent, const Node* sibling)
+{
     auto* add = rowButton(u"+"_s, u"PredicateAddRow"_s);
     connect(add, &QAbstractButton::clicked, this,
-            [this, &node] { addSimpleRowAfter(*node.parent, &node); });
-    layout->addWidget(add);
-    return row;
+            [this, &parent, sibling] { addSimpleRowAfter(parent, sibling); });
+    if (m_atConditionBound) {
+        add->setEnabled(false);
+        add->setToolTip(Strings::text(performStrings, u"PredicateTooManyConditionsFormat"_s)
+                            .arg(VLMeetingEntryFilter::maximumConditions));
+    }
+    noteControl(add, node, Control::Add);
+    return add;
+}
+
+QWidget* VLPredicateEditor::makeRemoveButton(Node& node)
+{
+    auto* remove = rowButton(u"−"_s, u"PredicateRemoveRow"_s);
+    connect(remove, &QAbstractButton::clicked, this, [this, &node] { removeRow(node); });
+    noteControl(remove, node, Control::Remove);
+    return remove;
+}
+
+void VLPredicateEditor::noteControl(QWidget* widget, const Node& node, Control control)
+{
+    m_controls.push_back({widget, &node, control});
+}
+
+VLPredicateEditor::RowControl VLPredicateEditor::focusedControl() const
+{
+    const QWidget* focused = QApplication::focusWidget();
+    if (!focused)
+        return {};
+    for (const RowControl& control : m_controls) {
+        if (control.widget && (control.widget == focused || control.widget->isAncestorOf(focused)))
+            return control;
+    }
+    return {};
 }
 
 QWidget* VLPredicateEditor::makeValueEditor(Node& node)
@@ -538,29 +613,22 @@ QWidget* VLPredicateEditor::makeReadOnlyRow(Node& node, int depth)
         text->setEnabled(false);
         layout->addWidget(text, 1);
     }
-    auto* remove = rowButton(u"−"_s, u"PredicateRemoveRow"_s);
-    connect(remove, &QAbstractButton::clicked, this, [this, &node] { removeRow(node); });
-    layout->addWidget(remove);
+    layout->addWidget(makeRemoveButton(node));
     return row;
 }
 
-QWidget* VLPredicateEditor::makeLimitMessageRow(int depth)
+bool VLPredicateEditor::isAtConditionBound() const
 {
-    QHBoxLayout* layout = nullptr;
-    QWidget* row = rowWidget(depth, layout);
-    layout->addWidget(
-        plaintext::plainLabel(u"predicateLimitMessage"_s,
-                              Strings::text(performStrings, u"PredicateTooManyConditionsFormat"_s)
-                                  .arg(VLMeetingEntryFilter::maximumConditions)),
-        1);
-    return row;
+    // Counted as a stored filter is counted when it is read.
+    return objectValue().conditionCount() >= VLMeetingEntryFilter::maximumConditions;
 }
 
 void VLPredicateEditor::addSimpleRowAfter(Node& parent, const Node* sibling)
 {
-    // Counted as a stored filter is counted when it is read.
-    if (objectValue().conditionCount() >= VLMeetingEntryFilter::maximumConditions) {
-        refuseRowAt(sibling ? *sibling : parent);
+    // The add buttons are disabled at the bound; a second click before they were rebuilt
+    // adds nothing either.
+    if (isAtConditionBound()) {
+        kx::beep();
         return;
     }
     auto node = Node::simple(keyTemplates().first().key);
@@ -575,20 +643,26 @@ void VLPredicateEditor::addSimpleRowAfter(Node& parent, const Node* sibling)
     edited();
 }
 
-void VLPredicateEditor::refuseRowAt(const Node& asking)
-{
-    kx::beep();
-    if (m_limitReachedAt == &asking)
-        return;
-    m_limitReachedAt = &asking;
-    // The asking row's button is still in its signal: the widgets go after it.
-    QMetaObject::invokeMethod(this, &VLPredicateEditor::rebuildRows, Qt::QueuedConnection);
-    emit rowsChanged();
-}
-
 void VLPredicateEditor::removeRow(Node& node)
 {
-    m_limitReachedAt = nullptr;
+    std::vector<const Node*> rows;
+    m_root->collect(rows);
+    std::vector<const Node*> removed;
+    node.collect(removed);
+    const auto isRemoved = [&removed](const Node* row) {
+        return std::find(removed.begin(), removed.end(), row) != removed.end();
+    };
+    // The keyboard on the removed rows goes to the next row's remove button, else to the
+    // previous row's; the top row has only its add button.
+    if (isRemoved(focusedControl().node)) {
+        const auto at = std::size_t(std::find(rows.begin(), rows.end(), &node) - rows.begin());
+        const std::size_t after = at + removed.size();
+        const Node* next = after < rows.size() ? rows[after] : rows[at - 1];
+        m_focusAfterRebuild = {nullptr, next,
+                               next == m_root.get() ? Control::Add : Control::Remove};
+    }
+    std::erase_if(m_controls,
+                  [&isRemoved](const RowControl& control) { return isRemoved(control.node); });
     auto& children = node.parent->children;
     children.erase(std::find_if(children.begin(), children.end(),
                                 [&node](const auto& child) { return child.get() == &node; }));
@@ -596,6 +670,31 @@ void VLPredicateEditor::removeRow(Node& node)
     QMetaObject::invokeMethod(this, &VLPredicateEditor::rebuildRows, Qt::QueuedConnection);
     emit rowsChanged();
     edited();
+}
+
+void VLPredicateEditor::padToWholeRows()
+{
+    if (!m_padding)
+        return;
+    // The top row stands above the scrolled ones.
+    const int beyondView =
+        (m_root->rowCount() - 1) * rowHeight - m_scrollArea->viewport()->height();
+    const int padding = beyondView > 0 ? (rowHeight - beyondView % rowHeight) % rowHeight : 0;
+    if (m_padding->sizeHint().height() == padding)
+        return;
+    m_padding->changeSize(0, padding, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_layout->invalidate();
+}
+
+void VLPredicateEditor::scrollToWholeRow(int value)
+{
+    const int previous = std::exchange(m_scrolledTo, value);
+    const int intoRow = value % rowHeight;
+    if (intoRow == 0)
+        return;
+    QScrollBar* bar = m_scrollArea->verticalScrollBar();
+    const int whole = value > previous ? value - intoRow + rowHeight : value - intoRow;
+    bar->setValue(std::min(whole, bar->maximum()));
 }
 
 void VLPredicateEditor::edited()

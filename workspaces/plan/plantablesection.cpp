@@ -5,7 +5,6 @@
 #include "controls/menubutton.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfooterview.h"
-#include "controls/vlwindow.h"
 #include "document/vldocument.h"
 #include "kit/kxexception.h"
 #include "kit/strings.h"
@@ -81,9 +80,8 @@ void PlanTableSection::loadTable(QAbstractItemModel* model, QWidget* below, QWid
     m_footer->setFixedHeight(footerHeight);
     m_footer->setDrawsBackground(false);
     m_footer->setBorderColor(QColor::fromRgbF(190 / 255.0, 193 / 255.0, 198 / 255.0));
-    // A press on the footer or its buttons gives the focus to the table: otherwise the
-    // workspace behind them took it, and the table would drop its selection (and the buttons
-    // go disabled) before the button's release.
+    // A press on the footer or its buttons leaves the keyboard with the table, which the
+    // workspace behind them would take otherwise.
     m_footer->setFocusPolicy(Qt::ClickFocus);
     m_footer->setFocusProxy(m_table);
 
@@ -227,11 +225,6 @@ void PlanTableSection::viewDidAppear()
     connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this,
             &PlanTableSection::keepColumnsWhole, Qt::UniqueConnection);
     keepColumnsWhole();
-    if (auto* window = m_table ? qobject_cast<VLWindow*>(m_table->window()) : nullptr) {
-        observe(
-            VLWindow::firstResponderDidChange, window,
-            [this](const Notification& notification) { firstResponderDidChange(notification); });
-    }
     updatePanelHeight();
     updateButtons();
 }
@@ -422,14 +415,6 @@ void PlanTableSection::editorFollowsSelection()
         hideEditor();
     else if (openEditor())
         showEditorForRow(rows.first());
-}
-
-// Focus moving into another view of the window leaves the table without a selection; the
-// table itself, views of other windows and windows change nothing.
-void PlanTableSection::firstResponderDidChange(const Notification& notification)
-{
-    if (kx::focusLeftView(notification.userInfo, *m_table))
-        m_table->clearSelection();
 }
 
 void PlanTableSection::dragWillBegin()

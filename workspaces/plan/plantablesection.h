@@ -203,7 +203,6 @@ private:
                                        const QList<std::shared_ptr<VLDataObject>>& records);
     void tableSelectionChanged();
     void editorFollowsSelection();
-    void firstResponderDidChange(const Notification& notification);
     // While rows are dragged the editor is closed and the document's dragged items are the
     // selected rows' records, in row order; the end of the drag empties them.
     void dragWillBegin();
