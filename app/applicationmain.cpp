@@ -7,6 +7,7 @@
 #include "kit/fileeventstore.h"
 #include "kit/privatetemporaryfolder.h"
 #include "kit/processglobals.h"
+#include "kit/workingfolders.h"
 #include "reports/layout/meetingreportdocuments.h"
 #include "reports/reportprinting.h"
 #include "workspaces/applicationworkspaces.h"
@@ -50,10 +51,15 @@ int runVelmora(QApplication& app)
     kx::initProcessGlobals(std::make_unique<FileEventStore>());
     // Other processes' leftovers are swept on a worker while the window opens; the application
     // waits for its pool as it ends.
-    QThreadPool::globalInstance()->start(kx::removeStaleTemporaryFolders);
-    // Made before the delegate, so that it runs after the delegate's tasks have stopped writing
-    // there. Files handed to the mail program go with it.
+    QThreadPool::globalInstance()->start([] {
+        kx::removeStaleTemporaryFolders();
+        kx::removeStaleWorkingFolders();
+    });
+    // Made before the delegate, so that they run after the delegate's tasks have stopped writing
+    // there. Files handed to the mail program go with them, and so do the copies of dropped
+    // files that a worker was still making when the projects closed.
     const auto removeTemporaryFiles = qScopeGuard(kx::removePrivateTemporaryFolder);
+    const auto removeWorkingFiles = qScopeGuard(kx::removeProcessWorkingFolders);
     installReportPrinting();
     installMeetingReports();
     shell::installErrorAlert();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/processglobals.h"
+#include "kit/workingfolders.h"
 
 #include <QByteArray>
 #include <QStandardPaths>
@@ -27,5 +28,7 @@ int runBenchmarksInApplication(int argc, char* argv[], const std::function<void(
     benchmark::Shutdown();
     if (finish)
         finish();
+    // The projects' working files of this run go, as at an application's quit.
+    kx::removeProcessWorkingFolders();
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "kit/standarddefaults.h"
 #include "kit/strings.h"
 #include "kit/vlcommon.h"
+#include "kit/workingfolders.h"
 #include "model/filesystem.h"
 #include "model/filewrapper.h"
 #include "model/vl_xmlparser.h"
@@ -110,14 +111,16 @@ bool textMatches(const QString& text, const QString& wanted)
 }
 
 // The working folder of one open project: a folder name from a well-formed GUID only, and
-// a suffix of its own so two open copies of one package never share it.
+// a suffix of its own so two open copies of one package never share it. It lies in this
+// process's folder of working folders, which a later start sweeps when this process ended
+// without removing it.
 QString workingAttachmentsFolder(const QString& guid)
 {
     static const QRegularExpression wellFormed(u"^[0-9A-Fa-f-]{1,64}$"_s);
     const QString base = wellFormed.match(guid).hasMatch()
                              ? guid
                              : QUuid::createUuid().toString(QUuid::WithoutBraces);
-    return kx::applicationSupportDir() + u"/Attachments/"_s + base + u'-' +
+    return kx::processWorkingFolders() + u'/' + base + u'-' +
            QUuid::createUuid().toString(QUuid::Id128).left(8);
 }
 
@@ -268,7 +271,7 @@ void VLProject::doCleanup()
 void VLProject::cleanUpAttachments()
 {
     if (!m_attachmentsFolder.isEmpty() &&
-        isInsideFolder(m_attachmentsFolder, kx::applicationSupportDir() + u"/Attachments"_s))
+        isInsideFolder(m_attachmentsFolder, kx::workingFoldersParent()))
         QDir(m_attachmentsFolder).removeRecursively();
 }
 

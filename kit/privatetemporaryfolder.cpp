@@ -1,114 +1,35 @@
 #include "kit/privatetemporaryfolder.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QMutex>
-#include <QTemporaryDir>
+#include "kit/processfolder.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include <QDir>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace kx {
 namespace {
 
-const QString folderPrefix = u"velmora-"_s;
-// Locked by the folder's process while it lives. It holds that process's id, written once the
-// lock is taken, so that a lock file without content belongs to a folder still being made.
-const QString lockFileName = u".lock"_s;
-
-struct OwnFolder
+ProcessFolder& ownFolder()
 {
-    QMutex mutex;
-    QString path;
-    int lock = -1;
-};
-
-OwnFolder& ownFolder()
-{
-    static OwnFolder folder;
+    static ProcessFolder folder(QDir::tempPath, u"velmora-"_s);
     return folder;
-}
-
-// The descriptor holding the lock of the folder's lock file, taken without waiting; -1 when
-// the file is missing (and not to be made) or another descriptor holds the lock. The
-// descriptor is not inherited by the programs the application starts.
-int lockFolder(const QString& folder, bool make)
-{
-    const QByteArray path = QFile::encodeName(folder + u'/' + lockFileName);
-    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | (make ? O_CREAT | O_EXCL : 0);
-    const int descriptor = ::open(path.constData(), flags, 0600);
-    if (descriptor < 0)
-        return -1;
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        ::close(descriptor);
-        return -1;
-    }
-    return descriptor;
-}
-
-bool hasContent(int descriptor)
-{
-    char byte = 0;
-    return ::pread(descriptor, &byte, 1, 0) == 1;
 }
 
 } // namespace
 
 QString privateTemporaryFolder()
 {
-    OwnFolder& own = ownFolder();
-    const QMutexLocker locker(&own.mutex);
-    if (!own.path.isEmpty())
-        return own.path;
-    QTemporaryDir made(QDir::tempPath() + u'/' + folderPrefix + u"XXXXXX"_s);
-    if (!made.isValid())
-        return {};
-    const int lock = lockFolder(made.path(), true);
-    if (lock < 0)
-        return {};
-    const QByteArray processId = QByteArray::number(qint64(::getpid()));
-    if (::write(lock, processId.constData(), size_t(processId.size())) != processId.size()) {
-        ::close(lock);
-        return {};
-    }
-    made.setAutoRemove(false);
-    own.path = made.path();
-    own.lock = lock;
-    return own.path;
+    return ownFolder().path();
 }
 
 void removePrivateTemporaryFolder()
 {
-    OwnFolder& own = ownFolder();
-    const QMutexLocker locker(&own.mutex);
-    if (own.path.isEmpty())
-        return;
-    // Locked until it is gone, so that no other process's sweep takes it meanwhile.
-    QDir(own.path).removeRecursively();
-    ::close(own.lock);
-    own.path.clear();
-    own.lock = -1;
+    ownFolder().remove();
 }
 
 void removeStaleTemporaryFolders()
 {
-    const QDir temporary(QDir::tempPath());
-    const QFileInfoList folders =
-        temporary.entryInfoList({folderPrefix + u'*'}, QDir::Dirs | QDir::NoSymLinks);
-    for (const QFileInfo& folder : folders) {
-        if (folder.ownerId() != ::geteuid())
-            continue;
-        const int lock = lockFolder(folder.absoluteFilePath(), false);
-        if (lock < 0)
-            continue;
-        if (hasContent(lock))
-            QDir(folder.absoluteFilePath()).removeRecursively();
-        ::close(lock);
-    }
+    ownFolder().removeStale();
 }
 
 } // namespace kx

@@ -8,6 +8,7 @@
 #include "kit/kxzlib.h"
 #include "kit/processglobals.h"
 #include "kit/standarddefaults.h"
+#include "kit/workingfolders.h"
 #include "model/filewrapper.h"
 #include "model/vlattachmentitem.h"
 #include "model/vldistributiongroup.h"
@@ -452,9 +453,12 @@ TEST(VLProject, FailedSaveLeavesThePreviousPackageIntact)
     EXPECT_EQ(read.name(), u"Changed"_s);
 }
 
+// Inside this process's folder of working folders, which quit removes with whatever a worker
+// still wrote there, and which a later start sweeps when this process ended without removing it.
 TEST(VLProject, WorkingFolderStaysInsideTheAttachmentsRoot)
 {
-    const QString root = kx::applicationSupportDir() + u"/Attachments/"_s;
+    const QString root = kx::processWorkingFolders() + u'/';
+    ASSERT_TRUE(root.startsWith(kx::workingFoldersParent() + u"/velmora-"_s));
     VLProject first(nullptr, nullptr);
     first.setGuid(u"../../.."_s);
     EXPECT_EQ(first.guid(), u"../../.."_s);

@@ -3,6 +3,7 @@
 #include "tests/support/testenvironment.h"
 
 #include "kit/privatetemporaryfolder.h"
+#include "kit/workingfolders.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -47,5 +48,6 @@ int main(int argc, char* argv[])
     // Under CTest every test runs as a process of its own; none leaves its temporary files
     // behind.
     kx::removePrivateTemporaryFolder();
+    kx::removeProcessWorkingFolders();
     return result;
 }

@@ -150,7 +150,8 @@ TEST_F(DraggedFilesMimeDataTest, TheRequestWaitsWithTheWindowAnsweringAndCanBeCa
 }
 
 // The copies of a drag stay only where a drop may still read them: another program given
-// them by a drop reads them when it likes.
+// them by a drop reads them when it likes, and a program handed them may have taken a drop that
+// the platform reports as none, so those stay until the next drag begins.
 TEST_F(DraggedFilesMimeDataTest, TheCopiesStayOnlyForADropThatWasHandedThem)
 {
     struct Case
@@ -159,15 +160,17 @@ TEST_F(DraggedFilesMimeDataTest, TheCopiesStayOnlyForADropThatWasHandedThem)
         bool asked;
         std::optional<Qt::DropAction> ended;
         bool kept;
+        bool keptAfterTheNextDrag;
     };
     const QString dragged = source(u"notes.txt"_s, "notes");
     for (const Case test : {
-             Case{"nobody asked", false, std::nullopt, false},
-             Case{"nothing took the drag", false, Qt::IgnoreAction, false},
-             Case{"a program asked while passing over, no drop", true, Qt::IgnoreAction, false},
-             Case{"taken by this application, which copies the files itself", false, Qt::CopyAction,
+             Case{"nobody asked", false, std::nullopt, false, false},
+             Case{"nothing took the drag", false, Qt::IgnoreAction, false, false},
+             Case{"a program asked, the drag ended without a drop", true, Qt::IgnoreAction, true,
                   false},
-             Case{"dropped on a program that asked", true, Qt::CopyAction, true},
+             Case{"taken by this application, which copies the files itself", false, Qt::CopyAction,
+                  false, false},
+             Case{"dropped on a program that asked", true, Qt::CopyAction, true, true},
          }) {
         SCOPED_TRACE(test.name);
         const QString own = FileSystem::makePrivateTemporaryFolder();
@@ -179,11 +182,32 @@ TEST_F(DraggedFilesMimeDataTest, TheCopiesStayOnlyForADropThatWasHandedThem)
             if (test.ended)
                 data.dragEnded(*test.ended);
             if (test.ended == Qt::IgnoreAction) {
-                EXPECT_TRUE(data.urls().isEmpty()) << "handed out after the drag";
+                EXPECT_EQ(data.urls().size(), test.asked ? 1 : 0)
+                    << "the copies a target may still read are handed to it again";
             }
         }
-        EXPECT_EQ(QFileInfo::exists(own), test.kept);
+        EXPECT_EQ(QFileInfo::exists(own + u"/notes.txt"_s), test.kept);
+        DraggedFilesMimeData next(FileSystem::makePrivateTemporaryFolder(),
+                                  {{dragged, u"notes.txt"_s}});
+        EXPECT_EQ(QFileInfo::exists(own), test.keptAfterTheNextDrag);
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(errors.errors().isEmpty());
+}
+
+// A drag whose data still lives when the next drag begins, as the platform may hold it for a
+// late request: the next drag removes its copies and it hands out no more.
+TEST_F(DraggedFilesMimeDataTest, TheNextDragRemovesTheCopiesKeptByADragStillAlive)
+{
+    const QString dragged = source(u"notes.txt"_s, "notes");
+    const QString own = FileSystem::makePrivateTemporaryFolder();
+    DraggedFilesMimeData data(own, {{dragged, u"notes.txt"_s}});
+    ASSERT_EQ(data.urls().size(), 1);
+    data.dragEnded(Qt::IgnoreAction);
+    ASSERT_TRUE(QFileInfo::exists(own));
+
+    const DraggedFilesMimeData next(FileSystem::makePrivateTemporaryFolder(),
+                                    {{dragged, u"notes.txt"_s}});
+    EXPECT_FALSE(QFileInfo::exists(own));
+    EXPECT_TRUE(data.urls().isEmpty()) << "handed out after its copies went";
 }

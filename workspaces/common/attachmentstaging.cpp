@@ -1,15 +1,21 @@
 #include "workspaces/common/attachmentstaging.h"
 
+#include "model/filedescriptor.h"
 #include "model/filesystem.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#include <memory>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,9 +23,12 @@ namespace attachmentstaging {
 
 namespace {
 
-// The files to attach in the staging folder, copied there when `copy` is set; a folder stays
-// where it is.
-QList<QUrl> stagedFiles(const QString& folder, const QList<FileToAttach>& files, bool copy)
+// The files to attach in the staging folder, copied there when the folder's descriptor is
+// given; a folder stays where it is. Each file's own folder is made inside the staging folder
+// the descriptor holds, never again at its path: once the project's working folder has gone
+// (the document closed or reverted meanwhile), nothing is made and the copies fail.
+QList<QUrl> stagedFiles(const QString& folder, const FileDescriptor* copyInto,
+                        const QList<FileToAttach>& files)
 {
     QList<QUrl> staged;
     for (qsizetype index = 0; index < files.size(); ++index) {
@@ -29,11 +38,12 @@ QList<QUrl> stagedFiles(const QString& folder, const QList<FileToAttach>& files,
             continue;
         }
         const QString& name = files[index].name;
-        const QString own = folder + u'/' + QString::number(index);
+        const QString ownName = QString::number(index);
         const QString target =
-            own + u'/' +
+            folder + u'/' + ownName + u'/' +
             (FileSystem::isSingleComponentName(name) ? name : QFileInfo(source).fileName());
-        if (copy && FileSystem::makeFolder(own, nullptr))
+        if (copyInto &&
+            ::mkdirat(copyInto->get(), QFile::encodeName(ownName).constData(), 0700) == 0)
             FileSystem::copyFile(source, target, nullptr);
         staged << QUrl::fromLocalFile(target);
     }
@@ -56,16 +66,20 @@ void stageFiles(const QString& workingFolder, const QList<FileToAttach>& files,
     const bool room = FileSystem::makeFolder(workingFolder, nullptr);
     // A name of its own that no attachment's file has.
     QTemporaryDir staging(workingFolder + u"/.staging-XXXXXX"_s);
-    if (!room || !staging.isValid()) {
+    auto copyInto = std::make_shared<const FileDescriptor>(
+        room && staging.isValid() ? ::open(QFile::encodeName(staging.path()).constData(),
+                                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                                  : -1);
+    if (!copyInto->isValid()) {
         // With no room to copy into, every file is left out.
-        done(stagedFiles(workingFolder + u"/.staging-none"_s, files, false));
+        done(stagedFiles(workingFolder + u"/.staging-none"_s, nullptr, files));
         return;
     }
     staging.setAutoRemove(false);
-    QThreadPool::globalInstance()->start([folder = staging.path(), files,
+    QThreadPool::globalInstance()->start([folder = staging.path(), copyInto, files,
                                           receiver = QPointer<const QObject>(&context),
                                           done = std::move(done)]() mutable {
-        const QList<QUrl> staged = stagedFiles(folder, files, true);
+        const QList<QUrl> staged = stagedFiles(folder, copyInto.get(), files);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [folder, staged, receiver, done = std::move(done)] {

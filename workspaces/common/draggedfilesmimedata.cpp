@@ -38,6 +38,22 @@ bool copyOnWorker(const QString& from, const QString& to, KXError* error, std::s
 
 } // namespace
 
+QList<DraggedFilesMimeData::KeptCopies>& DraggedFilesMimeData::keptCopies()
+{
+    static QList<KeptCopies> kept;
+    return kept;
+}
+
+void DraggedFilesMimeData::removeKeptCopies()
+{
+    for (const KeptCopies& kept : std::exchange(keptCopies(), {})) {
+        if (kept.data)
+            kept.data->discardCopies();
+        else
+            QDir(kept.folder).removeRecursively();
+    }
+}
+
 const QString DraggedFilesMimeData::errorDomain = u"VLDraggedFiles"_s;
 
 DraggedFilesMimeData::DraggedFilesMimeData(const QString& folder, QList<File> files, Copier copier)
@@ -45,6 +61,8 @@ DraggedFilesMimeData::DraggedFilesMimeData(const QString& folder, QList<File> fi
     , m_files(std::move(files))
     , m_copier(copier ? copier : copyOnWorker)
 {
+    // A target that read an earlier drag's copies has had the time to take them.
+    removeKeptCopies();
     for (const File& file : m_files)
         m_totalBytes += QFileInfo(file.source).size();
     if (hasFiles())
@@ -146,7 +164,13 @@ qint64 DraggedFilesMimeData::copiedBytes() const
 
 void DraggedFilesMimeData::dragEnded(Qt::DropAction action)
 {
-    if (action == Qt::IgnoreAction)
+    if (action != Qt::IgnoreAction)
+        return;
+    // Some targets take a drop that the platform reports as none: copies handed out already
+    // stay for them to read.
+    if (m_handedOut)
+        keptCopies().append({this, m_folder});
+    else
         discardCopies();
 }
 

@@ -20,7 +20,8 @@ class QProgressDialog;
 // drag begins, so a large file does not hold the window. The target's request for the URLs
 // waits for the copies with the window answering; when one failed, the drop gets no URLs and the
 // user is told why. The folder goes when the drag ends without a drop, and when the data goes
-// without having handed the copies to anyone.
+// without having handed the copies to anyone; copies handed out stay for the program that took
+// them, those of a drag that ended without a drop until the next drag begins.
 class DraggedFilesMimeData : public QMimeData, public DragOutcomeObserver
 {
     Q_OBJECT
@@ -41,7 +42,8 @@ public:
                             std::stop_token stop);
 
     // Starts copying the files into the folder, which nothing but this drag writes to; without
-    // a copier, FileSystem::copyFile.
+    // a copier, FileSystem::copyFile. Removes the copies earlier drags kept after ending
+    // without a drop.
     DraggedFilesMimeData(const QString& folder, QList<File> files, Copier copier = nullptr);
     // Stops a copy still running and waits for the worker; removes the folder unless a target
     // was handed the copies.
@@ -58,7 +60,9 @@ public:
     // offers Cancel. The URLs of all of them in order, or none: with the failure, or without
     // one when the user cancelled or the drag ended without a drop.
     QList<QUrl> waitForFiles(KXError* error) const;
-    // A drag that nothing took stops its copies and removes them; its data hands out no URLs.
+    // A drag that nothing took stops its copies and removes them, and its data hands out no
+    // URLs, unless a target was handed them already: the platform may report as none a drop
+    // that the target took, so they stay until the next drag begins.
     void dragEnded(Qt::DropAction action) override;
 
     QStringList formats() const override;
@@ -67,6 +71,17 @@ protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
 private:
+    // The copies of a drag that ended without a drop after a target was handed them, with the
+    // drag's data while it lives.
+    struct KeptCopies
+    {
+        QPointer<const DraggedFilesMimeData> data;
+        QString folder;
+    };
+    // Only the window's thread begins and ends drags.
+    static QList<KeptCopies>& keptCopies();
+    static void removeKeptCopies();
+
     // The worker's part: it uses only the folder, the files and the copier, and writes only the
     // outcome.
     void copyFiles(const std::stop_token& stop);
