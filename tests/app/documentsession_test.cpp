@@ -181,8 +181,9 @@ TEST_F(DocumentSessionTest, TheHeadlineAfterOpeningSaysWhatHappened)
             }
             ASSERT_TRUE(document.saveAs(package, nullptr));
         }
-        if (c.linksOutside)
+        if (c.linksOutside) {
             ASSERT_TRUE(QFile::link(folder.path(), package + u"/outside"_s));
+        }
         presented.clear();
         session.openFiles({package});
         ASSERT_EQ(presented.size(), 1);
