@@ -87,3 +87,19 @@ TEST(WrappedTextLines, ALongNoteIsLaidOutOnlyAsFarAsAsked)
     }
     EXPECT_EQ(kx::WrappedTextLines(key, font, 200).laidOutLength(), key.size());
 }
+
+// A width of zero or less takes a character a line, down to the height asked for, and ends.
+TEST(WrappedTextLines, NoWidthTakesACharacterALineAndEnds)
+{
+    const QFont font = testFont();
+    const qreal lineHeight = kx::WrappedTextLines(u"x"_s, font, 200).height();
+    for (const qreal width : {0.0, -5.0}) {
+        SCOPED_TRACE(width);
+        const kx::WrappedTextLines whole(u"abcd"_s, font, width);
+        EXPECT_EQ(whole.laidOutLength(), 4);
+        EXPECT_GE(whole.height(), 4 * lineHeight);
+        const kx::WrappedTextLines three(QString(500, u'k'), font, width, 3 * lineHeight);
+        EXPECT_DOUBLE_EQ(three.height(), 3 * lineHeight);
+        EXPECT_EQ(three.laidOutLength(), 3);
+    }
+}
