@@ -103,3 +103,26 @@ TEST(WrappedTextLines, NoWidthTakesACharacterALineAndEnds)
         EXPECT_EQ(three.laidOutLength(), 3);
     }
 }
+
+// Given the whole text's wrapping, the lines down to any height are the whole text's lines,
+// though only a part of the text is laid out: a run too long for word wrapping far down the
+// text makes all of it wrap anywhere.
+TEST(WrappedTextLines, TheWholeTextsWrappingGivesItsLinesAtAnyHeight)
+{
+    const QFont font = testFont();
+    const QString text = wordsNote() + QString(kx::longestWordWrappedRun + 1, u'k');
+    const QTextOption::WrapMode wrapMode = kx::wrapModeForText(text);
+    const kx::WrappedTextLines whole(text, font, 200);
+    const QRectF box(0, 0, 200, 300);
+    const kx::WrappedTextLines part(text, font, box.width(), box.height(), wrapMode);
+    EXPECT_LT(part.laidOutLength(), text.size() / 2);
+    const QImage expected = drawn([&](QPainter& painter) {
+        painter.setClipRect(box);
+        whole.draw(painter, box.topLeft());
+    });
+    const QImage actual = drawn([&](QPainter& painter) {
+        painter.setClipRect(box);
+        part.draw(painter, box.topLeft());
+    });
+    EXPECT_EQ(actual, expected);
+}
