@@ -6,15 +6,20 @@
 // The entries report of many minutes entries, laid out and written as PDF, beside the two
 // floors: its texts laid out once, and a plain PDF writer painting as many pages of lines.
 // Last, the preview's rendering of one page of a long report into its content view beside
-// the report drawing the same page into a plain image.
+// the report drawing the same page into a plain image, and the minutes of a meeting whose entry
+// has a note of 200,000 letters without a break beside the same note in words.
 #include "bench/benchmarkmain.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"
+#include "kit/kxerror.h"
+#include "model/vlmeeting.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlparticipant.h"
 #include "reports/layout/kxprintview.h"
 #include "reports/layout/layoutdevice.h"
+#include "reports/layout/meetingreportdocuments.h"
 #include "reports/layout/vlmeetingentriesprintview.h"
+#include "reports/layout/vlmeetingminutesprintview.h"
 #include "reports/layout/vlprintingparttable.h"
 #include "reports/layout/vlprintingparttablecolumn.h"
 #include "reports/layout/vlprintingparttext.h"
@@ -412,6 +417,60 @@ void BM_PreviewPageRenderFloor(benchmark::State& state)
     }
 }
 
+// A meeting of the document with one entry whose note is the text.
+std::shared_ptr<VLMeeting> meetingWithNote(VLDocument& document, const QString& note)
+{
+    VLProject& project = *document.project();
+    auto settings = project.printInfoForReport(VLReportMeetingMinutes)->copy();
+    settings->setPaperSizePaperName(QSizeF(595, 842), u"A4"_s);
+    settings->setFontFamily(u"DejaVu Sans"_s);
+    project.setPrintInfoForReport(*settings, VLReportMeetingMinutes);
+    auto meeting = std::make_shared<VLMeeting>();
+    meeting->setProject(&project);
+    meeting->setUid(project.nextMeetingId());
+    meeting->setState(VLMeeting::Active);
+    meeting->setName(u"Harbour board"_s);
+    meeting->makeDisplayName();
+    document.addMeeting(meeting);
+    auto entry = std::make_shared<VLMeetingEntry>();
+    entry->setProject(&project);
+    entry->setUid(1);
+    entry->setTitle(u"Pier office key"_s);
+    entry->setNotes(note);
+    entry->setMeetingAgendaItem(meeting.get(), nullptr);
+    meeting->entries().append(entry);
+    return meeting;
+}
+
+// Making the minutes: laying the report out and writing its PDF. The argument is 0 for a note
+// of 200,000 letters without a break (a pasted key), 1 for a note of as many characters in words;
+// the first should take at most twice the second.
+void BM_MinutesWithLongNote(benchmark::State& state)
+{
+    constexpr qsizetype noteLength = 200000;
+    QString note;
+    if (state.range(0) == 0) {
+        note.fill(u'k', noteLength);
+    } else {
+        while (note.size() < noteLength)
+            note += u"harbour "_s;
+        note.truncate(noteLength);
+    }
+    installMeetingReports();
+    VLDocument document;
+    const std::shared_ptr<VLMeeting> meeting = meetingWithNote(document, note);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"minutes.pdf"_s);
+    KXError error;
+    for (auto _ : state) {
+        if (!MeetingReportDocuments().writePdf(VLMeetingReportRenderer::Report::MeetingMinutes,
+                                               *meeting, path, &error))
+            state.SkipWithError("the minutes were not written");
+    }
+    state.counters["pages"] =
+        double(MeetingReportDocuments::meetingMinutesPrintView(*meeting)->pageCount());
+}
+
 } // namespace
 
 BENCHMARK(BM_EntriesReportLayout)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -430,6 +489,8 @@ BENCHMARK(BM_TableRowsFloor)->Arg(20000)->Arg(40000)->Unit(benchmark::kMilliseco
 // The argument is the zoom in percent.
 BENCHMARK(BM_PreviewPageRender)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewPageRenderFloor)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+// The argument is 0 for the note without a break, 1 for the note in words.
+BENCHMARK(BM_MinutesWithLongNote)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[])
 {

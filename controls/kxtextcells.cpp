@@ -1,5 +1,7 @@
 #include "controls/kxtextcells.h"
 
+#include "kit/textmeasuring.h"
+
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -48,11 +50,11 @@ QSize VLBadgeTextFieldCell::sizeHint(const QStyleOptionViewItem& option,
 namespace {
 
 // Lays the text out in lines of the width, broken at words and, within a word longer than a
-// line, anywhere.
+// line, anywhere; anywhere throughout when the text holds a run too long for word wrapping.
 void layoutWrapped(QTextLayout& layout, qreal width)
 {
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(kx::wrapModeForText(layout.text()));
     layout.setTextOption(option);
     layout.beginLayout();
     qreal y = 0;

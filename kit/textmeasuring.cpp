@@ -117,11 +117,12 @@ QTextOption::WrapMode wrapModeForText(const QString& text)
 {
     // The break opportunities are found a stretch at a time, so that a long run is told as soon
     // as it is met, without analysing the whole text first. A stretch's end is no opportunity
-    // unless the text ends there.
+    // unless the text ends there: the next stretch starts at the last opportunity found, so
+    // that the characters around that end are analysed again, in their context.
     constexpr qsizetype stretch = 16 * longestWordWrappedRun;
     qsizetype runStart = 0;
-    for (qsizetype from = 0; text.size() - runStart > longestWordWrappedRun && from < text.size();
-         from += stretch) {
+    while (text.size() - runStart > longestWordWrappedRun) {
+        const qsizetype from = runStart;
         const qsizetype length = std::min(stretch, text.size() - from);
         QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text.constData() + from, length);
         for (qsizetype next = breaks.toNextBoundary(); next >= 0 && next < length;

@@ -23,7 +23,9 @@ qsizetype firstPrefixLength(const QFont& font, qreal width, qreal maxHeight)
         return std::numeric_limits<qsizetype>::max();
     const QFontMetricsF metrics(font);
     const qreal lines = std::ceil(maxHeight / metrics.lineSpacing()) + trustedLinesMargin + 1;
-    const qreal perLine = std::ceil(width / std::max<qreal>(1, metrics.averageCharWidth()));
+    // A line holds a character at least, however narrow.
+    const qreal perLine =
+        std::max<qreal>(1, std::ceil(width / std::max<qreal>(1, metrics.averageCharWidth())));
     return qsizetype(std::min<qreal>(2 * lines * perLine, std::numeric_limits<int>::max()));
 }
 
@@ -32,11 +34,23 @@ qsizetype firstPrefixLength(const QFont& font, qreal width, qreal maxHeight)
 WrappedTextLines::WrappedTextLines(const QString& text, const QFont& font, qreal width,
                                    qreal maxHeight)
 {
+    layOut(text, font, width, maxHeight, std::nullopt);
+}
+
+WrappedTextLines::WrappedTextLines(const QString& text, const QFont& font, qreal width,
+                                   qreal maxHeight, QTextOption::WrapMode wrapMode)
+{
+    layOut(text, font, width, maxHeight, wrapMode);
+}
+
+void WrappedTextLines::layOut(const QString& text, const QFont& font, qreal width, qreal maxHeight,
+                              std::optional<QTextOption::WrapMode> wrapMode)
+{
     if (text.isEmpty())
         return;
     for (qsizetype length = std::min(text.size(), firstPrefixLength(font, width, maxHeight));;
          length = std::min(text.size(), 2 * length)) {
-        if (layOutPrefix(text, length, font, width, maxHeight))
+        if (layOutPrefix(text, length, font, width, maxHeight, wrapMode))
             return;
     }
 }
@@ -44,13 +58,14 @@ WrappedTextLines::WrappedTextLines(const QString& text, const QFont& font, qreal
 WrappedTextLines::~WrappedTextLines() = default;
 
 bool WrappedTextLines::layOutPrefix(const QString& text, qsizetype length, const QFont& font,
-                                    qreal width, qreal maxHeight)
+                                    qreal width, qreal maxHeight,
+                                    std::optional<QTextOption::WrapMode> wrapMode)
 {
     const bool whole = length == text.size();
     QString shown = text.left(length);
     shown.replace(u'\n', QChar::LineSeparator);
     QTextOption option;
-    option.setWrapMode(wrapModeForText(shown));
+    option.setWrapMode(wrapMode ? *wrapMode : wrapModeForText(shown));
     m_layout = std::make_unique<QTextLayout>(shown, font);
     m_layout->setTextOption(option);
 

@@ -1,5 +1,6 @@
 #include "reports/layout/textlines.h"
 
+#include "kit/textmeasuring.h"
 #include "reports/layout/layoutdevice.h"
 
 #include <QFontMetricsF>
@@ -19,8 +20,8 @@ constexpr qreal heightTolerance = 1e-6;
 QTextOption textOption(const TextParagraph& paragraph)
 {
     QTextOption option(paragraph.alignment);
-    option.setWrapMode(paragraph.wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                                       : QTextOption::NoWrap);
+    // A paragraph holding a run too long to wrap at words in linear time wraps anywhere.
+    option.setWrapMode(paragraph.wraps ? kx::wrapModeForText(paragraph.text) : QTextOption::NoWrap);
     option.setUseDesignMetrics(true);
     return option;
 }

@@ -3,8 +3,10 @@
 #include "controls/kxtextcells.h"
 #include "controls/vldraggabletextfield.h"
 #include "controls/vlexpansiontooltipcontroller.h"
+#include "kit/textmeasuring.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -196,6 +198,22 @@ TEST(RWExpansionTextFieldCell, ExpansionFrameWrapsTheWholeTextAtTheCellsWidth)
     const QRect word = RWExpansionTextFieldCell::expansionFrameWithFrame(
         cell, u"averyveryverylongwordwithoutanyblanksatall"_s, font);
     EXPECT_GE(word.height(), 2 * metrics.lineSpacing()) << "a longer word breaks anywhere";
+}
+
+// Laid out in linear time: a run too long for word wrapping breaks anywhere, after its label too.
+TEST(RWExpansionTextFieldCell, AKeyTooLongForWordWrappingFollowsItsLabelBrokenAnywhere)
+{
+    const QFont font(u"DejaVu Sans"_s, 10);
+    const QString key(kx::longestWordWrappedRun + 1, u'k');
+    // The key alone fills two lines and part of a third, where its label still fits; a label on
+    // a line of its own would add a fourth.
+    const int textWidth = int(QFontMetricsF(font).horizontalAdvance(key) / 2.4);
+    const QRect cell(0, 0, textWidth + 2 * RWExpansionTextFieldCell::textMargin, 1);
+    const QRect alone = RWExpansionTextFieldCell::expansionFrameWithFrame(cell, key, font);
+    const QRect labelled =
+        RWExpansionTextFieldCell::expansionFrameWithFrame(cell, u"Key: "_s + key, font);
+    EXPECT_GT(alone.height(), 2 * QFontMetrics(font).lineSpacing());
+    EXPECT_EQ(labelled.height(), alone.height());
 }
 
 TEST(RWExpansionTextFieldCell, RestingOnACutOffCellShowsTheExpansionUntilAPress)

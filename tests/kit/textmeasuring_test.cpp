@@ -159,6 +159,10 @@ TEST(TextMeasuring, ARunTooLongForWordWrappingWrapsTheTextAnywhere)
     QString ideographs;
     for (int index = 0; index < 2000; ++index)
         ideographs += QChar(0x4E00 + index % 200);
+    // Runs of 201 characters, one of them ending where the first stretch analysed ends: 38 short
+    // words, then runs ending at 76 + 201 * n, at 4,096 for n = 20.
+    const QString runsAcrossAStretchsEnd =
+        u"x "_s.repeated(38) + QString(QString(200, u'k') + u' ').repeated(60);
     struct Case
     {
         const char* name;
@@ -178,6 +182,8 @@ TEST(TextMeasuring, ARunTooLongForWordWrappingWrapsTheTextAnywhere)
          QTextOption::WrapAtWordBoundaryOrAnywhere},
         {"RunOverTheLimit", u"Key: "_s + run + u" end"_s, QTextOption::WrapAnywhere},
         {"RunsSplitByLineBreaks", QString(QString(200, u'k') + u'\n').repeated(40),
+         QTextOption::WrapAtWordBoundaryOrAnywhere},
+        {"RunsUnderTheLimitAcrossAStretchsEnd", runsAcrossAStretchsEnd,
          QTextOption::WrapAtWordBoundaryOrAnywhere},
         // Ideographs break between any two of them, spaces or not.
         {"Ideographs", ideographs, QTextOption::WrapAtWordBoundaryOrAnywhere},

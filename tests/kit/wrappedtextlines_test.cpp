@@ -87,3 +87,42 @@ TEST(WrappedTextLines, ALongNoteIsLaidOutOnlyAsFarAsAsked)
     }
     EXPECT_EQ(kx::WrappedTextLines(key, font, 200).laidOutLength(), key.size());
 }
+
+// A width of zero or less takes a character a line, down to the height asked for, and ends.
+TEST(WrappedTextLines, NoWidthTakesACharacterALineAndEnds)
+{
+    const QFont font = testFont();
+    const qreal lineHeight = kx::WrappedTextLines(u"x"_s, font, 200).height();
+    for (const qreal width : {0.0, -5.0}) {
+        SCOPED_TRACE(width);
+        const kx::WrappedTextLines whole(u"abcd"_s, font, width);
+        EXPECT_EQ(whole.laidOutLength(), 4);
+        EXPECT_GE(whole.height(), 4 * lineHeight);
+        const kx::WrappedTextLines three(QString(500, u'k'), font, width, 3 * lineHeight);
+        EXPECT_DOUBLE_EQ(three.height(), 3 * lineHeight);
+        EXPECT_EQ(three.laidOutLength(), 3);
+    }
+}
+
+// Given the whole text's wrapping, the lines down to any height are the whole text's lines,
+// though only a part of the text is laid out: a run too long for word wrapping far down the
+// text makes all of it wrap anywhere.
+TEST(WrappedTextLines, TheWholeTextsWrappingGivesItsLinesAtAnyHeight)
+{
+    const QFont font = testFont();
+    const QString text = wordsNote() + QString(kx::longestWordWrappedRun + 1, u'k');
+    const QTextOption::WrapMode wrapMode = kx::wrapModeForText(text);
+    const kx::WrappedTextLines whole(text, font, 200);
+    const QRectF box(0, 0, 200, 300);
+    const kx::WrappedTextLines part(text, font, box.width(), box.height(), wrapMode);
+    EXPECT_LT(part.laidOutLength(), text.size() / 2);
+    const QImage expected = drawn([&](QPainter& painter) {
+        painter.setClipRect(box);
+        whole.draw(painter, box.topLeft());
+    });
+    const QImage actual = drawn([&](QPainter& painter) {
+        painter.setClipRect(box);
+        part.draw(painter, box.topLeft());
+    });
+    EXPECT_EQ(actual, expected);
+}

@@ -1,5 +1,6 @@
 #include "reportlayouttestsupport.h"
 
+#include "kit/textmeasuring.h"
 #include "reports/layout/textflow.h"
 #include "reports/layout/textlines.h"
 #include "reportsettings/kxprinttokenattachmentcell.h"
@@ -47,6 +48,17 @@ TEST(TextFlow, WrappingKeepsEveryWordAndTruncatingShowsOneLineEachWithAnEllipsis
         EXPECT_TRUE(line.endsWith(u'…')) << line.toStdString();
         EXPECT_TRUE(longParagraph.startsWith(line.chopped(1)));
     }
+}
+
+// Laid out in linear time: a run too long for word wrapping breaks anywhere, after its label too.
+TEST(TextFlow, AKeyTooLongForWordWrappingFollowsItsLabelBrokenAnywhere)
+{
+    const QString key(kx::longestWordWrappedRun + 1, u'k');
+    const auto lines = TextFlow(u"Key: "_s + key, attributes(true)).linesForWidth(120);
+    const QStringList texts = lines->text(lines->all()).split(u'\n');
+    ASSERT_GT(texts.size(), 1);
+    EXPECT_TRUE(texts.first().startsWith(u"Key: k"_s)) << texts.first().toStdString();
+    EXPECT_EQ(texts.join(QString()), u"Key: "_s + key);
 }
 
 TEST(TextFlow, LinesForAWidthAreMadeOnce)

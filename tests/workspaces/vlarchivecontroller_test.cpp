@@ -439,6 +439,49 @@ TEST_F(ArchiveTest, RowHeightsFollowTheWrappedTexts)
     EXPECT_GE(metrics.entryHeight(entry, 60, false), 25 + 4 * line);
 }
 
+// A note of letters without a break wraps anywhere and shows whole: the card is as tall as its
+// lines, and wherever the list is scrolled within it, the list is full of them.
+TEST_F(ArchiveTest, ANoteWithoutABreakWrapsAndCanBeReadToItsEnd)
+{
+    const VLArchiveCardMetrics& metrics = archive().cardMetrics();
+    const QString note(20000, u'k');
+    VLMeetingEntry card;
+    const int withoutNote = metrics.entryHeight(card, 400, false);
+    card.setNotes(note);
+    const int lines = int(QFontMetricsF(metrics.textFont()).horizontalAdvance(note) / 400);
+    EXPECT_GE(metrics.entryHeight(card, 400, false),
+              withoutNote + (lines - 1) * QFontMetrics(metrics.textFont()).lineSpacing());
+
+    showActiveWindow();
+    selectRows({0});
+    const int last = archive().entriesModel().rowCount() - 1;
+    archive().entriesModel().itemAt(last)->entry->setNotes(note);
+    selectRows({1});
+    selectRows({0});
+    QListView& cards = archive().entriesList();
+    const QModelIndex lastCard = archive().entriesModel().index(last);
+    const int shownHeight = cards.viewport()->height();
+    ASSERT_GT(cards.visualRect(lastCard).height(), 3 * shownHeight);
+    const int pitch = QFontMetrics(metrics.textFont()).lineSpacing() + 1;
+    QScrollBar& scrollBar = *cards.verticalScrollBar();
+    for (const int fromEnd : {cards.visualRect(lastCard).height() / 2, 0}) {
+        SCOPED_TRACE(fromEnd);
+        scrollBar.setValue(scrollBar.maximum() - fromEnd);
+        const QRect shownCard = cards.visualRect(lastCard);
+        ASSERT_LT(shownCard.top(), 0);
+        ASSERT_GE(shownCard.bottom(), shownHeight - 1);
+        const QImage shown = cards.viewport()->grab().toImage();
+        for (int top = 0; top + pitch <= shown.height(); top += pitch) {
+            bool inked = false;
+            for (int y = top; y < top + pitch && !inked; ++y) {
+                for (int x = 0; x < shown.width() && !inked; ++x)
+                    inked = qGray(shown.pixel(x, y)) < 128;
+            }
+            EXPECT_TRUE(inked) << "no line at " << top;
+        }
+    }
+}
+
 TEST_F(ArchiveTest, ViewStateRoundTripsAndIgnoresWhatDoesNotFit)
 {
     selectRows({1});

@@ -2,18 +2,21 @@
 
 #include "document/vldocument.h"
 #include "kit/strings.h"
+#include "kit/wrappedtextlines.h"
 #include "model/vlmeeting.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingtype.h"
 #include "model/vlparticipant.h"
 #include "workspaces/perform/vlarchiveentriesmodel.h"
 
+#include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 
 #include <algorithm>
-#include <limits>
+#include <cmath>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,18 +47,43 @@ QString text(const QString& key)
     return Strings::text(u"VLArchiveViewStrings"_s, key);
 }
 
-// A text, or its placeholder in the placeholder colour when it is empty. Returns the height.
-int drawWrapped(QPainter& painter, const QFont& font, const QRect& rect, const QString& value,
-                const QString& placeholder, const QPalette& palette)
+// The height of a card's text whose lines are that high; an empty text keeps the line of its
+// placeholder.
+int cardTextHeight(qreal linesHeight, const QFont& font)
 {
+    return std::max(int(std::ceil(linesHeight)), QFontMetrics(font).height());
+}
+
+// A text wrapped as the metrics measure it, or its placeholder in the placeholder colour when it
+// is empty, its lines laid out only down to shownBottom, below which the list shows nothing.
+// Returns the text's height, or nothing when the text reaches shownBottom.
+std::optional<int> drawWrapped(QPainter& painter, const QFont& font, const QRect& rect,
+                               const QString& value, const QString& placeholder,
+                               const QPalette& palette, int shownBottom)
+{
+    const qreal room = shownBottom - rect.top();
+    if (room <= 0)
+        return std::nullopt;
     const bool empty = value.trimmed().isEmpty();
+    const QString& shown = empty ? placeholder : value;
+    // Wrapped as the whole text is, however far its lines are laid out.
+    const kx::WrappedTextLines lines(shown, font, std::max(rect.width(), 1), room,
+                                     kx::wrapModeForText(shown));
     painter.setFont(font);
     painter.setPen(palette.color(empty ? QPalette::PlaceholderText : QPalette::Text));
-    QRect bounds;
-    painter.drawText(rect, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                     empty ? placeholder : value, &bounds);
-    // An empty text keeps its line, as the metrics count it.
-    return std::max(bounds.height(), QFontMetrics(font).height());
+    lines.draw(painter, rect.topLeft());
+    if (lines.height() >= room)
+        return std::nullopt;
+    return empty ? QFontMetrics(font).height() : cardTextHeight(lines.height(), font);
+}
+
+// The bottom of what the list shows of a card, in the list's coordinates: the texts' lines below
+// it are not laid out, as a card may be far taller than the list.
+int shownBottomOfCard(const QStyleOptionViewItem& option)
+{
+    const int cardBottom = option.rect.bottom() + 1;
+    const auto* list = qobject_cast<const QAbstractItemView*>(option.widget);
+    return list ? std::min(cardBottom, list->viewport()->height()) : cardBottom;
 }
 
 void drawCaption(QPainter& painter, const QFont& font, const QRect& rect, const QString& caption,
@@ -80,13 +108,9 @@ VLArchiveCardMetrics::VLArchiveCardMetrics(const QFont& font)
 
 int VLArchiveCardMetrics::textHeight(const QFont& font, const QString& text, int width) const
 {
-    const QFontMetrics metrics(font);
     if (text.trimmed().isEmpty())
-        return metrics.height();
-    const QRect bounds =
-        metrics.boundingRect(QRect(0, 0, std::max(width, 1), std::numeric_limits<int>::max() / 2),
-                             Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
-    return std::max(bounds.height(), metrics.height());
+        return QFontMetrics(font).height();
+    return cardTextHeight(kx::WrappedTextLines(text, font, std::max(width, 1)).height(), font);
 }
 
 int VLArchiveCardMetrics::meetingHeight(const VLMeeting& meeting, int nameWidth,
@@ -160,24 +184,28 @@ void VLArchiveCardsDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         painter->fillRect(option.rect, tint);
     }
     painter->setClipRect(option.rect);
+    const int shownBottom = shownBottomOfCard(option);
     if (item->isGroup && item->meeting)
-        paintMeeting(*painter, option.rect, option.palette, *item->meeting);
+        paintMeeting(*painter, option.rect, shownBottom, option.palette, *item->meeting);
     else if (item->entry)
-        paintEntry(*painter, option.rect, option.palette, *item->entry);
+        paintEntry(*painter, option.rect, shownBottom, option.palette, *item->entry);
     painter->restore();
 }
 
-void VLArchiveCardsDelegate::paintMeeting(QPainter& painter, const QRect& rect,
+void VLArchiveCardsDelegate::paintMeeting(QPainter& painter, const QRect& rect, int shownBottom,
                                           const QPalette& palette, const VLMeeting& meeting) const
 {
     const QFont& font = m_metrics.textFont();
     const int width = rect.width();
     const int left = rect.left() + meetingMargin;
     int y = rect.top() + meetingTop;
-    y += drawWrapped(painter, m_metrics.nameFont(),
-                     QRect(left, y, VLArchiveCardMetrics::meetingNameWidth(width), rect.height()),
-                     meeting.name(), {}, palette) +
-         meetingNameGap;
+    const std::optional<int> nameHeight =
+        drawWrapped(painter, m_metrics.nameFont(),
+                    QRect(left, y, VLArchiveCardMetrics::meetingNameWidth(width), rect.height()),
+                    meeting.name(), {}, palette, shownBottom);
+    if (!nameHeight)
+        return;
+    y += *nameHeight + meetingNameGap;
     const DocumentDateFormatter& dates = m_document.longDateFormatter();
     const QString appointment = u"%1 - %2 "_s.arg(dates.stringFromDate(meeting.start()),
                                                   dates.stringFromDate(meeting.finish()));
@@ -199,11 +227,13 @@ void VLArchiveCardsDelegate::paintMeeting(QPainter& painter, const QRect& rect,
     }
     drawCaption(painter, font, QRect(left, y, valueX - left, meetingRowHeight), text(u"Location"_s),
                 palette);
-    y += drawWrapped(
-             painter, font,
-             QRect(valueX, y, VLArchiveCardMetrics::meetingLocationWidth(width), rect.height()),
-             meeting.location(), {}, palette) +
-         meetingLocationGap;
+    const std::optional<int> locationHeight = drawWrapped(
+        painter, font,
+        QRect(valueX, y, VLArchiveCardMetrics::meetingLocationWidth(width), rect.height()),
+        meeting.location(), {}, palette, shownBottom);
+    if (!locationHeight)
+        return;
+    y += *locationHeight + meetingLocationGap;
     // The attachment tiles stand beside their caption.
     drawCaption(painter, font, QRect(left, y, valueX - left, meetingRowHeight),
                 text(u"Documents"_s), palette);
@@ -216,7 +246,7 @@ void VLArchiveCardsDelegate::paintMeeting(QPainter& painter, const QRect& rect,
                      Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, text(u"Entries"_s));
 }
 
-void VLArchiveCardsDelegate::paintEntry(QPainter& painter, const QRect& rect,
+void VLArchiveCardsDelegate::paintEntry(QPainter& painter, const QRect& rect, int shownBottom,
                                         const QPalette& palette, const VLMeetingEntry& entry) const
 {
     const QFont& font = m_metrics.textFont();
@@ -234,8 +264,12 @@ void VLArchiveCardsDelegate::paintEntry(QPainter& painter, const QRect& rect,
     painter.drawText(QRect(left + 40, y, textX - left - 40, meetingRowHeight),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      QString::number(entry.uid() + 1));
-    y += drawWrapped(painter, font, QRect(textX, y, textWidth, rect.height()), entry.title(), {},
-                     palette);
+    const std::optional<int> titleHeight =
+        drawWrapped(painter, font, QRect(textX, y, textWidth, rect.height()), entry.title(), {},
+                    palette, shownBottom);
+    if (!titleHeight)
+        return;
+    y += *titleHeight;
 
     // Responsible, due date and start date share one row with the attachments.
     const DocumentDateFormatter& dates = m_document.longDateFormatter();
@@ -262,11 +296,15 @@ void VLArchiveCardsDelegate::paintEntry(QPainter& painter, const QRect& rect,
         x += partWidth;
     }
     y += VLArchiveCardMetrics::entryFixedHeight - entryTop;
-    y +=
+    const std::optional<int> excludedHeight =
         drawWrapped(painter, font, QRect(textX, y, textWidth, rect.height()),
-                    entry.excludedParticipantsString(), text(u"NoParticipantsExcluded"_s), palette);
+                    entry.excludedParticipantsString(), text(u"NoParticipantsExcluded"_s), palette,
+                    shownBottom);
+    if (!excludedHeight)
+        return;
+    y += *excludedHeight;
     drawCaption(painter, font, QRect(left, y, textX - left, meetingRowHeight), text(u"Notes"_s),
                 palette);
     drawWrapped(painter, font, QRect(textX, y, textWidth, rect.height()), entry.notes(),
-                text(u"NoNotes"_s), palette);
+                text(u"NoNotes"_s), palette, shownBottom);
 }
