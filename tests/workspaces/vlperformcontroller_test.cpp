@@ -544,6 +544,29 @@ TEST_F(PerformTest, ClosedLeftPaneShowsTheListOrMeetingInTheTitleStrip)
     EXPECT_TRUE(QTest::qWaitFor([title] { return title->height() == 0; }, 5000));
 }
 
+// While the left pane showed, the title strip of no height still gave screen readers the
+// list's name ("New Filter").
+TEST_F(PerformTest, TheTitleStripIsReadOnlyWhileItShows)
+{
+    window.window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.window()));
+    listAll();
+    auto* label = perform().view()->findChild<QLabel*>(u"lbMeetingTitle"_s);
+    ASSERT_TRUE(label);
+    ASSERT_EQ(label->text(), u"All"_s);
+    const auto read = [label] {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+        return accessible && !accessible->state().invisible;
+    };
+    EXPECT_FALSE(read());
+    perform().setIsLeftSidebarVisible(false);
+    waitForPanes();
+    EXPECT_TRUE(read());
+    perform().setIsLeftSidebarVisible(true);
+    waitForPanes();
+    EXPECT_FALSE(read());
+}
+
 } // namespace
 
 // The side panes cut a long project name without an ellipsis.
