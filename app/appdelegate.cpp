@@ -22,6 +22,7 @@
 #include "app/webui/kxnewswindowcontroller.h"
 #include "app/webui/webservices.h"
 #include "app/windowrestoration.h"
+#include "controls/alerttitles.h"
 #include "controls/keyboardconventions.h"
 #include "controls/kithooks.h"
 #include "controls/vlwindow.h"
@@ -80,6 +81,7 @@ AppDelegate* sharedAppDelegate()
 
 AppDelegate::AppDelegate()
     : m_keyboardConventions(std::make_unique<KeyboardConventions>(*qApp))
+    , m_alertTitles(std::make_unique<AlertTitles>(*qApp))
     , m_session(std::make_unique<DocumentSession>())
     , m_restoration(std::make_unique<WindowRestoration>(
           WindowStateStore(WindowStateStore::defaultFilePath())))

@@ -7,6 +7,7 @@
 #include <memory>
 
 class DocumentSession;
+class AlertTitles;
 class KeyboardConventions;
 class MainMenu;
 class SmtpPasswordStore;
@@ -83,6 +84,7 @@ private:
     void showActivitiesIn(VLDocumentWindowController& controller) const;
 
     std::unique_ptr<KeyboardConventions> m_keyboardConventions;
+    std::unique_ptr<AlertTitles> m_alertTitles;
     std::unique_ptr<DocumentSession> m_session;
     // Destroyed before the documents, so that what it has pending sees their windows.
     std::unique_ptr<WindowRestoration> m_restoration;

@@ -33,14 +33,13 @@ QAccessibleInterface* valueLabelAccessible(const QString& className, QObject* ob
 } // namespace
 
 ValueLabel::ValueLabel(const QString& objectName, QWidget* parent)
-    : QLabel(parent)
+    : ElidedLabel(parent)
 {
     [[maybe_unused]] static const bool accessibleInstalled = [] {
         QAccessible::installFactory(valueLabelAccessible);
         return true;
     }();
     setObjectName(objectName);
-    setTextFormat(Qt::PlainText);
 }
 
 void ValueLabel::setNameLabel(QLabel* label)

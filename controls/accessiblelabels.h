@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLabel>
+#include "controls/elidedlabel.h"
+
 #include <QPointer>
 
 // Labels as screen readers read them with what they label.
@@ -8,8 +9,9 @@
 // A plain-text label that shows a value which another label beside it names, such as "Size:"
 // and "12 KB". Screen readers read the two as one: the value's name is the naming label's text
 // followed by the value, and the naming label is its buddy, so that it also stands in a
-// labelled-by relation to the value. The naming label must share the value's parent.
-class ValueLabel : public QLabel
+// labelled-by relation to the value. The naming label must share the value's parent. A value
+// wider than its room ends in "…" and shows whole as the tooltip.
+class ValueLabel : public ElidedLabel
 {
     Q_OBJECT
 

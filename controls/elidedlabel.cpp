@@ -5,7 +5,10 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QTextLayout>
 #include <QToolTip>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,9 +23,53 @@ QRect ElidedLabel::textRect() const
     return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
 }
 
+// The lines break where a word-wrapped label breaks them, so that they fill the height it asks
+// for at its width; a word wider than the width stands on a line of its own.
+QList<ElidedLabel::Line> ElidedLabel::lines() const
+{
+    const int width = textRect().width();
+    const QFontMetrics metrics = fontMetrics();
+    const auto line = [&](const QString& text) {
+        return Line{text, metrics.elidedText(text, Qt::ElideRight, width)};
+    };
+    if (!wordWrap())
+        return {line(text())};
+    QList<Line> lines;
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WordWrap);
+    for (const QString& paragraph : text().split(u'\n')) {
+        QTextLayout layout(paragraph, font(), this);
+        layout.setTextOption(wrapping);
+        layout.beginLayout();
+        for (QTextLine shown = layout.createLine(); shown.isValid(); shown = layout.createLine()) {
+            shown.setLineWidth(width);
+            QString text = paragraph.mid(shown.textStart(), shown.textLength());
+            while (!text.isEmpty() && text.back().isSpace())
+                text.chop(1);
+            lines << line(text);
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
 QString ElidedLabel::shownText() const
 {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, textRect().width());
+    QStringList shown;
+    for (const Line& line : lines())
+        shown << line.shown;
+    return shown.join(u'\n');
+}
+
+bool ElidedLabel::isCut() const
+{
+    return anyCut(lines());
+}
+
+bool ElidedLabel::anyCut(const QList<Line>& lines)
+{
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const Line& line) { return line.shown != line.text; });
 }
 
 QSize ElidedLabel::minimumSizeHint() const
@@ -36,7 +83,7 @@ QSize ElidedLabel::minimumSizeHint() const
 bool ElidedLabel::event(QEvent* event)
 {
     // A tooltip of its own, when one is set, says more than the text and comes first.
-    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && shownText() != text()) {
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && isCut()) {
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
                            plaintext::asRichText(text()), this, textRect());
         return true;
@@ -46,9 +93,37 @@ bool ElidedLabel::event(QEvent* event)
 
 void ElidedLabel::paintEvent(QPaintEvent* event)
 {
+    // A text that fits shows as any label's, selection included.
+    const QList<Line> shown = lines();
+    if (!anyCut(shown)) {
+        QLabel::paintEvent(event);
+        return;
+    }
     QFrame::paintEvent(event);
     QPainter painter(this);
-    style()->drawItemText(&painter, textRect(),
-                          int(QStyle::visualAlignment(layoutDirection(), alignment())), palette(),
-                          isEnabled(), shownText(), foregroundRole());
+    paintLines(painter, shown);
+}
+
+void ElidedLabel::paintLines(QPainter& painter, const QList<Line>& lines) const
+{
+    const int alignment = int(QStyle::visualAlignment(layoutDirection(), this->alignment()));
+    const QRect room = textRect();
+    if (lines.size() == 1) {
+        style()->drawItemText(&painter, room, alignment, palette(), isEnabled(),
+                              lines.first().shown, foregroundRole());
+        return;
+    }
+    const int lineHeight = fontMetrics().lineSpacing();
+    const int height = int(lines.size()) * lineHeight;
+    int top = room.top();
+    if (alignment & Qt::AlignBottom)
+        top = room.bottom() + 1 - height;
+    else if (alignment & Qt::AlignVCenter)
+        top += (room.height() - height) / 2;
+    for (const Line& line : lines) {
+        style()->drawItemText(&painter, QRect(room.left(), top, room.width(), lineHeight),
+                              (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop, palette(),
+                              isEnabled(), line.shown, foregroundRole());
+        top += lineHeight;
+    }
 }

@@ -2,9 +2,10 @@
 
 #include <QLabel>
 
-// A one-line plain-text label that its layout may make narrower than its text: what does not
-// fit ends in "…", and resting the pointer on it shows the whole text, as written. text() and
-// screen readers keep the whole text.
+// A plain-text label that its layout may make narrower than its text: what does not fit ends in
+// "…", and resting the pointer on it shows the whole text, as written. Where it wraps, it breaks
+// its lines at word boundaries, and a line whose word is wider than the room ends in "…".
+// text() and screen readers keep the whole text.
 class ElidedLabel : public QLabel
 {
     Q_OBJECT
@@ -12,8 +13,10 @@ class ElidedLabel : public QLabel
 public:
     explicit ElidedLabel(QWidget* parent = nullptr);
 
-    // The text as it shows at the label's present width.
+    // The text as it shows at the label's present width, its lines separated by line breaks.
     QString shownText() const;
+    // Whether some of the text ends in "…" at the label's present width.
+    bool isCut() const;
 
     QSize minimumSizeHint() const override;
 
@@ -22,5 +25,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A line of the text and what shows of it.
+    struct Line
+    {
+        QString text;
+        QString shown;
+    };
+
     QRect textRect() const;
+    QList<Line> lines() const;
+    static bool anyCut(const QList<Line>& lines);
+    void paintLines(QPainter& painter, const QList<Line>& lines) const;
 };

@@ -7,7 +7,7 @@
 #include "kit/kxclock.h"
 #include "kit/kxdatearithmetic.h"
 #include "kit/kxdateformatter.h"
-#include "kit/kxdatepattern.h"
+#include "kit/kxdatetime.h"
 #include "kit/kxlocaletable.h"
 #include "kit/strings.h"
 
@@ -237,11 +237,7 @@ void KXDatePicker::miniCaledarCurDateDidChange(KXMiniCalendar*, KXDateTime value
 {
     if (!isEditing())
         return;
-    const QDateTime date = kx::dateFromKXDateTime(value);
-    qInfo().noquote() << u"NewDate: %1 - %2, DefaultDate: %3"_s.arg(
-        kx::formatDateTimeForLog(value), date.toString(Qt::ISODate),
-        m_defaultDate.toString(Qt::ISODate));
-    showEditingText(date);
+    showEditingText(kx::dateFromKXDateTime(value));
     editorTextDidChange();
     if (closePopoverReturningToButton())
         return;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -98,8 +99,13 @@ QSizeF RWAutosizingTextField::intrinsicContentSize() const
 
 std::optional<QSizeF> RWAutosizingTextField::shownTextSize(Qt::Orientations unlimited) const
 {
-    const bool measuredAsShown = !wraps() || (!(unlimited & Qt::Horizontal) &&
-                                              viewport()->width() == width() - 2 * frameWidth());
+    // The viewport has taken the field's width when it is as wide as the field less its frame
+    // and a vertical scroll bar that shows.
+    const QScrollBar* bar = verticalScrollBar();
+    const int barWidth = bar->isVisibleTo(this) ? bar->width() : 0;
+    const bool measuredAsShown =
+        !wraps() || (!(unlimited & Qt::Horizontal) &&
+                     viewport()->width() == width() - 2 * frameWidth() - barWidth);
     auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());
     if (!measuredAsShown || !layout)
         return std::nullopt;

@@ -7,6 +7,7 @@
 #include "kit/kxlocaletable.h"
 #include "kit/notificationcenter.h"
 #include "tests/support/linetextroom.h"
+#include "tests/support/loggedwarnings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -277,6 +278,31 @@ TEST_F(PickerFixture, WhileTheCalendarShowsItsKeysMoveTheDayAndReturnTakesIt)
         other->setFocus();
         EXPECT_EQ(datePicker->objectValue(), move.to);
     }
+}
+
+// Every day chosen in the calendar printed "NewDate: … DefaultDate: …".
+TEST_F(PickerFixture, ADayChosenInTheCalendarGoesIntoTheFieldAndIsLoggedNowhere)
+{
+    const QList<QtMsgType> everyType{QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg};
+    const QStringList logged = messagesDuring(everyType, [this] {
+        editEuropean(utc(2024, 3, 15, 10, 30));
+        const QPoint button = KXDatePicker::buttonRectForFrame(datePicker->rect()).center();
+        // One day by the keys, one by the mouse.
+        QTest::mouseClick(datePicker, Qt::LeftButton, {}, button);
+        QTest::keyClick(datePicker, Qt::Key_Right);
+        QTest::keyClick(datePicker, Qt::Key_Return);
+        EXPECT_EQ(datePicker->text(), u"16.03.2024 10:30"_s);
+        QTest::mouseClick(datePicker, Qt::LeftButton, {}, button);
+        KXMiniCalendar* calendar = KXDatePicker::sharedCalendar();
+        const QRect body = calendar->bodyRect();
+        const QPoint the28th(body.x() + 4 * KXMiniCalendar::colWidth + 11,
+                             body.y() + 4 * KXMiniCalendar::rowHeight + 10);
+        QTest::mouseClick(calendar, Qt::LeftButton, {}, the28th);
+        EXPECT_EQ(datePicker->text(), u"28.03.2024 10:30"_s);
+    });
+    // The platform may note what it cannot do; nothing tells of the days chosen in 2024.
+    const QStringList dated = logged.filter(u"2024"_s);
+    EXPECT_TRUE(dated.isEmpty()) << dated.join(u'\n').toStdString();
 }
 
 // Tab stops on the calendar button after the field; Space or Return there opens the calendar

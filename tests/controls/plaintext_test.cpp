@@ -1,6 +1,7 @@
 #include "controls/elidedlabel.h"
 #include "controls/plaintext.h"
 #include "tests/support/outsidetext.h"
+#include "tests/support/tooltips.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -73,4 +74,38 @@ TEST(ElidedLabelTest, ACutTextShowsWholeAsTheTooltip)
         EXPECT_EQ(QToolTip::text(), narrow ? plaintext::asRichText(text) : noTip);
         QToolTip::hideText();
     }
+}
+
+// A label that wraps cut a word wider than its room at its edge, without an ellipsis and with
+// no tooltip: only that word's line ends in "…", the other lines show whole.
+TEST(ElidedLabelTest, AWrappingLabelEndsTheLineOfAWordTooWideInAnEllipsis)
+{
+    ElidedLabel label;
+    label.setWordWrap(true);
+    const QString word(300, u'x');
+    const QString lastLine = u"Harbour Street 4"_s;
+    const QString text = u"Anna "_s + word + u" Berg\n"_s + lastLine;
+    label.setText(text);
+    const int width = label.fontMetrics().horizontalAdvance(lastLine) + 10;
+    label.resize(width, label.heightForWidth(width));
+    label.show();
+    const QStringList lines = label.shownText().split(u'\n');
+    ASSERT_EQ(lines.size(), 4) << label.shownText().toStdString();
+    EXPECT_EQ(lines[0], u"Anna"_s);
+    EXPECT_TRUE(lines[1].endsWith(u'…') && word.startsWith(lines[1].chopped(1)))
+        << lines[1].toStdString();
+    EXPECT_EQ(lines[2], u"Berg"_s);
+    EXPECT_EQ(lines[3], lastLine);
+    for (const QString& line : lines)
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(line), label.contentsRect().width());
+    // The label asks for the height of the lines it shows.
+    EXPECT_GE(label.height(), 3 * label.fontMetrics().lineSpacing() + label.fontMetrics().height());
+    EXPECT_TRUE(label.isCut());
+    EXPECT_EQ(toolTipAt(label, label.rect().center()), plaintext::asRichText(text));
+
+    // Words that fit show whole on their lines, and no tooltip.
+    label.setText(u"Anna Berg\n"_s + lastLine);
+    EXPECT_FALSE(label.isCut());
+    EXPECT_EQ(label.shownText(), label.text());
+    EXPECT_EQ(toolTipAt(label, label.rect().center()), QString());
 }

@@ -17,6 +17,7 @@
 #include "tests/support/menupicker.h"
 #include "tests/support/outsidetext.h"
 #include "tests/support/sampleproject.h"
+#include "tests/support/tooltips.h"
 #include "tests/support/workspacetest.h"
 #include "workspaces/common/participantcardview.h"
 #include "workspaces/common/participantcontactmenus.h"
@@ -122,19 +123,6 @@ protected:
     {
         WorkspaceTest::SetUp();
         ASSERT_TRUE(trap().isMade());
-    }
-
-    // Rests the pointer on the point of the widget, as a person does, and answers the tooltip
-    // that shows; empty when none shows.
-    static QString toolTipAt(QWidget& widget, const QPoint& at)
-    {
-        // A tip that stays as it is when the hover shows none.
-        static const QString noTip = u"-"_s;
-        QToolTip::showText(widget.mapToGlobal(at), noTip, &widget);
-        QHelpEvent help(QEvent::ToolTip, at, widget.mapToGlobal(at));
-        QApplication::sendEvent(&widget, &help);
-        const QString shown = QToolTip::text();
-        return shown == noTip ? QString() : shown;
     }
 
     // Hovers each visible cell of every visible list, table and tile view of every window, and

@@ -8,6 +8,7 @@
 #include "model/vlparticipant.h"
 #include "tests/support/linetextroom.h"
 #include "tests/support/menupicker.h"
+#include "tests/support/sampleproject.h"
 #include "tests/workspaces/inspectortestsupport.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
 #include "workspaces/perform/vlentrychangelog.h"
@@ -19,6 +20,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QToolButton>
@@ -497,6 +500,92 @@ TEST_F(InspectorTest, InspectorPaneKeepsToItsDragLimitsWhenRestored)
         window.project().displayConfig().configPerform().setRightPanelWidth(qint64(test.restored));
         perform().setViewState({});
         EXPECT_EQ(paneWidth(), test.shown) << "from the configuration";
+    }
+}
+
+// A note of words, some 20,000 letters long: thousands of pixels at any inspector's width.
+QString longNote()
+{
+    QString note;
+    while (note.size() < 20000)
+        note += u"Badges for the crew, the guests and the press, each with a lanyard. "_s;
+    return note;
+}
+
+// A note of 200,000 letters grew the description to 70,000 pixels, which pushed the entry's
+// type, state and meetings tens of thousands of pixels down.
+TEST_F(InspectorTest, ALongNoteScrollsWithinADescriptionAsHighAsTheInspectorsRoom)
+{
+    const auto noted = open(u"Print the badges"_s);
+    ASSERT_TRUE(noted);
+    document().changeMeetingEntryValueForKey(noted, longNote(), u"notes"_s);
+    nextEvent();
+    auto& scroll = control<QScrollArea>(u"scrollView"_s);
+    auto& description = control<RWExpandingTextField>(u"edtDescription"_s);
+    ASSERT_EQ(description.toPlainText(), noted->notes());
+    const int room = scroll.viewport()->height();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return description.height() <= room; }, 2000))
+        << description.height() << " in " << room;
+    // The rest of the note is a scroll within the description away.
+    EXPECT_GT(description.verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(description.verticalScrollBar()->isVisible());
+    // The type stands right below it.
+    const int typeTop = control<QComboBox>(u"pbType"_s).mapTo(scroll.widget(), QPoint()).y();
+    EXPECT_LT(typeTop, 2 * room);
+    // While the note is edited too.
+    focus(description);
+    QTest::keyClicks(&description, u"More"_s);
+    nextEvent();
+    EXPECT_LE(description.height(), room);
+}
+
+// The inspector's scroll position carried over to the next entry chosen, and ticking a meeting
+// link made it jump by thousands of pixels.
+TEST_F(InspectorTest, EachEntryOpensAtItsTopAndItsOwnChangesLeaveItWhereItWas)
+{
+    QWidget& shown = window.window();
+    shown.resize(shown.width(), 600);
+    const auto noted = open(u"Print the badges"_s);
+    ASSERT_TRUE(noted);
+    document().changeMeetingEntryValueForKey(noted, longNote(), u"notes"_s);
+    nextEvent();
+    QScrollBar& inspectorScroll = *control<QScrollArea>(u"scrollView"_s).verticalScrollBar();
+    QScrollBar& noteScroll =
+        *control<RWExpandingTextField>(u"edtDescription"_s).verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inspectorScroll.maximum() > 100; }, 2000));
+    ASSERT_GT(noteScroll.maximum(), 100);
+    inspectorScroll.setValue(inspectorScroll.maximum());
+    noteScroll.setValue(noteScroll.maximum() / 2);
+    const int inspectorAt = inspectorScroll.value();
+    const int noteAt = noteScroll.value();
+
+    // A meeting ticked, then unticked: its row moves among the linked ones and back.
+    QAbstractItemModel& links = *control<QTableView>(u"tableViewMeetingLinks"_s).model();
+    const auto rowOf = [&links](const QString& name) {
+        for (int row = 0; row < links.rowCount(); ++row) {
+            const QModelIndex cell = links.index(row, 0);
+            if (cell.flags() & Qt::ItemIsUserCheckable && cell.data().toString() == name)
+                return row;
+        }
+        return -1;
+    };
+    const QString name = meeting(SampleProject::plannedMeeting)->displayName();
+    for (const Qt::CheckState state : {Qt::Checked, Qt::Unchecked}) {
+        const qsizetype linked = noted->meetingUids().size();
+        ASSERT_GE(rowOf(name), 0);
+        ASSERT_TRUE(links.setData(links.index(rowOf(name), 0), state, Qt::CheckStateRole));
+        nextEvent();
+        ASSERT_NE(noted->meetingUids().size(), linked);
+        EXPECT_EQ(inspectorScroll.value(), inspectorAt);
+        EXPECT_EQ(noteScroll.value(), noteAt);
+    }
+
+    // Another entry opens at its top, and so does the first again.
+    for (const QString& title : {u"Parking is scarce"_s, u"Print the badges"_s}) {
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_TRUE(open(title));
+        EXPECT_EQ(inspectorScroll.value(), 0);
+        EXPECT_EQ(noteScroll.value(), 0);
     }
 }
 

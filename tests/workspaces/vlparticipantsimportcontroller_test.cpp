@@ -19,6 +19,7 @@
 #include "workspaces/initiate/vlpeoplepickercontroller.h"
 #include "workspaces/initiate/vlprefscontroller.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -246,6 +247,24 @@ TEST_F(ImporterTest, CancellingTheReadingDropsWhatItGives)
     }
     EXPECT_EQ(participantCount(), countBefore);
     EXPECT_FALSE(window.document().isDocumentEdited());
+}
+
+// A screen reader met the reading's progress as a dialog without a name.
+TEST_F(ImporterTest, TheReadingsProgressIsADialogNamedAfterTheImport)
+{
+    answer = sources().path(u"plan.vnp6"_s);
+    Importer::importParticipants(window.document(), Importer::PlanningFile, &anchor());
+    QProgressDialog* progress = readingProgress();
+    ASSERT_NE(progress, nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(progress);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->role(), QAccessible::Dialog);
+    EXPECT_EQ(accessible->text(QAccessible::Name),
+              Strings::text(u"VLParticipantsViewStrings"_s, u"ImportParticipants"_s));
+    auto* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(readingsEnd());
 }
 
 TEST_F(ImporterTest, NothingChosenAndUnknownKindsDoNothing)

@@ -1,6 +1,8 @@
 #include "workspaces/initiate/vlparticipantsviewcontroller.h"
 
+#include "controls/elidedlabel.h"
 #include "controls/kxbutton.h"
+#include "controls/plaintext.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/rwfilterfield.h"
 #include "controls/vlcollectionview.h"
@@ -17,6 +19,7 @@
 #include "tests/support/menupicker.h"
 #include "tests/support/sampleproject.h"
 #include "tests/support/testtimers.h"
+#include "tests/support/tooltips.h"
 #include "tests/workspaces/initiatetestsupport.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/common/participantcardview.h"
@@ -35,6 +38,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -645,6 +649,56 @@ TEST_F(ParticipantsWindowTest, ALongUnbreakableNameOrAddressLeavesTheWindowItsSi
     QTest::qWait(100);
     EXPECT_EQ(main.size(), size);
     EXPECT_LE(main.minimumSizeHint().width(), least);
+}
+
+// A name of 300 letters was cut at the card's edge without an ellipsis, and a long e-mail
+// address wrapped at a hyphen with its first line cut ("@example-" could not be seen); neither
+// showed whole as a tooltip.
+TEST_F(ParticipantsWindowTest, ACardsTextTooLongForItEndsInAnEllipsisAndShowsWholeAsTheTooltip)
+{
+    QMainWindow& main = window.window();
+    main.resize(1024, 700);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    clickRow(row(u"Anna Berg"_s));
+    nextEvent();
+    const auto anna = page().currentParticipant();
+    ASSERT_TRUE(anna);
+    const QString email = QString(120, u'a') + u"@example-org.com"_s;
+    document().changeParticipantValueForKey(anna, QString(300, u'x'), u"firstName"_s);
+    document().changeParticipantValueForKey(anna, email, u"email"_s);
+    const ParticipantCardView& card = page().cardTabView().displayView();
+    // The layouts take in the new texts, a layer at a time, until the name has its lines' room.
+    QLabel& nameLabel = card.nameLabel();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&nameLabel] { return nameLabel.height() >= nameLabel.heightForWidth(nameLabel.width()); },
+        5000));
+    const struct
+    {
+        const char* name;
+        QLabel* label;
+        QString whole;
+        bool oneLine;
+    } texts[] = {{"name", &card.nameLabel(), anna->displayName(), false},
+                 {"e-mail address", &card.emailLabel(), email, true}};
+    for (const auto& [name, label, whole, oneLine] : texts) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(label->text(), whole);
+        const auto* elided = qobject_cast<const ElidedLabel*>(label);
+        ASSERT_TRUE(elided) << "a plain label cuts its text without an ellipsis";
+        const QStringList lines = elided->shownText().split(u'\n');
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+            return line.endsWith(u'…');
+        })) << elided->shownText().toStdString();
+        for (const QString& line : lines)
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width());
+        EXPECT_LE(lines.size() * label->fontMetrics().lineSpacing(),
+                  label->contentsRect().height() + label->fontMetrics().leading());
+        if (oneLine) {
+            EXPECT_EQ(lines.size(), 1);
+        }
+        EXPECT_EQ(toolTipAt(*label, label->rect().center()), plaintext::asRichText(whole));
+    }
 }
 
 TEST_F(ParticipantsWindowTest, AddsGroupsAndParticipantsDragsDeletesAndUndoesEachStep)

@@ -23,6 +23,7 @@
 #include "workspaces/perform/vlarchivecontroller.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlentrydisplayoptionspopover.h"
+#include "workspaces/perform/vlentrytablecellview.h"
 #include "workspaces/perform/vlfilterslistmodel.h"
 #include "workspaces/perform/vlperformcontroller.h"
 #include "workspaces/plan/vlplancontroller.h"
@@ -542,6 +543,85 @@ TEST_F(PerformTest, ClosedLeftPaneShowsTheListOrMeetingInTheTitleStrip)
     perform().setIsLeftSidebarVisible(true);
     waitForPanes();
     EXPECT_TRUE(QTest::qWaitFor([title] { return title->height() == 0; }, 5000));
+}
+
+// While the left pane showed, the title strip of no height still gave screen readers the
+// list's name ("New Filter").
+TEST_F(PerformTest, TheTitleStripIsReadOnlyWhileItShows)
+{
+    window.window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.window()));
+    listAll();
+    auto* label = perform().view()->findChild<QLabel*>(u"lbMeetingTitle"_s);
+    ASSERT_TRUE(label);
+    ASSERT_EQ(label->text(), u"All"_s);
+    const auto read = [label] {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+        return accessible && !accessible->state().invisible;
+    };
+    EXPECT_FALSE(read());
+    perform().setIsLeftSidebarVisible(false);
+    waitForPanes();
+    EXPECT_TRUE(read());
+    perform().setIsLeftSidebarVisible(true);
+    waitForPanes();
+    EXPECT_FALSE(read());
+}
+
+// Entry rows gave screen readers their titles alone, though a row also shows its entry's type,
+// state, priority, responsible person and due date.
+TEST_F(PerformTest, EntryRowsReadWhatTheyShowOfTheirEntries)
+{
+    listAll();
+    nextEvent();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&perform().entriesTable());
+    ASSERT_TRUE(list && list->tableInterface());
+    const auto localized = [](const QString& key) {
+        return Strings::text(u"LocalizeableStrings"_s, key);
+    };
+    const struct
+    {
+        QString title;
+        QStringList read;
+        // What the entry has none of and the row shows nothing of.
+        QStringList unread;
+    } cases[] = {
+        {u"Print the badges"_s,
+         {localized(u"EntryTypeIssue"_s), localized(u"EntryStateInProgress"_s),
+          performText(u"priority"_s) + u' ' + localized(u"EntryPriorityHigh"_s),
+          performText(u"responsible"_s)},
+         {}},
+        {u"Parking is scarce"_s,
+         {localized(u"EntryTypeNote"_s), localized(u"EntryStateInProgress"_s)},
+         {performText(u"priority"_s), performText(u"responsible"_s)}},
+    };
+    for (const auto& [title, read, unread] : cases) {
+        SCOPED_TRACE(title.toStdString());
+        const auto shown = entry(title);
+        ASSERT_TRUE(shown);
+        const int row = model().rowOfEntry(shown.get());
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(model().index(row).data().toString(), title);
+        QAccessibleInterface* cell = list->tableInterface()->cellAt(row, 0);
+        ASSERT_TRUE(cell);
+        const QString name = cell->text(QAccessible::Name);
+        // As the row shows them, after the title, in that order, the due date last.
+        const VLEntryCellLayout shownRow =
+            vlentrycell::layout(*shown, {}, false, vlentrycell::startDateMinimumWidth, false);
+        QStringList expected = QStringList{title} + read;
+        if (shown->responsible())
+            expected << shownRow.responsible;
+        expected << shownRow.dueDate;
+        qsizetype from = 0;
+        for (const QString& part : std::as_const(expected)) {
+            ASSERT_FALSE(part.isEmpty());
+            const qsizetype at = name.indexOf(part, from);
+            EXPECT_GE(at, from) << part.toStdString() << " in " << name.toStdString();
+            from = std::max(from, at + part.size());
+        }
+        for (const QString& part : unread)
+            EXPECT_FALSE(name.contains(part)) << part.toStdString() << " in " << name.toStdString();
+    }
 }
 
 } // namespace

@@ -1176,6 +1176,38 @@ TEST_F(PerformFiltersTest, PredicateEditorGivesBackTheTextItShows)
     EXPECT_EQ(editor.numberOfRows(), 3);
 }
 
+// A screen reader read the editor's pop-ups by their values alone ("Title", "contains").
+TEST_F(PerformFiltersTest, TheEditorsPopUpsAreNamedByWhatTheyChoose)
+{
+    VLPredicateEditor editor;
+    const auto predicate = VLPredicate::fromFormat(QString::fromUtf8(editorRoundTrips[1]));
+    ASSERT_TRUE(predicate);
+    editor.setObjectValue(*predicate);
+    // Two conditions, the state's value chosen from a list, the title's typed.
+    const struct
+    {
+        QString objectName;
+        QString nameKey;
+        qsizetype count;
+    } boxes[] = {{u"predicateCompound"_s, u"PredicateMatch"_s, 1},
+                 {u"predicateKey"_s, u"PredicateField"_s, 2},
+                 {u"predicateOperator"_s, u"PredicateComparison"_s, 2},
+                 {u"predicateValue"_s, u"PredicateValue"_s, 1}};
+    for (const auto& [objectName, nameKey, count] : boxes) {
+        SCOPED_TRACE(objectName.toStdString());
+        const QList<QComboBox*> found = editor.findChildren<QComboBox*>(objectName);
+        ASSERT_EQ(found.size(), count);
+        for (QComboBox* box : found) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+            ASSERT_TRUE(accessible);
+            EXPECT_EQ(accessible->role(), QAccessible::ComboBox);
+            EXPECT_EQ(accessible->text(QAccessible::Name), performText(nameKey));
+            EXPECT_EQ(accessible->text(QAccessible::Value), box->currentText());
+            EXPECT_FALSE(box->currentText().isEmpty());
+        }
+    }
+}
+
 TEST_F(PerformFiltersTest, PredicateEditorKeepsWhatItCannotShowAsRead)
 {
     // Hand-edited files may name keys entries lack or compare values of another kind.

@@ -23,8 +23,14 @@ QString text(const QString& key)
     return Strings::text(u"VLParticipantsViewStrings"_s, key);
 }
 
-// Names and addresses come from the user's records: shown as plain text.
-using plaintext::plainLabel;
+// Names and addresses come from the user's records: shown as plain text, a line too long for
+// the card ending in "…".
+ElidedLabel* recordLabel(const QString& objectName)
+{
+    auto* label = new ElidedLabel;
+    label->setObjectName(objectName);
+    return label;
+}
 
 } // namespace
 
@@ -32,8 +38,8 @@ ParticipantCardView::ParticipantCardView(QWidget* parent)
     : QWidget(parent)
     , m_contactMenus(new ParticipantContactMenus(this))
     , m_ivParticipant(new QLabel)
-    , m_lblName(plainLabel(u"lblName"_s))
-    , m_lblCompanyAndDepartment(plainLabel(u"lblCompanyAndDepartment"_s))
+    , m_lblName(recordLabel(u"lblName"_s))
+    , m_lblCompanyAndDepartment(recordLabel(u"lblCompanyAndDepartment"_s))
     , m_lblPhoneData(new ValueLabel(u"lblPhoneData"_s))
     , m_lblEmailData(new ValueLabel(u"lblEmailData"_s))
     , m_lblAddressData(new ValueLabel(u"lblAddressData"_s))
@@ -79,19 +85,20 @@ ParticipantCardView::ParticipantCardView(QWidget* parent)
         row->setObjectName(name);
         auto* rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
-        QLabel* label = plainLabel(QString(), text(titleKey));
+        QLabel* label = plaintext::plainLabel(QString(), text(titleKey));
         label->setFixedWidth(m_labelWidth);
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
         value->setNameLabel(label);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setContextMenuPolicy(Qt::NoContextMenu);
         value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        plaintext::wrapWithinRoom(*value);
         rowLayout->addWidget(label, 0, Qt::AlignTop);
         rowLayout->addWidget(value, 1);
         ParticipantContactMenus::attach(*menu, *row);
         grid->addWidget(row, line++, 0, 1, 2);
     }
+    // A phone number or an e-mail address stands on one line; the postal address wraps.
+    plaintext::wrapWithinRoom(*m_lblAddressData);
     grid->setColumnStretch(1, 1);
     setParticipant(nullptr);
 }

@@ -12,7 +12,8 @@ class VLParticipant;
 
 // The body every participant card shows: the person's picture (or initials), name, company
 // and department, then phone, e-mail and address, each row with its contact menu. The address
-// is as high as its lines need, never lower than one line.
+// is as high as its lines need, never lower than one line. What is too long for the card ends
+// in "…" and shows whole as the tooltip.
 class ParticipantCardView : public QWidget
 {
     Q_OBJECT
@@ -28,11 +29,11 @@ public:
     void setParticipant(const std::shared_ptr<VLParticipant>& participant);
 
     QLabel& pictureView() const { return *m_ivParticipant; }
-    QLabel& nameLabel() const { return *m_lblName; }
-    QLabel& companyLabel() const { return *m_lblCompanyAndDepartment; }
-    QLabel& phoneLabel() const { return *m_lblPhoneData; }
-    QLabel& emailLabel() const { return *m_lblEmailData; }
-    QLabel& addressLabel() const { return *m_lblAddressData; }
+    ElidedLabel& nameLabel() const { return *m_lblName; }
+    ElidedLabel& companyLabel() const { return *m_lblCompanyAndDepartment; }
+    ValueLabel& phoneLabel() const { return *m_lblPhoneData; }
+    ValueLabel& emailLabel() const { return *m_lblEmailData; }
+    ValueLabel& addressLabel() const { return *m_lblAddressData; }
     ParticipantContactMenus& contactMenus() const { return *m_contactMenus; }
     // The width of the row labels, for cards that line further rows up with them.
     int labelWidth() const { return m_labelWidth; }
@@ -45,8 +46,8 @@ private:
 
     ParticipantContactMenus* m_contactMenus;
     QLabel* m_ivParticipant;
-    QLabel* m_lblName;
-    QLabel* m_lblCompanyAndDepartment;
+    ElidedLabel* m_lblName;
+    ElidedLabel* m_lblCompanyAndDepartment;
     ValueLabel* m_lblPhoneData;
     ValueLabel* m_lblEmailData;
     ValueLabel* m_lblAddressData;

@@ -39,6 +39,8 @@ ParticipantSourceReading::ParticipantSourceReading(QWidget* window, Done done)
     const QString strings = u"VLParticipantsViewStrings"_s;
     m_progress = new QProgressDialog(Strings::text(strings, u"ReadingParticipants"_s),
                                      Strings::text(strings, u"Cancel"_s), 0, 0, window);
+    // Screen readers name the dialog by its title.
+    m_progress->setWindowTitle(Strings::text(strings, u"ImportParticipants"_s));
     m_progress->setAttribute(Qt::WA_DeleteOnClose);
     m_progress->setWindowModality(Qt::WindowModal);
     m_progress->setAutoReset(false);

@@ -231,7 +231,7 @@ QVariant VLEntriesListModel::data(const QModelIndex& index, int role) const
         if (row.isGroupRow())
             return vlentrycell::groupRowText(row);
         if (const auto entry = row.entry.lock())
-            return entry->title();
+            return role == Qt::DisplayRole ? entry->title() : vlentrycell::accessibleText(*entry);
         return QString();
     case Qt::SizeHintRole:
         return QSize(0, int(rowHeight(index.row())));

@@ -10,8 +10,8 @@
 
 // The rows of an entries list as the table shows them: a snapshot that only a rebuild or a
 // row's refresh changes, never the project between a change and its notification. A row
-// answers its text for display and screen readers, and its height, measured the first time
-// the table asks. Header rows cannot be selected.
+// answers its text for display, for screen readers also what the row shows besides its title,
+// and its height, measured the first time the table asks. Header rows cannot be selected.
 class VLEntriesListModel : public QAbstractListModel
 {
     Q_OBJECT

@@ -40,6 +40,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -139,6 +140,8 @@ void VLEntryInspectorController::buildView()
     m_edtDescription->setObjectName(u"edtDescription"_s);
     m_edtDescription->setAccessibleName(text(u"description"_s));
     m_edtDescription->setDefaultHeight(m_edtDescription->fontMetrics().lineSpacing() * 4 + 10);
+    // A note longer than the description's room scrolls within it.
+    m_edtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     for (RWExpandingTextField* field : {m_edtTitle, m_edtDescription}) {
         field->installEventFilter(this);
         connect(field, &QPlainTextEdit::textChanged, this, [this, field] {
@@ -192,7 +195,11 @@ void VLEntryInspectorController::buildView()
     m_scrollView->setFocusPolicy(Qt::NoFocus);
     m_scrollView->setFrameShape(QFrame::NoFrame);
     m_scrollView->setWidget(sections);
+    // Its height bounds the description's.
+    m_scrollView->viewport()->installEventFilter(this);
+    m_scrollViewport = m_scrollView->viewport();
     layout->addWidget(m_scrollView);
+    boundDescriptionToRoom();
 }
 
 int VLEntryInspectorController::minimumWidth() const
@@ -388,6 +395,9 @@ void VLEntryInspectorController::setEntry(const std::shared_ptr<VLMeetingEntry>&
         return;
     m_entry = entry;
     initProps();
+    // Another entry opens at its top, its description too.
+    m_scrollView->verticalScrollBar()->setValue(0);
+    m_edtDescription->verticalScrollBar()->setValue(0);
 }
 
 void VLEntryInspectorController::initProps()
@@ -399,7 +409,9 @@ void VLEntryInspectorController::initProps()
         m_infoLabel->hide();
         m_scrollView->show();
         m_edtTitle->setObjectValue(m_entry->title());
-        m_edtDescription->setObjectValue(m_entry->notes());
+        // The same note again stays as it shows, scrolled where it was.
+        if (m_edtDescription->toPlainText() != m_entry->notes())
+            m_edtDescription->setObjectValue(m_entry->notes());
         m_pbType->setCurrentIndex(m_entry->type());
         m_pbState->setCurrentIndex(m_entry->state());
         m_pbPriority->setCurrentIndex(m_entry->priority());
@@ -699,6 +711,16 @@ void VLEntryInspectorController::followFieldHeights()
                                                descriptionMargin);
 }
 
+void VLEntryInspectorController::boundDescriptionToRoom()
+{
+    // The open description section fits within what the inspector shows at once, below its
+    // header, never lower than the field's resting height.
+    const int header = m_sectionDescription->content()->mapTo(m_sectionDescription, QPoint()).y();
+    const int room = m_scrollView->viewport()->height() - header - descriptionMargin;
+    m_edtDescription->setMaxSize({0, std::max(m_edtDescription->defaultHeight(), qreal(room))});
+    followFieldHeights();
+}
+
 void VLEntryInspectorController::followInformationHeight()
 {
     QWidget* content = m_sectionInformation->content();
@@ -716,6 +738,8 @@ bool VLEntryInspectorController::eventFilter(QObject* watched, QEvent* event)
     // no call may reach the section.
     if (event->type() == QEvent::Resize && watched == m_informationContent)
         followInformationHeight();
+    if (event->type() == QEvent::Resize && watched == m_scrollViewport)
+        boundDescriptionToRoom();
     // The filter watches the two tables' viewports, told apart by their parent: a viewport still
     // sends events while its table is destroyed, when no call may reach the table.
     const QObject* table = watched->parent();

@@ -167,6 +167,8 @@ private:
     void toggle(VLInspectorSection* section);
     // The title and description sections follow their growing fields.
     void followFieldHeights();
+    // The description grows no higher than the inspector's room; a longer note scrolls within.
+    void boundDescriptionToRoom();
     // The information section takes the height its content needs at its width, which grows
     // with the lines of the last change.
     void followInformationHeight();
@@ -235,6 +237,8 @@ private:
     VLInspectorSection* m_sectionInformation = nullptr;
     // The information section's content, watched for its width.
     const QObject* m_informationContent = nullptr;
+    // The scroll view's viewport, watched for its height.
+    const QObject* m_scrollViewport = nullptr;
     VLInspectorSection* m_sectionMeetingLinks = nullptr;
     VLInspectorSection* m_sectionAttachments = nullptr;
     RWExpandingTextField* m_edtTitle = nullptr;

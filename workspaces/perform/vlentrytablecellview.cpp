@@ -264,6 +264,22 @@ QString vlentrycell::groupRowText(const VLEntriesRow& row)
     return u"%1 (%2)"_s.arg(title).arg(row.entryCount);
 }
 
+QString vlentrycell::accessibleText(const VLMeetingEntry& entry)
+{
+    const auto labelled = [](const QString& labelKey, const QString& value) {
+        return value.isEmpty() ? QString() : Strings::text(performStrings, labelKey) + u' ' + value;
+    };
+    QStringList parts{
+        entry.title(),
+        entry.localizedTypeString(),
+        entry.localizedStateString(),
+        labelled(u"priority"_s, entry.localizedPriorityString()),
+        labelled(u"responsible"_s, entry.responsibleDisplayName()),
+        displayStringForDate(entry, entry.dueDate(), Strings::text(performStrings, u"dueDate"_s))};
+    parts.removeAll(QString());
+    return parts.join(u", "_s);
+}
+
 VLEntryTableCellView::VLEntryTableCellView(const VLEntriesListModel& model, OptionsProvider options,
                                            QObject* parent)
     : QStyledItemDelegate(parent)

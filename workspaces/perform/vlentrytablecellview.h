@@ -82,6 +82,9 @@ VLEntryCellLayout layout(const VLMeetingEntry& entry, const VLEntryCellOptions& 
                          bool hideBottomRow, double width, bool hovered);
 // The header's title and count, as "Today (3)"; only the count for an unknown group.
 QString groupRowText(const VLEntriesRow& row);
+// What screen readers read of an entry's row: its title, then its type, state, priority,
+// responsible person and due date as the row shows them, leaving out those it has none of.
+QString accessibleText(const VLMeetingEntry& entry);
 
 } // namespace vlentrycell
 

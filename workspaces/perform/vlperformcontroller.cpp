@@ -352,7 +352,7 @@ QWidget* VLPerformController::makeContentPane()
     auto* subject = container(u"subjectContainer"_s, {m_lbMeetingTitle, m_lblMeetingDate});
     subject->layout()->setContentsMargins(12, 4, 12, 4);
     m_titleContainer = container(u"titleContainer"_s, {subject});
-    m_titleContainer->setFixedHeight(0);
+    setTitleStripHeight(0);
 
     m_edtFilterName = new QLineEdit;
     m_edtFilterName->setObjectName(u"edtFilterName"_s);
@@ -741,6 +741,8 @@ void VLPerformController::fillTitleStrip()
 void VLPerformController::setTitleStripHeight(int height)
 {
     m_titleContainer->setFixedHeight(height);
+    // A strip of no height is hidden, so that screen readers do not read its title.
+    m_titleContainer->setVisible(height > 0);
 }
 
 void VLPerformController::onLeftPaneStartAnimation()

@@ -1,6 +1,7 @@
 #include "workspaces/perform/vlpredicateeditor.h"
 
 #include "controls/kxdatepicker.h"
+#include "controls/namedcombobox.h"
 #include "controls/plaintext.h"
 #include "kit/kxbeep.h"
 #include "kit/kxclock.h"
@@ -436,7 +437,7 @@ QWidget* VLPredicateEditor::makeCompoundRow(Node& node, int depth)
 {
     QHBoxLayout* layout = nullptr;
     QWidget* row = rowWidget(depth, layout);
-    auto* match = new QComboBox;
+    auto* match = new NamedComboBox(Strings::text(performStrings, u"PredicateMatch"_s));
     match->setObjectName(u"predicateCompound"_s);
     match->addItem(Strings::text(performStrings, u"PredicateAll"_s));
     match->addItem(Strings::text(performStrings, u"PredicateAny"_s));
@@ -461,7 +462,7 @@ QWidget* VLPredicateEditor::makeSimpleRow(Node& node, int depth)
 {
     QHBoxLayout* layout = nullptr;
     QWidget* row = rowWidget(depth, layout);
-    auto* key = new QComboBox;
+    auto* key = new NamedComboBox(Strings::text(performStrings, u"PredicateField"_s));
     key->setObjectName(u"predicateKey"_s);
     for (const KeyTemplate& t : keyTemplates())
         key->addItem(Strings::text(performStrings, t.key), t.key);
@@ -486,7 +487,7 @@ QWidget* VLPredicateEditor::makeSimpleRow(Node& node, int depth)
     noteControl(key, node, Control::Key);
     layout->addWidget(key);
 
-    auto* op = new QComboBox;
+    auto* op = new NamedComboBox(Strings::text(performStrings, u"PredicateComparison"_s));
     op->setObjectName(u"predicateOperator"_s);
     for (const Operator candidate : keyTemplate(node.key)->operators)
         op->addItem(operatorTitle(candidate), int(candidate));
@@ -564,7 +565,7 @@ QWidget* VLPredicateEditor::makeValueEditor(Node& node)
         return field;
     }
     case ValueKind::Enumeration: {
-        auto* choices = new QComboBox;
+        auto* choices = new NamedComboBox(Strings::text(performStrings, u"PredicateValue"_s));
         choices->setObjectName(u"predicateValue"_s);
         for (const Choice& choice : t.choices)
             choices->addItem(Strings::text(choice.table, choice.key), choice.value);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QComboBox>
+
+// A pop-up list of fixed items (not editable) that screen readers read by what it chooses, its
+// accessible name ("Field"), then its value. Qt on Linux reads a combo box by its value alone
+// and takes its name from a label beside it (kx::labelControl()); this box serves where no
+// label stands beside it. The interface that reads it so is installed when the first one is
+// made.
+class NamedComboBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit NamedComboBox(const QString& accessibleName, QWidget* parent = nullptr);
+};

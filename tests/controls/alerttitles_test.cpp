@@ -1,0 +1,38 @@
+#include "controls/alerttitles.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+// Qt made an alert as wide as its title's letters, and the window manager's title bar, which also
+// holds the window's icon and buttons, cut the title to "No pe… found".
+TEST(AlertTitlesTest, AnAlertIsWideEnoughForItsTitleBarToShowTheWholeTitle)
+{
+    AlertTitles titles(*qApp);
+    const QString shortTitle = u"No people found"_s;
+    for (const QString& title : {shortTitle, QString(300, u'W')}) {
+        SCOPED_TRACE(title.size());
+        QMessageBox alert(QMessageBox::Information, title, shortTitle, QMessageBox::Ok);
+        alert.setInformativeText(u"Add people to the contacts first."_s);
+        alert.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&alert));
+        const QRect screen = alert.screen()->availableGeometry();
+        if (title == shortTitle) {
+            // The title, shown in bold, beside at least an icon and three buttons a line wide.
+            QFont bold = alert.font();
+            bold.setBold(true);
+            const QFontMetrics metrics(bold);
+            EXPECT_GE(alert.width(), metrics.horizontalAdvance(title) + 4 * metrics.height());
+        } else {
+            // A title no screen has room for leaves the alert within the screen.
+            EXPECT_LE(alert.width(), screen.width());
+        }
+        EXPECT_GE(alert.width(), AlertTitles::titleBarWidth(alert));
+    }
+}
