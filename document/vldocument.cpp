@@ -324,6 +324,7 @@ bool VLDocument::readFromFile(const QString& path, const QString& type, KXError*
         }
         QStringList tooLarge;
         QStringList tooCostly;
+        QStringList invalid;
         for (const auto& filter : std::as_const(m_project->customFilter())) {
             if (!filter)
                 continue;
@@ -331,6 +332,8 @@ bool VLDocument::readFromFile(const QString& path, const QString& type, KXError*
                 tooLarge << filter->title();
             else if (filter->predicateRefusal() == VLMeetingEntryFilter::Refusal::TooCostly)
                 tooCostly << filter->title();
+            else if (filter->predicateRefusal() == VLMeetingEntryFilter::Refusal::InvalidPattern)
+                invalid << filter->title();
         }
         if (!tooLarge.isEmpty()) {
             warnings << Strings::text(u"LocalizeableStrings"_s, u"FiltersRefusedFormat"_s)
@@ -342,8 +345,13 @@ bool VLDocument::readFromFile(const QString& path, const QString& type, KXError*
                             .arg(VLTextPattern::maximumPatternLength)
                             .arg(tooCostly.join(u", "_s));
         }
+        if (!invalid.isEmpty()) {
+            warnings << Strings::text(u"LocalizeableStrings"_s, u"FiltersInvalidPatternFormat"_s)
+                            .arg(invalid.join(u", "_s));
+        }
         // The headline says which of the two happened.
-        const bool filtersUnusable = !tooLarge.isEmpty() || !tooCostly.isEmpty();
+        const bool filtersUnusable =
+            !tooLarge.isEmpty() || !tooCostly.isEmpty() || !invalid.isEmpty();
         const QString headline =
             linksLeftOut.isEmpty() ? u"DocumentOpenedWithUnusableFiltersFormat"_s
             : filtersUnusable      ? u"DocumentOpenedIncompletelyWithUnusableFiltersFormat"_s

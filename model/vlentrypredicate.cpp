@@ -105,8 +105,13 @@ const QString& VLEntryValues::text(Key key, int options) const
     if (!(options & VLPredicate::DiacriticInsensitive))
         return *text;
     std::optional<QString>& folded = m_foldedTexts[index];
-    if (!folded)
-        folded = VLPredicate::foldedText(*text, VLPredicate::DiacriticInsensitive);
+    if (!folded) {
+        QString made = VLPredicate::foldedText(*text, VLPredicate::DiacriticInsensitive);
+        // The budget refused the folding: the text stands for it, but only under that budget.
+        if (VLMatchBudget::hasRefused())
+            return *text;
+        folded = std::move(made);
+    }
     return *folded;
 }
 
@@ -310,22 +315,27 @@ bool VLEntryPredicate::Node::matches(const VLEntryValues& values) const
     case Kind::Not:
         return !children.front().matches(values);
     case Kind::IsNil:
-        return !VLEntryValues::isText(key) && !values.hasNumber(key);
+        return VLMatchBudget::spend(1) && !VLEntryValues::isText(key) && !values.hasNumber(key);
     case Kind::HasValue:
-        return VLEntryValues::isText(key) || values.hasNumber(key);
+        return VLMatchBudget::spend(1) && (VLEntryValues::isText(key) || values.hasNumber(key));
     case Kind::Number:
         // A comparison with a missing value is false.
-        return values.hasNumber(key) && VLPredicate::orders(op, (values.number(key) > number) -
-                                                                    (values.number(key) < number));
+        return VLMatchBudget::spend(1) && values.hasNumber(key) &&
+               VLPredicate::orders(op, (values.number(key) > number) -
+                                           (values.number(key) < number));
     case Kind::NumberIn:
-        return values.hasNumber(key) &&
+        return VLMatchBudget::spend(1) && values.hasNumber(key) &&
                std::binary_search(numbers.cbegin(), numbers.cend(), values.number(key));
     case Kind::NumberBetween:
-        return values.hasNumber(key) && values.number(key) >= number && values.number(key) <= upper;
+        return VLMatchBudget::spend(1) && values.hasNumber(key) && values.number(key) >= number &&
+               values.number(key) <= upper;
     case Kind::Text:
         return matchesText(values.text(key, options));
-    case Kind::TextIn:
-        return valueSet->containsFoldedText(values.text(key, options));
+    case Kind::TextIn: {
+        // Looked up by its text, which is read to find its place.
+        const QString& value = values.text(key, options);
+        return VLMatchBudget::spend(value.size() + 1) && valueSet->containsFoldedText(value);
+    }
     case Kind::Entry:
         return source.evaluateWithObject(values.entry());
     }
@@ -340,16 +350,19 @@ bool VLEntryPredicate::Node::matchesText(const QString& value) const
         return true;
     switch (op) {
     case Operator::BeginsWith:
-        return value.startsWith(text, caseSensitivity);
+        return VLMatchBudget::spendOnComparing(value.size(), text.size()) &&
+               value.startsWith(text, caseSensitivity);
     case Operator::EndsWith:
-        return value.endsWith(text, caseSensitivity);
+        return VLMatchBudget::spendOnComparing(value.size(), text.size()) &&
+               value.endsWith(text, caseSensitivity);
     case Operator::In:
     case Operator::Contains:
     case Operator::Like:
     case Operator::Matches:
         return pattern && pattern->matches(value);
     default:
-        return VLPredicate::orders(op, value.compare(text, caseSensitivity));
+        return VLMatchBudget::spendOnComparing(value.size(), text.size()) &&
+               VLPredicate::orders(op, value.compare(text, caseSensitivity));
     }
 }
 

@@ -129,6 +129,8 @@ void VLMeetingEntryFilter::readPredicate(const QString& text)
     Refusal refusal = Refusal::None;
     if (predicate->conditionCount() > maximumConditions)
         refusal = Refusal::TooManyConditions;
+    else if (predicate->hasInvalidPattern())
+        refusal = Refusal::InvalidPattern;
     else if (!predicate->isCostBounded())
         refusal = Refusal::TooCostly;
     if (refusal != Refusal::None)

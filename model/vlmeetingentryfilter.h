@@ -12,7 +12,7 @@ class VLEntryFilterViewSettings;
 class VLProjectServices;
 
 // Why a stored predicate is read as matching nothing.
-enum class VLPredicateRefusal { None, TooManyConditions, TooCostly };
+enum class VLPredicateRefusal { None, TooManyConditions, TooCostly, InvalidPattern };
 
 // The value of a filter's key "predicate" while its stored predicate is refused: the text as
 // it was stored and why it was refused. Setting it refuses that text again, so that undoing a
@@ -40,7 +40,8 @@ public:
     // The predicate of a new filter: an AND holding only "title BEGINSWITH[cd] """.
     static VLPredicate newFilterPredicate();
     // The most comparisons (VLPredicate::conditionCount()) a predicate may hold; every one is
-    // tried on every entry each time the lists are counted. A larger stored one, or one whose
+    // tried on every entry each time the lists are counted. A larger stored one, one with a
+    // regular expression that does not compile (VLPredicate::hasInvalidPattern()), or one whose
     // comparisons cost more than VLPredicate::isCostBounded() allows, is read as an AND holding
     // only FALSEPREDICATE, and predicateWasRefused() tells so, predicateRefusal() why; its
     // stored text is written back as it was read until another predicate is set. The predicate

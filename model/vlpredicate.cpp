@@ -15,21 +15,53 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// Whether the character at the index is no mark that orders with those before it, nor the
+// second half of one: decomposing the text before it and from it gives the text's decomposition.
+bool startsDecomposition(const QString& text, qsizetype index)
+{
+    const QChar unit = text.at(index);
+    if (unit.isLowSurrogate())
+        return false;
+    if (unit.isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate())
+        return QChar::combiningClass(QChar::surrogateToUcs4(unit, text.at(index + 1))) == 0;
+    return unit.combiningClass() == 0;
+}
+
+} // namespace
+
 QString VLPredicate::foldedText(const QString& text, int options)
 {
     TextWorkCounter::addFold();
     // Case is compared case-insensitively instead of folded: the same simple case folding,
     // without a copy of the text.
+    if (!(options & VLPredicate::DiacriticInsensitive))
+        return text;
+    // Refused, the text stands unfolded: nothing tested under the spent budget counts.
+    if (!VLMatchBudget::spend(text.size()))
+        return text;
     const bool ascii =
         std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!(options & VLPredicate::DiacriticInsensitive) || ascii)
+    if (ascii || !VLMatchBudget::spend(text.size() * VLMatchBudget::foldingCostPerCharacter))
         return text;
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    // Decomposing takes time that grows faster than the text: it goes a piece at a time, each
+    // ending before a character that starts a decomposition of its own, so that it is the same.
+    constexpr qsizetype pieceLength = 256;
     QString folded;
-    folded.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            folded.append(c);
+    folded.reserve(text.size());
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = std::min(start + pieceLength, text.size());
+        while (end < text.size() && !startsDecomposition(text, end))
+            ++end;
+        const QString decomposed =
+            QStringView(text).sliced(start, end - start).toString().normalized(
+                QString::NormalizationForm_D);
+        for (const QChar c : decomposed) {
+            if (c.category() != QChar::Mark_NonSpacing)
+                folded.append(c);
+        }
+        start = end;
     }
     return folded;
 }
@@ -424,6 +456,14 @@ bool VLPredicate::isCostBounded() const
                        [](const VLPredicate& sub) { return sub.isCostBounded(); });
 }
 
+bool VLPredicate::hasInvalidPattern() const
+{
+    if (m_node->pattern && !m_node->pattern->isValid())
+        return true;
+    return std::ranges::any_of(m_node->subpredicates,
+                               [](const VLPredicate& sub) { return sub.hasInvalidPattern(); });
+}
+
 bool VLPredicate::operator==(const VLPredicate& other) const
 {
     const Node& a = *m_node;
@@ -496,7 +536,7 @@ bool VLPredicate::Node::evaluate(Context& context) const
     const QVariant& value = left.isKeyPath ? context.value(left.path) : left.value;
     if (!any) {
         if (const auto order = fastOrder(value))
-            return orders(*order);
+            return VLMatchBudget::spend(1) && orders(*order);
     }
     if (!any && left.isKeyPath && isText(value) && isText(other)) {
         // Every text begins with, ends with and contains the empty text.
@@ -572,31 +612,45 @@ bool VLPredicate::Node::compareTexts(const QString& folded, const QString& other
     const Qt::CaseSensitivity cs = caseSensitivity();
     switch (op) {
     case Operator::BeginsWith:
-        return folded.startsWith(otherFolded, cs);
+        return VLMatchBudget::spendOnComparing(folded.size(), otherFolded.size()) &&
+               folded.startsWith(otherFolded, cs);
     case Operator::EndsWith:
-        return folded.endsWith(otherFolded, cs);
-    case Operator::In:
-        return pattern ? pattern->matches(folded) : containsText(otherFolded, folded, cs);
+        return VLMatchBudget::spendOnComparing(folded.size(), otherFolded.size()) &&
+               folded.endsWith(otherFolded, cs);
+    case Operator::In: {
+        if (pattern)
+            return pattern->matches(folded);
+        // Folded for case, both are read twice.
+        const qint64 read = qint64(folded.size()) + otherFolded.size();
+        return VLMatchBudget::spend(cs == Qt::CaseInsensitive ? 2 * read : read) &&
+               containsText(otherFolded, folded, cs);
+    }
     case Operator::Contains:
     case Operator::Like:
     case Operator::Matches: {
         if (pattern)
             return pattern->matches(folded);
-        // A pattern from the record itself, which no reading has checked.
+        // A pattern from the record itself, which no reading has checked; making it reads it.
+        if (!VLMatchBudget::spend(otherFolded.size()))
+            return false;
         const VLTextPattern recordPattern = preparedPattern(op, otherFolded, cs);
         return recordPattern.isCostBounded() && recordPattern.matches(folded);
     }
     default:
-        return orders(folded.compare(otherFolded, cs));
+        return VLMatchBudget::spendOnComparing(folded.size(), otherFolded.size()) &&
+               orders(folded.compare(otherFolded, cs));
     }
 }
 
 bool VLPredicate::Node::equals(const QVariant& value, const QVariant& other) const
 {
-    if (isText(value) && isText(other))
-        return foldedText(value.toString(), options)
-                   .compare(foldedText(other.toString(), options), caseSensitivity()) == 0;
-    return vl::naturalOrder(value, other) == 0;
+    if (isText(value) && isText(other)) {
+        const QString folded = foldedText(value.toString(), options);
+        const QString otherFolded = foldedText(other.toString(), options);
+        return VLMatchBudget::spendOnComparing(folded.size(), otherFolded.size()) &&
+               folded.compare(otherFolded, caseSensitivity()) == 0;
+    }
+    return VLMatchBudget::spend(1) && vl::naturalOrder(value, other) == 0;
 }
 
 bool VLPredicate::Node::compare(const QVariant& value, const QVariant& other,
@@ -608,10 +662,14 @@ bool VLPredicate::Node::compare(const QVariant& value, const QVariant& other,
         return vl::isNullValue(value) == (op == Operator::Equal);
     if (vl::isNullValue(value) || vl::isNullValue(other))
         return false;
+    if (!VLMatchBudget::spend(1))
+        return false;
 
     if (op == Operator::In && isList(other)) {
+        // Looked up by its text, which is read to find its place.
         if (valueSet)
-            return valueSet->contains(value, foldedValue);
+            return VLMatchBudget::spend(isText(value) ? value.toString().size() : 0) &&
+                   valueSet->contains(value, foldedValue);
         const QVariantList elements = listOf(other);
         return std::any_of(elements.cbegin(), elements.cend(),
                            [&](const QVariant& element) { return equals(value, element); });

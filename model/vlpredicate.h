@@ -92,6 +92,9 @@ public:
     // Whether no comparison costs more for each character it tests than
     // VLTextPattern::maximumPatternLength allows (VLTextPattern::isCostBounded()).
     bool isCostBounded() const;
+    // Whether the regular expression of a MATCHES comparison in the tree does not compile
+    // (VLTextPattern::isValid()).
+    bool hasInvalidPattern() const;
 
     // The values that a predicate reads from one record.
     class Context

@@ -22,9 +22,9 @@ constexpr int mostLengthBits = 31;
 // The most memory, in KiB, one match may keep for backtracking.
 constexpr int heapLimitKiB = 64 * 1024;
 
-int lengthBits(QStringView text)
+int lengthBits(qsizetype length)
 {
-    return std::max(fewestLengthBits, int(std::bit_width(quint64(text.size()))));
+    return std::max(fewestLengthBits, int(std::bit_width(quint64(length))));
 }
 
 thread_local VLMatchBudget* t_currentBudget = nullptr;
@@ -34,6 +34,13 @@ qint64 matchLimit(int lengthBits)
     return std::min<qint64>(VLTextPattern::baseMatchLimit +
                                 VLTextPattern::matchLimitPerCharacter * (qint64(1) << lengthBits),
                             std::numeric_limits<qint32>::max());
+}
+
+QString limits(qint64 steps)
+{
+    return u"(*LIMIT_MATCH=%1)(*LIMIT_DEPTH=%1)(*LIMIT_HEAP=%2)(*NO_JIT)(*NO_AUTO_POSSESS)"_s
+        .arg(steps)
+        .arg(heapLimitKiB);
 }
 
 } // namespace
@@ -89,18 +96,22 @@ VLTextPattern::LimitedExpression::LimitedExpression(const QString& pattern,
     // through a repeat of one character, and a repeat made possessive by the compiler leaves
     // no steps to count: without either, every character a repeat reads is a step. The
     // interpreter keeps its backtracking on the heap, which is limited too.
-    for (int bits = fewestLengthBits; bits <= mostLengthBits; ++bits) {
-        const qint64 limit = matchLimit(bits);
-        byLengthBits.emplace_back(u"(*LIMIT_MATCH=%1)(*LIMIT_DEPTH=%1)(*LIMIT_HEAP=%2)"
-                                  u"(*NO_JIT)(*NO_AUTO_POSSESS)"_s.arg(limit)
-                                          .arg(heapLimitKiB) +
-                                      anchored,
-                                  options);
-    }
+    withFewSteps = QRegularExpression(limits(fewSteps) + anchored, options);
+    for (int bits = fewestLengthBits; bits <= mostLengthBits; ++bits)
+        byLengthBits.emplace_back(limits(matchLimit(bits)) + anchored, options);
     isValid = byLengthBits.front().isValid();
     const RegularExpressionCost cost(pattern);
     readsInSteps = isValid && !cost.readsWithoutSteps();
     comparedWithoutChoice = cost.comparedWithoutChoice();
+}
+
+std::optional<bool> VLTextPattern::LimitedExpression::matchesInFewSteps(QStringView text) const
+{
+    if (!readsInSteps || hasGivenUp())
+        return false;
+    // A match that ends in an error, here only a limit reached, is not valid.
+    const QRegularExpressionMatch match = withFewSteps.match(text);
+    return match.isValid() ? std::optional(match.hasMatch()) : std::nullopt;
 }
 
 bool VLTextPattern::LimitedExpression::matches(QStringView text) const
@@ -108,7 +119,7 @@ bool VLTextPattern::LimitedExpression::matches(QStringView text) const
     if (!readsInSteps || hasGivenUp())
         return false;
     const QRegularExpressionMatch match =
-        byLengthBits[size_t(lengthBits(text) - fewestLengthBits)].match(text);
+        byLengthBits[size_t(lengthBits(text.size()) - fewestLengthBits)].match(text);
     // A match that ends in an error, here only a limit reached, is not valid.
     if (!match.isValid() &&
         limitsReached.fetch_add(1, std::memory_order_relaxed) + 1 == limitsReachedBeforeGivingUp)
@@ -131,8 +142,12 @@ bool VLTextPattern::matches(QStringView text) const
 {
     if (!VLMatchBudget::spend(matchCost(text.size())))
         return false;
-    if (m_expression)
-        return m_expression->matches(text);
+    if (m_expression) {
+        if (const std::optional<bool> matched = m_expression->matchesInFewSteps(text))
+            return *matched;
+        return VLMatchBudget::spend(backtrackingCost(text.size())) &&
+               m_expression->matches(text);
+    }
     if (m_contained || m_within) {
         // Folded once, as the pattern's text was when it was made.
         QString folded;
@@ -171,13 +186,19 @@ bool VLTextPattern::isCostBounded() const
     });
 }
 
+bool VLTextPattern::isValid() const
+{
+    return !m_expression || m_expression->isValid;
+}
+
 qint64 VLTextPattern::matchCost(qsizetype textLength) const
 {
     if (m_expression) {
         // One that matches nothing reads nothing.
         if (!m_expression->readsInSteps || m_expression->hasGivenUp())
             return 0;
-        return qint64(textLength) * std::max<qint64>(1, m_expression->comparedWithoutChoice);
+        return qint64(textLength) * std::max<qint64>(1, m_expression->comparedWithoutChoice) +
+               fewSteps;
     }
     const qint64 folding = m_caseSensitivity == Qt::CaseInsensitive ? textLength : 0;
     if (m_contained)
@@ -190,6 +211,14 @@ qint64 VLTextPattern::matchCost(qsizetype textLength) const
     constexpr qsizetype wordBits = 64;
     return qint64(textLength) * std::max<qint64>(1, (longestRun + wordBits - 1) / wordBits) +
            folding;
+}
+
+qint64 VLTextPattern::backtrackingCost(qsizetype textLength) const
+{
+    if (!m_expression || !m_expression->readsInSteps || m_expression->hasGivenUp())
+        return 0;
+    return matchLimit(lengthBits(textLength)) *
+           std::max<qint64>(1, m_expression->comparedWithoutChoice) * stepCost;
 }
 
 VLMatchBudget::VLMatchBudget(qint64 work)
@@ -213,4 +242,14 @@ bool VLMatchBudget::spend(qint64 work)
     }
     budget->m_left -= work;
     return true;
+}
+
+bool VLMatchBudget::spendOnComparing(qsizetype length, qsizetype otherLength)
+{
+    return spend(qint64(std::min(length, otherLength)) + 1);
+}
+
+bool VLMatchBudget::hasRefused()
+{
+    return t_currentBudget && t_currentBudget->m_spent;
 }

@@ -949,9 +949,10 @@ TEST_F(VLDocumentTest, RefusedFilterKeepsItsStoredTextThroughChangesUndoAndRedo)
     EXPECT_EQ(reopened.project()->customFilter().at(0)->predicate(), edited);
 }
 
-// A stored filter whose pattern would cost too much for each entry is read as one of no
-// entries, and opening the project names it apart from those of too many conditions.
-TEST_F(VLDocumentTest, ReadingNamesTheFiltersTooCostlyToTest)
+// A stored filter whose pattern would cost too much for each entry, or whose regular
+// expression does not compile, is read as one of no entries, and opening the project names it
+// apart from those of too many conditions.
+TEST_F(VLDocumentTest, ReadingNamesTheFiltersTooCostlyToTestOrInvalid)
 {
     const QString package = path(u"CostlyFilters.velmora"_s);
     {
@@ -959,6 +960,7 @@ TEST_F(VLDocumentTest, ReadingNamesTheFiltersTooCostlyToTest)
         const std::pair<QString, QString> filters[] = {
             {u"Lookahead"_s, u"notes MATCHES \"(?=.*budget).*\""_s},
             {u"Plain"_s, u"notes MATCHES \".*budget.*\""_s},
+            {u"Unclosed"_s, u"title MATCHES \"(a\""_s},
         };
         for (const auto& [title, predicate] : filters) {
             auto filter = std::make_shared<VLMeetingEntryFilter>(document.project(), QString());
@@ -975,10 +977,13 @@ TEST_F(VLDocumentTest, ReadingNamesTheFiltersTooCostlyToTest)
     EXPECT_TRUE(warning.contains(u": Lookahead"_s)) << qPrintable(warning);
     EXPECT_FALSE(warning.contains(u"Plain"_s)) << qPrintable(warning);
     EXPECT_FALSE(warning.contains(u"conditions"_s)) << qPrintable(warning);
+    EXPECT_TRUE(warning.contains(u": Unclosed"_s)) << qPrintable(warning);
+    EXPECT_FALSE(warning.contains(u"Lookahead, Unclosed"_s)) << qPrintable(warning);
     const auto& filters = document.project()->customFilter();
-    ASSERT_EQ(filters.size(), 2);
+    ASSERT_EQ(filters.size(), 3);
     EXPECT_EQ(filters.at(0)->predicateRefusal(), VLMeetingEntryFilter::Refusal::TooCostly);
     EXPECT_EQ(filters.at(1)->predicateRefusal(), VLMeetingEntryFilter::Refusal::None);
+    EXPECT_EQ(filters.at(2)->predicateRefusal(), VLMeetingEntryFilter::Refusal::InvalidPattern);
 }
 
 // Where a package can hold a link to a file outside it.

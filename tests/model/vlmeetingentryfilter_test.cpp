@@ -228,10 +228,11 @@ TEST_F(VLMeetingEntryFilterTest, StoredPredicateOfTooManyConditionsMatchesNothin
     EXPECT_FALSE(tooLarge.predicateWasRefused());
 }
 
-// A stored condition whose pattern would cost too much for each entry is refused like one of
-// too many conditions, and names its own reason; long texts that cost no more than reading the
-// entries are read as they are.
-TEST_F(VLMeetingEntryFilterTest, StoredPredicateTooCostlyToTestMatchesNothing)
+// A stored condition whose pattern would cost too much for each entry, or whose regular
+// expression does not compile, is refused like one of too many conditions, names its own reason
+// and is written back as it was stored; long texts that cost no more than reading the entries
+// are read as they are.
+TEST_F(VLMeetingEntryFilterTest, StoredPredicateTooCostlyOrInvalidMatchesNothing)
 {
     const auto stored = [](const QString& predicate) -> QByteArray {
         return "<FilterDefinition><Predicate><![CDATA[" + predicate.toUtf8() +
@@ -240,20 +241,26 @@ TEST_F(VLMeetingEntryFilterTest, StoredPredicateTooCostlyToTestMatchesNothing)
     auto entry = addEntry();
     entry->setNotes(u"aaa"_s);
     const QString runOfA(20000, u'a');
-    const QString tooCostly[] = {
-        u"state == 0 AND notes MATCHES \"(?=.*a).*\""_s,
-        u"notes LIKE \"*"_s + QString(VLTextPattern::maximumPatternLength + 1, u'?') + u"*\""_s,
+    using Refusal = VLMeetingEntryFilter::Refusal;
+    const std::pair<QString, Refusal> refused[] = {
+        {u"state == 0 AND notes MATCHES \"(?=.*a).*\""_s, Refusal::TooCostly},
+        {u"notes LIKE \"*"_s + QString(VLTextPattern::maximumPatternLength + 1, u'?') + u"*\""_s,
+         Refusal::TooCostly},
+        {u"title MATCHES  \"(a\""_s, Refusal::InvalidPattern},
+        {u"notes MATCHES[c] \"a\" OR notes MATCHES \"[z-a]\""_s, Refusal::InvalidPattern},
     };
-    for (const QString& predicate : tooCostly) {
+    for (const auto& [predicate, refusal] : refused) {
+        SCOPED_TRACE(predicate.toStdString());
         VLMeetingEntryFilter filter;
         ASSERT_TRUE(parseRecord(stored(predicate), filter));
-        EXPECT_EQ(filter.predicateRefusal(), VLMeetingEntryFilter::Refusal::TooCostly);
+        EXPECT_EQ(filter.predicateRefusal(), refusal);
         EXPECT_TRUE(filter.predicateWasRefused());
         EXPECT_EQ(filter.predicate().predicateFormat(), u"FALSEPREDICATE"_s);
         EXPECT_FALSE(filter.predicate().evaluateWithObject(*entry));
+        EXPECT_EQ(filter.refusedPredicate().value_or(VLRefusedPredicate{}).storedText, predicate);
         VLMeetingEntryFilter reread;
         ASSERT_TRUE(parseRecord(filter.xmlData(), reread));
-        EXPECT_EQ(reread.predicateRefusal(), VLMeetingEntryFilter::Refusal::TooCostly);
+        EXPECT_EQ(reread.predicateRefusal(), refusal);
         EXPECT_EQ(reread.xmlRepresentationWithIndentation(QString()),
                   filter.xmlRepresentationWithIndentation(QString()));
         filter.setPredicate(VLMeetingEntryFilter::newFilterPredicate());

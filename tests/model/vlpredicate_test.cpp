@@ -714,7 +714,9 @@ TEST_F(VLPredicateTest, APatternFromTheRecordBeyondTheBoundsMatchesNothing)
 // A budget pays for the matches of every pattern tested under it, each match its cost before
 // it runs: a match it can pay for answers as without a budget; one it cannot, and every later
 // one, matches nothing without trying. The cost grows with the text, times the words of a "?"
-// run or the characters a regular expression compares between two choices.
+// run or the characters a regular expression compares between two choices; a regular
+// expression that backtracks beyond the few steps of an ordinary one pays every step its limit
+// allows.
 TEST(VLMatchBudget, PaysForEachMatchBeforeItRunsAndRefusesWhatItCannot)
 {
     const QString text = QString(2000, u'a') + u'#';
@@ -722,11 +724,15 @@ TEST(VLMatchBudget, PaysForEachMatchBeforeItRunsAndRefusesWhatItCannot)
     {
         QString format;
         qint64 leastCostPerCharacter;
+        bool backtracks = false;
     } cases[] = {
         {u"notes CONTAINS \"#\""_s, 1},
         {u"notes LIKE[c] \"*A#\""_s, 2},
         {u"notes LIKE \"*"_s + QString(999, u'?') + u"#*\""_s, 16},
-        {u"notes MATCHES \"(?:.{998}#|.)*\""_s, 999},
+        {u"notes MATCHES \"(?:.{998}#|.)*\""_s,
+         999 * VLTextPattern::matchLimitPerCharacter * VLTextPattern::stepCost, true},
+        {u"notes MATCHES \"(?:a|aa)*#\""_s,
+         VLTextPattern::matchLimitPerCharacter * VLTextPattern::stepCost, true},
         {u"notes MATCHES \"a*#\""_s, 1},
         {u"title IN \"x"_s + text + u"\""_s, 1},
     };
@@ -734,7 +740,8 @@ TEST(VLMatchBudget, PaysForEachMatchBeforeItRunsAndRefusesWhatItCannot)
         const auto predicate = VLPredicate::fromFormat(c.format);
         ASSERT_TRUE(predicate && predicate->textPattern()) << qPrintable(c.format.left(40));
         const VLTextPattern& pattern = *predicate->textPattern();
-        const qint64 cost = pattern.matchCost(text.size());
+        const qint64 cost = pattern.matchCost(text.size()) +
+                            (c.backtracks ? pattern.backtrackingCost(text.size()) : 0);
         EXPECT_GE(cost, c.leastCostPerCharacter * text.size()) << qPrintable(c.format.left(40));
         ASSERT_TRUE(pattern.matches(text)) << qPrintable(c.format.left(40));
         {
@@ -779,6 +786,73 @@ TEST_F(VLPredicateTest, TheConditionsOfAPredicateShareOneBudget)
         EXPECT_FALSE(general ? predicate->evaluateWithObject(*project.entries.at(0))
                              : prepared.matches(values));
         EXPECT_TRUE(budget.isSpent()) << "general " << general;
+    }
+}
+
+// Folding a long text goes a piece at a time, and gives what folding it whole gives, also where
+// marks that decomposing orders among themselves, or characters beyond the first plane, stand
+// across the end of a piece.
+TEST(VLPredicateFolding, ALongTextFoldsAsAWhole)
+{
+    // Below, above and below the letter: decomposing puts the two below first.
+    const QString marks = u"\u0316\u0301\u0323"_s;
+    const QString pieces[] = {
+        u"e"_s + marks.repeated(100),
+        u"\u00e9t\u00e9"_s,
+        u"plain "_s,
+        QString::fromUcs4(U"\U0001D15E\U0001D165\U0001D16D"),
+        u"\u1E09\uAC00"_s + marks,
+    };
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += pieces[i % std::size(pieces)];
+    QString whole;
+    for (const QChar c : text.normalized(QString::NormalizationForm_D)) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            whole.append(c);
+    }
+    ASSERT_GT(text.size(), 1000);
+    EXPECT_EQ(VLPredicate::foldedText(text, VLPredicate::DiacriticInsensitive), whole);
+}
+
+// Every comparison pays for the work it does, not only the matches of patterns: folding a
+// text's diacritics away, comparing it from its start or its end, ordering it, comparing two
+// texts of the entry, and looking for one within another. Under a budget short of that work
+// the comparison gives up; under one that covers it, it answers as without a budget.
+TEST_F(VLPredicateTest, EveryComparisonPaysForItsWorkOnLongTexts)
+{
+    const qsizetype length = 100000;
+    const auto entry = project.entries.at(0);
+    entry->setNotes(QString(length, u'\u00e9'));
+    entry->setTitle(QString(length, u'\u00e9'));
+    const QString formats[] = {
+        u"notes BEGINSWITH[d] \"e\""_s,  u"notes ENDSWITH[cd] \"E\""_s,
+        u"notes ==[d] \"e\""_s,          u"notes <[d] \"f\""_s,
+        u"notes IN[d] {\"e\", \"f\"}"_s, u"notes == title"_s,
+        u"notes < title"_s,              u"title IN notes"_s,
+    };
+    for (const QString& format : formats) {
+        SCOPED_TRACE(format.toStdString());
+        const auto predicate = VLPredicate::fromFormat(format);
+        ASSERT_TRUE(predicate);
+        const bool answer = predicate->evaluateWithObject(*entry);
+        const VLEntryPredicate prepared(*predicate);
+        for (const bool general : {false, true}) {
+            SCOPED_TRACE(general ? "general" : "prepared");
+            // Fresh values each time: they keep the texts they folded.
+            const auto matches = [&] {
+                return general ? predicate->evaluateWithObject(*entry)
+                               : prepared.matches(VLEntryValues(entry));
+            };
+            {
+                const VLMatchBudget budget(length / 2);
+                matches();
+                EXPECT_TRUE(budget.isSpent());
+            }
+            const VLMatchBudget budget(100 * length);
+            EXPECT_EQ(matches(), answer);
+            EXPECT_FALSE(budget.isSpent());
+        }
     }
 }
 

@@ -237,7 +237,7 @@ TEST_F(ArchiveTest, AnEditorPredicateCostlierThanAListMaySpendListsNothing)
 {
     selectRows({0});
     archive().currentMeeting()->entries().first()->setNotes(
-        QString(VLFilterCounter::workPerFilterCount / 500, u'a'));
+        QString(VLFilterCounter::workPerCount / 500, u'a'));
     archive().searchFor(u"a"_s);
     archive().onAddPredicatesClicked();
     archive().predicateEditor().setObjectValue(

@@ -118,7 +118,7 @@ TEST_F(EntriesListTest, ChoosesTheCandidatesAndTheStatusText)
 TEST_F(EntriesListTest, AFilterCostlierThanAListMaySpendListsNothing)
 {
     const auto& entries = window.project().entries();
-    entries.at(3)->setNotes(QString(VLFilterCounter::workPerFilterCount / 500, u'a'));
+    entries.at(3)->setNotes(QString(VLFilterCounter::workPerCount / 500, u'a'));
     for (const QString& search : {QString(), u"a"_s}) {
         SCOPED_TRACE(search.toStdString());
         VLEntriesListQuery query;

@@ -5,6 +5,7 @@
 #include "document/vlproject.h"
 #include "kit/kxclock.h"
 #include "kit/strings.h"
+#include "kit/textsearch.h"
 #include "model/vlentryfilterviewsettings.h"
 #include "model/vlentrymeetinglink.h"
 #include "model/vlmeeting.h"
@@ -617,7 +618,7 @@ TEST(FilterCounterBudgetTest, AFilterCostlierThanACountMaySpendGivesUpAlone)
         state.entries[uid]->setNotes(QString(1000, u'b') + u'#');
     }
     const auto longNote = state.entries.at(1);
-    longNote->setNotes(QString(VLFilterCounter::workPerFilterCount / 500, u'a'));
+    longNote->setNotes(QString(VLFilterCounter::workPerCount / 500, u'a'));
     state.filters = {filterOf(u"notes MATCHES \"(?:.{998}#|.)*\""_s),
                      filterOf(likes.join(u" OR "_s)), filterOf(u"state = 0"_s),
                      filterOf(u"notes CONTAINS \"#\""_s)};
@@ -632,6 +633,73 @@ TEST(FilterCounterBudgetTest, AFilterCostlierThanACountMaySpendGivesUpAlone)
     longNote->setNotes(u"short"_s);
     state.counter.invalidate();
     EXPECT_EQ(state.counter.count(state.entries, state.filters), fullCount(state));
+}
+
+// One count of every list is bounded as a whole: twenty filters that each would fit within a
+// count's work, but not together, compare no more than one count may, and a cheap list after
+// them still counts. The lists that gave up are not tried again when an entry comes or the
+// lists are recounted, only when the texts of the entries, or their own predicate, change.
+TEST(FilterCounterBudgetTest, ACountOfEveryListIsBoundedAsAWholeAndGivingUpLasts)
+{
+    CounterState state;
+    for (quint64 uid = 1; uid <= 2; ++uid)
+        state.entries[uid] = entryInState(uid, 0);
+    const auto longNote = state.entries.at(1);
+    const qsizetype noteLength = VLFilterCounter::workPerCount / 10;
+    longNote->setNotes(QString(noteLength, u'a'));
+    for (int i = 0; i < 20; ++i)
+        state.filters.append(filterOf(u"notes CONTAINS \"#%1\""_s.arg(i)));
+    state.filters.append(filterOf(u"state = 0"_s));
+    const auto compared = [&state] {
+        const TextWorkCounter work;
+        state.counter.count(state.entries, state.filters);
+        return work.comparisons();
+    };
+    const auto gaveUpRows = [&state] {
+        qsizetype rows = 0;
+        for (qsizetype row = 0; row < state.filters.size(); ++row)
+            rows += state.counter.gaveUp(row) ? 1 : 0;
+        return rows;
+    };
+
+    EXPECT_LE(compared(), VLFilterCounter::workPerCount);
+    EXPECT_EQ(gaveUpRows(), 20);
+    EXPECT_EQ(state.counter.count(state.entries, state.filters).last(), 2u);
+
+    // An entry added, told or not, and the lists recounted.
+    state.entries[3] = entryInState(3, 0);
+    EXPECT_LT(compared(), noteLength);
+    state.counter.invalidate();
+    EXPECT_LT(compared(), noteLength);
+    state.counter.entryDidChange(*state.entries.at(3));
+    EXPECT_LT(compared(), noteLength);
+    changeState(state, 2, 1);
+    EXPECT_LT(compared(), noteLength);
+    EXPECT_EQ(gaveUpRows(), 20);
+    EXPECT_EQ(state.counter.count(state.entries, state.filters).last(), 2u);
+
+    // A changed predicate is tried again, alone.
+    state.filters[0] = filterOf(u"notes CONTAINS \"#0\" OR state = 1"_s);
+    EXPECT_GE(compared(), noteLength);
+    EXPECT_EQ(gaveUpRows(), 19);
+    EXPECT_EQ(state.counter.count(state.entries, state.filters).first(), 1u);
+
+    // Texts changed since: told, or found at a count of every entry.
+    for (const bool told : {true, false}) {
+        SCOPED_TRACE(told ? "told" : "found");
+        longNote->setNotes(QString(noteLength, u'a'));
+        state.counter.invalidate();
+        compared();
+        ASSERT_EQ(gaveUpRows(), 20);
+        longNote->setNotes(u"short #3"_s);
+        if (told)
+            state.counter.entryDidChange(*longNote);
+        else
+            state.counter.invalidate();
+        compared();
+        EXPECT_EQ(gaveUpRows(), 0);
+        EXPECT_EQ(state.counter.count(state.entries, state.filters), fullCount(state));
+    }
 }
 
 TEST_F(PerformFiltersTest, RemakesTheDaysAndTheAuthorsListsKeepingTheSelection)
@@ -701,6 +769,7 @@ TEST_F(PerformFiltersTest, RowsTellARefusedFilterAndARegularExpressionThatGaveUp
     const auto refused = addCustomFilter(u"Refused"_s);
     const auto costly = addCustomFilter(u"Costly"_s);
     const auto backtracking = addCustomFilter(u"Backtracking"_s);
+    const auto invalid = addCustomFilter(u"Invalid"_s);
     QStringList conditions;
     for (qsizetype i = 0; i <= VLMeetingEntryFilter::maximumConditions; ++i)
         conditions << u"title CONTAINS \"%1\""_s.arg(i);
@@ -712,6 +781,11 @@ TEST_F(PerformFiltersTest, RowsTellARefusedFilterAndARegularExpressionThatGaveUp
         costly,
         QVariant::fromValue(
             VLRefusedPredicate{u"notes MATCHES \"(?=a).*\""_s, VLPredicateRefusal::TooCostly}),
+        u"predicate"_s);
+    document().changeEntryFilterValueForKey(
+        invalid,
+        QVariant::fromValue(
+            VLRefusedPredicate{u"title MATCHES \"(a\""_s, VLPredicateRefusal::InvalidPattern}),
         u"predicate"_s);
     {
         // Every entry makes the expression reach its limit.
@@ -749,6 +823,9 @@ TEST_F(PerformFiltersTest, RowsTellARefusedFilterAndARegularExpressionThatGaveUp
     EXPECT_NE(warning(costly), warning(refused));
     EXPECT_FALSE(warning(backtracking).isEmpty());
     EXPECT_NE(warning(backtracking), warning(refused));
+    EXPECT_FALSE(warning(invalid).isEmpty());
+    EXPECT_NE(warning(invalid), warning(costly));
+    EXPECT_NE(warning(invalid), warning(backtracking));
 
     // Given a definition of its own, the filter shows entries again; undone, it is refused.
     document().changeEntryFilterValueForKey(
@@ -772,7 +849,7 @@ TEST_F(PerformFiltersTest, ARowTellsThatItsCountGaveUp)
         u"predicate"_s);
     const auto entry = project().entries().begin()->second;
     document().changeMeetingEntryValueForKey(
-        entry, QString(VLFilterCounter::workPerFilterCount / 500, u'a'), u"notes"_s);
+        entry, QString(VLFilterCounter::workPerCount / 500, u'a'), u"notes"_s);
     nextEvent();
     const QModelIndex row =
         perform().filtersModel().index(int(perform().rowIndexOfFilter(costly.get())));
@@ -795,6 +872,53 @@ TEST_F(PerformFiltersTest, ARowTellsThatItsCountGaveUp)
     clickRow(0);
     clickRow(row.row());
     EXPECT_EQ(perform().entriesModel().rowCount(), int(project().entries().size()));
+}
+
+// A list that gave up lists no entry until it is built anew: neither an entry whose dates move
+// it between groups, nor the undo of that, nor a new entry makes it a part of the whole, which
+// printing or exporting would take for the list.
+TEST_F(PerformFiltersTest, AListThatGaveUpTakesInNoEntryUntilBuiltAnew)
+{
+    const auto costly = addCustomFilter(u"Costly"_s);
+    document().changeEntryFilterValueForKey(
+        costly,
+        QVariant::fromValue(*VLPredicate::fromFormat(u"notes MATCHES \"(?:.{998}#|.)*\""_s)),
+        u"predicate"_s);
+    const auto longNote = project().entries().begin()->second;
+    const auto moved = std::next(project().entries().begin())->second;
+    document().changeMeetingEntryValueForKey(
+        longNote, QString(VLFilterCounter::workPerCount / 500, u'a'), u"notes"_s);
+    document().changeMeetingEntryValueForKey(moved, u"short"_s, u"notes"_s);
+    nextEvent();
+    clickRow(perform().rowIndexOfFilter(costly.get()));
+    const auto* status = widgetNamed<QLabel>(u"statusLabel"_s);
+    ASSERT_TRUE(status);
+    const auto expectGaveUp = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(perform().entriesModel().rowCount(), 0);
+        EXPECT_TRUE(status->isVisible());
+        EXPECT_EQ(status->text(), performText(u"FilterListGaveUp"_s));
+    };
+    expectGaveUp("chosen");
+
+    perform().setEntriesGroupByDate(true);
+    nextEvent();
+    ASSERT_TRUE(perform().entriesGroupByDate());
+    expectGaveUp("grouped by date");
+    for (const QString& key : {u"dueDate"_s, u"startDate"_s}) {
+        document().changeMeetingEntryValueForKey(moved, testNow().addDays(3), key);
+        nextEvent();
+        expectGaveUp("a date changed");
+        undoManager().undo();
+        nextEvent();
+        expectGaveUp("the change undone");
+    }
+
+    perform().setEntriesGroupByDate(false);
+    nextEvent();
+    perform().addMeetingEntryOfType(VLMeetingEntry::Issue);
+    nextEvent();
+    expectGaveUp("an entry added");
 }
 
 TEST_F(PerformFiltersTest, RestoredViewStateChoosesItsFilter)
@@ -1656,11 +1780,14 @@ TEST_F(PerformFiltersTest, TextTypedInTheEditorOutlivesTheOtherControls)
 // words, and gives the definition back as it holds it.
 TEST_F(PerformFiltersTest, EditingARefusedFilterSaysWhyItsDefinitionCannotBeUsed)
 {
-    const std::pair<VLPredicateRefusal, qsizetype> refusals[] = {
-        {VLPredicateRefusal::TooManyConditions, VLMeetingEntryFilter::maximumConditions},
-        {VLPredicateRefusal::TooCostly, VLTextPattern::maximumPatternLength},
+    // Each reason with what sets it apart: its bound, or what is wrong.
+    const std::pair<VLPredicateRefusal, QString> refusals[] = {
+        {VLPredicateRefusal::TooManyConditions,
+         QString::number(VLMeetingEntryFilter::maximumConditions)},
+        {VLPredicateRefusal::TooCostly, QString::number(VLTextPattern::maximumPatternLength)},
+        {VLPredicateRefusal::InvalidPattern, u"not valid"_s},
     };
-    for (const auto& [refusal, bound] : refusals) {
+    for (const auto& [refusal, said] : refusals) {
         SCOPED_TRACE(int(refusal));
         const auto refused = addCustomFilter(u"Refused"_s);
         document().changeEntryFilterValueForKey(
@@ -1674,7 +1801,7 @@ TEST_F(PerformFiltersTest, EditingARefusedFilterSaysWhyItsDefinitionCannotBeUsed
             EXPECT_FALSE(label->text().contains(u"PREDICATE"_s)) << qPrintable(label->text());
         const QList<QLabel*> reasons = editor.findChildren<QLabel*>(u"predicateUnusable"_s);
         ASSERT_EQ(reasons.size(), 1);
-        EXPECT_TRUE(reasons.first()->text().contains(QString::number(bound)))
+        EXPECT_TRUE(reasons.first()->text().contains(said))
             << qPrintable(reasons.first()->text());
         EXPECT_EQ(reasons.first()->textFormat(), Qt::PlainText);
         EXPECT_EQ(editor.objectValue().predicateFormat(), refused->predicate().predicateFormat());

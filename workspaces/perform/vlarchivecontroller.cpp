@@ -652,7 +652,7 @@ void VLArchiveController::filterEntries()
     }
     QList<VLArchiveEntryItem> rows;
     std::shared_ptr<VLMeeting> group;
-    const VLMatchBudget budget(VLFilterCounter::workPerFilterCount);
+    const VLMatchBudget budget(VLFilterCounter::workPerCount);
     for (const auto& entry : std::as_const(m_allEntries)) {
         const bool matches = predicate->evaluateWithObject(*entry);
         // A part of the entries would pass for the whole list.

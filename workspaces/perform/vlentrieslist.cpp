@@ -17,9 +17,10 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString uidKey = u"uid"_s;
+const QString gaveUpStatusKey = u"FilterListGaveUp"_s;
 
 // Listing a query's entries may spend on its patterns what counting a filter's may.
-constexpr qint64 workPerList = VLFilterCounter::workPerFilterCount;
+constexpr qint64 workPerList = VLFilterCounter::workPerCount;
 
 // One entry's value for one sort rule, worked out once before sorting: texts as collation
 // keys, everything else as a number.
@@ -208,6 +209,11 @@ QList<VLSortDescriptor> vlentries::validSortDescriptors(const QList<VLSortDescri
     return valid;
 }
 
+bool VLEntriesList::gaveUp() const
+{
+    return statusKey == gaveUpStatusKey;
+}
+
 bool vlentries::isSearch(const QString& searchString)
 {
     return !searchString.trimmed().isEmpty();
@@ -241,7 +247,7 @@ vlentries::buildEntriesList(const std::map<quint64, std::shared_ptr<VLMeetingEnt
             candidates.append(entry);
         // A part of the entries would pass for the whole list.
         if (budget.isSpent())
-            return {{}, u"FilterListGaveUp"_s, {}};
+            return {{}, gaveUpStatusKey, {}};
     }
     const QList<VLSortDescriptor> descriptors = validSortDescriptors(query.sortDescriptors);
     if (query.groupByDate)

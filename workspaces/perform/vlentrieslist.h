@@ -65,6 +65,10 @@ struct VLEntriesList
     QString statusKey;
     // The day a grouped list's groups were worked out from.
     VLDateGroupDay groupDay;
+
+    // Whether the query needed more work than a list may take: it lists nothing, and a part of
+    // its entries would pass for the whole.
+    bool gaveUp() const;
 };
 
 namespace vlentries {

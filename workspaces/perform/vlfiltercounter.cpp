@@ -4,6 +4,8 @@
 #include "model/vlmeetingentryfilter.h"
 #include "model/vltextpattern.h"
 
+#include <algorithm>
+
 QList<quint64> VLFilterCounter::count(const Entries& entries,
                                       const QList<std::shared_ptr<VLMeetingEntryFilter>>& filters)
 {
@@ -11,23 +13,68 @@ QList<quint64> VLFilterCounter::count(const Entries& entries,
     if (m_countsKept && sameRows)
         countChanged(entries);
     // An entry added or removed unannounced leaves the kept entries out of step.
-    if (!m_countsKept || !sameRows || m_counted.size() != entries.size())
+    const bool countEvery = !m_countsKept || !sameRows || m_counted.size() != entries.size();
+    // Lists that gave up on the texts as they were are tried again on the texts as they are.
+    if (anyGaveUp() && (m_textsChanged || (countEvery && keptTextsChanged(entries)))) {
+        for (auto& [filter, prepared] : m_predicates)
+            prepared.gaveUp = false;
+        m_textsWhenGaveUp.clear();
         countAll(entries);
+    } else if (countEvery) {
+        countAll(entries);
+    }
+    m_textsChanged = false;
+    if (!anyGaveUp()) {
+        m_textsWhenGaveUp.clear();
+    } else if (m_textsWhenGaveUp.empty()) {
+        for (const auto& [uid, entry] : entries)
+            m_textsWhenGaveUp.emplace(uid, textsOf(*entry));
+    }
     m_countsKept = true;
     return m_counts;
+}
+
+VLFilterCounter::EntryTexts VLFilterCounter::textsOf(const VLMeetingEntry& entry)
+{
+    return {entry.title(), entry.notes(), entry.responsibleName(), entry.meetingNames()};
+}
+
+bool VLFilterCounter::anyGaveUp() const
+{
+    return std::any_of(m_predicates.cbegin(), m_predicates.cend(),
+                       [](const auto& prepared) { return prepared.second.gaveUp; });
+}
+
+bool VLFilterCounter::keptTextsChanged(const Entries& entries)
+{
+    for (const auto& [uid, entry] : entries) {
+        const EntryTexts texts = textsOf(*entry);
+        const auto [kept, isNew] = m_textsWhenGaveUp.try_emplace(uid, texts);
+        if (!isNew && kept->second != texts)
+            return true;
+    }
+    // Every entry is kept now: more kept ones went.
+    return m_textsWhenGaveUp.size() != entries.size();
+}
+
+bool VLFilterCounter::gaveUp(qsizetype row) const
+{
+    const PreparedFilter* prepared = m_rowPredicates.value(row);
+    return prepared && prepared->gaveUp;
 }
 
 bool VLFilterCounter::prepareRows(const QList<std::shared_ptr<VLMeetingEntryFilter>>& filters)
 {
     // Each list's predicate is prepared again only when it changed.
     bool samePredicates = true;
-    std::unordered_map<const VLMeetingEntryFilter*, VLEntryPredicate> kept;
+    std::unordered_map<const VLMeetingEntryFilter*, PreparedFilter> kept;
     for (const auto& filter : filters) {
         if (!filter || kept.contains(filter.get()))
             continue;
         const auto found = m_predicates.find(filter.get());
-        if (found == m_predicates.end() || !(found->second.predicate() == filter->predicate())) {
-            kept.emplace(filter.get(), VLEntryPredicate(filter->predicate()));
+        if (found == m_predicates.end() ||
+            !(found->second.predicate.predicate() == filter->predicate())) {
+            kept.emplace(filter.get(), PreparedFilter{VLEntryPredicate(filter->predicate())});
             samePredicates = false;
         } else {
             kept.emplace(filter.get(), std::move(found->second));
@@ -49,7 +96,6 @@ void VLFilterCounter::countAll(const Entries& entries)
 {
     m_changed.clear();
     m_counts.fill(0, m_rowPredicates.size());
-    m_gaveUp.fill(false, m_rowPredicates.size());
     // The values read before serve again; those of entries no longer there go.
     std::unordered_map<const VLMeetingEntry*, CountedEntry> counted;
     counted.reserve(entries.size());
@@ -85,22 +131,34 @@ void VLFilterCounter::add(const std::vector<CountedEntry*>& entries)
 {
     for (CountedEntry* counted : entries)
         counted->matches.assign(m_rowPredicates.size(), false);
+    qsizetype rowsLeft = std::count_if(
+        m_rowPredicates.cbegin(), m_rowPredicates.cend(),
+        [](const PreparedFilter* prepared) { return prepared && !prepared->gaveUp; });
+    qint64 workLeft = workPerCount;
     for (qsizetype row = 0; row < m_rowPredicates.size(); ++row) {
-        const VLEntryPredicate* predicate = m_rowPredicates[row];
-        if (!predicate || m_gaveUp[row])
+        PreparedFilter* prepared = m_rowPredicates[row];
+        if (!prepared)
             continue;
-        const VLMatchBudget budget(workPerFilterCount);
+        if (prepared->gaveUp) {
+            m_counts[row] = 0;
+            continue;
+        }
+        // Each list may take its even share of what the lists before it left, so that no
+        // list takes the work of those after it.
+        const qint64 share = workLeft / rowsLeft--;
+        const VLMatchBudget budget(share);
         for (CountedEntry* counted : entries) {
-            if (predicate->matches(counted->values)) {
+            if (prepared->predicate.matches(counted->values)) {
                 counted->matches[row] = true;
                 ++m_counts[row];
             }
             if (budget.isSpent())
                 break;
         }
+        workLeft -= share - budget.left();
         // A part of the entries tells nothing of the whole.
         if (budget.isSpent()) {
-            m_gaveUp[row] = true;
+            prepared->gaveUp = true;
             m_counts[row] = 0;
         }
     }
@@ -108,13 +166,17 @@ void VLFilterCounter::add(const std::vector<CountedEntry*>& entries)
 
 void VLFilterCounter::entryDidChange(const VLMeetingEntry& entry)
 {
+    if (!m_textsWhenGaveUp.empty() && !m_textsChanged) {
+        const auto kept = m_textsWhenGaveUp.find(entry.uid());
+        m_textsChanged = kept == m_textsWhenGaveUp.end() || kept->second != textsOf(entry);
+    }
     // Not kept: taken out already, or not counted since the last full count; an entry new to
     // the counter leaves the kept ones fewer than the project's, and the next count is full.
     const auto counted = m_counted.find(&entry);
     if (counted == m_counted.end())
         return;
     for (qsizetype row = 0; row < m_counts.size(); ++row) {
-        if (counted->second.matches[row] && !m_gaveUp[row])
+        if (counted->second.matches[row] && !gaveUp(row))
             --m_counts[row];
     }
     m_changed.push_back(entry.shared_from_this());

@@ -560,11 +560,12 @@ private:
     VLEntriesListQuery entriesQuery() const;
     QList<std::shared_ptr<VLMeetingEntry>> selectedEntries() const;
     // The entry's date changed in a list grouped by date: only its row moves, into its group
-    // or out of the list, and the selection follows as after a rebuild.
+    // or out of the list, and the selection follows as after a rebuild. A list that gave up
+    // stays as it is.
     void regroupEntry(const std::shared_ptr<VLMeetingEntry>& entry);
     // The row of a new entry, at its measured height: last in a flat list, not sorted in; in a
     // list grouped by date, in its group where a rebuild puts it, under a header that counts
-    // it.
+    // it. -1 in a list that gave up, which stays empty.
     int addEntryRow(const std::shared_ptr<VLMeetingEntry>& entry);
     // The entry's group by date on the day the list was built.
     int dateGroupOf(VLMeetingEntry& entry) const;
@@ -686,6 +687,9 @@ private:
     bool m_reloadingEntries = false;
     // The day the shown list's date groups were worked out from; none for a flat list.
     std::optional<VLDateGroupDay> m_entriesGroupDay;
+    // The shown list gave up (VLEntriesList::gaveUp()): no entry goes into it until it is built
+    // anew.
+    bool m_entriesListGaveUp = false;
 
     // Row heights by entry uid, for the width and options they were measured with, and the
     // number of meeting lines they hold: meetings that go or come back change it for the

@@ -75,6 +75,7 @@ void VLPerformController::reloadEntries()
     const VLEntriesListQuery query = entriesQuery();
     VLEntriesList list = vlentries::buildEntriesList(document().project()->entries(), query);
     m_entriesGroupDay = query.groupByDate ? std::optional(list.groupDay) : std::nullopt;
+    m_entriesListGaveUp = list.gaveUp();
     m_statusLabel->setText(Strings::text(performStrings, list.statusKey));
     m_entriesModel->setRows(std::move(list.rows));
     resizeEntryRows();
@@ -89,6 +90,9 @@ void VLPerformController::regroupEntry(const std::shared_ptr<VLMeetingEntry>& en
         reloadEntries();
         return;
     }
+    // Telling one entry within a budget of its own would make the list a part of the whole.
+    if (m_entriesListGaveUp)
+        return;
     m_reloadingEntries = true;
     const QList<std::shared_ptr<VLMeetingEntry>> selected = selectedEntries();
     std::optional<int> group;
@@ -100,6 +104,8 @@ void VLPerformController::regroupEntry(const std::shared_ptr<VLMeetingEntry>& en
 
 int VLPerformController::addEntryRow(const std::shared_ptr<VLMeetingEntry>& entry)
 {
+    if (m_entriesListGaveUp)
+        return -1;
     if (!entriesGroupByDate()) {
         const int row = m_entriesModel->appendRow(VLEntriesRow::forEntry(entry));
         resizeEntryRow(row);

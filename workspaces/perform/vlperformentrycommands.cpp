@@ -116,6 +116,11 @@ void VLPerformController::addMeetingEntryOfType(int type)
     const int row = addEntryRow(entry);
     showEntriesOrStatus();
     updateFilterCounts();
+    // A list that gave up keeps telling so, without the new entry.
+    if (row < 0) {
+        updateMinutesCommands();
+        return;
+    }
     selectEntryRows({row});
     // The table takes in the new row's height before it can scroll to it.
     m_toToTable->doItemsLayout();

@@ -53,6 +53,8 @@ QString filterWarning(const VLMeetingEntryFilter& filter, bool countGaveUp)
         return performText(u"FilterRefusedFormat"_s).arg(VLMeetingEntryFilter::maximumConditions);
     case VLMeetingEntryFilter::Refusal::TooCostly:
         return performText(u"FilterTooCostlyFormat"_s).arg(VLTextPattern::maximumPatternLength);
+    case VLMeetingEntryFilter::Refusal::InvalidPattern:
+        return performText(u"FilterInvalidPattern"_s);
     case VLMeetingEntryFilter::Refusal::None:
         break;
     }
@@ -73,6 +75,8 @@ QString unusableDefinitionReason(const VLMeetingEntryFilter& filter)
     case VLMeetingEntryFilter::Refusal::TooCostly:
         return performText(u"PredicateUnusableTooCostlyFormat"_s)
             .arg(VLTextPattern::maximumPatternLength);
+    case VLMeetingEntryFilter::Refusal::InvalidPattern:
+        return performText(u"PredicateUnusableInvalidPattern"_s);
     case VLMeetingEntryFilter::Refusal::None:
         break;
     }
