@@ -20,6 +20,17 @@
 // characters between two choices, and one hundred ORed LIKE conditions each with a run of
 // 999 "?". The whole count, and the count after one entry changed, must each stay within 50 ms;
 // an ordinary filter over the same entries is counted whole for comparison.
+//
+// Counting a stored regular expression that backtracks through two repeats over the same long
+// notes, made anew for each count: the count must give up within 50 ms.
+//
+// Counting twenty stored filters that each need more work than a count may spend, over 300
+// notes of 100,000 characters: the first count of every list must stay within 50 ms as a whole,
+// and the counts after an entry is added and removed again, which count every entry, must not
+// try the lists that gave up again.
+//
+// Searching 1,250 notes of 10,000 characters with diacritics, which the search folds away: the
+// list must give up within 50 ms.
 #include "model/vlentrypredicate.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
@@ -346,6 +357,13 @@ const char* const costlyFilterLabels[] = {
     "MATCHES of 1,000 characters between choices", "100 LIKE with runs of 999 \"?\"",
     "ordinary CONTAINS[cd]", "ordinary MATCHES", "ordinary LIKE[c] with \"?\""};
 
+std::shared_ptr<VLMeetingEntryFilter> filterOf(const QString& text)
+{
+    auto filter = std::make_shared<VLMeetingEntryFilter>();
+    filter->setPredicate(*VLPredicate::fromFormat(text));
+    return filter;
+}
+
 std::shared_ptr<VLMeetingEntryFilter> costlyFilter(int which)
 {
     QString text;
@@ -363,9 +381,7 @@ std::shared_ptr<VLMeetingEntryFilter> costlyFilter(int which)
     } else {
         text = u"notes LIKE[c] \"*the b?dget*\""_s;
     }
-    auto filter = std::make_shared<VLMeetingEntryFilter>();
-    filter->setPredicate(*VLPredicate::fromFormat(text));
-    return filter;
+    return filterOf(text);
 }
 
 // Runs the benchmark once for each of the filters above.
@@ -420,5 +436,101 @@ void BM_ListCostlyStoredFilter(benchmark::State& state)
     state.SetLabel(costlyFilterLabels[state.range(0)]);
 }
 BENCHMARK(BM_ListCostlyStoredFilter)->Apply(overEachCostlyFilter);
+
+void BM_CountBacktrackingStoredFilterOverLongNotes(benchmark::State& state)
+{
+    static const CostlyFilterFixture fixture;
+    for (auto _ : state) {
+        // A regular expression that reached its limit often enough matches nothing from then on:
+        // each count starts with one that has not.
+        state.PauseTiming();
+        const QList filters{filterOf(u"notes MATCHES \".*a.*X\""_s)};
+        VLFilterCounter counter;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(counter.count(fixture.entries, filters));
+        state.counters["gaveUp"] = counter.gaveUp(0) ? 1 : 0;
+    }
+}
+BENCHMARK(BM_CountBacktrackingStoredFilterOverLongNotes)->Unit(benchmark::kMillisecond);
+
+struct TwentyFiltersOverLongNotes
+{
+    VLFilterCounter::Entries entries;
+    QList<std::shared_ptr<VLMeetingEntryFilter>> filters;
+
+    TwentyFiltersOverLongNotes()
+    {
+        const QString longNote(100000, u'a');
+        for (int i = 0; i < 300; ++i) {
+            auto entry = std::make_shared<VLMeetingEntry>();
+            entry->setUid(quint64(i + 1));
+            entry->setTitle(u"Entry %1"_s.arg(i));
+            entry->setNotes(longNote);
+            entries[entry->uid()] = entry;
+        }
+        for (int i = 0; i < 20; ++i)
+            filters.append(filterOf(u"notes CONTAINS \"#%1\""_s.arg(i)));
+    }
+};
+
+qsizetype gaveUpRows(const VLFilterCounter& counter, qsizetype rows)
+{
+    qsizetype gaveUp = 0;
+    for (qsizetype row = 0; row < rows; ++row)
+        gaveUp += counter.gaveUp(row) ? 1 : 0;
+    return gaveUp;
+}
+
+void BM_CountTwentyFiltersThatGiveUp(benchmark::State& state)
+{
+    static const TwentyFiltersOverLongNotes fixture;
+    for (auto _ : state) {
+        VLFilterCounter counter;
+        benchmark::DoNotOptimize(counter.count(fixture.entries, fixture.filters));
+        state.counters["gaveUp"] = double(gaveUpRows(counter, fixture.filters.size()));
+    }
+}
+BENCHMARK(BM_CountTwentyFiltersThatGiveUp)->Unit(benchmark::kMillisecond);
+
+void BM_CountTwentyFiltersThatGaveUpAfterAnEntryAddedAndRemoved(benchmark::State& state)
+{
+    static TwentyFiltersOverLongNotes fixture;
+    VLFilterCounter counter;
+    counter.count(fixture.entries, fixture.filters);
+    auto added = std::make_shared<VLMeetingEntry>();
+    added->setUid(1000);
+    for (auto _ : state) {
+        fixture.entries[added->uid()] = added;
+        benchmark::DoNotOptimize(counter.count(fixture.entries, fixture.filters));
+        fixture.entries.erase(added->uid());
+        benchmark::DoNotOptimize(counter.count(fixture.entries, fixture.filters));
+    }
+    state.counters["gaveUp"] = double(gaveUpRows(counter, fixture.filters.size()));
+}
+BENCHMARK(BM_CountTwentyFiltersThatGaveUpAfterAnEntryAddedAndRemoved)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SearchNotesWithDiacritics(benchmark::State& state)
+{
+    static const VLFilterCounter::Entries entries = [] {
+        const QString note = u"Caf\u00e9 r\u00e9sum\u00e9 na\u00efve "_s.repeated(500).left(10000);
+        VLFilterCounter::Entries made;
+        for (int i = 0; i < 1250; ++i) {
+            auto entry = std::make_shared<VLMeetingEntry>();
+            entry->setUid(quint64(i + 1));
+            entry->setNotes(note);
+            made[entry->uid()] = entry;
+        }
+        return made;
+    }();
+    VLEntriesListQuery query;
+    query.hasFilter = true;
+    query.searchString = u"budget"_s;
+    for (auto _ : state) {
+        const VLEntriesList list = vlentries::buildEntriesList(entries, query);
+        state.counters["gaveUp"] = list.statusKey == u"FilterListGaveUp" ? 1 : 0;
+    }
+}
+BENCHMARK(BM_SearchNotesWithDiacritics)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -19,7 +19,7 @@ namespace {
 const QString uidKey = u"uid"_s;
 const QString gaveUpStatusKey = u"FilterListGaveUp"_s;
 
-// Listing a query's entries may spend on its patterns what counting a filter's may.
+// Listing a query's entries may spend what one count of every filter may.
 constexpr qint64 workPerList = VLFilterCounter::workPerCount;
 
 // One entry's value for one sort rule, worked out once before sorting: texts as collation

@@ -86,12 +86,13 @@ VLPredicate searchPredicate(const QString& searchString);
 
 // The rows of the query over the project's entries. The entries are sorted by the query's
 // descriptors, ties in uid order; grouped, each entry's date group is worked out anew
-// (prepareGtdGroupId) and a header stands before each group's entries. A query whose patterns
-// need more work over the entries than a filter's count may take (VLFilterCounter) lists
-// nothing, with the status "FilterListGaveUp".
+// (prepareGtdGroupId) and a header stands before each group's entries. A query whose
+// conditions need more work over the entries than a count of every filter may take
+// (VLFilterCounter) lists nothing, with the status "FilterListGaveUp".
 VLEntriesList buildEntriesList(const std::map<quint64, std::shared_ptr<VLMeetingEntry>>& entries,
                                const VLEntriesListQuery& query);
-// Whether the query lists the entry, as buildEntriesList() chooses, within the same work.
+// Whether the query lists the entry, as buildEntriesList() chooses, within the same work for
+// the entry alone: only for a list that did not give up, of which it can tell no part.
 bool listsEntry(const VLEntriesListQuery& query, const VLMeetingEntry& entry);
 // Whether the left entry stands before the right one in a list sorted by the (valid)
 // descriptors, ties in uid order, as buildEntriesList() sorts within a date group.
