@@ -217,8 +217,7 @@ qint64 VLTextPattern::backtrackingCost(qsizetype textLength) const
 {
     if (!m_expression || !m_expression->readsInSteps || m_expression->hasGivenUp())
         return 0;
-    return matchLimit(lengthBits(textLength)) *
-           std::max<qint64>(1, m_expression->comparedWithoutChoice) * stepCost;
+    return matchLimit(lengthBits(textLength)) * stepCost;
 }
 
 VLMatchBudget::VLMatchBudget(qint64 work)

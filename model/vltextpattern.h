@@ -39,8 +39,8 @@ public:
     static constexpr qsizetype maximumPatternLength = 1000;
     // An ordinary regular expression matches within this many backtracking steps, however long
     // the text: each match is tried within them first, and one that needs more is tried again
-    // within its whole limit, and pays each step that limit allows at stepCost, since steps
-    // that backtrack far take the time of many characters compared.
+    // within its whole limit, and pays each step that limit allows at stepCost, since a step
+    // that keeps far more to go back to takes the time of many characters compared.
     static constexpr int fewSteps = 128;
     static constexpr qint64 stepCost = 32;
 
