@@ -19,7 +19,9 @@
 // of which ten have notes of 100,000 characters: a regular expression comparing about 1,000
 // characters between two choices, and one hundred ORed LIKE conditions each with a run of
 // 999 "?". The whole count, and the count after one entry changed, must each stay within 50 ms;
-// an ordinary filter over the same entries is counted whole for comparison.
+// ordinary filters over the same entries are counted whole for comparison (a regular
+// expression that backtracks far over the long notes pays for its whole step limit there, and
+// gives up).
 //
 // Counting a stored regular expression that backtracks through two repeats over the same long
 // notes, made anew for each count: the count must give up within 50 ms.
