@@ -100,8 +100,9 @@ TEST(VLResource, LongListSortsAsItsPairsCompareAndKeepsEqualNamesInOrder)
             continue;
         const int order = resources.at(i - 1).compareName(resources.at(i));
         ASSERT_LE(order, 0) << i;
-        if (order == 0)
+        if (order == 0) {
             ASSERT_LT(resources.at(i - 1).email.toInt(), original) << i;
+        }
     }
 }
 
