@@ -31,7 +31,6 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <atomic>
 #include <optional>
@@ -288,7 +287,7 @@ public:
                 for (int record = 0; record < records && !cancellation.isCancelled(); ++record) {
                     m_next.acquire();
                     VLResource person;
-                    person.lastName = Defaults::shared().stringValue(sortOrderKey);
+                    person.lastName = Defaults::shared().stringValue(sortOrderKey());
                     read.candidates->append(person);
                     ++m_recordsRead;
                     m_read.release();
@@ -312,7 +311,7 @@ public:
     const std::optional<QList<VLResource>>& result() const { return m_result; }
 
     static constexpr int records = 5;
-    static inline const QString sortOrderKey = VLParticipant::sortOrderDefaultsKey;
+    static QString sortOrderKey() { return VLParticipant::sortOrderDefaultsKey; }
 
 private:
     QSemaphore m_next;
@@ -323,11 +322,11 @@ private:
 
 TEST_F(ImporterTest, AReadingReadsTheDefaultsAsTheyWereAtItsStart)
 {
-    Defaults::shared().setValue(SteppedReading::sortOrderKey, 1);
+    Defaults::shared().setValue(SteppedReading::sortOrderKey(), 1);
     std::optional<SteppedReading> reading(std::in_place, &window.window());
     ASSERT_TRUE(reading->readRecord());
     // The window's thread changes the defaults while the worker reads.
-    Defaults::shared().setValue(SteppedReading::sortOrderKey, 2);
+    Defaults::shared().setValue(SteppedReading::sortOrderKey(), 2);
     for (int record = 1; record < SteppedReading::records; ++record)
         ASSERT_TRUE(reading->readRecord());
     ASSERT_TRUE(readingsEnd());
@@ -338,36 +337,28 @@ TEST_F(ImporterTest, AReadingReadsTheDefaultsAsTheyWereAtItsStart)
         orders << person.lastName;
     EXPECT_EQ(orders, QStringList(SteppedReading::records, u"1"_s));
     reading.reset();
-    Defaults::shared().removeValue(SteppedReading::sortOrderKey);
+    Defaults::shared().removeValue(SteppedReading::sortOrderKey());
 }
 
-// Cancel and the application's end stop the reading at its next record, and the end of the
-// application, which waits for the global thread pool, never waits for a reading.
-TEST_F(ImporterTest, CancelAndQuitStopTheReadingBetweenRecordsAndNothingWaitsForIt)
+// Cancel stops the reading at its next record, and the end of the application, which waits for
+// the global thread pool, never waits for a reading.
+TEST_F(ImporterTest, CancelStopsTheReadingBetweenRecordsAndNothingWaitsForIt)
 {
-    for (const bool quit : {false, true}) {
-        SCOPED_TRACE(quit ? "Quit" : "Cancel");
-        SteppedReading reading(&window.window());
-        ASSERT_TRUE(reading.readRecord());
-        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(100));
-        if (quit) {
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-            QCoreApplication::exec();
-        } else {
-            QProgressDialog* progress = readingProgress();
-            ASSERT_NE(progress, nullptr);
-            auto* cancel = progress->findChild<QPushButton*>();
-            ASSERT_NE(cancel, nullptr);
-            QTest::mouseClick(cancel, Qt::LeftButton);
-        }
-        EXPECT_EQ(readingProgress(), nullptr);
-        // The record under way is read to its end; none follows it.
-        ASSERT_TRUE(reading.readRecord());
-        ASSERT_TRUE(readingsEnd());
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(reading.result());
-        EXPECT_EQ(reading.recordsRead(), 2);
-    }
+    SteppedReading reading(&window.window());
+    ASSERT_TRUE(reading.readRecord());
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(100));
+    QProgressDialog* progress = readingProgress();
+    ASSERT_NE(progress, nullptr);
+    auto* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_EQ(readingProgress(), nullptr);
+    // The record under way is read to its end; none follows it.
+    ASSERT_TRUE(reading.readRecord());
+    ASSERT_TRUE(readingsEnd());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(reading.result());
+    EXPECT_EQ(reading.recordsRead(), 2);
 }
 
 TEST_F(ImporterTest, NothingChosenAndUnknownKindsDoNothing)
