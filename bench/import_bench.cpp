@@ -14,6 +14,10 @@
 // picker, all chosen, checked for duplicates and imported in one step; against the floor of
 // reading the cards alone. The time per candidate must not grow with the project.
 //
+// Sorting 1,000 candidates who all name one text of a million characters: each name sorts by
+// its first characters only, so this costs what 1,000 short names cost, not a collation key of
+// a megabyte per candidate.
+//
 // Reading a card of many short folded lines, each ending in "=" under a head without a colon:
 // 0.12 MB and 10 MB of them, against the floor of splitting the same bytes into their lines.
 // The time per line must not grow with the card.
@@ -127,6 +131,23 @@ void BM_ReadPlanningFilePeakMemory(benchmark::State& state)
         const auto people = PlanningFileReader::read(planningFile(), u"people.vnp6"_s, nullptr);
         benchmark::DoNotOptimize(people);
         state.counters["peak_MiB"] = double(peakmemory::peakResidentKiB() - before) / 1024;
+    }
+}
+
+// n candidates naming one text of a million characters, as the records of a planning-product
+// file of a few megabytes can: sorted by name in the time and memory of n short names.
+void BM_SortCandidatesNamingOneLongText(benchmark::State& state)
+{
+    VLResource person;
+    person.lastName = QString(1 << 20, u'n');
+    const QList<VLResource> people(state.range(0), person);
+    for (auto _ : state) {
+        QList<VLResource> sorted = people;
+        peakmemory::resetPeakResident();
+        const qint64 before = peakmemory::peakResidentKiB();
+        VLResource::sortByName(sorted);
+        state.counters["peak_MiB"] = double(peakmemory::peakResidentKiB() - before) / 1024;
+        benchmark::DoNotOptimize(sorted);
     }
 }
 
@@ -265,6 +286,10 @@ BENCHMARK(BM_ReadPlanningFileOfItemsNamingOneDictionary)
     ->Arg(1 << 20)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlanningFilePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SortCandidatesNamingOneLongText)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 int main(int argc, char* argv[])
 {

@@ -1,5 +1,6 @@
 #include "document/vlresource.h"
 
+#include "kit/kxcancellation.h"
 #include "kit/kximage.h"
 #include "kit/kxstretches.h"
 #include "kit/kxstring.h"
@@ -24,19 +25,30 @@ QCollator nameCollator()
     return collator;
 }
 
+QString wholeName(const QString& name)
+{
+    return name;
+}
+
+QString cutName(const QString& name)
+{
+    return name.left(VLResource::sortedNameLength);
+}
+
 // The two names joined by a blank, the one present when the other is blank, else the
-// fallback when that is not blank, else "".
-QString joinedNames(const QString& first, const QString& second, const QString& fallback)
+// fallback when that is not blank, else ""; of each name what `take` gives of it.
+QString joinedNames(const QString& first, const QString& second, const QString& fallback,
+                    QString (*take)(const QString&) = wholeName)
 {
     const bool hasFirst = !kx::isNullOrEmpty(first);
     const bool hasSecond = !kx::isNullOrEmpty(second);
     if (hasFirst && hasSecond)
-        return first + u' ' + second;
+        return take(first) + u' ' + take(second);
     if (hasFirst)
-        return first;
+        return take(first);
     if (hasSecond)
-        return second;
-    return kx::isNullOrEmpty(fallback) ? u""_s : fallback;
+        return take(second);
+    return kx::isNullOrEmpty(fallback) ? u""_s : take(fallback);
 }
 
 } // namespace
@@ -66,6 +78,15 @@ QString VLResource::lastFirstName() const
 QString VLResource::firstLastName() const
 {
     return joinedNames(firstName, lastName, company);
+}
+
+QString VLResource::sortingName(NameOrder order) const
+{
+    QString name = order == NameOrder::LastFirst
+                       ? joinedNames(lastName, firstName, company, cutName)
+                       : joinedNames(firstName, lastName, company, cutName);
+    name.truncate(sortedNameLength);
+    return name;
 }
 
 QImage VLResource::image() const
@@ -106,7 +127,8 @@ int VLResource::compareName(const VLResource& other) const
     // Through sort keys, as sortByName() compares: the collator's direct comparison can
     // order names holding control characters otherwise.
     thread_local const QCollator collator = nameCollator();
-    return collator.sortKey(sortName()).compare(collator.sortKey(other.sortName()));
+    return collator.sortKey(sortingName(NameOrder::LastFirst))
+        .compare(collator.sortKey(other.sortingName(NameOrder::LastFirst)));
 }
 
 namespace {
@@ -120,14 +142,16 @@ bool isKeyBefore(const NameKeys::value_type& left, const NameKeys::value_type& r
 
 // The keys of the names from `from` up to `to`, each with its candidate's place, in the
 // names' order (equal names in their places' order).
-NameKeys sortedNameKeys(const QList<VLResource>& resources, qsizetype from, qsizetype to)
+NameKeys sortedNameKeys(const QList<VLResource>& resources, qsizetype from, qsizetype to,
+                        const kx::Cancellation* cancellation)
 {
     // A collator of the thread's own: one is not shared between threads.
     const QCollator collator = nameCollator();
     NameKeys keys;
     keys.reserve(size_t(to - from));
-    for (qsizetype i = from; i < to; ++i)
-        keys.emplace_back(collator.sortKey(resources.at(i).sortName()), i);
+    for (qsizetype i = from; i < to && !kx::isCancelled(cancellation); ++i)
+        keys.emplace_back(
+            collator.sortKey(resources.at(i).sortingName(VLResource::NameOrder::LastFirst)), i);
     std::stable_sort(keys.begin(), keys.end(), &isKeyBefore);
     return keys;
 }
@@ -139,12 +163,17 @@ constexpr unsigned maximumKeyThreads = 8;
 // The places of all candidates in the names' order, keeping the order of equal names.
 // Making a key takes the locale's rules through the whole name, and a planning-product file
 // may hold a hundred thousand people: a long list is cut into stretches whose keys are made
-// and sorted side by side, and the sorted stretches are then merged.
-std::vector<qsizetype> placesByName(const QList<VLResource>& resources)
+// and sorted side by side, and the sorted stretches are then merged. Nothing when cancelled.
+std::vector<qsizetype> placesByName(const QList<VLResource>& resources,
+                                    const kx::Cancellation* cancellation)
 {
     std::vector<NameKeys> stretches = kx::inStretches(
         resources.size(), namesPerThread, maximumKeyThreads,
-        [&resources](qsizetype from, qsizetype to) { return sortedNameKeys(resources, from, to); });
+        [&resources, cancellation](qsizetype from, qsizetype to) {
+            return sortedNameKeys(resources, from, to, cancellation);
+        });
+    if (kx::isCancelled(cancellation))
+        return {};
     std::vector<NameKeys::const_iterator> heads;
     for (const NameKeys& stretch : stretches)
         heads.push_back(stretch.begin());
@@ -167,12 +196,12 @@ std::vector<qsizetype> placesByName(const QList<VLResource>& resources)
 
 } // namespace
 
-void VLResource::sortByName(QList<VLResource>& resources)
+void VLResource::sortByName(QList<VLResource>& resources, const kx::Cancellation* cancellation)
 {
     // One key per candidate: comparing keys is much cheaper than comparing texts by the
     // locale's rules. The candidates are moved into their places along the cycles of the
     // order, so no second list of them is made: place i takes the candidate from source[i].
-    std::vector<qsizetype> source = placesByName(resources);
+    std::vector<qsizetype> source = placesByName(resources, cancellation);
     VLResource* items = resources.data();
     for (qsizetype start = 0; start < qsizetype(source.size()); ++start) {
         if (source[size_t(start)] == start)

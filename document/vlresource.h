@@ -6,6 +6,9 @@
 #include <QString>
 
 class VLParticipant;
+namespace kx {
+class Cancellation;
+}
 
 // One candidate of the participant import: a person read from the contacts, from a
 // planning-product file or from another project, shown in the people picker and, once
@@ -46,6 +49,15 @@ struct VLResource
     QString lastFirstName() const;
     QString firstLastName() const;
 
+    // Names sort by their first this many characters, more than any person's name has: a
+    // longer text costs no more to sort, and candidates whose names agree that far keep their
+    // order.
+    static constexpr qsizetype sortedNameLength = 256;
+    enum class NameOrder { LastFirst, FirstLast };
+    // The first sortedNameLength characters of lastFirstName() or firstLastName(), made
+    // without joining longer names whole.
+    QString sortingName(NameOrder order) const;
+
     // The picture decoded; a null image without one, when it does not decode, or when its
     // size is unknown before decoding or beyond maximumPicturePixels.
     QImage image() const;
@@ -55,11 +67,13 @@ struct VLResource
     // the next save. The display name is the caller's to make.
     void copyToParticipant(VLParticipant& participant) const;
 
-    // Negative, 0 or positive as the sort names compare, case-insensitively by the rules of
-    // the current locale.
+    // Negative, 0 or positive as the sort names compare (as far as sortingName() takes them),
+    // case-insensitively by the rules of the current locale.
     int compareName(const VLResource& other) const;
-    // Sorts by compareName(), keeping the order of equal names.
-    static void sortByName(QList<VLResource>& resources);
+    // Sorts by compareName(), keeping the order of equal names. A cancelled sort stops between
+    // names and leaves the list as it was.
+    static void sortByName(QList<VLResource>& resources,
+                           const kx::Cancellation* cancellation = nullptr);
 };
 // Its members are all relocatable, so a growing list moves candidates by copying their bytes.
 Q_DECLARE_TYPEINFO(VLResource, Q_RELOCATABLE_TYPE);

@@ -1,5 +1,24 @@
 #include "kit/defaults.h"
 
+#include <utility>
+
+namespace {
+
+// The snapshot that this thread's reads answer from; null where they read the settings.
+thread_local const Defaults::Snapshot* t_snapshot = nullptr;
+
+} // namespace
+
+Defaults::SnapshotReads::SnapshotReads(Snapshot snapshot)
+    : m_snapshot(std::move(snapshot))
+    , m_outer(std::exchange(t_snapshot, &m_snapshot))
+{}
+
+Defaults::SnapshotReads::~SnapshotReads()
+{
+    t_snapshot = m_outer;
+}
+
 Defaults& Defaults::shared()
 {
     static Defaults defaults;
@@ -13,11 +32,32 @@ Defaults::Defaults()
 
 void Defaults::registerDefaults(const QVariantMap& values)
 {
+    Q_ASSERT(!t_snapshot);
     m_registered.insert(values);
+}
+
+QVariantMap Defaults::registeredDefaults() const
+{
+    return t_snapshot ? t_snapshot->registered : m_registered;
+}
+
+Defaults::Snapshot Defaults::snapshot() const
+{
+    if (t_snapshot)
+        return *t_snapshot;
+    Snapshot snapshot{m_registered, {}};
+    const QStringList storedKeys = m_settings.allKeys();
+    for (const QString& key : storedKeys)
+        snapshot.stored.insert(key, m_settings.value(key));
+    return snapshot;
 }
 
 QVariant Defaults::value(const QString& key) const
 {
+    if (t_snapshot) {
+        const auto stored = t_snapshot->stored.constFind(key);
+        return stored != t_snapshot->stored.cend() ? *stored : t_snapshot->registered.value(key);
+    }
     if (m_settings.contains(key))
         return m_settings.value(key);
     return m_registered.value(key);
@@ -25,16 +65,14 @@ QVariant Defaults::value(const QString& key) const
 
 QVariantMap Defaults::dictionaryRepresentation() const
 {
-    QVariantMap values = m_registered;
-    const QStringList storedKeys = m_settings.allKeys();
-    for (const QString& key : storedKeys)
-        values.insert(key, m_settings.value(key));
-    return values;
+    Snapshot values = snapshot();
+    values.registered.insert(values.stored);
+    return values.registered;
 }
 
 bool Defaults::hasStoredValue(const QString& key) const
 {
-    return m_settings.contains(key);
+    return t_snapshot ? t_snapshot->stored.contains(key) : m_settings.contains(key);
 }
 
 // The INI format hands back every scalar as text, so the getters convert.
@@ -60,12 +98,14 @@ QString Defaults::stringValue(const QString& key) const
 
 void Defaults::setValue(const QString& key, const QVariant& value)
 {
+    Q_ASSERT(!t_snapshot);
     m_settings.setValue(key, value);
     Q_EMIT valueChanged(key);
 }
 
 void Defaults::removeValue(const QString& key)
 {
+    Q_ASSERT(!t_snapshot);
     if (!m_settings.contains(key))
         return;
     m_settings.remove(key);
@@ -74,5 +114,6 @@ void Defaults::removeValue(const QString& key)
 
 void Defaults::sync()
 {
+    Q_ASSERT(!t_snapshot);
     m_settings.sync();
 }

@@ -5,17 +5,43 @@
 #include <QVariantMap>
 
 // The per-user defaults: a value stored by the user wins, else the registered one.
-// Stored values live in QSettings; the registered table lives only in memory.
+// Stored values live in QSettings; the registered table lives only in memory. Both belong to
+// the window's thread; a worker reads the defaults through a SnapshotReads.
 class Defaults : public QObject
 {
     Q_OBJECT
 
 public:
+    // The registered and the stored values as they are at one moment.
+    struct Snapshot
+    {
+        QVariantMap registered;
+        QVariantMap stored;
+    };
+
+    // While one lives, the reads of the thread that made it answer from the snapshot and touch
+    // neither the settings nor the registered table, which the window's thread may change
+    // meanwhile. Such a thread writes no defaults.
+    class SnapshotReads
+    {
+    public:
+        explicit SnapshotReads(Snapshot snapshot);
+        ~SnapshotReads();
+        SnapshotReads(const SnapshotReads&) = delete;
+        SnapshotReads& operator=(const SnapshotReads&) = delete;
+
+    private:
+        Snapshot m_snapshot;
+        const Snapshot* m_outer;
+    };
+
     static Defaults& shared();
 
     // Adds the given keys to the registered table, replacing earlier registrations.
     void registerDefaults(const QVariantMap& values);
-    QVariantMap registeredDefaults() const { return m_registered; }
+    QVariantMap registeredDefaults() const;
+    // Taken on the window's thread, for a worker's SnapshotReads.
+    Snapshot snapshot() const;
     // Every registered and every stored key with its value; a stored value wins.
     QVariantMap dictionaryRepresentation() const;
 

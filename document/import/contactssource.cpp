@@ -1,6 +1,7 @@
 #include "document/import/contactssource.h"
 
 #include "document/import/vcardreader.h"
+#include "kit/kxcancellation.h"
 #include "kit/defaults.h"
 
 #include <QBuffer>
@@ -25,12 +26,12 @@ bool isVCardFile(const QFileInfo& file)
     return file.isFile() && !file.isSymLink() && (suffix == u"vcf"_s || suffix == u"vcard"_s);
 }
 
-QList<ContactsPerson> peopleInFile(const QString& path)
+QList<ContactsPerson> peopleInFile(const QString& path, const kx::Cancellation* cancellation)
 {
     QFile file(path);
     if (file.size() > ContactsSource::maximumFileSize || !file.open(QIODevice::ReadOnly))
         return {};
-    return ContactsSource::peopleInCards(file.readAll());
+    return ContactsSource::peopleInCards(file.readAll(), cancellation);
 }
 
 // An empty component is an absent value.
@@ -125,11 +126,11 @@ QString ContactsSource::defaultFolder()
     return dataHome + u"/contacts"_s;
 }
 
-QList<ContactsPerson> ContactsSource::people() const
+QList<ContactsPerson> ContactsSource::people(const kx::Cancellation* cancellation) const
 {
     const QFileInfo info(m_path);
     if (!info.isDir())
-        return isVCardFile(info) ? peopleInFile(m_path) : QList<ContactsPerson>();
+        return isVCardFile(info) ? peopleInFile(m_path, cancellation) : QList<ContactsPerson>();
     QStringList files;
     // Without FollowSymlinks the walk enters no linked folder, and NoSymLinks leaves out the
     // linked files.
@@ -141,15 +142,22 @@ QList<ContactsPerson> ContactsSource::people() const
     }
     std::sort(files.begin(), files.end());
     QList<ContactsPerson> people;
-    for (const QString& file : files)
-        people += peopleInFile(file);
+    for (const QString& file : files) {
+        if (kx::isCancelled(cancellation))
+            break;
+        people += peopleInFile(file, cancellation);
+    }
     return people;
 }
 
-QList<ContactsPerson> ContactsSource::peopleInCards(QByteArrayView data)
+QList<ContactsPerson> ContactsSource::peopleInCards(QByteArrayView data,
+                                                    const kx::Cancellation* cancellation)
 {
     QList<ContactsPerson> people;
-    for (const VCard& card : VCardReader::read(data))
+    for (const VCard& card : VCardReader::read(data)) {
+        if (kx::isCancelled(cancellation))
+            break;
         people.append(personOf(card));
+    }
     return people;
 }

@@ -5,6 +5,10 @@
 #include <QList>
 #include <QString>
 
+namespace kx {
+class Cancellation;
+}
+
 // A postal address of a person in the contacts.
 struct ContactsAddress
 {
@@ -66,10 +70,12 @@ public:
 
     // The people of every vCard file below the folder, in the order of the files' paths and
     // within a file in card order; links are not followed, hidden entries and files that
-    // cannot be read are passed over. Nothing when the path names nothing.
-    QList<ContactsPerson> people() const;
+    // cannot be read are passed over. Nothing when the path names nothing. A cancelled
+    // reading stops between files and between cards with the people read so far.
+    QList<ContactsPerson> people(const kx::Cancellation* cancellation = nullptr) const;
     // The people of the cards in vCard text.
-    static QList<ContactsPerson> peopleInCards(QByteArrayView data);
+    static QList<ContactsPerson> peopleInCards(QByteArrayView data,
+                                               const kx::Cancellation* cancellation = nullptr);
 
 private:
     QString m_path;

@@ -2,6 +2,7 @@
 
 #include "document/import/binaryplist.h"
 #include "document/import/plistguard.h"
+#include "kit/kxcancellation.h"
 #include "kit/kxstretches.h"
 
 #include <QHash>
@@ -309,12 +310,13 @@ struct PeopleFound
     bool decodable = true;
 };
 
-PeopleFound peopleAmong(const Archive& archive, const Value& items, qsizetype from, qsizetype to)
+PeopleFound peopleAmong(const Archive& archive, const Value& items, qsizetype from, qsizetype to,
+                        const kx::Cancellation* cancellation)
 {
     ArchiveReader reader(archive);
     ClassMatcher resourceClass{"KXResource"};
     PeopleFound found;
-    for (qsizetype i = from; i < to; ++i) {
+    for (qsizetype i = from; i < to && !kx::isCancelled(cancellation); ++i) {
         // Every item of an array names an object; "$null" or no reference cannot be decoded.
         const Value record = reader.object(archive.plist().item(items, quint64(i)));
         found.decodable = found.decodable && record;
@@ -329,7 +331,8 @@ PeopleFound peopleAmong(const Archive& archive, const Value& items, qsizetype fr
     return found;
 }
 
-QList<VLResource> decodeResources(const Archive& archive)
+// The people; what they are is of no account once cancelled.
+QList<VLResource> decodeResources(const Archive& archive, const kx::Cancellation* cancellation)
 {
     ArchiveReader reader(archive);
     const Value resources = reader.object(archive.top("Resources"));
@@ -340,7 +343,9 @@ QList<VLResource> decodeResources(const Archive& archive)
     std::vector<Value> records;
     for (PeopleFound& found : kx::inStretches(
              qsizetype(items.count), itemsPerThread, maximumThreads,
-             [&](qsizetype from, qsizetype to) { return peopleAmong(archive, items, from, to); })) {
+             [&](qsizetype from, qsizetype to) {
+                 return peopleAmong(archive, items, from, to, cancellation);
+             })) {
         if (!found.decodable)
             return {};
         records.insert(records.end(), found.records.begin(), found.records.end());
@@ -351,7 +356,7 @@ QList<VLResource> decodeResources(const Archive& archive)
         kx::inStretches(qsizetype(records.size()), itemsPerThread, maximumThreads,
                         [&](qsizetype from, qsizetype to) {
                             PersonDecoder decoder(archive);
-                            for (qsizetype i = from; i < to; ++i)
+                            for (qsizetype i = from; i < to && !kx::isCancelled(cancellation); ++i)
                                 decoder.decode(records[size_t(i)], places[i]);
                             return decoder.hasDanglingReference();
                         });
@@ -382,7 +387,8 @@ std::optional<QByteArray> binaryFormOfXml(QByteArrayView xml)
 
 std::optional<QList<VLResource>>
 KeyedArchiveReader::readResources(QByteArrayView data,
-                                  const std::function<void(QList<VLResource>&)>& arrange)
+                                  const std::function<void(QList<VLResource>&)>& arrange,
+                                  const kx::Cancellation* cancellation)
 {
     if (data.size() > qsizetype(std::numeric_limits<uint32_t>::max()) ||
         !plistguard::isWithinLimits(data))
@@ -397,7 +403,11 @@ KeyedArchiveReader::readResources(QByteArrayView data,
     Archive archive;
     if (!archive.open(data))
         return std::nullopt;
-    QList<VLResource> people = decodeResources(archive);
+    QList<VLResource> people = decodeResources(archive, cancellation);
+    if (kx::isCancelled(cancellation))
+        return std::nullopt;
     arrange(people);
+    if (kx::isCancelled(cancellation))
+        return std::nullopt;
     return people;
 }

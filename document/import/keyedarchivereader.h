@@ -8,6 +8,10 @@
 #include <functional>
 #include <optional>
 
+namespace kx {
+class Cancellation;
+}
+
 // Reads the people out of the keyed archive inside a planning-product file: a property
 // list whose "$objects" array holds every archived object, whose "$top" dictionary names the
 // root objects, and in which one object refers to another by its index (a UID value, or a
@@ -27,7 +31,8 @@ public:
     // of the wrong kind (a record's name that is no string, a type that is no integer).
     // The records go through arrange before they are returned. A binary list is read where
     // it lies; an XML one is read by the property-list library and written in binary form
-    // first.
+    // first. Nullopt too when cancelled, which the reading looks at between records.
     static std::optional<QList<VLResource>>
-    readResources(QByteArrayView data, const std::function<void(QList<VLResource>&)>& arrange);
+    readResources(QByteArrayView data, const std::function<void(QList<VLResource>&)>& arrange,
+                  const kx::Cancellation* cancellation = nullptr);
 };

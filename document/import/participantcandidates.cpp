@@ -2,6 +2,7 @@
 
 #include "document/vldocument.h"
 #include "document/vlproject.h"
+#include "kit/kxcancellation.h"
 #include "kit/kxerror.h"
 #include "kit/kximage.h"
 #include "kit/kxstring.h"
@@ -71,15 +72,18 @@ VLResource candidateOf(const VLParticipant& participant)
 
 } // namespace
 
-QList<VLResource> participantcandidates::fromContacts(const QList<ContactsPerson>& people)
+QList<VLResource> participantcandidates::fromContacts(const QList<ContactsPerson>& people,
+                                                      const kx::Cancellation* cancellation)
 {
     QList<VLResource> candidates;
     for (const ContactsPerson& person : people) {
+        if (kx::isCancelled(cancellation))
+            return candidates;
         VLResource candidate = candidateOf(person);
         if (!kx::isNullOrEmpty(candidate.displayName()))
             candidates.append(std::move(candidate));
     }
-    VLResource::sortByName(candidates);
+    VLResource::sortByName(candidates, cancellation);
     return candidates;
 }
 
@@ -91,7 +95,8 @@ std::optional<QList<VLResource>> participantcandidates::fromProjectFile(const QS
 }
 
 std::optional<QList<VLResource>>
-participantcandidates::fromProjectFile(VLDocument& reader, const QString& path, KXError* error)
+participantcandidates::fromProjectFile(VLDocument& reader, const QString& path, KXError* error,
+                                       const kx::Cancellation* cancellation)
 {
     const QString extension = QFileInfo(path).suffix().toLower();
     QString type;
@@ -102,7 +107,8 @@ participantcandidates::fromProjectFile(VLDocument& reader, const QString& path, 
     else
         return std::nullopt;
 
-    if (!reader.readFromPath(path, type, error))
+    if (kx::isCancelled(cancellation) || !reader.readFromPath(path, type, error) ||
+        kx::isCancelled(cancellation))
         return std::nullopt;
     QList<std::shared_ptr<VLParticipant>> participants;
     for (const auto& [uid, participant] : reader.project()->participants())
@@ -119,7 +125,10 @@ participantcandidates::fromProjectFile(VLDocument& reader, const QString& path, 
             return false;
         });
     QList<VLResource> candidates;
-    for (const auto& participant : participants)
+    for (const auto& participant : participants) {
+        if (kx::isCancelled(cancellation))
+            return std::nullopt;
         candidates.append(candidateOf(*participant));
+    }
     return candidates;
 }

@@ -10,6 +10,9 @@
 
 class KXError;
 class VLDocument;
+namespace kx {
+class Cancellation;
+}
 
 // The participant import's candidates from the contacts and from other projects, each list
 // sorted by name; the candidates of planning-product files come from PlanningFileReader.
@@ -17,8 +20,9 @@ namespace participantcandidates {
 
 // A candidate of type 0 for each person whose display name is not blank. Of several e-mail
 // addresses, phone numbers or postal addresses, the first with the work label is taken,
-// else the first.
-QList<VLResource> fromContacts(const QList<ContactsPerson>& people);
+// else the first. A cancelled reading gives what it has, in no order.
+QList<VLResource> fromContacts(const QList<ContactsPerson>& people,
+                               const kx::Cancellation* cancellation = nullptr);
 
 // Every participant of the project in the file, blank names too, sorted by last name, first
 // name and company (each case-insensitively by the locale's rules), as candidates of type 0.
@@ -31,8 +35,11 @@ std::optional<QList<VLResource>> fromProjectFile(const QString& path, KXError* e
 // The same, read into the document given, a new one that is never shown; it keeps the
 // project read until the caller releases it. Reading touches nothing but that document, so
 // it may run on another thread while the document's own thread holds the document's autosave
-// (DocumentBase::AutosaveHold) and leaves it alone.
+// (DocumentBase::AutosaveHold) and leaves it alone; the defaults are read there through a
+// snapshot (Defaults::SnapshotReads). Nullopt without an error when cancelled, which the
+// reading looks at before and after the project is read and between its participants.
 std::optional<QList<VLResource>> fromProjectFile(VLDocument& reader, const QString& path,
-                                                 KXError* error);
+                                                 KXError* error,
+                                                 const kx::Cancellation* cancellation = nullptr);
 
 } // namespace participantcandidates

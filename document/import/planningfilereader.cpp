@@ -3,6 +3,7 @@
 #include "document/import/importerror.h"
 #include "document/import/keyedarchivereader.h"
 #include "document/vlproject.h"
+#include "kit/kxcancellation.h"
 #include "kit/kxdata.h"
 #include "kit/kxerror.h"
 #include "kit/kxzlib.h"
@@ -101,7 +102,8 @@ std::optional<QByteArray> inflated(QByteArrayView payload, const Layout& layout)
     return kx::zlibDecompressedVintrel(payload);
 }
 
-std::optional<QList<VLResource>> readArchive(QByteArrayView bytes, const Layout& layout)
+std::optional<QList<VLResource>> readArchive(QByteArrayView bytes, const Layout& layout,
+                                             const kx::Cancellation* cancellation)
 {
     const std::optional<QByteArrayView> payload = payloadOf(bytes, layout);
     if (!payload)
@@ -115,7 +117,10 @@ std::optional<QList<VLResource>> readArchive(QByteArrayView bytes, const Layout&
     const std::optional<QByteArray> archive = inflated(*payload, layout);
     if (!digestChecked.get() || !archive)
         return std::nullopt;
-    return KeyedArchiveReader::readResources(*archive, VLResource::sortByName);
+    return KeyedArchiveReader::readResources(
+        *archive,
+        [cancellation](QList<VLResource>& people) { VLResource::sortByName(people, cancellation); },
+        cancellation);
 }
 
 std::optional<QList<VLResource>> corrupt(KXError* error)
@@ -127,23 +132,27 @@ std::optional<QList<VLResource>> corrupt(KXError* error)
 } // namespace
 
 std::optional<QList<VLResource>> PlanningFileReader::read(QByteArrayView bytes,
-                                                          const QString& fileName, KXError* error)
+                                                          const QString& fileName, KXError* error,
+                                                          const kx::Cancellation* cancellation)
 {
     const Layout* layout = layoutForFileName(fileName);
     if (!layout || bytes.size() > maximumFileSize)
         return corrupt(error);
     std::optional<QList<VLResource>> people;
     try {
-        people = readArchive(bytes, *layout);
+        people = readArchive(bytes, *layout, cancellation);
     } catch (const std::bad_alloc&) {
         people.reset();
     }
+    if (kx::isCancelled(cancellation))
+        return std::nullopt;
     if (!people)
         return corrupt(error);
     return people;
 }
 
-std::optional<QList<VLResource>> PlanningFileReader::readFile(const QString& path, KXError* error)
+std::optional<QList<VLResource>> PlanningFileReader::readFile(const QString& path, KXError* error,
+                                                              const kx::Cancellation* cancellation)
 {
     QFile file(path);
     if (file.size() > maximumFileSize)
@@ -151,5 +160,5 @@ std::optional<QList<VLResource>> PlanningFileReader::readFile(const QString& pat
     QByteArray bytes;
     if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
-    return read(bytes, path, error);
+    return read(bytes, path, error, cancellation);
 }

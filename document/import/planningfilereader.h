@@ -9,6 +9,9 @@
 #include <optional>
 
 class KXError;
+namespace kx {
+class Cancellation;
+}
 
 // Reads the people out of a project or template file of the planning product, versions 6
 // ("vnp6", "vnt6"), 4 ("vnp4", "vnt4") and 3 ("vnp3", "vnt3"). Such a file starts with the
@@ -26,8 +29,11 @@ public:
     // corrupt-file error for a file whose extension (lower-cased, from the name) is none of
     // the six, that is too short, has the wrong magic, a payload outside the file or not
     // matching its digest, that does not inflate within the limit or holds no keyed archive.
+    // Nullopt without an error when cancelled, which the reading looks at between records.
     static std::optional<QList<VLResource>> read(QByteArrayView bytes, const QString& fileName,
-                                                 KXError* error);
+                                                 KXError* error,
+                                                 const kx::Cancellation* cancellation = nullptr);
     // The same for the file at the path; a file that cannot be read counts as empty.
-    static std::optional<QList<VLResource>> readFile(const QString& path, KXError* error);
+    static std::optional<QList<VLResource>>
+    readFile(const QString& path, KXError* error, const kx::Cancellation* cancellation = nullptr);
 };

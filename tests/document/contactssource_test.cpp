@@ -1,6 +1,7 @@
 #include "document/import/contactssource.h"
 #include "document/import/participantcandidates.h"
 #include "kit/defaults.h"
+#include "kit/kxcancellation.h"
 #include "tests/support/pythontool.h"
 #include "tests/support/testdata.h"
 #include "tests/support/testfiles.h"
@@ -185,6 +186,15 @@ TEST(ContactsSource, JunkAndUnendedCardsGiveNobody)
     EXPECT_TRUE(ContactsSource::peopleInCards("BEGIN:VCARD\r\nN:Lind;Ana\r\n").isEmpty());
     const QByteArray unended = junk + "\nBEGIN:VCARD\nN:Lind;Ana\n" + junk;
     EXPECT_TRUE(ContactsSource::peopleInCards(unended).isEmpty());
+}
+
+TEST(ContactsSource, ACancelledReadingStopsBeforeTheNextCard)
+{
+    const QByteArray cards = "BEGIN:VCARD\nN:Lind;Ana\nEND:VCARD\nBEGIN:VCARD\nN:Berg;Ola\nEND:VCARD\n";
+    ASSERT_EQ(ContactsSource::peopleInCards(cards).size(), 2);
+    kx::Cancellation cancellation;
+    cancellation.cancel();
+    EXPECT_TRUE(ContactsSource::peopleInCards(cards, &cancellation).isEmpty());
 }
 
 // A line is unfolded in one pass however many continuations it has, even when its head never

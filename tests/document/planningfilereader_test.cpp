@@ -1,4 +1,5 @@
 #include "document/import/planningfilereader.h"
+#include "kit/kxcancellation.h"
 #include "document/vlproject.h"
 #include "kit/kxerror.h"
 #include "kit/strings.h"
@@ -252,6 +253,16 @@ TEST_F(PlanningFileReaderTest, RecordValuesGoToTheirFieldsAndTheRestStaysAbsent)
     EXPECT_EQ(lind.country, u"Norway"_s);
     EXPECT_TRUE(lind.title.isNull() && lind.firstName.isNull() && lind.company.isNull() &&
                 lind.department.isNull() && lind.picture.isNull());
+}
+
+TEST_F(PlanningFileReaderTest, ACancelledReadingGivesNothingAndNoError)
+{
+    ASSERT_TRUE(s_written);
+    kx::Cancellation cancellation;
+    cancellation.cancel();
+    KXError error;
+    EXPECT_FALSE(PlanningFileReader::readFile(path(u"V6.vnp6"_s), &error, &cancellation));
+    EXPECT_TRUE(error.isNull());
 }
 
 // However many records take turns at a few long texts, each text is decoded once and shared.

@@ -4,6 +4,8 @@
 #include "document/documentcontroller.h"
 #include "document/import/participantcandidates.h"
 #include "document/vldocument.h"
+#include "kit/defaults.h"
+#include "kit/kxcancellation.h"
 #include "kit/kxerror.h"
 #include "model/vlattachmentitem.h"
 #include "model/vlmeeting.h"
@@ -15,6 +17,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -127,6 +133,39 @@ TEST_F(ProjectFileCandidatesTest, LegacyFileGivesEveryParticipantSorted)
     const auto candidates = participantcandidates::fromProjectFile(path, &error);
     ASSERT_TRUE(candidates.has_value()) << error.localizedDescription().toStdString();
     EXPECT_EQ(order(*candidates), expectedOrder);
+}
+
+// As the importer reads: on a worker, with the defaults as they were at its start, while the
+// window's thread changes them.
+TEST_F(ProjectFileCandidatesTest, AWorkerReadsThePackageWhileTheDefaultsChange)
+{
+    const QString package = savePackage();
+    Defaults& defaults = Defaults::shared();
+    const Defaults::Snapshot snapshot = defaults.snapshot();
+    std::atomic<bool> reading = true;
+    std::optional<QList<VLResource>> candidates;
+    std::thread worker([&] {
+        const Defaults::SnapshotReads reads(snapshot);
+        VLDocument reader;
+        candidates = participantcandidates::fromProjectFile(reader, package, nullptr);
+        reading = false;
+    });
+    for (int order = 0; reading; order = (order + 1) % 4)
+        defaults.setValue(VLParticipant::sortOrderDefaultsKey, order);
+    worker.join();
+    defaults.removeValue(VLParticipant::sortOrderDefaultsKey);
+    ASSERT_TRUE(candidates.has_value());
+    EXPECT_EQ(order(*candidates), expectedOrder);
+}
+
+TEST_F(ProjectFileCandidatesTest, ACancelledReadingGivesNothingAndNoError)
+{
+    kx::Cancellation cancellation;
+    cancellation.cancel();
+    VLDocument reader;
+    KXError error;
+    EXPECT_FALSE(participantcandidates::fromProjectFile(reader, savePackage(), &error, &cancellation));
+    EXPECT_TRUE(error.isNull());
 }
 
 TEST_F(ProjectFileCandidatesTest, OtherFilesAreRefusedWithTheirErrorOrWithoutOne)

@@ -53,6 +53,8 @@ TEST(VLResource, DerivedNamesSkipBlankPartsAndFallBackToTheCompany)
         EXPECT_EQ(c.resource.sortName(), c.sort);
         EXPECT_EQ(c.resource.lastFirstName(), c.sort);
         EXPECT_EQ(c.resource.firstLastName(), c.firstLast);
+        EXPECT_EQ(c.resource.sortingName(VLResource::NameOrder::LastFirst), c.sort);
+        EXPECT_EQ(c.resource.sortingName(VLResource::NameOrder::FirstLast), c.firstLast);
     }
 }
 
@@ -100,9 +102,39 @@ TEST(VLResource, LongListSortsAsItsPairsCompareAndKeepsEqualNamesInOrder)
             continue;
         const int order = resources.at(i - 1).compareName(resources.at(i));
         ASSERT_LE(order, 0) << i;
-        if (order == 0)
+        if (order == 0) {
             ASSERT_LT(resources.at(i - 1).email.toInt(), original) << i;
+        }
     }
+}
+
+// A name of a million characters would cost a million characters' sorting, however many
+// candidates share it; names sort by their first characters only.
+TEST(VLResource, NamesAgreeingInTheirFirstCharactersKeepTheirOrder)
+{
+    const QString head(VLResource::sortedNameLength, u'm');
+    const VLResource people[] = {
+        person(QString(), QString(), head + u'b', QString()),
+        person(QString(), QString(), head + u'a', QString()),
+        person(QString(), head + u'z', u"lind"_s, QString()),
+        person(QString(), head + u'y', u"Lind"_s, QString()),
+        person(QString(), QString(), QString(), u"Acme "_s + head + u'b'),
+        person(QString(), QString(), QString(), u"Acme "_s + head + u'a'),
+        person(QString(), QString(), u"Adler"_s, QString()),
+    };
+    QList<VLResource> resources;
+    for (qsizetype i = 0; i < qsizetype(std::size(people)); ++i) {
+        resources.append(people[i]);
+        resources.last().email = QString::number(i);
+    }
+    VLResource::sortByName(resources);
+    QStringList order;
+    for (const VLResource& resource : std::as_const(resources))
+        order << resource.email;
+    EXPECT_EQ(order, (QStringList{u"4"_s, u"5"_s, u"6"_s, u"2"_s, u"3"_s, u"0"_s, u"1"_s}));
+    EXPECT_EQ(people[0].compareName(people[1]), 0);
+    EXPECT_EQ(people[2].compareName(people[3]), 0);
+    EXPECT_LT(people[1].compareName(person(QString(), QString(), u"n"_s, QString())), 0);
 }
 
 TEST(VLResource, PictureIsDecodedOnlyWhenItIsAnImage)

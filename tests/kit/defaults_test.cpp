@@ -3,6 +3,8 @@
 
 #include <QSignalSpy>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -54,4 +56,29 @@ TEST(Defaults, StandardTableHasTheFiftySevenKeysInOrder)
     EXPECT_EQ(table.at(22).first, u"VLInitialViewIndex"_s);
     EXPECT_EQ(table.last().first, u"VLContactsFolder"_s);
     EXPECT_EQ(kx::standardDefaults().size(), 57); // no key twice
+}
+
+// A worker reads the values of its snapshot while the window's thread changes the defaults.
+TEST(Defaults, AWorkerReadsItsSnapshotWhileTheDefaultsChange)
+{
+    Defaults& defaults = Defaults::shared();
+    defaults.setValue(u"KXDefaultSMTPPort"_s, u"465"_s);
+    const Defaults::Snapshot snapshot = defaults.snapshot();
+    defaults.setValue(u"KXDefaultSMTPPort"_s, u"2525"_s);
+    defaults.setValue(u"KXDefaultSendInvitations"_s, false);
+    QStringList read;
+    std::thread worker([&] {
+        const Defaults::SnapshotReads reads(snapshot);
+        read = {defaults.stringValue(u"KXDefaultSMTPPort"_s),
+                QString::number(defaults.hasStoredValue(u"KXDefaultSMTPPort"_s)),
+                QString::number(defaults.boolValue(u"KXDefaultSendInvitations"_s)),
+                QString::number(defaults.hasStoredValue(u"KXDefaultSendInvitations"_s)),
+                defaults.dictionaryRepresentation().value(u"KXDefaultSMTPPort"_s).toString()};
+    });
+    worker.join();
+    EXPECT_EQ(read, (QStringList{u"465"_s, u"1"_s, u"1"_s, u"0"_s, u"465"_s}));
+    // The thread that owns the defaults reads them as they are.
+    EXPECT_EQ(defaults.stringValue(u"KXDefaultSMTPPort"_s), u"2525"_s);
+    defaults.removeValue(u"KXDefaultSMTPPort"_s);
+    defaults.removeValue(u"KXDefaultSendInvitations"_s);
 }

@@ -28,7 +28,12 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <atomic>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -265,6 +270,95 @@ TEST_F(ImporterTest, TheReadingsProgressIsADialogNamedAfterTheImport)
     ASSERT_NE(cancel, nullptr);
     QTest::mouseClick(cancel, Qt::LeftButton);
     ASSERT_TRUE(readingsEnd());
+}
+
+// A reading that goes record by record, each record let through by the test; it tells how
+// many it read and what the sort-order default was when it started.
+class SteppedReading
+{
+public:
+    explicit SteppedReading(QWidget* window)
+    {
+        ParticipantSourceReading::start(
+            window,
+            [this](const kx::Cancellation& cancellation) {
+                ParticipantSourceRead read;
+                read.candidates.emplace();
+                for (int record = 0; record < records && !cancellation.isCancelled(); ++record) {
+                    m_next.acquire();
+                    VLResource person;
+                    person.lastName = Defaults::shared().stringValue(sortOrderKey());
+                    read.candidates->append(person);
+                    ++m_recordsRead;
+                    m_read.release();
+                }
+                return read;
+            },
+            [this](ParticipantSourceRead read) { m_result = std::move(read.candidates); });
+    }
+    ~SteppedReading()
+    {
+        m_next.release(records);
+        QTest::qWaitFor([] { return ParticipantSourceReading::running() == 0; }, 5000);
+    }
+    // Lets the next record be read and waits until it was.
+    bool readRecord()
+    {
+        m_next.release();
+        return m_read.tryAcquire(1, 5000);
+    }
+    int recordsRead() const { return m_recordsRead; }
+    const std::optional<QList<VLResource>>& result() const { return m_result; }
+
+    static constexpr int records = 5;
+    static QString sortOrderKey() { return VLParticipant::sortOrderDefaultsKey; }
+
+private:
+    QSemaphore m_next;
+    QSemaphore m_read;
+    std::atomic<int> m_recordsRead = 0;
+    std::optional<QList<VLResource>> m_result;
+};
+
+TEST_F(ImporterTest, AReadingReadsTheDefaultsAsTheyWereAtItsStart)
+{
+    Defaults::shared().setValue(SteppedReading::sortOrderKey(), 1);
+    std::optional<SteppedReading> reading(std::in_place, &window.window());
+    ASSERT_TRUE(reading->readRecord());
+    // The window's thread changes the defaults while the worker reads.
+    Defaults::shared().setValue(SteppedReading::sortOrderKey(), 2);
+    for (int record = 1; record < SteppedReading::records; ++record)
+        ASSERT_TRUE(reading->readRecord());
+    ASSERT_TRUE(readingsEnd());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(reading->result());
+    QStringList orders;
+    for (const VLResource& person : *reading->result())
+        orders << person.lastName;
+    EXPECT_EQ(orders, QStringList(SteppedReading::records, u"1"_s));
+    reading.reset();
+    Defaults::shared().removeValue(SteppedReading::sortOrderKey());
+}
+
+// Cancel stops the reading at its next record, and the end of the application, which waits for
+// the global thread pool, never waits for a reading.
+TEST_F(ImporterTest, CancelStopsTheReadingBetweenRecordsAndNothingWaitsForIt)
+{
+    SteppedReading reading(&window.window());
+    ASSERT_TRUE(reading.readRecord());
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(100));
+    QProgressDialog* progress = readingProgress();
+    ASSERT_NE(progress, nullptr);
+    auto* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_EQ(readingProgress(), nullptr);
+    // The record under way is read to its end; none follows it.
+    ASSERT_TRUE(reading.readRecord());
+    ASSERT_TRUE(readingsEnd());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(reading.result());
+    EXPECT_EQ(reading.recordsRead(), 2);
 }
 
 TEST_F(ImporterTest, NothingChosenAndUnknownKindsDoNothing)

@@ -1,7 +1,9 @@
 #include "workspaces/initiate/participantsourcereading.h"
 
+#include "kit/defaults.h"
 #include "kit/strings.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QProgressDialog>
 #include <QThreadPool>
@@ -12,6 +14,13 @@ namespace {
 
 int readingsRunning = 0;
 
+// Never destroyed, so that nothing waits for its workers as the process ends.
+QThreadPool& readingWorkers()
+{
+    static QThreadPool* workers = new QThreadPool;
+    return *workers;
+}
+
 } // namespace
 
 void ParticipantSourceReading::start(QWidget* window, Read read, Done done)
@@ -19,8 +28,13 @@ void ParticipantSourceReading::start(QWidget* window, Read read, Done done)
     // Not owned by the window: the worker reports back to it even when the window is gone.
     auto* reading = new ParticipantSourceReading(window, std::move(done));
     ++readingsRunning;
-    QThreadPool::globalInstance()->start([reading, read = std::move(read)] {
-        ParticipantSourceRead result = read();
+    readingWorkers().start([reading, cancellation = reading->m_cancellation,
+                            defaults = Defaults::shared().snapshot(), read = std::move(read)] {
+        ParticipantSourceRead result;
+        {
+            const Defaults::SnapshotReads reads(defaults);
+            result = read(*cancellation);
+        }
         QMetaObject::invokeMethod(
             reading,
             [reading, result = std::move(result)]() mutable { reading->finish(std::move(result)); },
@@ -46,13 +60,19 @@ ParticipantSourceReading::ParticipantSourceReading(QWidget* window, Done done)
     m_progress->setAutoReset(false);
     m_progress->setAutoClose(false);
     m_progress->setMinimumDuration(0);
-    connect(m_progress, &QProgressDialog::canceled, this, [this] {
-        // What done holds may be what the worker reads into; it goes with the reading.
-        m_cancelled = true;
+    connect(m_progress, &QProgressDialog::canceled, this, &ParticipantSourceReading::cancel);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &ParticipantSourceReading::cancel);
+    m_progress->open();
+}
+
+void ParticipantSourceReading::cancel()
+{
+    // What done holds may be what the worker reads into; it goes with the reading.
+    m_cancellation->cancel();
+    if (m_progress) {
         m_progress->disconnect(this);
         m_progress->close();
-    });
-    m_progress->open();
+    }
 }
 
 void ParticipantSourceReading::finish(ParticipantSourceRead read)
@@ -63,7 +83,7 @@ void ParticipantSourceReading::finish(ParticipantSourceRead read)
         m_progress->disconnect(this);
         m_progress->close();
     }
-    if (!m_cancelled)
+    if (!m_cancellation->isCancelled())
         m_done(std::move(read));
     deleteLater();
 }

@@ -105,8 +105,10 @@ QWidget* VLParticipantsImportController::documentWindow() const
 void VLParticipantsImportController::importFromContactsFolder()
 {
     readInBackground(
-        [source = ContactsSource()] {
-            return ParticipantSourceRead{participantcandidates::fromContacts(source.people()), {}};
+        [source = ContactsSource()](const kx::Cancellation& cancellation) {
+            return ParticipantSourceRead{
+                participantcandidates::fromContacts(source.people(&cancellation), &cancellation),
+                {}};
         },
         true);
 }
@@ -163,8 +165,10 @@ void VLParticipantsImportController::askForVCardFile()
             handOver(std::nullopt, corruptImportFileError());
             return;
         }
-        readInBackground([source = ContactsSource(path)] {
-            return ParticipantSourceRead{participantcandidates::fromContacts(source.people()), {}};
+        readInBackground([source = ContactsSource(path)](const kx::Cancellation& cancellation) {
+            return ParticipantSourceRead{
+                participantcandidates::fromContacts(source.people(&cancellation), &cancellation),
+                {}};
         });
     });
 }
@@ -176,9 +180,9 @@ void VLParticipantsImportController::askForPlanningFile()
     dialog->setNameFilter(nameFilter(u"PlanningFilesFilterName"_s, planningExtensions));
     runDialog(dialog, [this](const QString& path) {
         // The reader picks the version by the extension, in any case, and refuses others.
-        readInBackground([path] {
+        readInBackground([path](const kx::Cancellation& cancellation) {
             ParticipantSourceRead read;
-            read.candidates = PlanningFileReader::readFile(path, &read.error);
+            read.candidates = PlanningFileReader::readFile(path, &read.error, &cancellation);
             return read;
         });
     });
@@ -198,10 +202,10 @@ void VLParticipantsImportController::askForProjectFile()
         };
         auto reader = std::make_shared<ProjectReader>();
         readInBackground(
-            [&document = reader->document, path] {
+            [&document = reader->document, path](const kx::Cancellation& cancellation) {
                 ParticipantSourceRead read;
-                read.candidates =
-                    participantcandidates::fromProjectFile(document, path, &read.error);
+                read.candidates = participantcandidates::fromProjectFile(document, path,
+                                                                         &read.error, &cancellation);
                 return read;
             },
             false, reader);

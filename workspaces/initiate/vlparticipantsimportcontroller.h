@@ -20,7 +20,8 @@ class VLDocument;
 // chooses, which is remembered, or one vCard file), a project or template file of the planning
 // product, or another project file. A source without candidates ends in the no-resources
 // alert, a damaged one in the error; neither changes the project. Every source is read off
-// the window's thread (ParticipantSourceReading), whose Cancel ends the import. One importer
+// the window's thread (ParticipantSourceReading), whose Cancel ends the import and the
+// reading. One importer
 // serves the application; each start points it at the document and view it is for, held
 // weakly, and the end of a reading points it back at the document and view of its start.
 class VLParticipantsImportController : public QObject

@@ -65,8 +65,9 @@ void sortPeople(QList<std::shared_ptr<VLResourceItem>>& people,
     keyed.reserve(size_t(people.size()));
     for (auto& item : people) {
         const VLResource& resource = item->resource();
-        keyed.emplace_back(collator.sortKey(sortsByLastName(order) ? resource.lastFirstName()
-                                                                   : resource.firstLastName()),
+        keyed.emplace_back(collator.sortKey(resource.sortingName(
+                               sortsByLastName(order) ? VLResource::NameOrder::LastFirst
+                                                      : VLResource::NameOrder::FirstLast)),
                            std::move(item));
     }
     std::stable_sort(keyed.begin(), keyed.end(),
