@@ -105,7 +105,8 @@ bool EntryByEntryExchange::bringIn(int package, int tree, int inFlight)
         if (to < 0 || (both && waiting < 0) || !bringIn(to, from, waiting))
             return false;
         // Once empty, the in-flight folder goes, and so does a folder the package lacked.
-        m_emptied.push_back(both ? Emptied{{inFlight, name}, waiting} : Emptied{{tree, name}, from});
+        m_emptied.push_back(both ? Emptied{{inFlight, name}, waiting}
+                                 : Emptied{{tree, name}, from});
     }
     for (const QByteArray& name : treeFiles) {
         const auto found = inPackage.find(name);
@@ -202,8 +203,7 @@ bool EntryByEntryExchange::finish()
     std::vector<int> removed;
     for (const Emptied& emptied : m_emptied) {
         if (FileSystemCalls::current().unlinkat(emptied.entry.folder,
-                                                emptied.entry.name.constData(),
-                                                AT_REMOVEDIR) != 0)
+                                                emptied.entry.name.constData(), AT_REMOVEDIR) != 0)
             failure = errno;
         parents.push_back(emptied.entry.folder);
         removed.push_back(emptied.folder);

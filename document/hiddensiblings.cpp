@@ -299,14 +299,14 @@ bool HiddenSibling::restoreInterruptedExchange(const QString& packagePath)
             leftover->leaveOnDisk();
             const FileDescriptor inFlight = openFolderAt(leftover->m_folder.get(), inFlightName);
             if (missing)
-                restored = restored || (FileSystemCalls::current().renameat(
-                                            leftover->m_folder.get(), asideName, packages,
-                                            package) == 0 &&
-                                        syncFolder(packages));
+                restored = restored ||
+                           (FileSystemCalls::current().renameat(leftover->m_folder.get(), asideName,
+                                                                packages, package) == 0 &&
+                            syncFolder(packages));
             else if (packageFolder.isValid() && inFlight.isValid())
-                restored = EntryByEntryExchange::putBackInFlight(inFlight.get(),
-                                                                 packageFolder.get()) ||
-                           restored;
+                restored =
+                    EntryByEntryExchange::putBackInFlight(inFlight.get(), packageFolder.get()) ||
+                    restored;
         }
     }
     return restored;
@@ -418,7 +418,8 @@ bool HiddenSibling::exchangeInThreeMoves()
 bool HiddenSibling::renamedFoldersKeepTheirContents() const
 {
     if (!m_place->renamedFoldersKeepTheirContents)
-        m_place->renamedFoldersKeepTheirContents = ::renamedFoldersKeepTheirContents(m_folder.get());
+        m_place->renamedFoldersKeepTheirContents =
+            ::renamedFoldersKeepTheirContents(m_folder.get());
     return *m_place->renamedFoldersKeepTheirContents;
 }
 
@@ -437,9 +438,9 @@ bool HiddenSibling::exchangeEntryByEntry()
     const FileDescriptor packageFolder = openFolderAt(packages, package);
     const bool inFlight = ::mkdirat(folder, inFlightName, 0700) == 0;
     const FileDescriptor inFlightFolder = openFolderAt(folder, inFlightName);
-    const bool exchanged = packageFolder.isValid() && inFlight && inFlightFolder.isValid() &&
-                     EntryByEntryExchange::exchange(packageFolder.get(), tree.get(),
-                                                    inFlightFolder.get());
+    const bool exchanged =
+        packageFolder.isValid() && inFlight && inFlightFolder.isValid() &&
+        EntryByEntryExchange::exchange(packageFolder.get(), tree.get(), inFlightFolder.get());
     const int failure = errno;
     const auto removeFolder = FileSystemCalls::current().unlinkat;
     // Empty now, unless a file could not be moved back after a failure.
