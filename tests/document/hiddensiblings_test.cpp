@@ -259,11 +259,13 @@ TEST_F(HiddenSiblingFileByFile, ACrashAtAnyMoveLeavesAPackageWhoseDataFindsItsFi
             contentsIn(found, u"project-data"_s) == contentsIn(newPackage, u"project-data"_s);
         for (const auto& [path, contents] : newData ? newPackage : previousPackage) {
             EXPECT_TRUE(found.contains(path)) << path.toStdString() << ", cut at rename " << cut;
-            if (newData)
+            if (newData) {
                 EXPECT_EQ(contentsIn(found, path), contents) << path.toStdString();
+            }
         }
-        if (!newData)
+        if (!newData) {
             EXPECT_EQ(contentsIn(found, u"project-data"_s), "previous data") << "cut at " << cut;
+        }
 
         KXError error;
         ASSERT_TRUE(PackageWriter::writePackage(*wrapperOf(newPackage), m_package, &error))
