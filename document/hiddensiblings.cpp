@@ -1,5 +1,7 @@
 #include "document/hiddensiblings.h"
 
+#include "document/entrybyentryexchange.h"
+#include "document/folderlisting.h"
 #include "kit/kxerror.h"
 #include "kit/strings.h"
 #include "model/filesystem.h"
@@ -16,7 +18,6 @@
 #include <cstring>
 #include <optional>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,8 @@ struct HiddenSibling::Place
     // The owner that the file system shows for what this user makes in the folder, once a
     // folder made there showed it: a mount may show every file with another owner.
     mutable std::optional<uid_t> ownerShownForThisUser;
+    // Whether folders renamed there keep what they hold, once a hidden folder tried it.
+    mutable std::optional<bool> renamedFoldersKeepTheirContents;
 
     static std::shared_ptr<const Place> open(const QString& packagePath, KXError* error)
     {
@@ -55,6 +58,9 @@ namespace {
 const char* const treeName = "package";
 // Where the three moves of an exchange put the package meanwhile.
 const char* const asideName = "previous";
+// Where an exchange entry by entry puts each file of the package while the tree's file takes
+// its place; it lies there for as long as the exchange runs.
+const char* const inFlightName = "in-flight";
 
 QString markerOf(HiddenSibling::Use use)
 {
@@ -100,23 +106,7 @@ bool leadsTo(int folder, const char* name, int named)
 
 std::vector<QByteArray> entryNames(int folder)
 {
-    std::vector<QByteArray> names;
-    // Listed through a descriptor of its own, which a program started meanwhile does not
-    // inherit.
-    const int descriptor = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    DIR* listing = descriptor >= 0 ? FileSystemCalls::current().fdopendir(descriptor) : nullptr;
-    if (!listing) {
-        if (descriptor >= 0)
-            ::close(descriptor);
-        return names;
-    }
-    ::rewinddir(listing);
-    while (const dirent* entry = ::readdir(listing)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-    }
-    ::closedir(listing);
-    return names;
+    return folderlisting::entryNames(folder).value_or(std::vector<QByteArray>());
 }
 
 // Removes everything inside the folder but the entry named kept, following no link.
@@ -151,9 +141,9 @@ bool syncFolder(int folder)
 
 // Whether a folder that this file system renames keeps what it holds. Some FUSE file systems
 // (one for FAT among them) drop the contents of every folder they rename, which would empty
-// the package. It is tried on a folder of its own inside the given one, whose listing must
-// still name the file made in it: a look-up of that name may be answered from the kernel's
-// cache.
+// the package in an exchange by renames. It is tried on a folder of its own inside the given
+// one, whose listing must still name the file made in it: a look-up of that name may be
+// answered from the kernel's cache.
 bool renamedFoldersKeepTheirContents(int folder)
 {
     const char* const probe = "rename-probe";
@@ -197,14 +187,6 @@ HiddenSibling::make(const FileWrapper& tree, const QString& packagePath, Use use
     auto sibling = place ? makeHeld(place, use, error) : nullptr;
     if (!sibling)
         return nullptr;
-    // A tree that could never be exchanged with the package is not written.
-    if (!renamedFoldersKeepTheirContents(sibling->m_folder.get())) {
-        KXError::report(error, FileSystem::error(FileSystem::CannotWrite,
-                                                 Strings::text(u"LocalizeableStrings"_s,
-                                                               u"RenamedFoldersEmptiedMessage"_s),
-                                                 QFileInfo(packagePath).absoluteFilePath()));
-        return nullptr;
-    }
     // Qt's paths reach the held folder through its descriptor, whatever its name leads to.
     const QString descriptorPath = u"/proc/self/fd/%1"_s.arg(sibling->m_folder.get());
     KXError failure;
@@ -305,16 +287,26 @@ std::vector<std::unique_ptr<HiddenSibling>> HiddenSibling::takeLeftovers(const Q
 bool HiddenSibling::restoreInterruptedExchange(const QString& packagePath)
 {
     const auto place = Place::open(packagePath, nullptr);
-    if (!place || exists(place->folder.get(), place->packageName.constData()))
+    if (!place)
         return false;
+    const int packages = place->folder.get();
+    const char* const package = place->packageName.constData();
+    const FileDescriptor packageFolder = openFolderAt(packages, package);
+    const bool missing = !exists(packages, package);
     bool restored = false;
     for (const Use use : {Use::Staging, Use::SavedVersion}) {
         for (const auto& leftover : takeLeftovers(packagePath, use)) {
             leftover->leaveOnDisk();
-            restored = restored || (FileSystemCalls::current().renameat(
-                                        leftover->m_folder.get(), asideName, place->folder.get(),
-                                        place->packageName.constData()) == 0 &&
-                                    syncFolder(place->folder.get()));
+            const FileDescriptor inFlight = openFolderAt(leftover->m_folder.get(), inFlightName);
+            if (missing)
+                restored = restored ||
+                           (FileSystemCalls::current().renameat(leftover->m_folder.get(), asideName,
+                                                                packages, package) == 0 &&
+                            syncFolder(packages));
+            else if (packageFolder.isValid() && inFlight.isValid())
+                restored =
+                    EntryByEntryExchange::putBackInFlight(inFlight.get(), packageFolder.get()) ||
+                    restored;
         }
     }
     return restored;
@@ -339,7 +331,8 @@ QString HiddenSibling::path() const
 bool HiddenSibling::holdsPackageAlone() const
 {
     const FileDescriptor tree = openFolderAt(m_folder.get(), treeName);
-    return tree.isValid() && !exists(m_folder.get(), asideName);
+    return tree.isValid() && !exists(m_folder.get(), asideName) &&
+           !exists(m_folder.get(), inFlightName);
 }
 
 bool HiddenSibling::isInPlace() const
@@ -388,7 +381,8 @@ bool HiddenSibling::exchangeWithPackage(KXError* error)
     const int packages = m_place->folder.get();
     const char* const package = m_place->packageName.constData();
     const bool placed =
-        exists(packages, package)
+        !renamedFoldersKeepTheirContents() ? exchangeEntryByEntry()
+        : exists(packages, package)
             ? calls.renameat2(m_folder.get(), treeName, packages, package, RENAME_EXCHANGE) == 0 ||
                   exchangeInThreeMoves()
             : calls.renameat(m_folder.get(), treeName, packages, package) == 0;
@@ -419,4 +413,41 @@ bool HiddenSibling::exchangeInThreeMoves()
     move(folder, asideName, packages, package);
     errno = failure;
     return false;
+}
+
+bool HiddenSibling::renamedFoldersKeepTheirContents() const
+{
+    if (!m_place->renamedFoldersKeepTheirContents)
+        m_place->renamedFoldersKeepTheirContents =
+            ::renamedFoldersKeepTheirContents(m_folder.get());
+    return *m_place->renamedFoldersKeepTheirContents;
+}
+
+bool HiddenSibling::exchangeEntryByEntry()
+{
+    const int folder = m_folder.get();
+    const int packages = m_place->folder.get();
+    const char* const package = m_place->packageName.constData();
+    // Without a package, the tree's entries fill a new folder, and none is left in its place.
+    const bool made = !exists(packages, package);
+    const FileDescriptor tree = openFolderAt(folder, treeName);
+    struct stat treeStatus = {};
+    if (!tree.isValid() || ::fstat(tree.get(), &treeStatus) != 0 ||
+        (made && ::mkdirat(packages, package, treeStatus.st_mode & 07777) != 0))
+        return false;
+    const FileDescriptor packageFolder = openFolderAt(packages, package);
+    const bool inFlight = ::mkdirat(folder, inFlightName, 0700) == 0;
+    const FileDescriptor inFlightFolder = openFolderAt(folder, inFlightName);
+    const bool exchanged =
+        packageFolder.isValid() && inFlight && inFlightFolder.isValid() &&
+        EntryByEntryExchange::exchange(packageFolder.get(), tree.get(), inFlightFolder.get());
+    const int failure = errno;
+    const auto removeFolder = FileSystemCalls::current().unlinkat;
+    // Empty now, unless a file could not be moved back after a failure.
+    if (inFlight)
+        removeFolder(folder, inFlightName, AT_REMOVEDIR);
+    if (made)
+        removeFolder(exchanged ? folder : packages, exchanged ? treeName : package, AT_REMOVEDIR);
+    errno = failure;
+    return exchanged;
 }

@@ -32,8 +32,7 @@ public:
     // Makes such a folder beside the package, held by this process, and writes the tree into
     // it, each file and folder flushed to disk; files of the package itself are hard-linked
     // where the file system allows, all others copied. Null with the error, which names the
-    // folder by its path, when it fails; nothing is left behind. Refused where renaming a
-    // folder empties it, as the tree could then never take the package's place.
+    // folder by its path, when it fails; nothing is left behind.
     static std::unique_ptr<HiddenSibling> make(const FileWrapper& tree, const QString& packagePath,
                                                Use use, KXError* error);
     // Takes over the folders of that use beside the package that no process holds (their
@@ -43,7 +42,9 @@ public:
                                                                      Use use);
     // When nothing lies at the package's path because an exchange that the file system could
     // not make in one step was cut short, moves the package that the exchange had put aside
-    // into a leftover folder back to its path. True when it did.
+    // into a leftover folder back to its path; when an exchange entry by entry was cut short,
+    // moves the package's file that it had in flight back where nothing took its place. True
+    // when it did.
     static bool restoreInterruptedExchange(const QString& packagePath);
 
     // Removes what the folder holds, and then its name when that still leads to it; unless
@@ -59,8 +60,9 @@ public:
     bool holdsPackageAlone() const;
     // Puts its tree in place of the package, both names flushed to disk, in one step where
     // the file system allows: the previous package then lies inside it (when there was none,
-    // nothing does), so a second exchange undoes the first. Refused when the folder's name no
-    // longer leads to it. A failure leaves both in place.
+    // nothing does), so a second exchange undoes the first. Where renaming a folder empties
+    // it, the files are exchanged one by one instead (EntryByEntryExchange). Refused when the
+    // folder's name no longer leads to it. A failure leaves both in place.
     bool exchangeWithPackage(KXError* error);
     // Leaves the folder as it is when this goes, no longer held, for a later open to find.
     void leaveOnDisk() { m_leftOnDisk = true; }
@@ -89,6 +91,12 @@ private:
     // package aside to the tree's place, for file systems without an exchanging rename; a
     // failure puts back what moved. False with errno.
     bool exchangeInThreeMoves();
+    // Whether folders renamed beside the package keep what they hold; tried once per place.
+    bool renamedFoldersKeepTheirContents() const;
+    // Exchanges the tree with the package file by file, never renaming a folder, for file
+    // systems that empty the folders they rename; a failure puts back what moved. False with
+    // errno.
+    bool exchangeEntryByEntry();
 
     // The package's folder, shared by the folders found beside one package.
     std::shared_ptr<const Place> m_place;

@@ -421,25 +421,29 @@ TEST_F(DocumentBaseTest, NoProgramStartedWhileAFolderIsListedInheritsItsDescript
     EXPECT_EQ(ListingWatch::inheritable, 0);
 }
 
-// A FUSE file system for FAT empties every folder that it renames: nothing is written to
-// replace the package there, the package stays as it is, and the error says why.
-TEST_F(DocumentBaseTest, WhereRenamedFoldersAreEmptiedThePackageIsNeverReplaced)
+// A FUSE file system for FAT empties every folder that it renames: the package's files are
+// exchanged one by one there, from the first save that makes the package on.
+TEST_F(DocumentBaseTest, WhereRenamedFoldersAreEmptiedSavesAutosavesAndRevertsStillWork)
 {
-    change(document, u"saved"_s);
-    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
-    change(document, u"unsaved"_s);
     const RefusingFileSystem mount({.emptiesRenamedFolders = true});
-
+    change(document, u"saved"_s);
     KXError error;
-    EXPECT_FALSE(document.save(&error));
-    EXPECT_TRUE(error.localizedDescription().endsWith(packagePath()))
+    ASSERT_TRUE(document.saveAs(packagePath(), &error))
         << error.localizedDescription().toStdString();
     EXPECT_EQ(fakePackageText(packagePath()), "saved");
     EXPECT_EQ(folderEntries(folder.path()), QStringList{u"one.fake"_s});
-    EXPECT_FALSE(document.autosave(&error));
-    EXPECT_EQ(fakePackageText(packagePath()), "saved");
-    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"one.fake"_s});
+
+    change(document, u"autosaved"_s);
+    ASSERT_TRUE(document.autosave(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(fakePackageText(packagePath()), "autosaved");
     EXPECT_TRUE(document.isDocumentEdited());
     ASSERT_TRUE(document.revert(&error)) << error.localizedDescription().toStdString();
     EXPECT_EQ(document.text, u"saved");
+    EXPECT_EQ(fakePackageText(packagePath()), "saved");
+
+    change(document, u"saved again"_s);
+    ASSERT_TRUE(document.save(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(fakePackageText(packagePath()), "saved again");
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"one.fake"_s});
 }

@@ -30,6 +30,8 @@ struct FileSystemRefusals
     // Removing a file that this process still holds open renames it to a hidden name
     // beside it instead, as FUSE file systems do until the file is closed.
     bool keepsOpenFilesOnRemoval = false;
+    // Of renameat of a folder.
+    int folderRename = 0;
     // Renaming a folder empties it, as a FUSE file system for FAT does.
     bool emptiesRenamedFolders = false;
 };
@@ -60,6 +62,8 @@ public:
             struct stat status = {};
             const bool folder = ::fstatat(fromFolder, from, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
                                 S_ISDIR(status.st_mode);
+            if (folder && refuse(s_refusals.folderRename))
+                return -1;
             const int result = ::renameat(fromFolder, from, toFolder, to);
             if (result == 0 && folder && s_refusals.emptiesRenamedFolders) {
                 QDir(QString::fromLatin1("/proc/self/fd/%1/").arg(toFolder) + QFile::decodeName(to))

@@ -1,0 +1,276 @@
+#include "document/hiddensiblings.h"
+#include "document/packagewriter.h"
+#include "kit/kxerror.h"
+#include "model/filewrapper.h"
+#include "tests/support/refusingfilesystem.h"
+#include "tests/support/testfiles.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <map>
+#include <ostream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// What a package folder holds: each file's contents by its path inside, and each folder by
+// its path and a slash.
+using Tree = std::map<QString, QByteArray>;
+
+const Tree previousPackage = {
+    {u"project-data"_s, "previous data"},
+    {u"attachments/"_s, {}},
+    {u"attachments/Attachment1.pdf"_s, "kept attachment"},
+    {u"attachments/Attachment2.pdf"_s, "removed attachment"},
+    {u"meetings/"_s, {}},
+    {u"meetings/meeting1.velmora_data"_s, "folder of an older layout"},
+    {u"pictures/"_s, {}},
+    {u"pictures/participant1.jpg"_s, "previous picture"},
+};
+
+const Tree newPackage = {
+    {u".autosave"_s, "identity"},
+    {u"project-data"_s, "new data"},
+    {u"attachments/"_s, {}},
+    {u"attachments/Attachment1.pdf"_s, "kept attachment"},
+    {u"attachments/Attachment3.pdf"_s, "added attachment"},
+    {u"pictures/"_s, {}},
+    {u"pictures/participant1.jpg"_s, "new picture"},
+    {u"reports/"_s, {}},
+    {u"reports/header.png"_s, "file of a new folder"},
+};
+
+QByteArray contentsIn(const Tree& tree, const QString& path)
+{
+    const auto found = tree.find(path);
+    return found == tree.end() ? QByteArray() : found->second;
+}
+
+Tree treeAt(const QString& root)
+{
+    Tree tree;
+    QDirIterator entries(root,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        const QString inside = path.mid(root.size() + 1);
+        if (entries.fileInfo().isDir())
+            tree[inside + u'/'] = {};
+        else
+            tree[inside] = fileContents(path);
+    }
+    return tree;
+}
+
+std::shared_ptr<FileWrapper> wrapperOf(const Tree& tree)
+{
+    auto root = FileWrapper::directory();
+    for (const auto& [path, contents] : tree) {
+        const QStringList names = path.split(u'/', Qt::SkipEmptyParts);
+        FileWrapper* folder = root.get();
+        for (qsizetype index = 0; index + 1 < names.size(); ++index)
+            folder = folder->child(names[index]).get();
+        auto entry = path.endsWith(u'/') ? FileWrapper::directory()
+                                         : FileWrapper::regularFileWithContents(contents);
+        entry->setPreferredFilename(names.constLast());
+        folder->addChild(entry);
+    }
+    return root;
+}
+
+// Renames of files go through, until the one that is cut: it fails, or ends the process as a
+// crash would.
+struct FileRenameCut
+{
+    static inline int renamesBeforeTheCut = INT_MAX;
+    static inline bool crashes = false;
+    static inline decltype(FileSystemCalls::renameat) next = nullptr;
+
+    // Put in front of the renames of the file system in use.
+    static void install(int renames, bool crash)
+    {
+        renamesBeforeTheCut = renames;
+        crashes = crash;
+        next = FileSystemCalls::current().renameat;
+        FileSystemCalls::current().renameat = rename;
+    }
+    static int rename(int fromFolder, const char* from, int toFolder, const char* to)
+    {
+        struct stat status = {};
+        const bool file = ::fstatat(fromFolder, from, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          !S_ISDIR(status.st_mode);
+        if (file && renamesBeforeTheCut-- == 0) {
+            if (crashes)
+                ::_exit(0);
+            errno = EIO;
+            return -1;
+        }
+        return next(fromFolder, from, toFolder, to);
+    }
+    // How many files an exchange of the new package with the previous one renames.
+    static int renamesOfAnExchange(const QString& package)
+    {
+        install(INT_MAX, false);
+        const auto staging = HiddenSibling::make(*wrapperOf(newPackage), package,
+                                                 HiddenSibling::Use::Staging, nullptr);
+        const bool exchanged = staging && staging->exchangeWithPackage(nullptr);
+        const int renames = INT_MAX - renamesBeforeTheCut;
+        // Back to the previous package.
+        FileSystemCalls::current().renameat = next;
+        return exchanged && staging->exchangeWithPackage(nullptr) ? renames : 0;
+    }
+};
+
+struct Mount
+{
+    const char* name;
+    RefusingFileSystem::Refusals refusals;
+    friend void PrintTo(const Mount& mount, std::ostream* out) { *out << mount.name; }
+};
+
+// The previous package beside which a new one is written.
+class HiddenSiblingFileByFile : public ::testing::Test
+{
+protected:
+    void SetUp() override { writePreviousPackage(); }
+
+    void writePreviousPackage()
+    {
+        ASSERT_TRUE(QDir(m_package).removeRecursively());
+        ASSERT_TRUE(wrapperOf(previousPackage)->writeToPath(m_package, nullptr));
+    }
+
+    std::unique_ptr<HiddenSibling> staging(KXError* error = nullptr) const
+    {
+        return HiddenSibling::make(*wrapperOf(newPackage), m_package, HiddenSibling::Use::Staging,
+                                   error);
+    }
+
+    QTemporaryDir m_folder;
+    const QString m_package = m_folder.filePath(u"Project.velmora"_s);
+};
+
+class HiddenSiblingExchange : public HiddenSiblingFileByFile,
+                              public ::testing::WithParamInterface<Mount>
+{};
+
+} // namespace
+
+TEST_P(HiddenSiblingExchange, EveryFileArrivesAndTheSecondExchangeUndoesTheFirst)
+{
+    const RefusingFileSystem mount(GetParam().refusals);
+    KXError error;
+    const auto sibling = staging(&error);
+    ASSERT_TRUE(sibling) << error.localizedDescription().toStdString();
+
+    ASSERT_TRUE(sibling->exchangeWithPackage(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(treeAt(m_package), newPackage);
+    EXPECT_EQ(treeAt(sibling->path() + u"/package"_s), previousPackage);
+    EXPECT_EQ(folderEntries(sibling->path()), QStringList({u"held"_s, u"package"_s}));
+    EXPECT_TRUE(sibling->holdsPackageAlone());
+
+    ASSERT_TRUE(sibling->exchangeWithPackage(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(treeAt(m_package), previousPackage);
+    EXPECT_EQ(treeAt(sibling->path() + u"/package"_s), newPackage);
+}
+
+TEST_P(HiddenSiblingExchange, WithoutAPackageTheTreeBecomesIt)
+{
+    ASSERT_TRUE(QDir(m_package).removeRecursively());
+    const RefusingFileSystem mount(GetParam().refusals);
+    KXError error;
+    const auto sibling = staging(&error);
+    ASSERT_TRUE(sibling) << error.localizedDescription().toStdString();
+
+    ASSERT_TRUE(sibling->exchangeWithPackage(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(treeAt(m_package), newPackage);
+    EXPECT_EQ(folderEntries(sibling->path()), QStringList{u"held"_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(Mounts, HiddenSiblingExchange,
+                         ::testing::Values(Mount{"FoldersRenamed", {}},
+                                           Mount{"RenamedFoldersEmptied",
+                                                 {.emptiesRenamedFolders = true}},
+                                           Mount{"FolderRenamesRefused", {.folderRename = EPERM}},
+                                           Mount{"FatThroughFuse",
+                                                 {.link = EPERM,
+                                                  .fchmod = ENOSYS,
+                                                  .exchange = EINVAL,
+                                                  .keepsOpenFilesOnRemoval = true,
+                                                  .emptiesRenamedFolders = true}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HiddenSiblingFileByFile, AMoveThatFailsLeavesThePackageAndTheTreeAsTheyWere)
+{
+    const RefusingFileSystem mount({.emptiesRenamedFolders = true});
+    const int renames = FileRenameCut::renamesOfAnExchange(m_package);
+    ASSERT_GT(renames, 0);
+    ASSERT_EQ(treeAt(m_package), previousPackage);
+
+    for (int cut = 0; cut < renames; ++cut) {
+        FileRenameCut::install(cut, false);
+        auto sibling = staging();
+        ASSERT_TRUE(sibling);
+        KXError error;
+        EXPECT_FALSE(sibling->exchangeWithPackage(&error)) << "cut at rename " << cut;
+        EXPECT_FALSE(error.isNull());
+        EXPECT_EQ(treeAt(m_package), previousPackage) << "cut at rename " << cut;
+        EXPECT_EQ(treeAt(sibling->path() + u"/package"_s), newPackage) << "cut at rename " << cut;
+        EXPECT_TRUE(sibling->holdsPackageAlone());
+        sibling.reset();
+        FileSystemCalls::current().renameat = FileRenameCut::next;
+        EXPECT_EQ(folderEntries(m_folder.path()), QStringList{u"Project.velmora"_s});
+    }
+}
+
+// A crash before any of the renames leaves a package whose data and every file it names are
+// there: the previous data until the new data arrived, the new data with all the new files from
+// then on. The next save replaces it whole and removes what the crash left.
+TEST_F(HiddenSiblingFileByFile, ACrashAtAnyMoveLeavesAPackageWhoseDataFindsItsFiles)
+{
+    const RefusingFileSystem mount({.emptiesRenamedFolders = true});
+    const int renames = FileRenameCut::renamesOfAnExchange(m_package);
+    ASSERT_GT(renames, 0);
+
+    for (int cut = 0; cut < renames; ++cut) {
+        writePreviousPackage();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            FileRenameCut::install(cut, true);
+            PackageWriter::writePackage(*wrapperOf(newPackage), m_package, nullptr);
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "cut at rename " << cut;
+
+        HiddenSibling::restoreInterruptedExchange(m_package);
+        const Tree found = treeAt(m_package);
+        const bool newData =
+            contentsIn(found, u"project-data"_s) == contentsIn(newPackage, u"project-data"_s);
+        for (const auto& [path, contents] : newData ? newPackage : previousPackage) {
+            EXPECT_TRUE(found.contains(path)) << path.toStdString() << ", cut at rename " << cut;
+            if (newData) {
+                EXPECT_EQ(contentsIn(found, path), contents) << path.toStdString();
+            }
+        }
+        if (!newData) {
+            EXPECT_EQ(contentsIn(found, u"project-data"_s), "previous data") << "cut at " << cut;
+        }
+
+        KXError error;
+        ASSERT_TRUE(PackageWriter::writePackage(*wrapperOf(newPackage), m_package, &error))
+            << error.localizedDescription().toStdString();
+        EXPECT_EQ(treeAt(m_package), newPackage);
+        EXPECT_EQ(folderEntries(m_folder.path()), QStringList{u"Project.velmora"_s});
+    }
+}
