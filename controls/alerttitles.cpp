@@ -17,6 +17,20 @@ namespace {
 // wide, beside the title, which window managers often show in bold.
 constexpr int titleBarPartsInLines = 6;
 
+// Gives the alert's text a least width where its own letters need less than the title: Qt
+// sizes an alert by its text's least width, which a least width set below the text's own
+// would cut.
+void widenForTitle(QLabel& text, int titleWidth)
+{
+    text.setMinimumWidth(0);
+    const bool wrapped = text.wordWrap();
+    text.setWordWrap(false);
+    const int ownWidth = text.minimumSizeHint().width();
+    text.setWordWrap(wrapped);
+    if (ownWidth < titleWidth)
+        text.setMinimumWidth(titleWidth);
+}
+
 } // namespace
 
 AlertTitles::AlertTitles(QCoreApplication& application)
@@ -41,7 +55,7 @@ bool AlertTitles::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Show) {
         if (auto* alert = qobject_cast<QMessageBox*>(watched)) {
             if (auto* text = alert->findChild<QLabel*>(u"qt_msgbox_label"_s))
-                text->setMinimumWidth(titleBarWidth(*alert));
+                widenForTitle(*text, titleBarWidth(*alert));
         }
     }
     return false;

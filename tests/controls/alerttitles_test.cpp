@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
@@ -35,4 +36,24 @@ TEST(AlertTitlesTest, AnAlertIsWideEnoughForItsTitleBarToShowTheWholeTitle)
         }
         EXPECT_GE(alert.width(), AlertTitles::titleBarWidth(alert));
     }
+}
+
+// A least width given to the text for a short title kept Qt from sizing the text by its own
+// letters: the close alert showed "Do you want to save the chang".
+TEST(AlertTitlesTest, AnAlertsTextShowsWholeBesideAShortTitle)
+{
+    AlertTitles titles(*qApp);
+    const QString question = u"Do you want to save the changes made to the document “Sample”?"_s;
+    QMessageBox alert(QMessageBox::Warning, u"Sample"_s, question,
+                      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    alert.setInformativeText(u"Your changes will be lost if you don’t save them."_s);
+    alert.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&alert));
+    const auto* text = alert.findChild<QLabel*>(u"qt_msgbox_label"_s);
+    ASSERT_NE(text, nullptr);
+    const QFontMetrics metrics(text->font());
+    const QRect needed = metrics.boundingRect(text->contentsRect(), Qt::TextWordWrap, question);
+    EXPECT_LE(needed.height(), text->contentsRect().height()) << "the text is cut";
+    EXPECT_LE(needed.width(), text->contentsRect().width()) << "the text is cut";
+    EXPECT_GE(alert.width(), AlertTitles::titleBarWidth(alert));
 }
