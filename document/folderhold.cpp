@@ -1,25 +1,19 @@
 #include "document/folderhold.h"
 
+#include "kit/holderrecord.h"
 #include "model/filesystemcalls.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QList>
 #include <QRandomGenerator>
-#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <optional>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -29,50 +23,16 @@ Lock lockMark(int mark)
 {
     if (FileSystemCalls::current().flock(mark, LOCK_EX | LOCK_NB) == 0)
         return Lock::Taken;
-    switch (errno) {
-    case EWOULDBLOCK:
+    if (errno == EWOULDBLOCK)
         return Lock::HeldElsewhere;
-    // The file system keeps no locks, as a network folder without a lock manager.
-    case ENOLCK:
-    case EOPNOTSUPP:
-    case ENOSYS:
-    case EINVAL:
-        return Lock::Refused;
-    default:
-        return Lock::Failed;
-    }
-}
-
-// When the process of that number started, in clock ticks since the boot; empty when it has
-// ended and only waits to be reaped, nullopt when no such process can be seen.
-std::optional<QByteArray> processStart(pid_t process)
-{
-    QFile status(u"/proc/%1/stat"_s.arg(process));
-    if (!status.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray line = status.readAll();
-    // The name in brackets may hold blanks and brackets; the state is the first field after
-    // it, the start the 20th.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() <= 19)
-        return std::nullopt;
-    return fields.at(0) == "Z" || fields.at(0) == "X" ? QByteArray() : fields.at(19);
-}
-
-// This machine, its boot, this process and its start, as a mark records its holder.
-const QByteArray& thisHolder()
-{
-    static const QByteArray holder = QSysInfo::machineUniqueId() + ' ' + QSysInfo::bootUniqueId() +
-                                     ' ' + QByteArray::number(::getpid()) + ' ' +
-                                     processStart(::getpid()).value_or(QByteArray());
-    return holder;
+    return kx::locksAreRefused(errno) ? Lock::Refused : Lock::Failed;
 }
 
 // Left without a record when it cannot be written: where the file system keeps no locks,
 // nobody can then tell that the holder ended, and the folder stays as it is.
 void recordHolder(int mark)
 {
-    const QByteArray line = thisHolder() + '\n';
+    const QByteArray line = kx::thisHolderRecord() + '\n';
     if (::ftruncate(mark, 0) == 0) {
         [[maybe_unused]] const ssize_t written =
             ::pwrite(mark, line.constData(), size_t(line.size()), 0);
@@ -98,29 +58,21 @@ bool isOpenElsewhereInThisProcess(int mark)
     return open;
 }
 
-// Whether the holder recorded in the mark has ended: a process of this machine that no longer
-// runs, or ran before the machine started again, or this process without the mark open. A
-// holder of another machine, or none recorded, cannot be told to have ended.
+// Whether the holder recorded in the mark has ended, this process counting as ended when it
+// has the mark open nowhere else.
 bool holderHasEnded(int mark)
 {
     char buffer[256];
     const ssize_t size = ::pread(mark, buffer, sizeof buffer, 0);
-    const QList<QByteArray> holder =
-        QByteArray(buffer, std::max<ssize_t>(size, 0)).trimmed().split(' ');
-    const QList<QByteArray> self = thisHolder().split(' ');
-    if (holder.size() != 4 || holder.at(0).isEmpty() || holder.at(0) != self.at(0))
-        return false;
-    if (holder.at(1) != self.at(1))
+    switch (kx::recordedHolder(QByteArray(buffer, std::max<ssize_t>(size, 0)))) {
+    case kx::RecordedHolder::Ended:
         return true;
-    if (holder.at(2) == self.at(2) && holder.at(3) == self.at(3))
+    case kx::RecordedHolder::ThisProcess:
         return !isOpenElsewhereInThisProcess(mark);
-    bool isNumber = false;
-    const pid_t process = holder.at(2).toInt(&isNumber);
-    if (!isNumber || process <= 0)
-        return false;
-    if (const auto start = processStart(process))
-        return *start != holder.at(3);
-    return ::kill(process, 0) != 0 && errno == ESRCH;
+    case kx::RecordedHolder::MayRun:
+        break;
+    }
+    return false;
 }
 
 } // namespace

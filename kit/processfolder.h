@@ -3,18 +3,25 @@
 #include <QMutex>
 #include <QString>
 
+#include <sys/file.h>
+
 namespace kx {
 
 // A folder of this process's own inside a parent folder: readable by its user only, named
 // "<prefix>XXXXXX" and marked as in use by a lock on a file inside it, which ends with the
-// process, so that a later process can tell what an ended one left behind. Any thread.
+// process, so that a later process can tell what an ended one left behind. The file also
+// records the process, so that where the file system refuses locks (a network home without a
+// lock manager) the folder is still made, and a later process takes it only once the recorded
+// process has ended. Any thread.
 class ProcessFolder
 {
 public:
     // Where the folder goes, asked each time it is needed; made when missing.
     using ParentFolder = QString (*)();
+    // How a lock is taken: flock, or what a test puts in its place.
+    using LockCall = int (*)(int descriptor, int operation);
 
-    ProcessFolder(ParentFolder parent, const QString& prefix);
+    ProcessFolder(ParentFolder parent, const QString& prefix, LockCall lock = ::flock);
     ~ProcessFolder();
     ProcessFolder(const ProcessFolder&) = delete;
     ProcessFolder& operator=(const ProcessFolder&) = delete;
@@ -24,14 +31,16 @@ public:
     QString path();
     // Removes the folder with everything in it.
     void remove();
-    // Removes this user's folders of this kind whose lock no process holds. Folders of other
-    // users and of running processes stay, and so does a folder that is still being made or
-    // whose lock cannot be told.
+    // Removes this user's folders of this kind whose lock no process holds, or, where locks are
+    // refused, whose recorded process has ended. Folders of other users and of running
+    // processes stay, and so does a folder that is still being made or whose holder cannot be
+    // told.
     void removeStale() const;
 
 private:
     const ParentFolder m_parent;
     const QString m_prefix;
+    const LockCall m_lockCall;
     QMutex m_mutex;
     QString m_path;
     int m_lock = -1;
