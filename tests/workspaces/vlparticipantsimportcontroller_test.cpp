@@ -128,6 +128,13 @@ protected:
         }
         return nullptr;
     }
+    // Clicks the Cancel button of a reading's progress dialog.
+    static void clickCancel(QProgressDialog* progress)
+    {
+        auto* cancel = progress->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    }
     static bool readingsEnd()
     {
         return QTest::qWaitFor([] { return ParticipantSourceReading::running() == 0; }, 5000);
@@ -240,9 +247,7 @@ TEST_F(ImporterTest, CancellingTheReadingDropsWhatItGives)
         Importer::importParticipants(window.document(), test.kind, &anchor());
         QProgressDialog* progress = readingProgress();
         ASSERT_NE(progress, nullptr);
-        auto* cancel = progress->findChild<QPushButton*>();
-        ASSERT_NE(cancel, nullptr);
-        QTest::mouseClick(cancel, Qt::LeftButton);
+        clickCancel(progress);
         EXPECT_EQ(readingProgress(), nullptr);
         ASSERT_TRUE(readingsEnd());
         QCoreApplication::processEvents();
@@ -266,9 +271,7 @@ TEST_F(ImporterTest, TheReadingsProgressIsADialogNamedAfterTheImport)
     EXPECT_EQ(accessible->role(), QAccessible::Dialog);
     EXPECT_EQ(accessible->text(QAccessible::Name),
               Strings::text(u"VLParticipantsViewStrings"_s, u"ImportParticipants"_s));
-    auto* cancel = progress->findChild<QPushButton*>();
-    ASSERT_NE(cancel, nullptr);
-    QTest::mouseClick(cancel, Qt::LeftButton);
+    clickCancel(progress);
     ASSERT_TRUE(readingsEnd());
 }
 
@@ -299,7 +302,8 @@ public:
     ~SteppedReading()
     {
         m_next.release(records);
-        QTest::qWaitFor([] { return ParticipantSourceReading::running() == 0; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([] { return ParticipantSourceReading::running() == 0; }, 5000))
+            << "the reading did not end once all its records were let through";
     }
     // Lets the next record be read and waits until it was.
     bool readRecord()
@@ -349,9 +353,7 @@ TEST_F(ImporterTest, CancelStopsTheReadingBetweenRecordsAndNothingWaitsForIt)
     EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(100));
     QProgressDialog* progress = readingProgress();
     ASSERT_NE(progress, nullptr);
-    auto* cancel = progress->findChild<QPushButton*>();
-    ASSERT_NE(cancel, nullptr);
-    QTest::mouseClick(cancel, Qt::LeftButton);
+    clickCancel(progress);
     EXPECT_EQ(readingProgress(), nullptr);
     // The record under way is read to its end; none follows it.
     ASSERT_TRUE(reading.readRecord());

@@ -100,6 +100,20 @@ protected:
         nextEvent();
         return filter;
     }
+    // A custom filter whose regular expression backtracks over the entry's note, made longer
+    // than a count may spend on it, so that counting and listing the filter give up.
+    std::shared_ptr<VLMeetingEntryFilter> addFilterThatGivesUpOver(
+        const std::shared_ptr<VLMeetingEntry>& entry)
+    {
+        const auto costly = addCustomFilter(u"Costly"_s);
+        document().changeEntryFilterValueForKey(
+            costly,
+            QVariant::fromValue(*VLPredicate::fromFormat(u"notes MATCHES \"(?:.{998}#|.)*\""_s)),
+            u"predicate"_s);
+        document().changeMeetingEntryValueForKey(
+            entry, QString(VLFilterCounter::workPerCount / 500, u'a'), u"notes"_s);
+        return costly;
+    }
     // Each row counts the entries its filter's predicate holds, as a full count finds them.
     void expectCountsAsEvaluated() const
     {
@@ -848,14 +862,8 @@ TEST_F(PerformFiltersTest, RowsTellARefusedFilterAndARegularExpressionThatGaveUp
 // every entry finds it affordable again.
 TEST_F(PerformFiltersTest, ARowTellsThatItsCountGaveUp)
 {
-    const auto costly = addCustomFilter(u"Costly"_s);
-    document().changeEntryFilterValueForKey(
-        costly,
-        QVariant::fromValue(*VLPredicate::fromFormat(u"notes MATCHES \"(?:.{998}#|.)*\""_s)),
-        u"predicate"_s);
     const auto entry = project().entries().begin()->second;
-    document().changeMeetingEntryValueForKey(
-        entry, QString(VLFilterCounter::workPerCount / 500, u'a'), u"notes"_s);
+    const auto costly = addFilterThatGivesUpOver(entry);
     nextEvent();
     const QModelIndex row =
         perform().filtersModel().index(int(perform().rowIndexOfFilter(costly.get())));
@@ -885,15 +893,9 @@ TEST_F(PerformFiltersTest, ARowTellsThatItsCountGaveUp)
 // printing or exporting would take for the list.
 TEST_F(PerformFiltersTest, AListThatGaveUpTakesInNoEntryUntilBuiltAnew)
 {
-    const auto costly = addCustomFilter(u"Costly"_s);
-    document().changeEntryFilterValueForKey(
-        costly,
-        QVariant::fromValue(*VLPredicate::fromFormat(u"notes MATCHES \"(?:.{998}#|.)*\""_s)),
-        u"predicate"_s);
     const auto longNote = project().entries().begin()->second;
     const auto moved = std::next(project().entries().begin())->second;
-    document().changeMeetingEntryValueForKey(
-        longNote, QString(VLFilterCounter::workPerCount / 500, u'a'), u"notes"_s);
+    const auto costly = addFilterThatGivesUpOver(longNote);
     document().changeMeetingEntryValueForKey(moved, u"short"_s, u"notes"_s);
     nextEvent();
     clickRow(perform().rowIndexOfFilter(costly.get()));
