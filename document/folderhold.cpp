@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QRandomGenerator>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -58,13 +57,11 @@ bool isOpenElsewhereInThisProcess(int mark)
     return open;
 }
 
-// Whether the holder recorded in the mark has ended, this process counting as ended when it
-// has the mark open nowhere else.
+// Whether the holder recorded in the mark is known to have ended, this process counting as
+// ended when it has the mark open nowhere else.
 bool holderHasEnded(int mark)
 {
-    char buffer[256];
-    const ssize_t size = ::pread(mark, buffer, sizeof buffer, 0);
-    switch (kx::recordedHolder(QByteArray(buffer, std::max<ssize_t>(size, 0)))) {
+    switch (kx::recordedHolder(kx::readHolderRecord(mark))) {
     case kx::RecordedHolder::Ended:
         return true;
     case kx::RecordedHolder::ThisProcess:
@@ -109,18 +106,15 @@ FolderHold FolderHold::takeOver(int folder)
     FileDescriptor mark(::openat(folder, markName, O_RDWR | O_NOFOLLOW | O_CLOEXEC));
     if (!mark.isValid())
         return errno == ENOENT ? markNew(folder) : FolderHold();
-    switch (lockMark(mark.get())) {
-    case Lock::Taken:
+    // A lock that nobody holds is not enough where locks are kept on each machine only (a
+    // network folder without a lock manager): the record must say that its holder ended.
+    const Lock lock = lockMark(mark.get());
+    if (lock == Lock::HeldElsewhere || lock == Lock::Failed || !holderHasEnded(mark.get()))
+        return {};
+    if (lock == Lock::Taken) {
         recordHolder(mark.get());
         return FolderHold(std::move(mark));
-    case Lock::Refused:
-        break;
-    case Lock::HeldElsewhere:
-    case Lock::Failed:
-        return {};
     }
-    if (!holderHasEnded(mark.get()))
-        return {};
     // Without locks, the first to move the ended holder's mark aside takes the folder over;
     // a mark that another process put there meanwhile goes back.
     const QByteArray aside = markName + QByteArray("-") +

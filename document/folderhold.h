@@ -5,10 +5,11 @@
 #include <sys/stat.h>
 
 // Marks a hidden folder beside a package as held by this process, through its file "held": an
-// flock on it, and the holder (this machine, its boot and this process) written into it. Where
-// the file system refuses locks (a network folder without a lock manager), the hold goes on
-// without one, and a folder counts as no longer in use only when the holder written in it is a
-// process of this machine that has ended.
+// flock on it, and the holder's record (kit/holderrecord.h) written into it. A folder counts as
+// no longer in use only when nobody holds the lock and the record says that the holder has
+// ended, since where locks are kept on each machine only (a network folder without a lock
+// manager) a free lock tells nothing of other machines. Where the file system refuses locks,
+// the hold goes on without one, and the record alone tells.
 class FolderHold
 {
 public:
@@ -19,8 +20,8 @@ public:
     // Marks a folder that this process has just made. Invalid, with errno, when it cannot:
     // EEXIST or EWOULDBLOCK when another process took the new folder for a leftover meanwhile.
     static FolderHold markNew(int folder);
-    // Takes over the mark of a folder that nothing holds any more; one without a mark is taken
-    // by whoever marks it. Invalid when the folder is in use, or cannot be told not to be.
+    // Takes over the mark of a folder whose holder is known to have ended; one without a mark
+    // is taken by whoever marks it. Invalid when the folder may be in use.
     static FolderHold takeOver(int folder);
 
     bool isValid() const { return m_mark.isValid(); }

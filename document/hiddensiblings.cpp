@@ -257,8 +257,8 @@ bool HiddenSibling::isThisUsers(const std::shared_ptr<const Place>& place,
     return status.st_uid == *place->ownerShownForThisUser;
 }
 
-std::vector<std::unique_ptr<HiddenSibling>> HiddenSibling::takeLeftovers(const QString& packagePath,
-                                                                         Use use)
+std::vector<std::unique_ptr<HiddenSibling>>
+HiddenSibling::takeLeftovers(const QString& packagePath, Use use, const Wanted& wanted)
 {
     std::vector<std::unique_ptr<HiddenSibling>> leftovers;
     const auto place = Place::open(packagePath, nullptr);
@@ -276,10 +276,15 @@ std::vector<std::unique_ptr<HiddenSibling>> HiddenSibling::takeLeftovers(const Q
         if (!folder.isValid() || FileSystemCalls::current().fstat(folder.get(), &status) != 0 ||
             !isThisUsers(place, status))
             continue;
-        FolderHold hold = FolderHold::takeOver(folder.get());
-        if (hold.isValid())
-            leftovers.push_back(std::unique_ptr<HiddenSibling>(
-                new HiddenSibling(place, name, std::move(folder), std::move(hold))));
+        std::unique_ptr<HiddenSibling> found(
+            new HiddenSibling(place, name, std::move(folder), FolderHold()));
+        found->m_leftOnDisk = true;
+        if (wanted && !wanted(*found))
+            continue;
+        found->m_hold = FolderHold::takeOver(found->m_folder.get());
+        found->m_leftOnDisk = !found->m_hold.isValid();
+        if (!found->m_leftOnDisk)
+            leftovers.push_back(std::move(found));
     }
     return leftovers;
 }
@@ -295,7 +300,8 @@ bool HiddenSibling::restoreInterruptedExchange(const QString& packagePath)
     const bool missing = !exists(packages, package);
     bool restored = false;
     for (const Use use : {Use::Staging, Use::SavedVersion}) {
-        for (const auto& leftover : takeLeftovers(packagePath, use)) {
+        for (const auto& leftover :
+             takeLeftovers(packagePath, use, &HiddenSibling::holdsAnInterruptedExchange)) {
             leftover->leaveOnDisk();
             const FileDescriptor inFlight = openFolderAt(leftover->m_folder.get(), inFlightName);
             if (missing)
@@ -333,6 +339,11 @@ bool HiddenSibling::holdsPackageAlone() const
     const FileDescriptor tree = openFolderAt(m_folder.get(), treeName);
     return tree.isValid() && !exists(m_folder.get(), asideName) &&
            !exists(m_folder.get(), inFlightName);
+}
+
+bool HiddenSibling::holdsAnInterruptedExchange() const
+{
+    return exists(m_folder.get(), asideName) || exists(m_folder.get(), inFlightName);
 }
 
 bool HiddenSibling::isInPlace() const

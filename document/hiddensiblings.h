@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,11 +36,14 @@ public:
     // folder by its path, when it fails; nothing is left behind.
     static std::unique_ptr<HiddenSibling> make(const FileWrapper& tree, const QString& packagePath,
                                                Use use, KXError* error);
-    // Takes over the folders of that use beside the package that no process holds (their
-    // process ended without removing them). Never a symbolic link, another user's folder, nor
-    // anything else that only looks alike.
-    static std::vector<std::unique_ptr<HiddenSibling>> takeLeftovers(const QString& packagePath,
-                                                                     Use use);
+    // Whether a folder found beside the package, not yet held, is one to take over.
+    using Wanted = std::function<bool(const HiddenSibling& found)>;
+    // Takes over the folders of that use beside the package whose process is known to have
+    // ended without removing them, of those only the wanted ones: the others are neither held
+    // nor written. Never a symbolic link, another user's folder, nor anything else that only
+    // looks alike.
+    static std::vector<std::unique_ptr<HiddenSibling>>
+    takeLeftovers(const QString& packagePath, Use use, const Wanted& wanted = {});
     // When nothing lies at the package's path because an exchange that the file system could
     // not make in one step was cut short, moves the package that the exchange had put aside
     // into a leftover folder back to its path; when an exchange entry by entry was cut short,
@@ -85,6 +89,9 @@ private:
     // Whether a folder of that status beside the package is this user's.
     static bool isThisUsers(const std::shared_ptr<const Place>& place, const struct stat& status);
 
+    // Whether it holds what an exchange cut short left: the package put aside, or a file of the
+    // package in flight.
+    bool holdsAnInterruptedExchange() const;
     // Whether the folder's name beside the package still leads to this folder.
     bool isInPlace() const;
     // Moves the package aside into the folder, the folder's tree to the package's path and the

@@ -51,11 +51,14 @@ std::unique_ptr<SavedVersion> SavedVersion::adoptLeftover(const QString& package
     const QByteArray identity = identityInPackage(package);
     if (identity.isEmpty())
         return nullptr;
+    // Versions kept for other states of the package are not this one's to hold or remove.
+    const auto keptForThisState = [&identity](const HiddenSibling& found) {
+        return found.smallFileContents(identityName) == identity;
+    };
     std::unique_ptr<SavedVersion> adopted;
-    for (auto& leftover : HiddenSibling::takeLeftovers(package, HiddenSibling::Use::SavedVersion)) {
-        // Versions kept for other states of the package are not this one's to remove.
-        if (!adopted && leftover->holdsPackageAlone() &&
-            leftover->smallFileContents(identityName) == identity)
+    for (auto& leftover : HiddenSibling::takeLeftovers(package, HiddenSibling::Use::SavedVersion,
+                                                       keptForThisState)) {
+        if (!adopted && leftover->holdsPackageAlone())
             adopted.reset(new SavedVersion(package, std::move(leftover), identity));
         else
             leftover->leaveOnDisk();

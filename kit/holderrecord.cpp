@@ -4,16 +4,21 @@
 #include <QList>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace kx {
 namespace {
+
+// The fields of a record, in their order, separated by blanks.
+enum Field { Machine, Host, Boot, PidNamespace, Process, Start, FieldCount };
 
 // When the process of that number started, in clock ticks since the boot; empty when it has
 // ended and only waits to be reaped, nullopt when no such process can be seen.
@@ -29,6 +34,24 @@ std::optional<QByteArray> processStart(pid_t process)
     if (fields.size() <= 19)
         return std::nullopt;
     return fields.at(0) == "Z" || fields.at(0) == "X" ? QByteArray() : fields.at(19);
+}
+
+// The pid namespace of the process, by the inode of its name; empty when it cannot be seen.
+QByteArray pidNamespace(pid_t process)
+{
+    struct stat status = {};
+    const QByteArray path = "/proc/" + QByteArray::number(process) + "/ns/pid";
+    return ::stat(path.constData(), &status) == 0 ? QByteArray::number(quint64(status.st_ino))
+                                                  : QByteArray();
+}
+
+// The record's fields; empty unless it has every field.
+QList<QByteArray> fieldsOf(const QByteArray& record)
+{
+    const QList<QByteArray> fields = record.trimmed().split(' ');
+    if (fields.size() != FieldCount || std::ranges::any_of(fields, &QByteArray::isEmpty))
+        return {};
+    return fields;
 }
 
 } // namespace
@@ -49,10 +72,14 @@ bool locksAreRefused(int error)
 QByteArray holderRecord(pid_t process)
 {
     const QByteArray start = processStart(process).value_or(QByteArray());
-    if (start.isEmpty())
+    const QByteArray space = pidNamespace(process);
+    if (start.isEmpty() || space.isEmpty())
         return {};
-    return QSysInfo::machineUniqueId() + ' ' + QSysInfo::bootUniqueId() + ' ' +
-           QByteArray::number(process) + ' ' + start;
+    // A host name may hold blanks.
+    const QByteArray host = QSysInfo::machineHostName().toUtf8().toPercentEncoding();
+    return QList<QByteArray>{QSysInfo::machineUniqueId(), host, QSysInfo::bootUniqueId(), space,
+                             QByteArray::number(process), start}
+        .join(' ');
 }
 
 const QByteArray& thisHolderRecord()
@@ -61,23 +88,36 @@ const QByteArray& thisHolderRecord()
     return record;
 }
 
+QByteArray readHolderRecord(int mark)
+{
+    char buffer[512];
+    const ssize_t size = ::pread(mark, buffer, sizeof buffer, 0);
+    return QByteArray(buffer, std::max<ssize_t>(size, 0));
+}
+
 RecordedHolder recordedHolder(const QByteArray& record)
 {
-    const QList<QByteArray> holder = record.trimmed().split(' ');
-    const QList<QByteArray> self = thisHolderRecord().split(' ');
-    if (holder.size() != 4 || self.size() != 4 || holder.at(0).isEmpty() ||
-        holder.at(0) != self.at(0))
+    const QList<QByteArray> holder = fieldsOf(record);
+    const QList<QByteArray> self = fieldsOf(thisHolderRecord());
+    if (holder.isEmpty() || self.isEmpty())
         return RecordedHolder::MayRun;
-    if (holder.at(1) != self.at(1))
+    const auto same = [&](Field field) {
+        return holder.at(field) == self.at(field);
+    };
+    if (!same(Machine) || !same(Host))
+        return RecordedHolder::MayRun;
+    if (!same(Boot))
         return RecordedHolder::Ended;
-    if (holder.at(2) == self.at(2) && holder.at(3) == self.at(3))
+    if (!same(PidNamespace))
+        return RecordedHolder::MayRun;
+    if (same(Process) && same(Start))
         return RecordedHolder::ThisProcess;
     bool isNumber = false;
-    const pid_t process = holder.at(2).toInt(&isNumber);
+    const pid_t process = holder.at(Process).toInt(&isNumber);
     if (!isNumber || process <= 0)
         return RecordedHolder::MayRun;
     if (const auto start = processStart(process))
-        return *start == holder.at(3) ? RecordedHolder::MayRun : RecordedHolder::Ended;
+        return *start == holder.at(Start) ? RecordedHolder::MayRun : RecordedHolder::Ended;
     return ::kill(process, 0) != 0 && errno == ESRCH ? RecordedHolder::Ended
                                                      : RecordedHolder::MayRun;
 }

@@ -4,9 +4,12 @@
 
 #include <sys/types.h>
 
-// What a process writes into the mark of a folder it holds, so that where the file system
-// keeps no locks (a network folder without a lock manager) another process can still tell
-// whether the holder has ended: this machine, its boot, the process and its start.
+// What a process writes into the mark of a folder it holds, so that another process can tell
+// whether the holder has ended: a lock alone tells nothing where the file system refuses locks
+// or keeps them on each machine only (a network folder without a lock manager). The record
+// names this machine (its id and its host name, since cloned machines share an id), its boot,
+// the pid namespace (a container on this machine sees other processes), the process and its
+// start.
 namespace kx {
 
 // Whether an flock that failed with this errno failed because the file system keeps no locks,
@@ -17,12 +20,17 @@ bool locksAreRefused(int error);
 QByteArray holderRecord(pid_t process);
 // The record of this process.
 const QByteArray& thisHolderRecord();
+// The record that the mark open at that descriptor holds; empty when it holds none.
+QByteArray readHolderRecord(int mark);
 
 enum class RecordedHolder {
-    // A process of this machine that no longer runs, or ran before the machine started again.
+    // A process known to have ended: one of this machine (its id and its host name both) in an
+    // earlier boot, or one of this boot and this pid namespace that no longer runs.
     Ended,
     ThisProcess,
-    // A process that runs, one of another machine, or no record at all: it may be in use.
+    // Anything else may still be in use: a process that runs, one of another machine, host
+    // name or pid namespace, a record without all of these (as an older version wrote it), or
+    // no record at all.
     MayRun,
 };
 // Who the record that a mark holds names.

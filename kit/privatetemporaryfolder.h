@@ -14,8 +14,9 @@ namespace kx {
 QString privateTemporaryFolder();
 // Removes the folder with everything in it.
 void removePrivateTemporaryFolder();
-// Removes this user's folders of that kind whose lock no process holds. Folders of other users
-// and of running processes stay, and so does a folder that is still being made.
+// Removes this user's folders of that kind whose lock no process holds and whose recorded
+// process is known to have ended (ProcessFolder::removeStale). Folders of other users and of
+// processes that may still run stay, and so does a folder that is still being made.
 void removeStaleTemporaryFolders();
 
 } // namespace kx

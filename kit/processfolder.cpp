@@ -7,8 +7,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <algorithm>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,52 +19,19 @@ namespace {
 // the lock is taken, so that a lock file without content belongs to a folder still being made.
 const QString lockFileName = u".lock"_s;
 
-enum class Lock { Taken, Refused, Unavailable };
-
-struct LockFile
-{
-    int descriptor = -1;
-    Lock state = Lock::Unavailable;
-};
-
 // The folder's lock file, opened and locked without waiting; where the file system refuses
-// locks, opened without one. Unavailable, with no descriptor, when the file is missing (and not
-// to be made) or another descriptor holds the lock. The descriptor is not inherited by the
-// programs the application starts.
-LockFile lockFolder(const QString& folder, bool make, ProcessFolder::LockCall lockCall)
+// locks, opened without one. -1 when the file is missing (and not to be made) or another
+// descriptor holds the lock. The descriptor is not inherited by the programs the application
+// starts.
+int lockFolder(const QString& folder, bool make, ProcessFolder::LockCall lockCall)
 {
     const QByteArray path = QFile::encodeName(folder + u'/' + lockFileName);
     const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | (make ? O_CREAT | O_EXCL : 0);
     const int descriptor = ::open(path.constData(), flags, 0600);
-    if (descriptor < 0)
-        return {};
-    if (lockCall(descriptor, LOCK_EX | LOCK_NB) == 0)
-        return {descriptor, Lock::Taken};
-    if (locksAreRefused(errno))
-        return {descriptor, Lock::Refused};
+    if (descriptor < 0 || lockCall(descriptor, LOCK_EX | LOCK_NB) == 0 || locksAreRefused(errno))
+        return descriptor;
     ::close(descriptor);
-    return {};
-}
-
-QByteArray content(int descriptor)
-{
-    char buffer[256];
-    const ssize_t size = ::pread(descriptor, buffer, sizeof buffer, 0);
-    return QByteArray(buffer, std::max<ssize_t>(size, 0));
-}
-
-// Whether a folder whose lock file this is was left by a process that has ended.
-bool isLeftBehind(const LockFile& file)
-{
-    switch (file.state) {
-    case Lock::Taken:
-        return !content(file.descriptor).isEmpty();
-    case Lock::Refused:
-        return recordedHolder(content(file.descriptor)) == RecordedHolder::Ended;
-    case Lock::Unavailable:
-        break;
-    }
-    return false;
+    return -1;
 }
 
 } // namespace
@@ -94,7 +59,7 @@ QString ProcessFolder::path()
     QTemporaryDir made(parent + u'/' + m_prefix + u"XXXXXX"_s);
     if (!made.isValid())
         return {};
-    const int lock = lockFolder(made.path(), true, m_lockCall).descriptor;
+    const int lock = lockFolder(made.path(), true, m_lockCall);
     if (lock < 0)
         return {};
     const QByteArray& record = thisHolderRecord();
@@ -113,9 +78,11 @@ void ProcessFolder::remove()
     const QMutexLocker locker(&m_mutex);
     if (m_path.isEmpty())
         return;
-    // Locked until it is gone, so that no other process's sweep takes it meanwhile.
-    QDir(m_path).removeRecursively();
+    // The lock goes first: a network file system keeps the name of a file still open (as
+    // ".nfsXXXX") until it is closed, which would leave the folder behind. No other process's
+    // sweep takes the folder meanwhile, since its record names this process, which runs.
     ::close(m_lock);
+    QDir(m_path).removeRecursively();
     m_path.clear();
     m_lock = -1;
 }
@@ -128,11 +95,15 @@ void ProcessFolder::removeStale() const
     for (const QFileInfo& folder : folders) {
         if (folder.ownerId() != ::geteuid())
             continue;
-        const LockFile lock = lockFolder(folder.absoluteFilePath(), false, m_lockCall);
-        if (isLeftBehind(lock))
+        // A lock that nobody holds is not enough where locks are kept on each machine only (a
+        // network folder without a lock manager): the record must say that its holder ended.
+        const int lock = lockFolder(folder.absoluteFilePath(), false, m_lockCall);
+        if (lock < 0)
+            continue;
+        const bool ended = recordedHolder(readHolderRecord(lock)) == RecordedHolder::Ended;
+        ::close(lock);
+        if (ended)
             QDir(folder.absoluteFilePath()).removeRecursively();
-        if (lock.descriptor >= 0)
-            ::close(lock.descriptor);
     }
 }
 

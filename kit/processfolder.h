@@ -9,10 +9,11 @@ namespace kx {
 
 // A folder of this process's own inside a parent folder: readable by its user only, named
 // "<prefix>XXXXXX" and marked as in use by a lock on a file inside it, which ends with the
-// process, so that a later process can tell what an ended one left behind. The file also
-// records the process, so that where the file system refuses locks (a network home without a
-// lock manager) the folder is still made, and a later process takes it only once the recorded
-// process has ended. Any thread.
+// process, and by the process's record in that file (kit/holderrecord.h). A later process takes
+// the folder only when nobody holds the lock and the record says that its process has ended:
+// where locks are kept on each machine only (a network home without a lock manager), a free
+// lock tells nothing of other machines. Where the file system refuses locks, the folder is still
+// made, and the record alone tells. Any thread.
 class ProcessFolder
 {
 public:
@@ -31,10 +32,10 @@ public:
     QString path();
     // Removes the folder with everything in it.
     void remove();
-    // Removes this user's folders of this kind whose lock no process holds, or, where locks are
-    // refused, whose recorded process has ended. Folders of other users and of running
-    // processes stay, and so does a folder that is still being made or whose holder cannot be
-    // told.
+    // Removes this user's folders of this kind whose lock no process holds (or where locks are
+    // refused) and whose recorded process is known to have ended. Folders of other users stay,
+    // and so does every folder whose process may still run, however old: one of another
+    // machine or container, one still being made, or one whose holder cannot be told.
     void removeStale() const;
 
 private:

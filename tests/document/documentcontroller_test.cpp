@@ -1,4 +1,5 @@
 #include "fakedocument.h"
+#include "tests/support/holderrecords.h"
 #include "tests/support/refusingfilesystem.h"
 #include "tests/support/testfiles.h"
 
@@ -347,6 +348,7 @@ TEST_F(DocumentControllerTest, OpeningTakesOverOnlyTheSavedVersionThatItsAutosav
     for (const char* name : lookAlikes)
         EXPECT_TRUE(QFileInfo::exists(folder.filePath(QString::fromUtf8(name)))) << name;
     EXPECT_EQ(fakePackageText(otherState + u"/package"_s), "kept for another state");
+    EXPECT_FALSE(QFileInfo::exists(otherState + u"/held"_s)) << "marked as held";
     EXPECT_EQ(fakePackageText(own + u"/package"_s), "the person's own");
 }
 
@@ -374,6 +376,9 @@ TEST_P(ReplacedPackageTest, OpensAsItIsAndTheVersionKeptForTheOtherStays)
     ASSERT_FALSE(HasFatalFailure());
     const QStringList left = folderEntries(folder.path());
     ASSERT_EQ(left.size(), 2);
+    // The first project's run ended before the last boot.
+    const QString held = folder.filePath(left.constFirst()) + u"/held"_s;
+    ASSERT_TRUE(writeFile(held, HolderRecords::endedInAnEarlierBoot()));
     ASSERT_TRUE(QDir(path).removeRecursively());
     QTemporaryDir elsewhere;
     GetParam().replace(path, elsewhere.path());
@@ -394,6 +399,8 @@ TEST_P(ReplacedPackageTest, OpensAsItIsAndTheVersionKeptForTheOtherStays)
     EXPECT_EQ(folderEntries(folder.path()), left);
     EXPECT_EQ(fakePackageText(folder.filePath(left.constFirst()) + u"/package"_s),
               "first project saved");
+    EXPECT_EQ(fileContents(held), HolderRecords::endedInAnEarlierBoot())
+        << "neither held nor written";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 #include "document/packagewriter.h"
 #include "kit/kxerror.h"
 #include "model/filewrapper.h"
+#include "tests/support/holderrecords.h"
 #include "tests/support/refusingfilesystem.h"
 #include "tests/support/testfiles.h"
 
@@ -163,6 +164,10 @@ class HiddenSiblingExchange : public HiddenSiblingFileByFile,
                               public ::testing::WithParamInterface<Mount>
 {};
 
+class HiddenSiblingSweep : public HiddenSiblingFileByFile,
+                           public ::testing::WithParamInterface<Mount>
+{};
+
 } // namespace
 
 TEST_P(HiddenSiblingExchange, EveryFileArrivesAndTheSecondExchangeUndoesTheFirst)
@@ -274,3 +279,36 @@ TEST_F(HiddenSiblingFileByFile, ACrashAtAnyMoveLeavesAPackageWhoseDataFindsItsFi
         EXPECT_EQ(folderEntries(m_folder.path()), QStringList{u"Project.velmora"_s});
     }
 }
+
+// Whether locks are granted (where they may be kept on each machine only, as on a network
+// folder mounted without a lock manager) or refused, a sweep takes a folder that a save cut
+// short left only when its recorded holder is known to have ended; a folder that another
+// machine, a cloned machine with another host name or a container on this machine may still
+// use stays, and so does one recorded as an older version did.
+TEST_P(HiddenSiblingSweep, TakesOnlyTheFoldersOfHoldersKnownToHaveEnded)
+{
+    const HolderRecords records;
+    QStringList folders;
+    for (const auto& leftover : records.all()) {
+        const QString path = m_folder.filePath(
+            u".Project.velmora-Left%1"_s.arg(int(folders.size()), 2, 10, QChar(u'0')));
+        ASSERT_TRUE(wrapperOf(previousPackage)->writeToPath(path + u"/package"_s, nullptr));
+        ASSERT_TRUE(writeFile(path + u"/held"_s, leftover.text));
+        folders << path;
+    }
+
+    const RefusingFileSystem mount(GetParam().refusals);
+    HiddenSibling::takeLeftovers(m_package, HiddenSibling::Use::Staging);
+    for (qsizetype index = 0; index < folders.size(); ++index) {
+        const auto& leftover = records.all().at(size_t(index));
+        EXPECT_EQ(QFileInfo::exists(folders.at(index)), !leftover.ended) << leftover.name;
+        if (!leftover.ended) {
+            EXPECT_EQ(fileContents(folders.at(index) + u"/held"_s), leftover.text) << leftover.name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, HiddenSiblingSweep,
+                         ::testing::Values(Mount{"Granted", {}},
+                                           Mount{"Refused", {.flock = ENOLCK}}),
+                         [](const auto& info) { return std::string(info.param.name); });

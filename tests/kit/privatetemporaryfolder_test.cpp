@@ -1,5 +1,6 @@
 #include "kit/privatetemporaryfolder.h"
 #include "kit/vlcommon.h"
+#include "tests/support/holderrecords.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,10 +83,10 @@ TEST_F(PrivateTemporaryFolderTest, QuitRemovesTheFolderWithItsFiles)
         << "a new folder for later files";
 }
 
-// Only this user's folders that no running process holds go: a folder whose process ended.
+// Only this user's folders whose process is known to have ended go.
 TEST_F(PrivateTemporaryFolderTest, StartRemovesTheFoldersOfEndedProcessesOnly)
 {
-    const QString ended = makeFolder(u"velmora-ended"_s, "4242");
+    const QString ended = makeFolder(u"velmora-ended"_s, HolderRecords::endedInAnEarlierBoot());
     const QString running = makeFolder(u"velmora-running"_s, "4243");
     holdLock(running);
     const QString beingMade = makeFolder(u"velmora-making"_s, "");
@@ -93,10 +94,10 @@ TEST_F(PrivateTemporaryFolderTest, StartRemovesTheFoldersOfEndedProcessesOnly)
     ASSERT_TRUE(QDir().mkpath(withoutLock));
     const QString own = QFileInfo(kx::pathForTemporaryFile(u"Mail"_s, u".eml"_s)).absolutePath();
     // A link to a folder that looks ended, and a folder that is no folder of this kind.
-    const QString target = makeFolder(u"elsewhere"_s, "4244");
+    const QString target = makeFolder(u"elsewhere"_s, HolderRecords::endedInAnEarlierBoot());
     const QString link = location.filePath(u"velmora-link"_s);
     ASSERT_TRUE(QFile::link(target, link));
-    const QString other = makeFolder(u"other-4245"_s, "4245");
+    const QString other = makeFolder(u"other-4245"_s, HolderRecords::endedInAnEarlierBoot());
 
     kx::removeStaleTemporaryFolders();
     EXPECT_FALSE(QFileInfo::exists(ended));
@@ -107,7 +108,7 @@ TEST_F(PrivateTemporaryFolderTest, StartRemovesTheFoldersOfEndedProcessesOnly)
 
 TEST_F(PrivateTemporaryFolderTest, StartKeepsTheFoldersOfOtherUsers)
 {
-    const QString foreign = makeFolder(u"velmora-foreign"_s, "4246");
+    const QString foreign = makeFolder(u"velmora-foreign"_s, HolderRecords::endedInAnEarlierBoot());
     // Only the superuser can give a folder away.
     if (::chown(QFile::encodeName(foreign).constData(), 65534, 65534) != 0)
         GTEST_SKIP() << "the folder cannot be given to another user here";

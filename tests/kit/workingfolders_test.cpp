@@ -1,5 +1,6 @@
 #include "kit/workingfolders.h"
 
+#include "tests/support/holderrecords.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ TEST(WorkingFolders, QuitRemovesThisProcesssFolderAndAStartSweepsThoseOfEndedPro
     const QString endedCopy = ended + u"/0A1B2C3D-5e6f7a8b/Attachment3.pdf"_s;
     ASSERT_TRUE(QDir().mkpath(QFileInfo(endedCopy).absolutePath()));
     ASSERT_TRUE(writeFile(endedCopy, "minutes"));
-    ASSERT_TRUE(writeFile(ended + u"/.lock"_s, "4242"));
+    ASSERT_TRUE(writeFile(ended + u"/.lock"_s, HolderRecords::endedInAnEarlierBoot()));
 
     kx::removeStaleWorkingFolders();
     EXPECT_FALSE(QFileInfo::exists(ended));
