@@ -2,6 +2,7 @@
 
 #include "controls/kitcolors.h"
 #include "controls/kxerrorpopover.h"
+#include "controls/kxminicalendaraccessible.h"
 #include "controls/kxpopover.h"
 #include "controls/kxpopoverbackgroundview.h"
 #include "kit/kxclock.h"
@@ -195,6 +196,7 @@ void KXDatePicker::showPopover()
     if (responder)
         responder->setFocus();
     m_popoverWillShow = false;
+    describeCalendarDay();
 }
 
 void KXDatePicker::closePopover()
@@ -208,6 +210,7 @@ void KXDatePicker::closePopover()
     m_openedFromButton = false;
     if (shared.popover)
         shared.popover->close();
+    describeCalendarDay();
     if (isEditing())
         update();
 }
@@ -254,6 +257,7 @@ void KXDatePicker::editorTextDidChange()
     sharedCalendar()->setSelectedDay(date.isValid() ? kx::KXDateTimeFromDate(date) +
                                                           (m_showsTime ? 0 : m_minutes)
                                                     : kx::nullDate);
+    describeCalendarDay();
 }
 
 void KXDatePicker::cancelOperation()
@@ -270,6 +274,15 @@ bool KXDatePicker::closePopoverReturningToButton()
     if (openedFromButton)
         m_calendarButton->setFocus(Qt::OtherFocusReason);
     return openedFromButton;
+}
+
+void KXDatePicker::describeCalendarDay()
+{
+    const QString day =
+        isPopoverShown() ? kxminicalendaraccessible::chosenDayText(*sharedCalendar()) : QString();
+    // Setting a description tells screen readers of it: only another day is set.
+    if (day != accessibleDescription())
+        setAccessibleDescription(day);
 }
 
 bool KXDatePicker::shouldEndEditing()
@@ -316,8 +329,10 @@ void KXDatePicker::keyPressEvent(QKeyEvent* event)
 bool KXDatePicker::calendarTakesKey(const QKeyEvent& event)
 {
     KXMiniCalendar* calendar = sharedCalendar();
-    if (calendar->moveSelectionForKey(event))
+    if (calendar->moveSelectionForKey(event)) {
+        describeCalendarDay();
         return true;
+    }
     const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
     if (!enter || (event.modifiers() & ~Qt::KeypadModifier))
         return false;

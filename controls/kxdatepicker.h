@@ -14,7 +14,8 @@ class QAbstractButton;
 // While the calendar shows, the arrow keys move its selected day and Page Up and Page Down its
 // month, Return writes the selected day into the field and Escape closes it. A picked day is
 // taken at once; a calendar opened from the button gives the keyboard back to the button as it
-// closes (which ends the editing), else the field keeps it.
+// closes (which ends the editing), else the field keeps it. Screen readers, which stay on the
+// field, read the calendar's chosen day as the field's description while the calendar shows.
 class KXDatePicker : public KXPickerLineEdit, public KXMiniCalendarDelegate
 {
     Q_OBJECT
@@ -76,6 +77,8 @@ private:
     // Closes the calendar; one opened from the button gives it the keyboard back, which ends
     // the editing and takes the value. Answers whether it did.
     bool closePopoverReturningToButton();
+    // The field's description is the calendar's chosen day while the calendar shows for it.
+    void describeCalendarDay();
 
     QAbstractButton* m_calendarButton;
 

@@ -27,6 +27,11 @@ constexpr int cells = rows * columns;
 
 class DayGrid;
 
+QString dayText(KXDateTime day)
+{
+    return QLocale().toString(kx::dateFromKXDateTime(day).date(), QLocale::LongFormat);
+}
+
 // One day of the grid, by its place: the day it stands for follows the shown month.
 class DayCell : public QAccessibleInterface,
                 public QAccessibleTableCellInterface,
@@ -59,9 +64,7 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text kind) const override
     {
-        if (kind != QAccessible::Name)
-            return {};
-        return QLocale().toString(kx::dateFromKXDateTime(day()).date(), QLocale::LongFormat);
+        return kind == QAccessible::Name ? dayText(day()) : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
@@ -265,6 +268,13 @@ public:
 
     DayGrid* grid() const { return m_grid; }
 
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Description
+                   ? chosenDayText(*static_cast<const KXMiniCalendar*>(widget()))
+                   : QAccessibleWidget::text(kind);
+    }
+
     int childCount() const override { return QAccessibleWidget::childCount() + 1; }
     QAccessibleInterface* child(int index) const override
     {
@@ -310,6 +320,18 @@ void shownDaysDidChange(KXMiniCalendar& calendar)
     QAccessible::updateAccessibility(&named);
     QAccessibleEvent shown(accessible->grid(), QAccessible::VisibleDataChanged);
     QAccessible::updateAccessibility(&shown);
+    for (QAccessibleInterface* chosen : accessible->grid()->selectedCells()) {
+        QAccessibleEvent selected(chosen, QAccessible::Selection);
+        QAccessible::updateAccessibility(&selected);
+    }
+    QAccessibleEvent described(accessible, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
+}
+
+QString chosenDayText(const KXMiniCalendar& calendar)
+{
+    const KXDateTime chosen = calendar.selectedDay();
+    return chosen == kx::nullDate ? QString() : dayText(kx::stripTime(chosen));
 }
 
 } // namespace kxminicalendaraccessible

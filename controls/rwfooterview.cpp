@@ -1,5 +1,6 @@
 #include "controls/rwfooterview.h"
 
+#include "controls/accessiblerole.h"
 #include "controls/kitcolors.h"
 
 #include <QPainter>
@@ -11,6 +12,12 @@ RWFooterView::RWFooterView(QWidget* parent)
     , m_borderColor(KitColors::grid())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void RWFooterView::setToolBarName(const QString& name)
+{
+    kx::setAccessibleRole(*this, QAccessible::ToolBar);
+    setAccessibleName(name);
 }
 
 void RWFooterView::setDrawsFooter(bool draws)

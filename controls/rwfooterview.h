@@ -22,6 +22,10 @@ public:
 
     bool isOpaque() const { return m_drawsBackground; }
 
+    // Screen readers meet the bar as a tool bar of this name (that of the list it serves), not
+    // as a nameless panel. Call it as the bar is made.
+    void setToolBarName(const QString& name);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QStringList>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -36,6 +37,30 @@ QStringList plainParagraphs(const QString& text)
     return paragraphs;
 }
 
+// Report text is set without ligatures. The PDF writer gives each glyph the character that
+// the font's map leads to it, so a ligature would stand in the file's text as its presentation
+// form ("\uFB00" for "ff") and a search for the plain letters would miss the word. Qt's shaper
+// sets no ligatures where a letter spacing is set, and 100 per cent keeps the letters and their
+// kerning where they are; a spacing of the text's own keeps them apart already.
+constexpr qreal unchangedSpacing = 100;
+
+QFont fontWithoutLigatures(QFont font)
+{
+    if (font.letterSpacing() == 0)
+        font.setLetterSpacing(QFont::PercentageSpacing, unchangedSpacing);
+    return font;
+}
+
+// A run's format may set a spacing of nothing, which would bring the ligatures back.
+QTextCharFormat formatWithoutLigatures(QTextCharFormat format)
+{
+    if (format.fontLetterSpacing() == 0) {
+        format.setFontLetterSpacingType(QFont::PercentageSpacing);
+        format.setFontLetterSpacing(unchangedSpacing);
+    }
+    return format;
+}
+
 } // namespace
 
 TextFlow::TextFlow(const QString& text, const TextAttributes& attributes)
@@ -45,7 +70,7 @@ TextFlow::TextFlow(const QString& text, const TextAttributes& attributes)
     for (const QString& paragraph : plainParagraphs(text)) {
         m_paragraphs.push_back({paragraph,
                                 {},
-                                attributes.font,
+                                fontWithoutLigatures(attributes.font),
                                 attributes.color,
                                 attributes.alignment,
                                 attributes.wraps});
@@ -57,15 +82,20 @@ TextFlow::TextFlow(const QTextDocument& text)
     if (text.isEmpty())
         return;
     for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
-        TextParagraph paragraph{
-            {}, {}, text.defaultFont(), QColor(Qt::black), block.blockFormat().alignment(), true};
+        TextParagraph paragraph{{},
+                                {},
+                                fontWithoutLigatures(text.defaultFont()),
+                                QColor(Qt::black),
+                                block.blockFormat().alignment(),
+                                true};
         for (auto run = block.begin(); !run.atEnd(); ++run) {
             const QTextFragment fragment = run.fragment();
             const QTextCharFormat format = fragment.charFormat();
             if (format.isImageFormat() || format.objectType() != QTextFormat::NoObject)
                 continue;
             const QString characters = fragment.text();
-            paragraph.formats.append({int(paragraph.text.size()), int(characters.size()), format});
+            paragraph.formats.append({int(paragraph.text.size()), int(characters.size()),
+                                      formatWithoutLigatures(format)});
             paragraph.text += characters;
         }
         m_paragraphs.push_back(std::move(paragraph));

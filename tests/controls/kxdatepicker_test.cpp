@@ -10,8 +10,11 @@
 #include "tests/support/loggedwarnings.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QClipboard>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -278,6 +281,38 @@ TEST_F(PickerFixture, WhileTheCalendarShowsItsKeysMoveTheDayAndReturnTakesIt)
         other->setFocus();
         EXPECT_EQ(datePicker->objectValue(), move.to);
     }
+}
+
+// The calendar showed its days to screen readers, which stay on the field, and never told
+// them the day its keys had chosen. The calendar describes itself by that day, and so does the
+// field while the calendar shows.
+TEST_F(PickerFixture, ScreenReadersHearTheDayTheCalendarsKeysChoose)
+{
+    const auto description = [](QObject* object) {
+        return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Description);
+    };
+    const auto dayName = [](int day) {
+        return QLocale().toString(QDate(2024, 3, day), QLocale::LongFormat);
+    };
+    KXMiniCalendar* calendar = KXDatePicker::sharedCalendar();
+
+    editEuropean(utc(2024, 3, 15, 10, 30));
+    QTest::mouseClick(datePicker, Qt::LeftButton, {},
+                      KXDatePicker::buttonRectForFrame(datePicker->rect()).center());
+    ASSERT_TRUE(datePicker->isPopoverShown());
+    EXPECT_EQ(description(calendar), dayName(15));
+    EXPECT_EQ(description(datePicker), dayName(15));
+
+    QTest::keyClick(datePicker, Qt::Key_Right);
+    EXPECT_EQ(description(calendar), dayName(16));
+    EXPECT_EQ(description(datePicker), dayName(16));
+    // Typing moves the calendar's day as well.
+    QTest::keyClicks(datePicker, u"20"_s);
+    EXPECT_EQ(description(datePicker), dayName(20));
+
+    QTest::keyClick(datePicker, Qt::Key_Escape);
+    ASSERT_FALSE(datePicker->isPopoverShown());
+    EXPECT_TRUE(description(datePicker).isEmpty());
 }
 
 // Every day chosen in the calendar printed "NewDate: … DefaultDate: …".

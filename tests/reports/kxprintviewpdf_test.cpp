@@ -157,6 +157,39 @@ TEST_F(KXPrintViewPdfTest, ThreePageReportReadsBackWordForWord)
     EXPECT_EQ(found, notePhrases);
 }
 
+// The PDF's text held the font's ligatures ("Kick-o\uFB00", "\uFB01nal"), so that a search
+// for the words as typed missed them: it holds the plain letters, in every kind of text.
+TEST_F(KXPrintViewPdfTest, TheTextHoldsThePlainLettersOfLigatures)
+{
+    const QString phrase = u"Kick-off final offer for fluffy waffles"_s;
+    setCellText(settings->headerLeftText(), phrase);
+    const auto view = makeView([&phrase](TestReportView& report) {
+        auto title = std::make_unique<VLPrintingPartText>();
+        title->setFont(report.titleFont());
+        title->setWraps(true);
+        title->setString(phrase);
+        report.addPrintingPart(std::move(title));
+        auto row = std::make_unique<VLPrintingPartTable>();
+        VLPrintingPartTableColumn* column = row->addColumnOfType(0);
+        column->setFont(report.contentFont());
+        column->setWidth(400);
+        column->setObjectValue(phrase);
+        report.addPrintingPart(std::move(row));
+        report.addPrintingPart(textPart(phrase));
+    });
+    const QString path = folder.filePath(u"ligatures.pdf"_s);
+    ASSERT_TRUE(view->generatePdfDataAtURL(QUrl::fromLocalFile(path)));
+
+    // As read, not taken apart as pdfText() does.
+    const QString text = QString::fromUtf8(popplerOutput(u"pdftotext"_s, {path, u"-"_s}));
+    static const QRegularExpression space(u"\\s+"_s);
+    const QStringList words = text.split(space, Qt::SkipEmptyParts);
+    for (const QString& word : phrase.split(u' '))
+        EXPECT_EQ(words.count(word), 4) << word.toStdString() << " in " << text.toStdString();
+    static const QRegularExpression ligature(u"[\\x{FB00}-\\x{FB06}]"_s);
+    EXPECT_FALSE(text.contains(ligature)) << text.toStdString();
+}
+
 struct WordBox
 {
     QString word;

@@ -20,6 +20,7 @@
 #include "workspaces/common/meetinglocationfield.h"
 #include "workspaces/plan/meetingpropsfields.h"
 #include "workspaces/plan/vlmeetingagendaviewcontroller.h"
+#include "workspaces/plan/vlmeetingattachmentsviewcontroller.h"
 #include "workspaces/plan/vlmeetingobjectivesviewcontroller.h"
 #include "workspaces/plan/vlmeetingparticipantsviewcontroller.h"
 #include "workspaces/plan/vlmeetingpropsviewcontroller.h"
@@ -30,6 +31,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -300,6 +302,84 @@ TEST_P(PlanFooterKeysTest, TabReachesTheDeleteButtonThatActsOnTheChosenRow)
 
 INSTANTIATE_TEST_SUITE_P(Sections, PlanFooterKeysTest, testing::ValuesIn(footerCases),
                          [](const testing::TestParamInfo<FooterCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct MoveToEndCase
+{
+    const char* name;
+    std::function<PlanTableSection&(VLPlanController&)> section;
+    // -1 moves the second row to the top, 1 the row before the last to the bottom.
+    int direction;
+    // The footer's button that has the keyboard once the move button is disabled.
+    QString keptBy;
+};
+
+const MoveToEndCase moveToEndCases[] = {
+    {"ObjectiveToTheBottom", footerCases[1].section, 1, u"\u25B2"_s},
+    {"ObjectiveToTheTop", footerCases[1].section, -1, u"\u25BC"_s},
+    {"AgendaItemToTheBottom", footerCases[2].section, 1, u"\u2026"_s},
+};
+
+class PlanMoveToEndKeysTest : public PlanKeysTest, public testing::WithParamInterface<MoveToEndCase>
+{};
+
+// Moving a row to the end of its table disabled the move button, and Qt sent its keyboard on to
+// the next control of the window: the fold button of the section below, which the next Space
+// folded. The keyboard stays in the footer, on the nearest button still enabled.
+TEST_P(PlanMoveToEndKeysTest, TheKeyboardStaysInTheFooterAndSpaceFoldsNothing)
+{
+    WorkspaceTest::showActiveWindow();
+    ASSERT_TRUE(selectMeetingRow(SampleProject::minutedMeeting));
+    QApplication::processEvents();
+    PlanTableSection& section = GetParam().section(plan());
+    QTableView& table = section.tableView();
+    const int rows = table.model()->rowCount();
+    ASSERT_GE(rows, 2);
+    const int direction = GetParam().direction;
+    const int end = direction > 0 ? rows - 1 : 0;
+    section.selectRows({end - direction});
+    table.setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+
+    const auto focusedButton = [&section]() -> QToolButton* {
+        auto* button = qobject_cast<QToolButton*>(QApplication::focusWidget());
+        return button && section.footerView().isAncestorOf(button) ? button : nullptr;
+    };
+    const QString move = direction > 0 ? u"\u25BC"_s : u"\u25B2"_s;
+    for (int tab = 0; tab < 4 && !(focusedButton() && focusedButton()->text() == move); ++tab)
+        pressKey(Qt::Key_Tab);
+    ASSERT_TRUE(focusedButton());
+    ASSERT_EQ(focusedButton()->text(), move);
+
+    pressKey(Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(section.selectedRows(), QList<int>{end});
+    ASSERT_TRUE(focusedButton());
+    EXPECT_EQ(focusedButton()->text(), GetParam().keptBy);
+
+    const std::vector<VLDisclosureViewController*> panels{
+        &plan().propsController(), &plan().participantsController(), &plan().objectivesController(),
+        &plan().agendaController(), &plan().attachmentsController()};
+    std::vector<bool> expanded;
+    for (const VLDisclosureViewController* panel : panels)
+        expanded.push_back(panel->isPanelExpanded());
+    // Space on the options button opens its menu, which the next turn of the loop closes.
+    QTimer::singleShot(0, [] {
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+    });
+    pressKey(Qt::Key_Space);
+    QApplication::processEvents();
+    for (std::size_t panel = 0; panel < panels.size(); ++panel)
+        EXPECT_EQ(panels[panel]->isPanelExpanded(), expanded[panel]) << panel;
+    // The window's own keyboard, which a menu closed in the offscreen platform does not
+    // activate again.
+    EXPECT_TRUE(section.footerView().isAncestorOf(table.window()->focusWidget()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, PlanMoveToEndKeysTest, testing::ValuesIn(moveToEndCases),
+                         [](const testing::TestParamInfo<MoveToEndCase>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -12,6 +12,7 @@
 #include "model/vlattachmentitem.h"
 #include "model/vlmeeting.h"
 #include "model/vlmeetingentry.h"
+#include "model/vlparticipant.h"
 #include "tests/support/accessibletext.h"
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/fakecommand.h"
@@ -141,6 +142,46 @@ TEST_F(ArchiveTest, ShowsTheChosenMeetingsCardAboveItsEntries)
     for (qsizetype row = 1; row < 4; ++row)
         EXPECT_EQ(entryRows()[row],
                   QString::number(entries[row - 1]->uid() + 1) + u' ' + entries[row - 1]->title());
+}
+
+// Screen readers read a card as the list's cell: an entry's card read only its number and
+// title, so that its notes could not be read at all. It reads what the card shows.
+TEST_F(ArchiveTest, ScreenReadersReadWhatTheCardsShowNotesIncluded)
+{
+    selectRows({0});
+    const auto archived = archive().entriesModel().itemAt(1)->entry;
+    ASSERT_TRUE(archived);
+    archived->setNotes(u"Ask the harbour master\nabout the crane"_s);
+    selectRows({1});
+    selectRows({0});
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&archive().entriesList());
+    ASSERT_TRUE(list && list->tableInterface());
+    const auto cardText = [list](int row) {
+        QAccessibleInterface* cell = list->tableInterface()->cellAt(row, 0);
+        return cell ? cell->text(QAccessible::Name) : QString();
+    };
+
+    const QString entry = cardText(1);
+    EXPECT_TRUE(entry.startsWith(QString::number(archived->uid() + 1) + u' ' + archived->title()))
+        << entry.toStdString();
+    EXPECT_TRUE(
+        entry.endsWith(archiveText(u"Notes"_s) + u" Ask the harbour master\nabout the crane"_s))
+        << entry.toStdString();
+    for (const QString& shown : {archived->localizedTypeString(), archived->localizedStateString()})
+        EXPECT_TRUE(entry.contains(u", "_s + shown + u", "_s)) << shown.toStdString();
+    if (archived->responsible()) {
+        EXPECT_TRUE(entry.contains(archived->responsible()->displayNameWithCompany()));
+    }
+    EXPECT_FALSE(entry.contains(archiveText(u"NoResponsibleAssigned"_s)));
+
+    const QString card = cardText(0);
+    const auto shownMeeting = archive().currentMeeting();
+    EXPECT_TRUE(card.startsWith(shownMeeting->name() + u", "_s + archiveText(u"Date"_s) + u' '))
+        << card.toStdString();
+    EXPECT_TRUE(card.contains(archiveText(u"Duration"_s) + u' ' + shownMeeting->durationString()));
+    if (!shownMeeting->location().isEmpty()) {
+        EXPECT_TRUE(card.endsWith(archiveText(u"Location"_s) + u' ' + shownMeeting->location()));
+    }
 }
 
 TEST_F(ArchiveTest, StatusTellsWhyNoEntriesShow)

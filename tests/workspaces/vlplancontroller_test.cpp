@@ -523,6 +523,29 @@ TEST_F(PlanTest, FooterButtonsActOnTheRowClickedInTheirTable)
     EXPECT_EQ(rowsUnderMenu, QList<int>{1});
 }
 
+// The bars of buttons under Plan's lists and tables were nameless panels, which screen readers
+// met as focusable fillers: each is a tool bar named by the list it serves.
+TEST_F(PlanTest, ScreenReadersMeetTheButtonBarsAsToolBarsNamedByTheirLists)
+{
+    ASSERT_TRUE(selectMeetingRow(SampleProject::minutedMeeting));
+    std::vector<std::pair<QWidget*, QString>> bars;
+    for (const QAbstractItemView* list : {&plan().meetingsTable(), &plan().templatesTable()})
+        bars.emplace_back(list->parentWidget()->findChild<RWFooterView*>(), list->accessibleName());
+    for (const PlanTableSection* section : std::initializer_list<const PlanTableSection*>{
+             &plan().participantsController(), &plan().objectivesController(),
+             &plan().agendaController(), &plan().attachmentsController()})
+        bars.emplace_back(&section->footerView(), section->title());
+    for (const auto& [bar, name] : bars) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(bar);
+        ASSERT_FALSE(name.isEmpty());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(bar);
+        ASSERT_TRUE(accessible);
+        EXPECT_EQ(accessible->role(), QAccessible::ToolBar);
+        EXPECT_EQ(accessible->text(QAccessible::Name), name);
+    }
+}
+
 // The editor that opens for a row added with "+" takes the keyboard in the field where the
 // new record is filled in first, not on a button below the fields.
 TEST_F(PlanTest, TheEditorOfARowAddedWithThePlusButtonFocusesItsFirstField)

@@ -12,9 +12,11 @@
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStringList>
 #include <QStyle>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -92,6 +94,46 @@ void drawCaption(QPainter& painter, const QFont& font, const QRect& rect, const 
     painter.setFont(font);
     painter.setPen(palette.color(QPalette::PlaceholderText));
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption);
+}
+
+// The rows of values under a meeting card's name: caption and value.
+std::array<std::pair<QString, QString>, meetingValueRows>
+meetingValues(const VLMeeting& meeting, const DocumentDateFormatter& dates)
+{
+    const QString appointment = u"%1 - %2 "_s.arg(dates.stringFromDate(meeting.start()),
+                                                  dates.stringFromDate(meeting.finish()));
+    return {{
+        {text(u"Date"_s), appointment},
+        {text(u"Duration"_s), meeting.durationString()},
+        {text(u"Invited"_s), dates.stringFromDate(meeting.invitationDate())},
+        {text(u"Archived"_s), dates.stringFromDate(meeting.archivationDate())},
+        {text(u"Type"_s), meeting.meetingType() ? meeting.meetingType()->name() : QString()},
+    }};
+}
+
+// The parts of an entry card's row under its title: responsible, due date and start date, each
+// its text and whether that is the placeholder of a missing value.
+std::array<std::pair<QString, bool>, entryRowParts - 1>
+entryRowValues(const VLMeetingEntry& entry, const DocumentDateFormatter& dates)
+{
+    const auto dated = [&dates](const QString& captionKey, const QDateTime& date,
+                                const QString& placeholderKey) {
+        return date.isValid() ? text(captionKey) + u": "_s + dates.stringFromDate(date)
+                              : text(placeholderKey);
+    };
+    const std::shared_ptr<VLParticipant>& responsible = entry.responsible();
+    return {{
+        {responsible ? responsible->displayNameWithCompany() : text(u"NoResponsibleAssigned"_s),
+         !responsible},
+        {dated(u"DueDate"_s, entry.dueDate(), u"NoDueDate"_s), !entry.dueDate().isValid()},
+        {dated(u"StartDate"_s, entry.startDate(), u"NoStartDate"_s), !entry.startDate().isValid()},
+    }};
+}
+
+// A caption and its value as one reading; nothing without a value.
+QString captioned(const QString& caption, const QString& value)
+{
+    return value.trimmed().isEmpty() ? QString() : caption + u' ' + value.trimmed();
 }
 
 } // namespace
@@ -206,18 +248,8 @@ void VLArchiveCardsDelegate::paintMeeting(QPainter& painter, const QRect& rect, 
     if (!nameHeight)
         return;
     y += *nameHeight + meetingNameGap;
-    const DocumentDateFormatter& dates = m_document.longDateFormatter();
-    const QString appointment = u"%1 - %2 "_s.arg(dates.stringFromDate(meeting.start()),
-                                                  dates.stringFromDate(meeting.finish()));
-    const std::pair<QString, QString> rows[] = {
-        {text(u"Date"_s), appointment},
-        {text(u"Duration"_s), meeting.durationString()},
-        {text(u"Invited"_s), dates.stringFromDate(meeting.invitationDate())},
-        {text(u"Archived"_s), dates.stringFromDate(meeting.archivationDate())},
-        {text(u"Type"_s), meeting.meetingType() ? meeting.meetingType()->name() : QString()},
-    };
     const int valueX = rect.left() + meetingValueX;
-    for (const auto& [caption, value] : rows) {
+    for (const auto& [caption, value] : meetingValues(meeting, m_document.longDateFormatter())) {
         drawCaption(painter, font, QRect(left, y, valueX - left, meetingRowHeight), caption,
                     palette);
         painter.setPen(palette.color(QPalette::Text));
@@ -272,23 +304,10 @@ void VLArchiveCardsDelegate::paintEntry(QPainter& painter, const QRect& rect, in
     y += *titleHeight;
 
     // Responsible, due date and start date share one row with the attachments.
-    const DocumentDateFormatter& dates = m_document.longDateFormatter();
-    const auto dated = [&dates](const QString& captionKey, const QDateTime& date,
-                                const QString& placeholderKey) {
-        return date.isValid() ? text(captionKey) + u": "_s + dates.stringFromDate(date)
-                              : text(placeholderKey);
-    };
-    const std::shared_ptr<VLParticipant>& responsible = entry.responsible();
-    const std::pair<QString, bool> parts[] = {
-        {responsible ? responsible->displayNameWithCompany() : text(u"NoResponsibleAssigned"_s),
-         !responsible},
-        {dated(u"DueDate"_s, entry.dueDate(), u"NoDueDate"_s), !entry.dueDate().isValid()},
-        {dated(u"StartDate"_s, entry.startDate(), u"NoStartDate"_s), !entry.startDate().isValid()},
-    };
     const int partWidth = textWidth / entryRowParts;
     int x = textX;
     painter.setFont(font);
-    for (const auto& [value, placeholder] : parts) {
+    for (const auto& [value, placeholder] : entryRowValues(entry, m_document.longDateFormatter())) {
         painter.setPen(palette.color(placeholder ? QPalette::PlaceholderText : QPalette::Text));
         painter.drawText(QRect(x, y + 4, partWidth - 6, meetingRowHeight),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
@@ -307,4 +326,33 @@ void VLArchiveCardsDelegate::paintEntry(QPainter& painter, const QRect& rect, in
                 palette);
     drawWrapped(painter, font, QRect(textX, y, textWidth, rect.height()), entry.notes(),
                 text(u"NoNotes"_s), palette, shownBottom);
+}
+
+// Reading
+
+QString vlarchivecard::accessibleText(const VLArchiveEntryItem& item,
+                                      const DocumentDateFormatter& dates)
+{
+    QStringList parts;
+    if (item.isGroup || !item.entry) {
+        if (!item.meeting)
+            return {};
+        parts << item.meeting->name();
+        for (const auto& [caption, value] : meetingValues(*item.meeting, dates))
+            parts << captioned(caption, value);
+        parts << captioned(text(u"Location"_s), item.meeting->location());
+    } else {
+        const VLMeetingEntry& entry = *item.entry;
+        // Entries are numbered from 1.
+        parts << QString::number(entry.uid() + 1) + u' ' + entry.title()
+              << entry.localizedTypeString() << entry.localizedStateString();
+        for (const auto& [value, placeholder] : entryRowValues(entry, dates)) {
+            if (!placeholder)
+                parts << value;
+        }
+        parts << captioned(text(u"Excluded"_s), entry.excludedParticipantsString())
+              << captioned(text(u"Notes"_s), entry.notes());
+    }
+    parts.removeAll(QString());
+    return parts.join(u", "_s);
 }

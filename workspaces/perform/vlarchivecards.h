@@ -4,7 +4,9 @@
 #include <QRect>
 #include <QStyledItemDelegate>
 
+class DocumentDateFormatter;
 class VLArchiveEntriesModel;
+struct VLArchiveEntryItem;
 class VLDocument;
 class VLMeeting;
 class VLMeetingEntry;
@@ -71,3 +73,12 @@ private:
     const VLArchiveEntriesModel& m_model;
     const VLArchiveCardMetrics& m_metrics;
 };
+
+namespace vlarchivecard {
+
+// What screen readers read of a card: a meeting's name and the values under it with their
+// captions; an entry's number and title, type, state, responsible person, dates, excluded
+// participants and notes. What a card has none of is left out.
+QString accessibleText(const VLArchiveEntryItem& item, const DocumentDateFormatter& dates);
+
+} // namespace vlarchivecard

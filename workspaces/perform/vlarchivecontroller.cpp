@@ -259,7 +259,7 @@ QWidget* VLArchiveController::makeSearchContainer()
 
 QWidget* VLArchiveController::makeContentPane()
 {
-    m_entriesModel = new VLArchiveEntriesModel(this);
+    m_entriesModel = new VLArchiveEntriesModel(document().longDateFormatter(), this);
     m_entriesModel->setSizeProvider(
         [this](int row) { return QSize(m_entriesList->viewport()->width(), rowHeight(row)); });
     m_entriesList = new QListView;

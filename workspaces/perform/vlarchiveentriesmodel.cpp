@@ -2,11 +2,13 @@
 
 #include "model/vlmeeting.h"
 #include "model/vlmeetingentry.h"
+#include "workspaces/perform/vlarchivecards.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-VLArchiveEntriesModel::VLArchiveEntriesModel(QObject* parent)
+VLArchiveEntriesModel::VLArchiveEntriesModel(const DocumentDateFormatter& dates, QObject* parent)
     : QAbstractListModel(parent)
+    , m_dates(dates)
 {}
 
 void VLArchiveEntriesModel::setRows(QList<VLArchiveEntryItem> rows)
@@ -43,6 +45,8 @@ QVariant VLArchiveEntriesModel::data(const QModelIndex& index, int role) const
             return item->meeting ? item->meeting->name() : QString();
         // Entries are numbered from 1.
         return QString(QString::number(item->entry->uid() + 1) + u' ' + item->entry->title());
+    case Qt::AccessibleTextRole:
+        return vlarchivecard::accessibleText(*item, m_dates);
     case Qt::SizeHintRole:
         return m_sizeProvider ? QVariant(m_sizeProvider(index.row())) : QVariant();
     default:

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class DocumentDateFormatter;
 class VLMeeting;
 class VLMeetingEntry;
 
@@ -19,8 +20,9 @@ struct VLArchiveEntryItem
     bool isGroup = false;
 };
 
-// The rows of the Archive workspace's entries list. A row reads as the meeting's name or as
-// the entry's number and title; its size comes from the size provider.
+// The rows of the Archive workspace's entries list. A row shows as the meeting's name or as
+// the entry's number and title, and screen readers read what its card shows, dates in the
+// formatter's form; its size comes from the size provider.
 class VLArchiveEntriesModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -28,7 +30,7 @@ class VLArchiveEntriesModel : public QAbstractListModel
 public:
     using SizeProvider = std::function<QSize(int row)>;
 
-    explicit VLArchiveEntriesModel(QObject* parent = nullptr);
+    explicit VLArchiveEntriesModel(const DocumentDateFormatter& dates, QObject* parent = nullptr);
 
     const QList<VLArchiveEntryItem>& rows() const { return m_rows; }
     void setRows(QList<VLArchiveEntryItem> rows);
@@ -40,6 +42,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
+    const DocumentDateFormatter& m_dates;
     QList<VLArchiveEntryItem> m_rows;
     SizeProvider m_sizeProvider;
 };

@@ -1,5 +1,6 @@
 #include "workspaces/plan/plantablesection.h"
 
+#include "controls/buttonbarfocus.h"
 #include "controls/kithooks.h"
 #include "controls/kxpopoverbackgroundview.h"
 #include "controls/menubutton.h"
@@ -80,6 +81,7 @@ void PlanTableSection::loadTable(QAbstractItemModel* model, QWidget* below, QWid
     m_footer->setFixedHeight(footerHeight);
     m_footer->setDrawsBackground(false);
     m_footer->setBorderColor(QColor::fromRgbF(190 / 255.0, 193 / 255.0, 198 / 255.0));
+    m_footer->setToolBarName(title());
     // A press on the footer or its buttons leaves the keyboard with the table, which the
     // workspace behind them would take otherwise.
     m_footer->setFocusPolicy(Qt::ClickFocus);
@@ -549,14 +551,10 @@ void PlanTableSection::editorFollowsChangedRow(int row)
 void PlanTableSection::updateButtons()
 {
     const QList<int> rows = currentMeeting() ? selectedRows() : QList<int>();
-    if (m_buttons.add)
-        m_buttons.add->setEnabled(currentMeeting() != nullptr);
-    if (m_buttons.remove)
-        m_buttons.remove->setEnabled(!rows.isEmpty());
-    if (m_buttons.up)
-        m_buttons.up->setEnabled(canMoveRow(rows, -1));
-    if (m_buttons.down)
-        m_buttons.down->setEnabled(canMoveRow(rows, 1));
+    kx::setBarButtonsEnabled({{m_buttons.add, currentMeeting() != nullptr},
+                              {m_buttons.remove, !rows.isEmpty()},
+                              {m_buttons.up, canMoveRow(rows, -1)},
+                              {m_buttons.down, canMoveRow(rows, 1)}});
 }
 
 void PlanTableSection::focusTable()

@@ -180,7 +180,8 @@ protected:
     // shows it anew.
     void editorFollowsChangedRow(int row);
     // Add with a current meeting, delete with selected rows, up and down with one selected row
-    // that can move that way; done after each change of the meeting or the selection.
+    // that can move that way; done after each change of the meeting or the selection. A button
+    // going disabled with the keyboard hands it to the nearest enabled one of the footer.
     void updateButtons();
     // The table takes the keyboard focus, ending the edit in progress.
     void focusTable();

@@ -304,6 +304,7 @@ QWidget* VLPlanController::buildList(List& list, const QString& titleKey)
     list.footer->setObjectName(list.isMeetings ? u"meetingFooterView"_s : u"templateFooterView"_s);
     list.footer->setDrawsBackground(false);
     list.footer->setBorderColor(QColor::fromRgbF(190 / 255.0, 193 / 255.0, 198 / 255.0));
+    list.footer->setToolBarName(title->text());
     auto* footerLayout = new QHBoxLayout(list.footer);
     footerLayout->setContentsMargins(4, 2, 4, 2);
     footerLayout->setSpacing(2);
