@@ -175,6 +175,7 @@ void VLActivityListPopoverController::checkHeight()
     const int count = static_cast<int>(m_tasks.tasks().size());
     m_titleLabel->setText(popoverText(count > 0 ? u"Activities"_s : u"NoActivities"_s));
     m_content->setWindowTitle(m_titleLabel->text());
+    m_tableView->setAccessibleName(m_titleLabel->text());
     m_button->setHidden(count == 0);
     checkButtonTitle();
     m_tableView->setFixedHeight(count > 4 ? maximumTableHeight : rowHeight * count);

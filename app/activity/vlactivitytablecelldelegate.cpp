@@ -162,6 +162,8 @@ void drawFocus(QPainter* painter, const QStyleOptionViewItem& option, const QRec
                      ? VLActivityTableCellDelegate::buttonRect(row).adjusted(-3, -3, 3, 3)
                      : row.adjusted(1, 1, -1, -1);
     focus.backgroundColor = option.palette.color(QPalette::Base);
+    // Styles draw the frame only where the keyboard moved, and it always did to come here.
+    focus.state |= QStyle::State_KeyboardFocusChange;
     QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter,
                                          option.widget);
 }

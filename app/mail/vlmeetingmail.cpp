@@ -250,7 +250,7 @@ void VLMeetingMail::sendToRecipients(Kind kind, const QStringList& recipients)
     const QString titlePrefix = text(kind == Kind::Invitation ? u"DocumentTitleInvitation"_s
                                                               : u"DocumentTitleMeetingMinutes"_s);
     for (const QStringList& mailRecipients : mails) {
-        // The row names its meeting, as two meetings' invitations read alike otherwise.
+        // The row names its meeting first, as two meetings' invitations read alike otherwise.
         const QString taskTitle = text(u"MailTaskTitle"_s)
                                       .arg(titlePrefix, m_meeting->displayName(),
                                            mailRecipients.join(u';'));

@@ -71,7 +71,7 @@ private:
     SmtpPasswordStore* m_passwordStore;
     // The account of the next run; a run uses it up.
     std::unique_ptr<SmtpAccountCapture> m_account;
-    // The delivery of the last run; it names the refused recipients once it has ended.
+    // The delivery of the last run; it names the recipients who got the mail once it ended.
     std::shared_ptr<SendMailWork> m_work;
     std::shared_ptr<const void> m_attachmentsLease;
     std::weak_ptr<const VLMeeting> m_meeting;

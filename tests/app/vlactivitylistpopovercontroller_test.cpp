@@ -356,6 +356,7 @@ TEST_F(ActivityKeyboardTest, ScreenReadersMeetEachRowsButtonByNameAndPressIt)
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(controller->tableView());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), popoverText(u"Activities"_s));
     ASSERT_EQ(list->childCount(), 2);
     QAccessibleInterface* row = list->child(1);
     ASSERT_NE(row, nullptr);

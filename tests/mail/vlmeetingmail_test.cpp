@@ -121,8 +121,7 @@ TEST_F(MeetingMailTest, SeparateSmtpMailsQueueOneTaskPerRecipientAndTheFourthWai
     // Each row names its meeting.
     for (int n = 0; n < 4; ++n)
         EXPECT_EQ(host.list.tasks()[n]->title(),
-                  u"Meeting Invitation \u201c%1\u201d, %2"_s.arg(meeting->displayName(),
-                                                                  recipients[n]));
+                  u"%1: Meeting Invitation to %2"_s.arg(meeting->displayName(), recipients[n]));
     EXPECT_EQ(host.list.numberOfTasksRunning(), 3u);
     EXPECT_EQ(host.list.tasks()[3]->state(), VLTask::Waiting);
     EXPECT_TRUE(errors.isEmpty());
@@ -168,7 +167,7 @@ TEST_F(MeetingMailTest, ACancelledSheetSendsNothingAndTheSheetsAnswerIsWhatIsSen
     mail().sendMeetingMinutes();
     ASSERT_EQ(host.list.tasks().size(), 1);
     EXPECT_EQ(host.list.tasks()[0]->title(),
-              u"Meeting Minutes \u201c%1\u201d, dora@example.org"_s.arg(meeting->displayName()));
+              u"%1: Meeting Minutes to dora@example.org"_s.arg(meeting->displayName()));
 }
 
 TEST_F(MeetingMailTest, XdgEmailGetsEveryValueAsOneArgument)
