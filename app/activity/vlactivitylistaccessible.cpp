@@ -216,9 +216,9 @@ public:
         if (!list()->hasFocus() || !current.isValid())
             return nullptr;
         RowAccessible* focused = row(current.row());
-        return focused && list()->isButtonFocused() ? static_cast<QAccessibleInterface*>(
-                                                          focused->button())
-                                                    : focused;
+        return focused && list()->isButtonFocused()
+                   ? static_cast<QAccessibleInterface*>(focused->button())
+                   : focused;
     }
 
     int childCount() const override { return rowCount(); }
@@ -251,10 +251,7 @@ public:
         return column == 0 ? this->row(row) : nullptr;
     }
     int columnCount() const override { return 1; }
-    int rowCount() const override
-    {
-        return list()->model() ? list()->model()->rowCount() : 0;
-    }
+    int rowCount() const override { return list()->model() ? list()->model()->rowCount() : 0; }
     QString columnDescription(int) const override { return {}; }
     QString rowDescription(int) const override { return {}; }
     int selectedCellCount() const override { return 0; }

@@ -164,8 +164,7 @@ void drawFocus(QPainter* painter, const QStyleOptionViewItem& option, const QRec
     focus.backgroundColor = option.palette.color(QPalette::Base);
     // Styles draw the frame only where the keyboard moved, and it always did to come here.
     focus.state |= QStyle::State_KeyboardFocusChange;
-    QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter,
-                                         option.widget);
+    QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
 }
 
 } // namespace

@@ -54,8 +54,8 @@ bool haveSameContents(const QString& first, const QString& second)
         return one.isFile() && other.isFile() && haveSameBytes(first, second);
     if (!one.isDir() || !other.isDir())
         return false;
-    const QDir::Filters entries = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                  QDir::System;
+    const QDir::Filters entries =
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
     const QStringList names = QDir(first).entryList(entries, QDir::Name);
     if (names != QDir(second).entryList(entries, QDir::Name))
         return false;

@@ -63,8 +63,8 @@ QString VLMailMesage::senderAddress() const
 bool VLMailMesage::isSameMailAs(const VLMailMesage& other) const
 {
     if (m_sender != other.m_sender || m_recipients != other.m_recipients ||
-        m_subject != other.m_subject || m_htmlBody != other.m_htmlBody ||
-        m_body != other.m_body || m_attachments.size() != other.m_attachments.size())
+        m_subject != other.m_subject || m_htmlBody != other.m_htmlBody || m_body != other.m_body ||
+        m_attachments.size() != other.m_attachments.size())
         return false;
     for (qsizetype index = 0; index < m_attachments.size(); ++index) {
         const QString& path = m_attachments.at(index);

@@ -251,9 +251,9 @@ void VLMeetingMail::sendToRecipients(Kind kind, const QStringList& recipients)
                                                               : u"DocumentTitleMeetingMinutes"_s);
     for (const QStringList& mailRecipients : mails) {
         // The row names its meeting first, as two meetings' invitations read alike otherwise.
-        const QString taskTitle = text(u"MailTaskTitle"_s)
-                                      .arg(titlePrefix, m_meeting->displayName(),
-                                           mailRecipients.join(u';'));
+        const QString taskTitle =
+            text(u"MailTaskTitle"_s)
+                .arg(titlePrefix, m_meeting->displayName(), mailRecipients.join(u';'));
         sendMailSMTPWithSubjectBodyRecipientsAttachmentsTaskTitle(
             report, subject, *body, mailRecipients, *files, taskTitle, folder);
     }
@@ -276,8 +276,7 @@ void VLMeetingMail::sendMailOutlookWithSubjectBodyRecipientsAttachments()
 
 void VLMeetingMail::sendMailSMTPWithSubjectBodyRecipientsAttachmentsTaskTitle(
     VLMeetingReportRenderer::Report report, const QString& subject, const QTextDocument& body,
-    const QStringList& recipients,
-    const QStringList& attachments, const QString& taskTitle,
+    const QStringList& recipients, const QStringList& attachments, const QString& taskTitle,
     const std::shared_ptr<const SessionFolder>& sessionFolder)
 {
     auto task = std::make_shared<VLSendMailTask>(m_host->smtpPasswordStore());

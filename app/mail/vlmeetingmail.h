@@ -82,8 +82,7 @@ private:
     // meeting's report they carry.
     void sendMailSMTPWithSubjectBodyRecipientsAttachmentsTaskTitle(
         VLMeetingReportRenderer::Report report, const QString& subject, const QTextDocument& body,
-        const QStringList& recipients,
-        const QStringList& attachments, const QString& taskTitle,
+        const QStringList& recipients, const QStringList& attachments, const QString& taskTitle,
         const std::shared_ptr<const SessionFolder>& sessionFolder);
 
     VLDocument* m_document;

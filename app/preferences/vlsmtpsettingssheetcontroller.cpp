@@ -396,8 +396,7 @@ void VLSMTPSettingsSheetController::onBtnOKClicked()
         m_store.writePassword(m_edtPassword->text(), stored);
 }
 
-void VLSMTPSettingsSheetController::passwordStoreDidAnswer(bool ok, const QString& error,
-                                                           bool kept)
+void VLSMTPSettingsSheetController::passwordStoreDidAnswer(bool ok, const QString& error, bool kept)
 {
     m_btnOK->setEnabled(true);
     m_btnCancel->setEnabled(true);
@@ -411,8 +410,8 @@ void VLSMTPSettingsSheetController::passwordStoreDidAnswer(bool ok, const QStrin
     // fails as the sheet says already.
     m_passwordEdited = false;
     const bool keyring = m_store.keyringAnswered();
-    QString status = keyring ? text(u"PasswordNotStoredInKeyring"_s)
-                             : text(u"PasswordNotStored"_s).arg(error);
+    QString status =
+        keyring ? text(u"PasswordNotStoredInKeyring"_s) : text(u"PasswordNotStored"_s).arg(error);
     if (kept)
         status += u' ' + text(u"PasswordKeptForSession"_s);
     if (!m_lblStatus->isHidden() && m_lblStatus->text() == status) {

@@ -247,9 +247,9 @@ struct KeyboardPlace
 
 void PrintTo(const KeyboardPlace& place, std::ostream* out)
 {
-    *out << (place.row < 0 ? std::string("all-tasks button")
-                           : "row " + std::to_string(place.row) +
-                                 (place.onButton ? " button" : ""));
+    *out << (place.row < 0
+                 ? std::string("all-tasks button")
+                 : "row " + std::to_string(place.row) + (place.onButton ? " button" : ""));
 }
 
 KeyboardPlace keyboardPlace(const VLActivityListPopoverController& controller)
@@ -299,7 +299,7 @@ TEST_F(ActivityKeyboardTest, TabGoesRoundTheRowsTheirButtonsAndTheAllTasksButton
 {
     VLActivityListPopoverController* controller = showFailed();
     ASSERT_NE(controller, nullptr);
-    const KeyboardPlace forwards[] = {{0, false}, {0, true},  {1, false},
+    const KeyboardPlace forwards[] = {{0, false}, {0, true},   {1, false},
                                       {1, true},  {-1, false}, {0, false}};
     EXPECT_EQ(keyboardPlace(*controller), forwards[0]);
     for (const KeyboardPlace& next : QList(std::begin(forwards), std::end(forwards)).mid(1)) {

@@ -261,7 +261,8 @@ TEST_P(TaskVersions, OfAFailedMailAndItsCorrectionTheNewestRunsAgain)
 INSTANTIATE_TEST_SUITE_P(
     Ways, TaskVersions,
     ::testing::Values(
-        VersionCase{"RestartAll", [](VLTaskList& list, const auto&) { list.restartAllTasks(); },
+        VersionCase{"RestartAll",
+                    [](VLTaskList& list, const auto&) { list.restartAllTasks(); },
                     {VLTask::Cancelled, VLTask::Running}},
         VersionCase{"NewerRowRestart",
                     [](VLTaskList& list, const auto& tasks) { list.restartTask(tasks[1]); },

@@ -203,7 +203,11 @@ TEST_F(SendMailWorkTest, EndingsOfTheStatusRule)
          false,
          SendMailEnding::Error,
          silent},
-        {"no greeting", u"no-greeting"_s, {u"anna@example.org"_s}, false, SendMailEnding::Error,
+        {"no greeting",
+         u"no-greeting"_s,
+         {u"anna@example.org"_s},
+         false,
+         SendMailEnding::Error,
          silent},
     };
     for (const Case& c : cases) {

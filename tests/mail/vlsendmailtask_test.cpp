@@ -346,8 +346,10 @@ TEST_F(SendMailTask, ARestartAfterTheMailFailedGoesToEveryRecipientWhoHasNotGotI
     EXPECT_EQ(task->state(), VLTask::Error);
     EXPECT_EQ(task->recipients(), QStringList{u"refused1@example.org"_s});
     ASSERT_EQ(taking.messages().size(), 1);
-    const QJsonObject envelope = QJsonDocument::fromJson(
-        fileContents(QString(taking.messages().first()).replace(u".eml"_s, u".json"_s))).object();
+    const QJsonObject envelope =
+        QJsonDocument::fromJson(
+            fileContents(QString(taking.messages().first()).replace(u".eml"_s, u".json"_s)))
+            .object();
     EXPECT_EQ(envelope[u"rcpt_tos"_s].toArray(), QJsonArray{u"anna@example.org"_s});
 }
 
@@ -388,7 +390,8 @@ TEST_F(SendMailTask, OfAMeetingsCorrectedMinutesThatFailedOnlyTheNewestGoes)
         for (const auto& task : std::as_const(tasks)) {
             ASSERT_TRUE(waitForEnd(*task));
             ASSERT_EQ(task->state(), VLTask::Error);
-            EXPECT_EQ(task->statusString(), u"The SMTP server \u201c127.0.0.1\u201d did not answer."_s);
+            EXPECT_EQ(task->statusString(),
+                      u"The SMTP server \u201c127.0.0.1\u201d did not answer."_s);
         }
 
         SmtpSink taking(u"rcpt-refused"_s);
