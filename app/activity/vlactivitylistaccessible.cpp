@@ -266,8 +266,25 @@ public:
     bool selectColumn(int) override { return false; }
     bool unselectRow(int) override { return false; }
     bool unselectColumn(int) override { return false; }
-    // Rows are known by their place, which a change may give to another task.
-    void modelChange(QAccessibleTableModelChangeEvent*) override { dropRows(); }
+    // Rows are known by their place, which rows coming or going give to other tasks; a task's
+    // change changes its row's status and what its button does.
+    void modelChange(QAccessibleTableModelChangeEvent* event) override
+    {
+        if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged) {
+            dropRows();
+            return;
+        }
+        for (int index = event->firstRow(); index <= event->lastRow(); ++index) {
+            const auto found = m_rowIds.constFind(index);
+            if (found == m_rowIds.cend())
+                continue;
+            auto* changed = static_cast<RowAccessible*>(QAccessible::accessibleInterface(*found));
+            QAccessibleEvent status(changed, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&status);
+            QAccessibleEvent button(changed->button(), QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&button);
+        }
+    }
 
 private:
     void dropRows()
