@@ -20,8 +20,6 @@ public:
     VLActivityListModel* activityModel() const;
     // Whether the keyboard is on the current row's button rather than on the row itself.
     bool isButtonFocused() const { return m_buttonFocused; }
-    // Moves the keyboard within the list: to the row, or to its button.
-    void focusRow(int row, bool onButton);
 
 protected:
     bool focusNextPrevChild(bool next) override;
@@ -30,6 +28,8 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    // Moves the keyboard within the list: to the row, or to its button.
+    void focusRow(int row, bool onButton);
     // The rows and their buttons in the keyboard's order: a row at an even stop, its button
     // at the odd one after it.
     int currentStop() const;

@@ -226,19 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A mail that failed, then its corrected version that failed too: the corrected one is the
 // one that goes, except where the user restarts the older row itself.
-struct VersionCase
-{
-    const char* name;
-    std::function<void(VLTaskList&, const QList<std::shared_ptr<FakeTask>>&)> runAgain;
-    States states;
-};
-
-void PrintTo(const VersionCase& version, std::ostream* out)
-{
-    *out << version.name;
-}
-
-class TaskVersions : public TaskListTest, public ::testing::WithParamInterface<VersionCase>
+class TaskVersions : public TaskListTest, public ::testing::WithParamInterface<RepeatCase>
 {};
 
 TEST_P(TaskVersions, OfAFailedMailAndItsCorrectionTheNewestRunsAgain)
@@ -261,28 +249,28 @@ TEST_P(TaskVersions, OfAFailedMailAndItsCorrectionTheNewestRunsAgain)
 INSTANTIATE_TEST_SUITE_P(
     Ways, TaskVersions,
     ::testing::Values(
-        VersionCase{"RestartAll",
-                    [](VLTaskList& list, const auto&) { list.restartAllTasks(); },
-                    {VLTask::Cancelled, VLTask::Running}},
-        VersionCase{"NewerRowRestart",
-                    [](VLTaskList& list, const auto& tasks) { list.restartTask(tasks[1]); },
-                    {VLTask::Cancelled, VLTask::Running}},
-        VersionCase{"OlderRowRestart",
-                    [](VLTaskList& list, const auto& tasks) { list.restartTask(tasks[0]); },
-                    {VLTask::Running, VLTask::Error}},
-        VersionCase{"NewerRowRestartWhileTheOlderRuns",
-                    [](VLTaskList& list, const auto& tasks) {
-                        list.restartTask(tasks[0]);
-                        list.restartTask(tasks[1]);
-                    },
-                    {VLTask::Running, VLTask::Running}},
-        VersionCase{"SentAgain",
-                    [](VLTaskList& list, const auto&) {
-                        auto again = std::make_shared<FakeTask>();
-                        again->setWorkName(u"minutes"_s, 2);
-                        list.addVLTask(again);
-                    },
-                    {VLTask::Cancelled, VLTask::Cancelled}}),
+        RepeatCase{"RestartAll",
+                   [](VLTaskList& list, const auto&) { list.restartAllTasks(); },
+                   {VLTask::Cancelled, VLTask::Running}},
+        RepeatCase{"NewerRowRestart",
+                   [](VLTaskList& list, const auto& tasks) { list.restartTask(tasks[1]); },
+                   {VLTask::Cancelled, VLTask::Running}},
+        RepeatCase{"OlderRowRestart",
+                   [](VLTaskList& list, const auto& tasks) { list.restartTask(tasks[0]); },
+                   {VLTask::Running, VLTask::Error}},
+        RepeatCase{"NewerRowRestartWhileTheOlderRuns",
+                   [](VLTaskList& list, const auto& tasks) {
+                       list.restartTask(tasks[0]);
+                       list.restartTask(tasks[1]);
+                   },
+                   {VLTask::Running, VLTask::Running}},
+        RepeatCase{"SentAgain",
+                   [](VLTaskList& list, const auto&) {
+                       auto again = std::make_shared<FakeTask>();
+                       again->setWorkName(u"minutes"_s, 2);
+                       list.addVLTask(again);
+                   },
+                   {VLTask::Cancelled, VLTask::Cancelled}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TaskListTest, ARowRestartOfAMailAnotherTaskStillSendsLeavesTheList)
