@@ -86,6 +86,15 @@ void VLActivityListModel::clickButton(int row)
         task->cancelTask();
 }
 
+void VLActivityListModel::restartFailedRow(int row)
+{
+    if (row < 0 || row >= m_rows.size() || m_rows.at(row)->state() != VLTask::Error)
+        return;
+    // The task may leave the list while it is told.
+    const std::shared_ptr<VLTask> task = m_rows.at(row);
+    m_tasks.restartTask(task);
+}
+
 void VLActivityListModel::taskDidChange(const VLTask* task)
 {
     for (int row = 0; row < m_rows.size(); ++row) {

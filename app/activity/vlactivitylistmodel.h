@@ -33,6 +33,8 @@ public:
     void setAlternateState(bool alternate);
     // The row's button: cancels its task, or runs a failed one again at once.
     void clickButton(int row);
+    // Runs the row's task again at once when it failed; nothing otherwise.
+    void restartFailedRow(int row);
 
 private:
     RowButton buttonFor(const VLTask& task) const;

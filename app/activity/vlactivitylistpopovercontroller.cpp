@@ -1,9 +1,11 @@
 #include "app/activity/vlactivitylistpopovercontroller.h"
 
 #include "app/activity/vlactivitylistmodel.h"
+#include "app/activity/vlactivitylistview.h"
 #include "app/activity/vlactivitytablecelldelegate.h"
 #include "app/tasks/vltasklist.h"
 #include "controls/kxpopoverbackgroundview.h"
+#include "controls/kxpopoverwindow.h"
 #include "controls/vlexpansiontooltipcontroller.h"
 #include "controls/vlpopover.h"
 #include "kit/strings.h"
@@ -68,7 +70,7 @@ VLActivityListPopoverController::VLActivityListPopoverController(VLTaskList& tas
     , m_content(new QWidget)
     , m_titleLabel(new QLabel)
     , m_button(new QPushButton(popoverText(u"CancelAll"_s)))
-    , m_tableView(new QListView)
+    , m_tableView(new VLActivityListView)
     , m_model(new VLActivityListModel(tasks, this))
     , m_cellDelegate(new VLActivityTableCellDelegate(this))
     , m_popoverDelegate(std::make_unique<ClosingObserver>([this] { popoverDidClose(); }))
@@ -82,7 +84,7 @@ VLActivityListPopoverController::VLActivityListPopoverController(VLTaskList& tas
     titleFont.setBold(true);
     m_titleLabel->setFont(titleFont);
     // Parented first, the list comes before the all-tasks button above it in the keyboard's
-    // order, and takes the keyboard when the popover opens.
+    // order, and takes the keyboard when the popover opens; Tab goes round between them.
     m_tableView->setParent(m_content);
     auto* header = new QHBoxLayout;
     header->addWidget(m_titleLabel);
@@ -139,8 +141,11 @@ void VLActivityListPopoverController::showForButton(QWidget* button)
     checkHeight();
     // The kit's edges count upwards: the list hangs below the button.
     m_popover->showRelativeToRectOfViewPreferredEdge({}, button, KXPopoverBackgroundView::MinYEdge);
-    if (QWidget* window = m_popover->popoverWindow())
+    if (KXPopoverWindow* window = m_popover->popoverWindow()) {
         window->installEventFilter(this);
+        // The list keeps the keyboard until Escape or a click elsewhere closes it.
+        window->setTabLeaves(false);
+    }
 }
 
 void VLActivityListPopoverController::hidePopover()
@@ -170,6 +175,7 @@ void VLActivityListPopoverController::checkHeight()
     const int count = static_cast<int>(m_tasks.tasks().size());
     m_titleLabel->setText(popoverText(count > 0 ? u"Activities"_s : u"NoActivities"_s));
     m_content->setWindowTitle(m_titleLabel->text());
+    m_tableView->setAccessibleName(m_titleLabel->text());
     m_button->setHidden(count == 0);
     checkButtonTitle();
     m_tableView->setFixedHeight(count > 4 ? maximumTableHeight : rowHeight * count);

@@ -18,8 +18,9 @@ class VLTaskList;
 // The activity list: a popover under a window's activity button with every background task,
 // its progress and status, a button per row to cancel or restart it, and one to cancel or
 // restart them all. Holding Alt turns restart into cancel. One shared instance exists while
-// the list is open; closing drops it. The list takes the keyboard when it opens; Escape, and
-// Tab past the all-tasks button, close it.
+// the list is open; closing drops it. The list takes the keyboard when it opens and keeps it:
+// Tab goes round its rows, their buttons and the all-tasks button (VLActivityListView), and
+// Escape closes it.
 class VLActivityListPopoverController : public QObject
 {
     Q_OBJECT

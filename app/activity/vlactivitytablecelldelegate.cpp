@@ -1,6 +1,7 @@
 #include "app/activity/vlactivitytablecelldelegate.h"
 
 #include "app/activity/vlactivitylistmodel.h"
+#include "app/activity/vlactivitylistview.h"
 #include "app/tasks/vltask.h"
 #include "controls/plaintext.h"
 #include "kit/kximage.h"
@@ -11,6 +12,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
@@ -65,7 +67,8 @@ int textRight(const QRect& row, const QModelIndex& index)
     return beside.left() - margin;
 }
 
-// Where a row's title, progress bar and status line lie, and the fonts of the two texts.
+// Where a row's title, progress bar and status lie, and the fonts of the two texts. A failed
+// row has no progress bar: its reason takes two lines where the bar and status are.
 struct RowTexts
 {
     QFont titleFont;
@@ -87,8 +90,10 @@ RowTexts rowTexts(const QStyleOptionViewItem& option, const QModelIndex& index)
     texts.bar = QRect(left, texts.title.bottom() + 4, width, 8);
     texts.statusFont = option.font;
     texts.statusFont.setPointSizeF(texts.statusFont.pointSizeF() * 0.85);
-    texts.status =
-        QRect(left, texts.bar.bottom() + 4, width, QFontMetrics(texts.statusFont).height());
+    const int statusHeight = QFontMetrics(texts.statusFont).height();
+    texts.status = QRect(left, texts.bar.bottom() + 4, width, statusHeight);
+    if (isFailed(index))
+        texts.status = QRect(left, texts.bar.top(), width, 2 * statusHeight);
     return texts;
 }
 
@@ -96,6 +101,38 @@ RowTexts rowTexts(const QStyleOptionViewItem& option, const QModelIndex& index)
 QString shownText(const QString& text, const QFont& font, int width)
 {
     return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+}
+
+// The lines of a status as they show in its rectangle: one, or two for a failed row, the last
+// ending in an ellipsis where it cuts the text.
+struct StatusLines
+{
+    QStringList shown;
+    bool cut = false;
+};
+
+StatusLines statusLines(const QString& status, const QFont& font, const QRect& rect)
+{
+    QString rest = status;
+    QStringList shown;
+    if (rect.height() >= 2 * QFontMetrics(font).height()) {
+        QTextLayout layout(status, font);
+        QTextOption wrapping;
+        wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(wrapping);
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        if (first.isValid()) {
+            first.setLineWidth(rect.width());
+            const qsizetype end = first.textStart() + first.textLength();
+            shown << status.left(end).trimmed();
+            rest = status.mid(end).trimmed();
+        }
+        layout.endLayout();
+    }
+    if (!rest.isEmpty() || shown.isEmpty())
+        shown << shownText(rest, font, rect.width());
+    return {shown, shown.last() != rest && !rest.isEmpty()};
 }
 
 // The whole text of the title or status line under the pointer when the line cuts it, as
@@ -107,11 +144,27 @@ QString cutTextAt(const QPoint& position, const QStyleOptionViewItem& option,
     const bool onTitle = texts.title.contains(position);
     if (!onTitle && !texts.status.contains(position))
         return {};
-    const QString text =
-        onTitle ? index.data().toString() : index.data(VLActivityListModel::StatusRole).toString();
-    const QFont& font = onTitle ? texts.titleFont : texts.statusFont;
-    // Both lines are as wide as the column of texts.
-    return shownText(text, font, texts.title.width()) == text ? QString() : text;
+    if (!onTitle) {
+        const QString status = index.data(VLActivityListModel::StatusRole).toString();
+        return statusLines(status, texts.statusFont, texts.status).cut ? status : QString();
+    }
+    const QString title = index.data().toString();
+    return shownText(title, texts.titleFont, texts.title.width()) == title ? QString() : title;
+}
+
+// The frame around the row, or around its button, that has the keyboard.
+void drawFocus(QPainter* painter, const QStyleOptionViewItem& option, const QRect& row)
+{
+    const auto* view = qobject_cast<const VLActivityListView*>(option.widget);
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(option);
+    focus.rect = view && view->isButtonFocused()
+                     ? VLActivityTableCellDelegate::buttonRect(row).adjusted(-3, -3, 3, 3)
+                     : row.adjusted(1, 1, -1, -1);
+    focus.backgroundColor = option.palette.color(QPalette::Base);
+    // Styles draw the frame only where the keyboard moved, and it always did to come here.
+    focus.state |= QStyle::State_KeyboardFocusChange;
+    QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
 }
 
 } // namespace
@@ -150,24 +203,30 @@ void VLActivityTableCellDelegate::paint(QPainter* painter, const QStyleOptionVie
     painter->drawText(texts.title, Qt::AlignLeft | Qt::AlignVCenter,
                       shownText(index.data().toString(), texts.titleFont, texts.title.width()));
 
-    QStyleOptionProgressBar bar;
-    bar.rect = texts.bar;
-    bar.minimum = 0;
-    bar.maximum = 100;
-    bar.progress = qRound(index.data(VLActivityListModel::ProgressRole).toDouble());
-    bar.state = QStyle::State_Enabled | QStyle::State_Horizontal;
-    bar.palette = option.palette;
-    QApplication::style()->drawControl(QStyle::CE_ProgressBar, &bar, painter);
+    const bool failed = isFailed(index);
+    // A failed task's bar would stand as far as it came, often full, as if it were done.
+    if (!failed) {
+        QStyleOptionProgressBar bar;
+        bar.rect = texts.bar;
+        bar.minimum = 0;
+        bar.maximum = 100;
+        bar.progress = qRound(index.data(VLActivityListModel::ProgressRole).toDouble());
+        bar.state = QStyle::State_Enabled | QStyle::State_Horizontal;
+        bar.palette = option.palette;
+        QApplication::style()->drawControl(QStyle::CE_ProgressBar, &bar, painter);
+    }
 
     painter->setFont(texts.statusFont);
-    painter->setPen(option.palette.color(QPalette::PlaceholderText));
+    painter->setPen(option.palette.color(failed ? QPalette::Text : QPalette::PlaceholderText));
     const QString status = index.data(VLActivityListModel::StatusRole).toString();
     painter->drawText(texts.status, Qt::AlignLeft | Qt::AlignVCenter,
-                      shownText(status, texts.statusFont, texts.status.width()));
+                      statusLines(status, texts.statusFont, texts.status).shown.join(u'\n'));
 
-    if (isFailed(index))
+    if (failed)
         painter->drawImage(warningRect(row), kx::imageNamed(u"WarningIcon"_s));
     buttonIcon(index).paint(painter, buttonRect(row));
+    if (option.state & QStyle::State_HasFocus)
+        drawFocus(painter, option, row);
     painter->restore();
 }
 

@@ -6,11 +6,28 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 constexpr int cancelPollMilliseconds = 100;
+constexpr qint64 comparedChunkBytes = 64 * 1024;
+
+bool haveSameBytes(const QString& first, const QString& second)
+{
+    QFile one(first);
+    QFile other(second);
+    if (one.size() != other.size() || !one.open(QIODevice::ReadOnly) ||
+        !other.open(QIODevice::ReadOnly))
+        return false;
+    while (!one.atEnd()) {
+        if (one.read(comparedChunkBytes) != other.read(comparedChunkBytes))
+            return false;
+    }
+    return other.atEnd() && one.error() == QFileDevice::NoError;
+}
 
 } // namespace
 
@@ -25,6 +42,26 @@ AttachmentsWorkFolder::~AttachmentsWorkFolder()
 {
     if (!m_path.isEmpty())
         QDir(m_path).removeRecursively();
+}
+
+bool haveSameContents(const QString& first, const QString& second)
+{
+    const QFileInfo one(first);
+    const QFileInfo other(second);
+    if (one.isSymLink() || other.isSymLink())
+        return one.isSymLink() && other.isSymLink() && one.symLinkTarget() == other.symLinkTarget();
+    if (one.isFile() || other.isFile())
+        return one.isFile() && other.isFile() && haveSameBytes(first, second);
+    if (!one.isDir() || !other.isDir())
+        return false;
+    const QDir::Filters entries =
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    const QStringList names = QDir(first).entryList(entries, QDir::Name);
+    if (names != QDir(second).entryList(entries, QDir::Name))
+        return false;
+    return std::all_of(names.cbegin(), names.cend(), [&first, &second](const QString& name) {
+        return haveSameContents(first + u'/' + name, second + u'/' + name);
+    });
 }
 
 bool zipFolder(const QString& folder, const QString& zipPath,

@@ -29,6 +29,11 @@ bool prepareAttachments(const QStringList& paths, const QString& workFolder,
                         const std::function<bool()>& shouldCancel, QStringList* files,
                         QString* error);
 
+// Whether two attachments hold the same bytes: two files of equal contents, or two folders with
+// the same names in them, each of the same contents, links compared as links. Reads both in
+// full where their sizes agree.
+bool haveSameContents(const QString& first, const QString& second);
+
 // Packs everything below folder into the zip file at zipPath. Symbolic links go in as links,
 // so nothing outside the folder is packed through them.
 bool zipFolder(const QString& folder, const QString& zipPath,

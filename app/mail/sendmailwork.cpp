@@ -26,16 +26,17 @@ SendMailEnding sendMailEnding(const VLSMTPMail& mail, bool sent, bool cancelRequ
     if (sent) {
         if (mail.refusedRecipients().isEmpty())
             return {SendMailEnding::Done, std::nullopt, QString()};
-        return {SendMailEnding::Error,
-                u"Not delivered to %1"_s.arg(mail.refusedRecipients().join(u", "_s)),
-                mail.lastError()};
+        return {SendMailEnding::Error, mail.reason(), mail.lastError()};
     }
     if (cancelRequested || mail.wasCancelled())
         return {SendMailEnding::Cancelled, canceled, QString()};
     if (mail.failedBeforeConnecting())
         return failedBeforeSending(mail.lastError(), false);
+    const QString reason = mail.reason();
     return {SendMailEnding::Error,
-            smtpStatusForError(mail.lastError(), mail.lastSMTPErrorCode(), generalError),
+            !reason.isEmpty()
+                ? reason
+                : smtpStatusForError(mail.lastError(), mail.lastSMTPErrorCode(), generalError),
             mail.lastError()};
 }
 
@@ -43,7 +44,7 @@ SendMailEnding SendMailWork::run(const VLMailMesage& message,
                                  const std::function<bool()>& shouldCancel,
                                  VLMailManagerProgress::PercentHandler progress)
 {
-    refusedRecipients.clear();
+    deliveredTo.clear();
     credentialsRefused = false;
     const AttachmentsWorkFolder workFolder(u"Mail"_s);
     QStringList files;
@@ -62,7 +63,11 @@ SendMailEnding SendMailWork::run(const VLMailMesage& message,
     if (!attempts.isEmpty())
         mail.setAttempts(attempts);
     const bool sent = mail.send(packed);
-    refusedRecipients = mail.refusedRecipients();
+    if (sent) {
+        deliveredTo = message.recipients();
+        for (const QString& refused : mail.refusedRecipients())
+            deliveredTo.removeOne(refused);
+    }
     credentialsRefused = mail.credentialsRefused();
     return sendMailEnding(mail, sent, shouldCancel());
 }

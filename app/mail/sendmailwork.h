@@ -22,10 +22,10 @@ struct SendMailEnding
 };
 
 // The status rule of a delivery that has ended. A mail the server took is done, whatever came
-// after; when it refused some recipients, the task fails naming them, and holds only them so a
-// restart sends to no one twice. A delivery that did not go out after a cancel request is
-// cancelled; any other failure shows the server's reply, or the general text, or the problem
-// found before connecting.
+// after; when it refused some recipients, the task fails naming them. A delivery that did not
+// go out after a cancel request is cancelled; any other failure says in plain words what failed
+// with the server's answer after them, else shows the server's reply, the client's reason or
+// the general text, or the problem found before connecting.
 SendMailEnding sendMailEnding(const VLSMTPMail& mail, bool sent, bool cancelRequested);
 
 // The work of a delivery task on its worker thread: folders packed into a private folder
@@ -35,8 +35,9 @@ struct SendMailWork
 {
     SmtpAccount account;
     QList<SmtpAttempt> attempts;
-    // Recipients the server refused; the rest got the mail.
-    QStringList refusedRecipients;
+    // The recipients who got the mail: all but those refused when the server took it, else
+    // none, however many recipients it accepted before the mail itself failed.
+    QStringList deliveredTo;
     // Whether the server refused the account's user name or password.
     bool credentialsRefused = false;
 

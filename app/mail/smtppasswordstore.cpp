@@ -84,6 +84,16 @@ void SmtpPasswordStore::writePassword(const QString& password, DoneHandler done)
     job->start();
 }
 
+void SmtpPasswordStore::storeHeldPassword(DoneHandler done)
+{
+    if (!m_sessionPasswordToStore) {
+        QMetaObject::invokeMethod(
+            this, [done] { done(true, QString()); }, Qt::QueuedConnection);
+        return;
+    }
+    writePassword(*m_sessionPassword, std::move(done));
+}
+
 void SmtpPasswordStore::readPassword(ReadHandler done)
 {
     auto* job =
@@ -126,6 +136,7 @@ bool SmtpPasswordStore::isPasswordUnstored()
 void SmtpPasswordStore::keepForSession(std::optional<QString> password)
 {
     m_sessionPassword = std::move(password);
+    m_sessionPasswordToStore = m_sessionPassword.has_value();
     Defaults& defaults = Defaults::shared();
     if (m_sessionPassword.has_value() == defaults.boolValue(unstoredKey))
         return;
@@ -166,8 +177,10 @@ void SmtpPasswordStore::passwordForLogin(const QString& userName, const QString&
 
 void SmtpPasswordStore::loginWasRefused(const QString& password)
 {
-    if (m_sessionPassword == password)
+    if (m_sessionPassword == password) {
         m_sessionPassword.reset();
+        m_sessionPasswordToStore = false;
+    }
 }
 
 void SmtpPasswordStore::askForPassword(const QString& userName, const QString& host,
@@ -192,8 +205,10 @@ void SmtpPasswordStore::answerLogins(const std::optional<QString>& password)
     // An empty answer would log in without the password that is set.
     const std::optional<QString> entered =
         password && !password->isEmpty() ? password : std::nullopt;
-    if (entered)
+    if (entered) {
         m_sessionPassword = entered;
+        m_sessionPasswordToStore = false;
+    }
     for (const LoginHandler& done : std::exchange(m_waitingLogins, {}))
         done(entered, QString());
 }

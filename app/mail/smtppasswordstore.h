@@ -33,6 +33,12 @@ public:
 
     // A password the store cannot take is kept for this session all the same.
     void writePassword(const QString& password, DoneHandler done);
+    // Whether a password set to be stored is kept in memory because no store took it (not
+    // one entered at the prompt, which is only ever kept in memory).
+    bool holdsPasswordToStore() const { return m_sessionPasswordToStore; }
+    // Tries again to store that password, as writePassword does; done gets true at once when
+    // there is none.
+    void storeHeldPassword(DoneHandler done);
     void readPassword(ReadHandler done);
     void deletePassword(DoneHandler done);
 
@@ -65,6 +71,8 @@ private:
     bool m_keyringAnswered = false;
     // The password no store took, or one the user entered, until the application quits.
     std::optional<QString> m_sessionPassword;
+    // Whether the session's password is one that no store took.
+    bool m_sessionPasswordToStore = false;
     PasswordPrompt m_prompt;
     // The logins waiting for the prompt's answer.
     std::vector<LoginHandler> m_waitingLogins;

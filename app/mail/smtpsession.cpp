@@ -2,6 +2,7 @@
 
 #include "app/mail/curllibrary.h"
 #include "app/mail/mimestream.h"
+#include "kit/strings.h"
 
 #include <QSysInfo>
 #include <QUrl>
@@ -68,6 +69,9 @@ struct Conversation
     QStringList refused;
     QString lastRefusal;
     qint64 lastRefusalCode = 0;
+    // The command the last refusal answered, and the last one sent before QUIT.
+    QByteArray refusedCommand;
+    QByteArray lastCommand;
     QByteArray command;
     bool inLogin = false;
     bool heardServer = false;
@@ -83,8 +87,11 @@ struct Conversation
     {
         if (inLogin)
             return;
-        const QByteArray verb = line.left(line.indexOf(' ')).trimmed().toUpper();
+        // A command without arguments, such as DATA or QUIT, is a line of its own.
+        const QByteArray verb = line.split(' ').constFirst().trimmed().toUpper();
         command = verb;
+        if (verb != "QUIT")
+            lastCommand = verb;
         if (!toldConnected && (verb == "AUTH" || verb == "MAIL" || verb == "NOOP")) {
             toldConnected = true;
             if (connected)
@@ -111,6 +118,7 @@ struct Conversation
         if (code >= 400) {
             lastRefusal = QString::fromUtf8(line);
             lastRefusalCode = code;
+            refusedCommand = command;
         }
         if (command == "RCPT") {
             if (code >= 400) {
@@ -183,6 +191,58 @@ QString clientReason(const CurlLibrary& curl, CURLcode code, const char* errorTe
     }
 }
 
+QString text(const QString& key)
+{
+    return Strings::text(u"LocalizeableStrings"_s, key);
+}
+
+// The server's refusal of the command it answered last, in plain words with its answer.
+QString refusalReason(const Conversation& conversation)
+{
+    const QByteArray& command = conversation.refusedCommand;
+    const QString& answer = conversation.lastRefusal;
+    if (command == "AUTH")
+        return text(u"SMTPServerRefusedLogin"_s).arg(answer);
+    if (command == "MAIL")
+        return text(u"SMTPServerRefusedSender"_s).arg(answer);
+    if (command == "RCPT") {
+        const QString key = conversation.refused.size() == 1 ? u"SMTPServerRefusedRecipient"_s
+                                                             : u"SMTPServerRefusedRecipients"_s;
+        return text(key).arg(conversation.refused.join(u", "_s), answer);
+    }
+    if (command == "DATA")
+        return text(u"SMTPServerRefusedMail"_s).arg(answer);
+    return text(u"SMTPServerRefusedConnection"_s).arg(answer);
+}
+
+// What went wrong in an attempt in plain words, the server's answer after them; empty where
+// nothing did, or where the client's own error text tells it best.
+QString plainReason(const Conversation& conversation, CURLcode code, const QString& host)
+{
+    if (code == CURLE_OK || conversation.accepted) {
+        if (conversation.refused.isEmpty())
+            return {};
+        return text(u"SMTPMailNotDeliveredTo"_s)
+            .arg(conversation.refused.join(u", "_s), conversation.refusedReplies.first());
+    }
+    // A refusal the client went on from, such as a recipient's, is not why it failed.
+    if (!conversation.lastRefusal.isEmpty() &&
+        conversation.refusedCommand == conversation.lastCommand)
+        return refusalReason(conversation);
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return text(u"SMTPServerNotFound"_s).arg(host);
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return text(u"SMTPServerDidNotAnswer"_s).arg(host);
+    default:
+        return {};
+    }
+}
+
 QByteArray urlOf(const SmtpAttempt& attempt)
 {
     QUrl url;
@@ -229,17 +289,18 @@ SmtpSession::Result SmtpSession::run(const QList<SmtpAttempt>& attempts, const Q
 {
     Result result = Result::NotConnected;
     m_lastError = u"No SMTP server to connect to."_s;
+    m_reason.clear();
     // When no attempt connects, a server that answered says more than one that never did.
-    std::optional<std::pair<QString, qint64>> answeredError;
+    std::optional<std::tuple<QString, qint64, QString>> answeredError;
     for (const SmtpAttempt& attempt : attempts) {
         result = runAttempt(attempt, userName, password, sender, recipients, message);
         if (result != Result::NotConnected)
             return result;
         if (m_serverAnswered && !answeredError)
-            answeredError.emplace(m_lastError, m_lastReplyCode);
+            answeredError.emplace(m_lastError, m_lastReplyCode, m_reason);
     }
     if (answeredError)
-        std::tie(m_lastError, m_lastReplyCode) = *answeredError;
+        std::tie(m_lastError, m_lastReplyCode, m_reason) = *answeredError;
     return result;
 }
 
@@ -248,6 +309,7 @@ SmtpSession::Result SmtpSession::runAttempt(const SmtpAttempt& attempt, const QS
                                             const QStringList& recipients, MimeStream* message)
 {
     m_lastReplyCode = 0;
+    m_reason.clear();
     m_refused.clear();
     m_loggedIn = false;
     m_credentialsRefused = false;
@@ -340,6 +402,7 @@ SmtpSession::Result SmtpSession::runAttempt(const SmtpAttempt& attempt, const QS
     for (const QString& reply : replies)
         lines.append(u"SmtpCmdResp: "_s + reply);
     m_lastError = lines.join(u'\n');
+    m_reason = plainReason(conversation, code, attempt.host);
 
     if (code == CURLE_OK || conversation.accepted)
         return Result::Done;

@@ -46,6 +46,11 @@ public:
     // refused recipient. When no attempt connects, the errors of the first attempt whose
     // server answered.
     QString lastError() const { return m_lastError; }
+    // What went wrong in plain words (the server did not answer, refused the login, refused
+    // a recipient...), followed by the server's own answer where it gave one; for a mail the
+    // server took, the recipients it refused. Empty where nothing went wrong, and where only
+    // lastError() tells it, such as a client's failure.
+    QString reason() const { return m_reason; }
     // The code of the server's last refusal (400 and up), else 0.
     qint64 lastReplyCode() const { return m_lastReplyCode; }
     // Recipients the server refused while it took the message for the others.
@@ -70,6 +75,7 @@ private:
     ProgressHandler m_progress;
     std::function<void()> m_connected;
     QString m_lastError;
+    QString m_reason;
     qint64 m_lastReplyCode = 0;
     QStringList m_refused;
     bool m_loggedIn = false;

@@ -1,5 +1,6 @@
 #include "app/mail/vlmailmesage.h"
 
+#include "app/mail/mailattachments.h"
 #include "app/mail/mailheaders.h"
 #include "app/mail/mimestream.h"
 #include "kit/kxstring.h"
@@ -61,15 +62,18 @@ QString VLMailMesage::senderAddress() const
 
 bool VLMailMesage::isSameMailAs(const VLMailMesage& other) const
 {
-    const auto fileNames = [](const QStringList& paths) {
-        QStringList names;
-        for (const QString& path : paths)
-            names << QFileInfo(path).fileName();
-        return names;
-    };
-    return m_sender == other.m_sender && m_recipients == other.m_recipients &&
-           m_subject == other.m_subject && m_htmlBody == other.m_htmlBody &&
-           m_body == other.m_body && fileNames(m_attachments) == fileNames(other.m_attachments);
+    if (m_sender != other.m_sender || m_recipients != other.m_recipients ||
+        m_subject != other.m_subject || m_htmlBody != other.m_htmlBody || m_body != other.m_body ||
+        m_attachments.size() != other.m_attachments.size())
+        return false;
+    for (qsizetype index = 0; index < m_attachments.size(); ++index) {
+        const QString& path = m_attachments.at(index);
+        const QString& otherPath = other.m_attachments.at(index);
+        if (QFileInfo(path).fileName() != QFileInfo(otherPath).fileName() ||
+            !haveSameContents(path, otherPath))
+            return false;
+    }
+    return true;
 }
 
 bool VLMailMesage::checkAddresses(QString* error) const

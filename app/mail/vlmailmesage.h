@@ -32,8 +32,9 @@ public:
 
     // The bare address of the sender.
     QString senderAddress() const;
-    // Whether the other is the same mail: sender, recipients, subject, bodies and the file
-    // names of the attachments, wherever their files lie (each send copies them anew).
+    // Whether the other is the same mail byte for byte: sender, recipients, subject, bodies,
+    // and attachments of the same file names and contents, wherever their files lie (each
+    // send copies them anew). Reads the attachments only where all else agrees.
     bool isSameMailAs(const VLMailMesage& other) const;
     // False, with a text that names the culprit, when the sender or a recipient is no valid
     // address or there is no recipient.

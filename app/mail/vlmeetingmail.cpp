@@ -249,10 +249,14 @@ void VLMeetingMail::sendToRecipients(Kind kind, const QStringList& recipients)
     }
     const QString titlePrefix = text(kind == Kind::Invitation ? u"DocumentTitleInvitation"_s
                                                               : u"DocumentTitleMeetingMinutes"_s);
-    for (const QStringList& mailRecipients : mails)
+    for (const QStringList& mailRecipients : mails) {
+        // The row names its meeting first, as two meetings' invitations read alike otherwise.
+        const QString taskTitle =
+            text(u"MailTaskTitle"_s)
+                .arg(titlePrefix, m_meeting->displayName(), mailRecipients.join(u';'));
         sendMailSMTPWithSubjectBodyRecipientsAttachmentsTaskTitle(
-            subject, *body, mailRecipients, *files,
-            u"%1, %2"_s.arg(titlePrefix, mailRecipients.join(u';')), folder);
+            report, subject, *body, mailRecipients, *files, taskTitle, folder);
+    }
 }
 
 void VLMeetingMail::sendMailAppleWithSubjectBodyRecipientsAttachments(
@@ -271,8 +275,8 @@ void VLMeetingMail::sendMailOutlookWithSubjectBodyRecipientsAttachments()
 }
 
 void VLMeetingMail::sendMailSMTPWithSubjectBodyRecipientsAttachmentsTaskTitle(
-    const QString& subject, const QTextDocument& body, const QStringList& recipients,
-    const QStringList& attachments, const QString& taskTitle,
+    VLMeetingReportRenderer::Report report, const QString& subject, const QTextDocument& body,
+    const QStringList& recipients, const QStringList& attachments, const QString& taskTitle,
     const std::shared_ptr<const SessionFolder>& sessionFolder)
 {
     auto task = std::make_shared<VLSendMailTask>(m_host->smtpPasswordStore());
@@ -283,5 +287,6 @@ void VLMeetingMail::sendMailSMTPWithSubjectBodyRecipientsAttachmentsTaskTitle(
     task->setHtmlBody(body.toHtml());
     task->setAttachments(attachments);
     task->setAttachmentsLease(sessionFolder);
+    task->setMeetingReport(m_meeting, report);
     m_host->taskList().addVLTask(std::move(task));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/vlmeetingreportrenderer.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -76,10 +78,11 @@ private:
                                                            const QStringList& recipients,
                                                            const QStringList& attachments);
     void sendMailOutlookWithSubjectBodyRecipientsAttachments();
-    // The tasks hold the session folder, so it stays until they have ended.
+    // The tasks hold the session folder, so it stays until they have ended, and know the
+    // meeting's report they carry.
     void sendMailSMTPWithSubjectBodyRecipientsAttachmentsTaskTitle(
-        const QString& subject, const QTextDocument& body, const QStringList& recipients,
-        const QStringList& attachments, const QString& taskTitle,
+        VLMeetingReportRenderer::Report report, const QString& subject, const QTextDocument& body,
+        const QStringList& recipients, const QStringList& attachments, const QString& taskTitle,
         const std::shared_ptr<const SessionFolder>& sessionFolder);
 
     VLDocument* m_document;

@@ -54,6 +54,18 @@ bool VLSendMailTask::doesSameWorkAs(const VLTask& other) const
     return delivery && m_message.isSameMailAs(delivery->m_message);
 }
 
+bool VLSendMailTask::replacesWorkOf(const VLTask& older) const
+{
+    const auto* delivery = dynamic_cast<const VLSendMailTask*>(&older);
+    if (!delivery)
+        return false;
+    const std::shared_ptr<const VLMeeting> meeting = m_meeting.lock();
+    const bool sameReport = meeting && meeting == delivery->m_meeting.lock() &&
+                            m_report == delivery->m_report &&
+                            recipients() == delivery->recipients();
+    return sameReport || doesSameWorkAs(older);
+}
+
 VLTask::Work VLSendMailTask::makeWork()
 {
     setStatusString(Strings::text(u"LocalizeableStrings"_s, u"Sending"_s));
@@ -78,8 +90,13 @@ void VLSendMailTask::workDidEnd()
 {
     if (m_work && m_work->credentialsRefused)
         m_passwordStore->loginWasRefused(m_work->account.password);
-    if (m_work && state() == Error && !m_work->refusedRecipients.isEmpty())
-        m_message.setRecipients(m_work->refusedRecipients);
+    // A restart goes to everyone who has not got the mail.
+    if (m_work && state() == Error && !m_work->deliveredTo.isEmpty()) {
+        QStringList left = m_message.recipients();
+        for (const QString& delivered : std::as_const(m_work->deliveredTo))
+            left.removeOne(delivered);
+        m_message.setRecipients(left);
+    }
     m_work.reset();
     m_account.reset();
 }

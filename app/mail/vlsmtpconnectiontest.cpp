@@ -20,6 +20,7 @@ struct VLSMTPConnectionTest::Outcome
     bool loginIgnored = false;
     bool credentialsRefused = false;
     QString lastError;
+    QString reason;
     qint64 replyCode = 0;
 };
 
@@ -71,6 +72,7 @@ bool VLSMTPConnectionTest::testConnection()
                                !account.userName.isEmpty() && !session.loggedIn();
         outcome.credentialsRefused = session.credentialsRefused();
         outcome.lastError = session.lastError();
+        outcome.reason = session.reason();
         outcome.replyCode = session.lastReplyCode();
         QMetaObject::invokeMethod(
             this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
@@ -106,6 +108,8 @@ void VLSMTPConnectionTest::finish(const Outcome& outcome)
         m_credentialsRefused = outcome.credentialsRefused;
         m_lastError = outcome.lastError;
         stateStringForError(m_lastError);
+        if (!outcome.reason.isEmpty())
+            m_statusString = outcome.reason;
     }
     if (m_delegate)
         m_delegate->VLSMTPConnectionTestDidFinish(this, succeeded);

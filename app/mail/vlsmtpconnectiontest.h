@@ -50,7 +50,8 @@ public:
     // Replaces the connections the account would try; for tests.
     void setAttempts(const QList<SmtpAttempt>& attempts) { m_attempts = attempts; }
 
-    // "ConnectAttempt", "AuthenticationAttempt" (also after success), or the failure.
+    // "ConnectAttempt", "AuthenticationAttempt" (also after success), or the failure: in plain
+    // words with the server's answer (SmtpSession::reason()), else by the status rule.
     QString statusString() const { return m_statusString; }
     QString lastError() const { return m_lastError; }
     qint64 lastSMTPErrorCode() const { return m_lastSMTPErrorCode; }

@@ -20,6 +20,7 @@ bool VLSMTPMail::send(const VLMailMesage& message)
     m_failedBeforeConnecting = false;
     m_credentialsRefused = false;
     m_lastSMTPErrorCode = 0;
+    m_reason.clear();
     m_refusedRecipients.clear();
     QString error;
     if (!message.checkAddresses(&error))
@@ -38,6 +39,7 @@ bool VLSMTPMail::send(const VLMailMesage& message)
         session.run(m_attempts, m_account.userName, m_account.password, message.senderAddress(),
                     message.recipients(), stream.get());
     m_lastError = session.lastError();
+    m_reason = session.reason();
     m_refusedRecipients = session.refusedRecipients();
     m_credentialsRefused = session.credentialsRefused();
     if (result == SmtpSession::Result::Done) {

@@ -35,6 +35,8 @@ public:
     // The error found before connecting (an address, an attachment), or the client's error
     // text with the server's refusals as "SmtpCmdResp: " lines.
     QString lastError() const { return m_lastError; }
+    // What went wrong in plain words with the server's answer (SmtpSession::reason()).
+    QString reason() const { return m_reason; }
     // The code of the server's last refusal, 0 when there was none.
     qint64 lastSMTPErrorCode() const { return m_lastSMTPErrorCode; }
     QStringList refusedRecipients() const { return m_refusedRecipients; }
@@ -52,6 +54,7 @@ private:
     bool m_failedBeforeConnecting = false;
     bool m_credentialsRefused = false;
     QString m_lastError;
+    QString m_reason;
     qint64 m_lastSMTPErrorCode = 0;
     QStringList m_refusedRecipients;
 };

@@ -374,45 +374,56 @@ void VLSMTPSettingsSheetController::onBtnOKClicked()
         return;
     // The account is kept whatever becomes of the password.
     writeAccount();
-    if (!m_passwordEdited) {
+    // A password set before that no store took goes to the keyring now, if one takes it.
+    const bool storeHeld = !m_passwordEdited && m_store.holdsPasswordToStore();
+    if (!m_passwordEdited && !storeHeld) {
         accept();
         return;
     }
     m_btnOK->setEnabled(false);
     m_btnCancel->setEnabled(false);
     QPointer<VLSMTPSettingsSheetController> self(this);
-    const bool typed = !m_edtPassword->text().isEmpty();
-    const SmtpPasswordStore::DoneHandler stored = [self, typed](bool ok, const QString& error) {
-        if (!self)
-            return;
-        self->m_btnOK->setEnabled(true);
-        self->m_btnCancel->setEnabled(true);
-        if (ok) {
-            self->accept();
-            return;
-        }
-        // The sheet stays open with the password typed, for another try once the keyring
-        // can take it; the keyring's own words are behind the status button. Meanwhile the
-        // store keeps a typed password in memory, so OK again closes the sheet, keeping it so,
-        // unless the field is edited once more.
-        self->m_passwordEdited = false;
-        const bool keyring = self->m_store.keyringAnswered();
-        self->m_lastError = keyring ? error : QString();
-        QString status = keyring ? text(u"PasswordNotStoredInKeyring"_s)
-                                 : text(u"PasswordNotStored"_s).arg(error);
-        if (typed)
-            status += u' ' + text(u"PasswordKeptForSession"_s);
-        // This note replaces the one about the password set before.
-        self->m_lblPasswordLocation->hide();
-        self->showFailure(status);
-        self->setStatusButtonEnabled(!self->m_lastError.isEmpty());
-        kx::beep();
+    const bool kept = storeHeld || !m_edtPassword->text().isEmpty();
+    const SmtpPasswordStore::DoneHandler stored = [self, kept](bool ok, const QString& error) {
+        if (self)
+            self->passwordStoreDidAnswer(ok, error, kept);
     };
-    // An emptied field leaves no password behind; nothing is stored for it.
-    if (!typed)
+    if (storeHeld)
+        m_store.storeHeldPassword(stored);
+    else if (!kept) // an emptied field leaves no password behind
         m_store.deletePassword(stored);
     else
         m_store.writePassword(m_edtPassword->text(), stored);
+}
+
+void VLSMTPSettingsSheetController::passwordStoreDidAnswer(bool ok, const QString& error, bool kept)
+{
+    m_btnOK->setEnabled(true);
+    m_btnCancel->setEnabled(true);
+    if (ok) {
+        accept();
+        return;
+    }
+    // The sheet stays open, for another try once the keyring can take the password; the
+    // keyring's own words are behind the status button. Meanwhile the store keeps a password
+    // in memory; OK again tries to store it, and closes the sheet, keeping it so, when it
+    // fails as the sheet says already.
+    m_passwordEdited = false;
+    const bool keyring = m_store.keyringAnswered();
+    QString status =
+        keyring ? text(u"PasswordNotStoredInKeyring"_s) : text(u"PasswordNotStored"_s).arg(error);
+    if (kept)
+        status += u' ' + text(u"PasswordKeptForSession"_s);
+    if (!m_lblStatus->isHidden() && m_lblStatus->text() == status) {
+        accept();
+        return;
+    }
+    m_lastError = keyring ? error : QString();
+    // This note replaces the one about the password set before.
+    m_lblPasswordLocation->hide();
+    showFailure(status);
+    setStatusButtonEnabled(!m_lastError.isEmpty());
+    kx::beep();
 }
 
 void VLSMTPSettingsSheetController::writeAccount()

@@ -20,10 +20,10 @@ class SmtpPasswordStore;
 // The sheet of the SMTP account: sender, login, password, server, port and TLS, with a test
 // of the connection that runs in the background. It opens over its window, within the screen,
 // and grows only downward, its texts wrapping within its width. OK checks the form and writes
-// the account, then the password into the password store only when the user edited the field
-// (an emptied field removes it); a password the store refuses keeps the sheet open, and the
-// store keeps it for this session. Cancel, or closing, writes nothing more and stops a running
-// test.
+// the account, then the password into the password store when the user edited the field (an
+// emptied field removes it), or, the field untouched, the password set before that no store
+// took; a password the store refuses keeps the sheet open saying why, and the store keeps it
+// for this session. Cancel, or closing, writes nothing more and stops a running test.
 class VLSMTPSettingsSheetController : public QDialog, private VLSMTPConnectionTestDelegate
 {
     Q_OBJECT
@@ -81,6 +81,8 @@ private:
     void onAutoSettingsChanged();
     void onBtnTestClicked();
     void onBtnOKClicked();
+    // The store's answer to OK; kept tells whether a password stays in memory.
+    void passwordStoreDidAnswer(bool ok, const QString& error, bool kept);
     void onStatusButtonClicked();
     bool checkForm();
     void startTest(const QString& password);

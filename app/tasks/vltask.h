@@ -96,9 +96,13 @@ public:
     // A task that does not run ends cancelled at once; a running one is asked to stop and
     // ends when its work notices. An ended task stays as it is.
     virtual void cancelTask();
-    // Whether the other task would do the same work again, such as sending the same mail,
-    // so that only one of them is to run. None in the base.
+    // Whether the other task would do the same work again, such as sending the same mail
+    // byte for byte, so that only one of them is to run. None in the base.
     virtual bool doesSameWorkAs(const VLTask&) const { return false; }
+    // Whether this task, made after the older one, does the older one's work anew, perhaps in
+    // a newer form (a meeting's minutes sent again to the same people after a correction), so
+    // that the older one is not to run. Doing the same work counts.
+    virtual bool replacesWorkOf(const VLTask& older) const { return doesSameWorkAs(older); }
 
     // Post "VLTaskStateDidChange" or "VLTaskProgressDidChange" with the task as sender, then
     // tell the delegate; nothing without a delegate. Main thread.

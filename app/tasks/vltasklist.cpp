@@ -19,8 +19,8 @@ VLTaskList::~VLTaskList()
 
 void VLTaskList::addVLTask(std::shared_ptr<VLTask> task)
 {
-    // The new task is the retry of failed ones that do its work.
-    dropFailedRepeatsOf(*task);
+    // The new task is the retry of failed ones that do its work, perhaps corrected.
+    dropReplacedBy(*task);
     const int row = static_cast<int>(m_tasks.size());
     task->setDelegate(this);
     m_tasks.append(std::move(task));
@@ -90,11 +90,12 @@ void VLTaskList::restartAllTasks()
 {
     // Only failed tasks: one that ended otherwise is still to leave the list, and a running
     // one stays running until its end has been reported, so no task runs twice. Of failed
-    // tasks that do the same work, the first waits again and the others leave.
-    for (const std::shared_ptr<VLTask>& task : std::as_const(m_tasks)) {
+    // tasks with one work, the newest waits again and the others leave.
+    for (int row = 0; row < m_tasks.size(); ++row) {
+        const std::shared_ptr<VLTask>& task = m_tasks.at(row);
         if (task->state() != VLTask::Error)
             continue;
-        if (isDoneByAnother(*task)) {
+        if (isDoneByAnother(*task) || isReplacedLater(row)) {
             task->cancelTask();
             continue;
         }
@@ -111,7 +112,7 @@ void VLTaskList::restartTask(const std::shared_ptr<VLTask>& task)
         task->cancelTask();
         return;
     }
-    dropFailedRepeatsOf(*task);
+    dropReplacedBy(*task);
     task->runTask();
 }
 
@@ -123,10 +124,27 @@ bool VLTaskList::isDoneByAnother(const VLTask& task) const
     });
 }
 
-void VLTaskList::dropFailedRepeatsOf(const VLTask& task)
+bool VLTaskList::isReplacedLater(int row) const
 {
+    const VLTask& task = *m_tasks.at(row);
+    return std::any_of(m_tasks.cbegin() + row + 1, m_tasks.cend(), [&task](const auto& later) {
+        return later->state() != VLTask::Cancelled && later->state() != VLTask::Done &&
+               later->replacesWorkOf(task);
+    });
+}
+
+void VLTaskList::dropReplacedBy(const VLTask& task)
+{
+    // A task being added is not in the list yet: every task is earlier.
+    bool earlier = true;
     for (const std::shared_ptr<VLTask>& other : std::as_const(m_tasks)) {
-        if (other.get() != &task && other->state() == VLTask::Error && other->doesSameWorkAs(task))
+        if (other.get() == &task) {
+            earlier = false;
+            continue;
+        }
+        const bool failed = other->state() == VLTask::Error;
+        if (earlier ? (failed || other->state() == VLTask::Waiting) && task.replacesWorkOf(*other)
+                    : failed && other->doesSameWorkAs(task))
             other->cancelTask();
     }
 }

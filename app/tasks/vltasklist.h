@@ -10,9 +10,11 @@
 
 // The one ordered list of the application's background tasks: at most three run at once, the
 // earliest first; tasks that ended well or were cancelled leave it, failed ones stay until
-// restarted or cleared. Of failed tasks that do the same work (VLTask::doesSameWorkAs), such as
-// one mail sent again after it failed, only one runs again: the others leave as it is added or
-// restarted. It is the delegate of every task it holds. Main thread only.
+// restarted or cleared. Of failed tasks whose work a later one does anew
+// (VLTask::replacesWorkOf), such as a mail sent again after it failed, perhaps corrected, only
+// the newest runs again: the others leave as it is added or restarted. A task whose very work
+// (VLTask::doesSameWorkAs) another one does while it waits or runs leaves instead of running.
+// It is the delegate of every task it holds. Main thread only.
 class VLTaskList : public QObject, public VLTaskDelegate
 {
     Q_OBJECT
@@ -32,18 +34,19 @@ public:
     // Tasks wait or run; failed ones hold nothing up.
     bool hasUnfinishedTasks() const { return m_numberOfTasksWaiting + m_numberOfTasksRunning > 0; }
 
-    // Appends the task, becomes its delegate and starts what may start. Failed tasks that do
-    // its work leave.
+    // Appends the task, becomes its delegate and starts what may start. Tasks that wait or
+    // failed and whose work it replaces leave.
     void addVLTask(std::shared_ptr<VLTask> task);
     void updateTasksCounts();
     // Starts waiting tasks in list order while fewer than three run.
     void startTasks();
     // Cancels every task and empties the list at once.
     void abortAllTasks();
-    // Failed tasks wait again, each work once; then what may start starts.
+    // Failed tasks wait again, each work once in its newest form; then what may start starts.
     void restartAllTasks();
-    // Runs the failed task again at once, outside the three slots; failed tasks that do its
-    // work leave. When a task that waits or runs does its work already, it leaves instead.
+    // Runs the failed task again at once, outside the three slots; earlier tasks that wait or
+    // failed and whose work it replaces leave, and so do later failed ones that do its work.
+    // When a task that waits or runs does its work already, it leaves instead.
     void restartTask(const std::shared_ptr<VLTask>& task);
 
     // While set, the list asks to quit once no task waits or runs, and after abort all; it
@@ -70,8 +73,11 @@ Q_SIGNALS:
 private:
     // Whether a task other than this one waits or runs with its work.
     bool isDoneByAnother(const VLTask& task) const;
-    // Cancels the failed tasks other than this one that do its work.
-    void dropFailedRepeatsOf(const VLTask& task);
+    // Whether a task after the one at the row, failed, waiting or running, does its work anew.
+    bool isReplacedLater(int row) const;
+    // Cancels what the task makes needless: tasks before it that wait or failed and whose work
+    // it replaces, and failed ones after it that do its work.
+    void dropReplacedBy(const VLTask& task);
     void setActivities(bool active, bool hadErrors);
     void requestTerminationIfAsked();
 

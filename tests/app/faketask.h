@@ -40,11 +40,21 @@ public:
     }
 
     int runs() const { return m_control->runs; }
-    // Tasks with the same non-empty work name do the same work.
-    void setWorkName(const QString& name) { m_workName = name; }
+    // Tasks with the same non-empty work name and version do the same work; a later one of
+    // another version does the work anew, as a corrected mail does.
+    void setWorkName(const QString& name, int version = 0)
+    {
+        m_workName = name;
+        m_workVersion = version;
+    }
     bool doesSameWorkAs(const VLTask& other) const override
     {
-        const auto* fake = dynamic_cast<const FakeTask*>(&other);
+        return replacesWorkOf(other) &&
+               static_cast<const FakeTask&>(other).m_workVersion == m_workVersion;
+    }
+    bool replacesWorkOf(const VLTask& older) const override
+    {
+        const auto* fake = dynamic_cast<const FakeTask*>(&older);
         return fake && !m_workName.isEmpty() && fake->m_workName == m_workName;
     }
     // Whether the last work has returned, its end report possibly still queued. Waits
@@ -85,6 +95,7 @@ protected:
 private:
     std::shared_ptr<Control> m_control = std::make_shared<Control>();
     QString m_workName;
+    int m_workVersion = 0;
 };
 
 // Runs the event loop until the condition holds, for at most 5 seconds.

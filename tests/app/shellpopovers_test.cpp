@@ -1,6 +1,7 @@
 // The application's popovers as a keyboard user and a screen reader meet them: the feedback
 // popover and the activity list.
 #include "app/activity/vlactivitylistpopovercontroller.h"
+#include "app/activity/vlactivitylistview.h"
 #include "app/appdelegate.h"
 #include "app/documentsession.h"
 #include "app/feedback/feedbackkind.h"
@@ -141,28 +142,33 @@ INSTANTIATE_TEST_SUITE_P(
                           Strings::text(u"VLActivityListPopoverStrings"_s, u"NoActivities"_s)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The activity list does not keep the keyboard: Tab goes from the list to the all-tasks
-// button and on out of the list, Shift+Tab out at once, each giving the keyboard back.
-TEST_F(ShellPopoverFixture, TabLeavesTheActivityList)
+// The activity list keeps the keyboard: Tab goes from the row to its button, to the all-tasks
+// button and round to the row, Shift+Tab the other way, and only Escape closes the list,
+// giving the keyboard back.
+TEST_F(ShellPopoverFixture, TheActivityListKeepsTheKeyboardUntilEscape)
 {
     const auto task = std::make_shared<FakeTask>();
     m_tasks.addVLTask(task);
     for (const bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "backwards" : "forwards");
         const QPointer<KXPopover> popover = openActivities(*m_button, m_tasks);
         VLActivityListPopoverController& list =
             *VLActivityListPopoverController::existingController();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list.tableView()->hasFocus(); }));
-        if (backwards) {
-            QTest::keyClick(list.tableView(), Qt::Key_Backtab, Qt::ShiftModifier);
-        } else {
-            QTest::keyClick(list.tableView(), Qt::Key_Tab);
-            EXPECT_TRUE(list.button()->hasFocus()) << "the all-tasks button";
-            QTest::keyClick(list.button(), Qt::Key_Tab);
-        }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !popover || !popover->isShown(); }))
-            << "backwards " << backwards;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_field->hasFocus(); }))
-            << "backwards " << backwards;
+        auto* rows = static_cast<VLActivityListView*>(list.tableView());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rows->hasFocus(); }));
+        const Qt::Key key = backwards ? Qt::Key_Backtab : Qt::Key_Tab;
+        const Qt::KeyboardModifiers modifiers = backwards ? Qt::ShiftModifier : Qt::NoModifier;
+        QTest::keyClick(rows, key, modifiers);
+        EXPECT_EQ(list.button()->hasFocus(), backwards) << "the all-tasks button";
+        EXPECT_EQ(rows->isButtonFocused(), !backwards) << "the row's button";
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        EXPECT_TRUE(rows->hasFocus() && !rows->isButtonFocused()) << "round to the row";
+        EXPECT_TRUE(popover && popover->isShown());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !popover || !popover->isShown(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_field->hasFocus(); }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     m_tasks.abortAllTasks();

@@ -2,6 +2,7 @@
 #include "app/activity/activitybutton.h"
 #include "app/activity/vlactivitylistmodel.h"
 #include "app/activity/vlactivitylistpopovercontroller.h"
+#include "app/activity/vlactivitylistview.h"
 #include "app/activity/vlactivitytablecelldelegate.h"
 #include "app/appdelegate.h"
 #include "app/documentsession.h"
@@ -234,6 +235,180 @@ TEST_F(ActivityListTest, TheWarningShowsTheLastError)
     EXPECT_EQ(shown->toPlainText(), u"550 5.1.1 mailbox unavailable"_s);
     EXPECT_EQ(tasks[0]->state(), VLTask::Error) << "the warning does not restart the task";
     QTest::keyClick(shown, Qt::Key_Escape);
+}
+
+// Where the keyboard is in the popover: a row, a row's button, or the all-tasks button.
+struct KeyboardPlace
+{
+    int row; // -1: the all-tasks button
+    bool onButton;
+    bool operator==(const KeyboardPlace&) const = default;
+};
+
+void PrintTo(const KeyboardPlace& place, std::ostream* out)
+{
+    *out << (place.row < 0
+                 ? std::string("all-tasks button")
+                 : "row " + std::to_string(place.row) + (place.onButton ? " button" : ""));
+}
+
+KeyboardPlace keyboardPlace(const VLActivityListPopoverController& controller)
+{
+    if (controller.button()->hasFocus())
+        return {-1, false};
+    const auto* list = static_cast<const VLActivityListView*>(controller.tableView());
+    return {list->hasFocus() ? list->currentIndex().row() : -2, list->isButtonFocused()};
+}
+
+QList<VLTask::State> states(const QList<std::shared_ptr<FakeTask>>& tasks)
+{
+    QList<VLTask::State> result;
+    for (const auto& task : tasks)
+        result << task->state();
+    return result;
+}
+
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, key, modifiers);
+}
+
+class ActivityKeyboardTest : public ActivityListTest
+{
+protected:
+    // Two failed tasks in a list that has just opened.
+    VLActivityListPopoverController* showFailed()
+    {
+        m_tasks = add(2);
+        for (const auto& task : std::as_const(m_tasks)) {
+            task->order(FakeTask::Fail, "550 5.1.1 refused");
+            if (!waitFor([&] { return task->state() == VLTask::Error; }))
+                return nullptr;
+        }
+        VLActivityListPopoverController* controller = show();
+        return waitFor([controller] { return controller->tableView()->hasFocus(); }) ? controller
+                                                                                     : nullptr;
+    }
+
+    QList<std::shared_ptr<FakeTask>> m_tasks;
+};
+
+TEST_F(ActivityKeyboardTest, TabGoesRoundTheRowsTheirButtonsAndTheAllTasksButton)
+{
+    VLActivityListPopoverController* controller = showFailed();
+    ASSERT_NE(controller, nullptr);
+    const KeyboardPlace forwards[] = {{0, false}, {0, true},   {1, false},
+                                      {1, true},  {-1, false}, {0, false}};
+    EXPECT_EQ(keyboardPlace(*controller), forwards[0]);
+    for (const KeyboardPlace& next : QList(std::begin(forwards), std::end(forwards)).mid(1)) {
+        pressKey(Qt::Key_Tab);
+        EXPECT_EQ(keyboardPlace(*controller), next);
+        ASSERT_TRUE(controller->popoverVisible()) << "the popover keeps the keyboard";
+    }
+    const KeyboardPlace backwards[] = {{-1, false}, {1, true}, {1, false}};
+    for (const KeyboardPlace& previous : backwards) {
+        pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(keyboardPlace(*controller), previous);
+    }
+    // Up and down go from row to row, left and right between a row and its button.
+    pressKey(Qt::Key_Right);
+    EXPECT_EQ(keyboardPlace(*controller), (KeyboardPlace{1, true}));
+    pressKey(Qt::Key_Up);
+    EXPECT_EQ(keyboardPlace(*controller), (KeyboardPlace{0, true}));
+    pressKey(Qt::Key_Left);
+    EXPECT_EQ(keyboardPlace(*controller), (KeyboardPlace{0, false}));
+    EXPECT_EQ(states(m_tasks), (QList<VLTask::State>{VLTask::Error, VLTask::Error}))
+        << "moving acts on nothing";
+
+    pressKey(Qt::Key_Escape);
+    EXPECT_FALSE(controller->popoverVisible());
+}
+
+TEST_F(ActivityKeyboardTest, ReturnOrSpaceRestartsAFailedRowAndPressesTheButtonWithTheKeyboard)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(QTest::toString(key));
+        VLActivityListPopoverController* controller = showFailed();
+        ASSERT_NE(controller, nullptr);
+        pressKey(Qt::Key_Down);
+        pressKey(key);
+        EXPECT_EQ(states(m_tasks), (QList<VLTask::State>{VLTask::Error, VLTask::Running}));
+
+        // On the running row the key does nothing; on its button it cancels the task.
+        pressKey(key);
+        EXPECT_EQ(m_tasks[1]->state(), VLTask::Running);
+        pressKey(Qt::Key_Right);
+        pressKey(key);
+        ASSERT_TRUE(waitFor([&] { return m_tasks[1]->state() == VLTask::Cancelled; }));
+        EXPECT_EQ(m_tasks[0]->state(), VLTask::Error);
+        m_list.abortAllTasks();
+        controller->hidePopover();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(ActivityKeyboardTest, ScreenReadersMeetEachRowsButtonByNameAndPressIt)
+{
+    VLActivityListPopoverController* controller = showFailed();
+    ASSERT_NE(controller, nullptr);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(controller->tableView());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), popoverText(u"Activities"_s));
+    ASSERT_EQ(list->childCount(), 2);
+    QAccessibleInterface* row = list->child(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    ASSERT_EQ(row->childCount(), 1);
+    QAccessibleInterface* button = row->child(0);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->parent(), row);
+    EXPECT_EQ(button->role(), QAccessible::PushButton);
+    EXPECT_EQ(button->text(QAccessible::Name), popoverText(u"RestartTask"_s));
+    EXPECT_TRUE(button->rect().intersects(row->rect()));
+    ASSERT_NE(button->actionInterface(), nullptr);
+    EXPECT_EQ(button->actionInterface()->actionNames(),
+              QStringList{QAccessibleActionInterface::pressAction()});
+
+    // The keyboard on the button is where screen readers read it.
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Right);
+    EXPECT_TRUE(button->state().focused);
+    EXPECT_FALSE(row->state().focused);
+    EXPECT_EQ(list->focusChild(), button);
+
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(states(m_tasks), (QList<VLTask::State>{VLTask::Error, VLTask::Running}));
+    EXPECT_EQ(list->child(1)->child(0)->text(QAccessible::Name), popoverText(u"CancelTask"_s));
+}
+
+// A failed row shows its reason where the bar was, not a bar as far as the task came.
+TEST_F(ActivityListTest, AFailedRowShowsItsReasonInPlaceOfAProgressBar)
+{
+    const auto tasks = add(2);
+    tasks[1]->order(FakeTask::Fail, "554 refused");
+    ASSERT_TRUE(waitFor([&] { return tasks[1]->state() == VLTask::Error; }));
+    for (const auto& task : tasks) {
+        task->setProgress(100);
+        task->reportProgress();
+    }
+    VLActivityListPopoverController* controller = show();
+    const QImage shown = controller->tableView()->viewport()->grab().toImage();
+    // Coloured pixels between the image and the warning sign: the bar's.
+    const auto barPixels = [&](int row) {
+        const QRect rect = shownRow(*controller, row);
+        int coloured = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left() + 48;
+                 x < VLActivityTableCellDelegate::warningRect(rect).left() - 8; ++x)
+                coloured += shown.pixelColor(x, y).hsvSaturation() > 80 ? 1 : 0;
+        }
+        return coloured;
+    };
+    EXPECT_GT(barPixels(0), 100) << "a running task's full bar";
+    EXPECT_EQ(barPixels(1), 0);
 }
 
 TEST(AppDelegateActivities, TheWindowsButtonTurnsWhileTasksRunAndOpensTheList)

@@ -168,7 +168,7 @@ TEST_F(TaskListTest, RestartAllBetweenAWorksEndAndItsReportRunsTheTaskOnce)
 }
 
 // Two failed tasks that send one mail and one that sends another: each way of running the
-// mail again sends it once, and the other failed task with it leaves the list.
+// mail again sends it once, the newest, and the other failed task with it leaves the list.
 struct RepeatCase
 {
     const char* name;
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, TaskRepeat,
     ::testing::Values(RepeatCase{"RestartAll",
                                  [](VLTaskList& list, const auto&) { list.restartAllTasks(); },
-                                 {VLTask::Running, VLTask::Cancelled, VLTask::Running}},
+                                 {VLTask::Cancelled, VLTask::Running, VLTask::Running}},
                       RepeatCase{
                           "RowRestart",
                           [](VLTaskList& list, const auto& tasks) { list.restartTask(tasks[1]); },
@@ -222,6 +222,55 @@ INSTANTIATE_TEST_SUITE_P(
                                      list.addVLTask(again);
                                  },
                                  {VLTask::Cancelled, VLTask::Cancelled, VLTask::Error}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A mail that failed, then its corrected version that failed too: the corrected one is the
+// one that goes, except where the user restarts the older row itself.
+class TaskVersions : public TaskListTest, public ::testing::WithParamInterface<RepeatCase>
+{};
+
+TEST_P(TaskVersions, OfAFailedMailAndItsCorrectionTheNewestRunsAgain)
+{
+    const auto failed = add(2);
+    for (int version = 0; version < 2; ++version) {
+        failed[version]->setWorkName(u"minutes"_s, version);
+        ASSERT_TRUE(end(failed[version], FakeTask::Fail, "connection refused"));
+    }
+    GetParam().runAgain(m_list, failed);
+    EXPECT_EQ(states(failed), GetParam().states);
+    for (const auto& task : failed) {
+        if (task->state() == VLTask::Cancelled) {
+            EXPECT_TRUE(waitFor([&] { return !isListed(task); }));
+            EXPECT_EQ(task->runs(), 1) << "the older version never ran again";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TaskVersions,
+    ::testing::Values(
+        RepeatCase{"RestartAll",
+                   [](VLTaskList& list, const auto&) { list.restartAllTasks(); },
+                   {VLTask::Cancelled, VLTask::Running}},
+        RepeatCase{"NewerRowRestart",
+                   [](VLTaskList& list, const auto& tasks) { list.restartTask(tasks[1]); },
+                   {VLTask::Cancelled, VLTask::Running}},
+        RepeatCase{"OlderRowRestart",
+                   [](VLTaskList& list, const auto& tasks) { list.restartTask(tasks[0]); },
+                   {VLTask::Running, VLTask::Error}},
+        RepeatCase{"NewerRowRestartWhileTheOlderRuns",
+                   [](VLTaskList& list, const auto& tasks) {
+                       list.restartTask(tasks[0]);
+                       list.restartTask(tasks[1]);
+                   },
+                   {VLTask::Running, VLTask::Running}},
+        RepeatCase{"SentAgain",
+                   [](VLTaskList& list, const auto&) {
+                       auto again = std::make_shared<FakeTask>();
+                       again->setWorkName(u"minutes"_s, 2);
+                       list.addVLTask(again);
+                   },
+                   {VLTask::Cancelled, VLTask::Cancelled}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TaskListTest, ARowRestartOfAMailAnotherTaskStillSendsLeavesTheList)

@@ -130,10 +130,11 @@ TEST(ZipFolder, ALinkToAFileOutsideIsPackedAsTheLinkNotAsThatFile)
     EXPECT_EQ(entries.size(), 2);
 }
 
+// What failed, in plain words with the server's answer after them.
 TEST_F(SendMailWorkTest, EndingsOfTheStatusRule)
 {
-    // Stands for the client's reason, the first line of the last error.
-    const QString clientReason = u"(the client's reason)"_s;
+    const QString refusal = u"550 5.1.1 <%1>: Recipient address rejected: User unknown"_s;
+    const QString silent = u"The SMTP server \u201c127.0.0.1\u201d did not answer."_s;
     struct Case
     {
         const char* name;
@@ -142,6 +143,9 @@ TEST_F(SendMailWorkTest, EndingsOfTheStatusRule)
         bool cancelAtFirstProgress;
         SendMailEnding::State state;
         std::optional<QString> status;
+        // The recipients who got the mail.
+        QStringList deliveredTo{};
+        SmtpSink::Options options{};
     };
     const Case cases[] = {
         {"sent",
@@ -149,19 +153,38 @@ TEST_F(SendMailWorkTest, EndingsOfTheStatusRule)
          {u"anna@example.org"_s},
          false,
          SendMailEnding::Done,
-         std::nullopt},
+         std::nullopt,
+         {u"anna@example.org"_s}},
         {"some refused",
          u"rcpt-refused"_s,
          {u"anna@example.org"_s, u"refused1@example.org"_s, u"refused2@example.org"_s},
          false,
          SendMailEnding::Error,
-         u"Not delivered to refused1@example.org, refused2@example.org"_s},
+         u"Sent to all but refused1@example.org, refused2@example.org, whom the SMTP server "
+         "refused: "_s +
+             refusal.arg(u"refused1@example.org"_s),
+         {u"anna@example.org"_s}},
         {"all refused",
          u"rcpt-refused"_s,
          {u"refused@example.org"_s},
          false,
          SendMailEnding::Error,
-         u"550 5.1.1 <refused@example.org>: Recipient address rejected: User unknown"_s},
+         u"The SMTP server refused the recipient refused@example.org: "_s +
+             refusal.arg(u"refused@example.org"_s)},
+        {"mail refused after a refused recipient",
+         u"data-refused"_s,
+         {u"anna@example.org"_s, u"refused@example.org"_s},
+         false,
+         SendMailEnding::Error,
+         u"The SMTP server refused the mail: 554 5.6.0 Message content rejected"_s},
+        {"connection refused",
+         u"refusing"_s,
+         {u"anna@example.org"_s},
+         false,
+         SendMailEnding::Error,
+         u"The SMTP server refused the connection: 554 5.3.2 Too busy"_s,
+         {},
+         {QString(), QString(), 0, u"5.3.2 Too busy"_s}},
         {"cancelled",
          u"rcpt-refused"_s,
          {u"anna@example.org"_s},
@@ -179,20 +202,26 @@ TEST_F(SendMailWorkTest, EndingsOfTheStatusRule)
          {u"anna@example.org"_s},
          false,
          SendMailEnding::Error,
-         clientReason},
+         silent},
+        {"no greeting",
+         u"no-greeting"_s,
+         {u"anna@example.org"_s},
+         false,
+         SendMailEnding::Error,
+         silent},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SmtpSink sink(c.mode);
+        SmtpSink sink(c.mode, c.options);
         message.setRecipients(c.recipients);
         shouldCancel = false;
         cancelAtFirstProgress = c.cancelAtFirstProgress;
         const SendMailEnding ending = run(sink.port());
         EXPECT_EQ(ending.state, c.state);
-        EXPECT_EQ(ending.statusString,
-                  c.status == clientReason ? ending.lastError.section(u'\n', 0, 0) : c.status);
+        EXPECT_EQ(ending.statusString, c.status) << ending.lastError.toStdString();
         EXPECT_EQ(ending.lastError.isEmpty(), c.state != SendMailEnding::Error);
         EXPECT_FALSE(ending.lastError.startsWith(u"No error"_s)) << "a client that did not fail";
+        EXPECT_EQ(work.deliveredTo, c.deliveredTo);
     }
 }
 

@@ -160,3 +160,66 @@ TEST(VLMailMesage, AddressesThatCouldSplitCommandsOrListsAreRefusedByName)
     EXPECT_FALSE(message.checkAddresses(&error));
     EXPECT_TRUE(error.contains(u"me@exa mple.org"_s));
 }
+
+// Each send copies the files into a folder of its own: two mails are the same only where their
+// copies hold the same bytes under the same names.
+TEST(VLMailMesage, MailsAreTheSameOnlyWhenTheirAttachmentsHoldTheSameBytes)
+{
+    struct Side
+    {
+        QString name;
+        QByteArray bytes;
+        // A folder of these files instead of a file.
+        QStringList folderFiles{};
+    };
+    struct Case
+    {
+        const char* name;
+        Side first;
+        Side second;
+        bool same;
+    };
+    const Case cases[] = {
+        {"same bytes", {u"Minutes.pdf"_s, "%PDF v1"}, {u"Minutes.pdf"_s, "%PDF v1"}, true},
+        {"corrected", {u"Minutes.pdf"_s, "%PDF v1"}, {u"Minutes.pdf"_s, "%PDF v2"}, false},
+        {"longer", {u"Minutes.pdf"_s, "%PDF v1"}, {u"Minutes.pdf"_s, "%PDF v1 and more"}, false},
+        {"renamed", {u"Minutes.pdf"_s, "%PDF v1"}, {u"Minutes 2.pdf"_s, "%PDF v1"}, false},
+        {"same folders",
+         {u"Docs"_s, "alpha", {u"a.txt"_s, u"sub/b.txt"_s}},
+         {u"Docs"_s, "alpha", {u"a.txt"_s, u"sub/b.txt"_s}},
+         true},
+        {"folder file changed",
+         {u"Docs"_s, "alpha", {u"a.txt"_s, u"sub/b.txt"_s}},
+         {u"Docs"_s, "alphA", {u"a.txt"_s, u"sub/b.txt"_s}},
+         false},
+        {"folder file added",
+         {u"Docs"_s, "alpha", {u"a.txt"_s}},
+         {u"Docs"_s, "alpha", {u"a.txt"_s, u"c.txt"_s}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<VLMailMesage> mails;
+        QList<std::shared_ptr<QTemporaryDir>> folders;
+        for (const Side& side : {c.first, c.second}) {
+            folders << std::make_shared<QTemporaryDir>();
+            const QString path = folders.last()->filePath(side.name);
+            if (side.folderFiles.isEmpty()) {
+                ASSERT_TRUE(writeFile(path, side.bytes));
+            }
+            for (const QString& file : side.folderFiles) {
+                ASSERT_TRUE(QDir().mkpath(QFileInfo(path + u'/' + file).path()));
+                ASSERT_TRUE(writeFile(path + u'/' + file, side.bytes));
+            }
+            VLMailMesage mail;
+            mail.setSender(u"Bot <bot@example.org>"_s);
+            mail.setRecipients({u"anna@example.org"_s});
+            mail.setSubject(u"Kick-off, Meeting Minutes"_s);
+            mail.setHtmlBody(u"<p>Minutes</p>"_s);
+            mail.setAttachments({path});
+            mails << mail;
+        }
+        EXPECT_EQ(mails[0].isSameMailAs(mails[1]), c.same);
+        EXPECT_EQ(mails[1].isSameMailAs(mails[0]), c.same);
+    }
+}

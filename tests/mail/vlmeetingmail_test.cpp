@@ -118,8 +118,10 @@ TEST_F(MeetingMailTest, SeparateSmtpMailsQueueOneTaskPerRecipientAndTheFourthWai
     mail().sendInviationsToRecipients(recipients);
 
     ASSERT_EQ(host.list.tasks().size(), 4);
+    // Each row names its meeting.
     for (int n = 0; n < 4; ++n)
-        EXPECT_EQ(host.list.tasks()[n]->title(), u"Meeting Invitation, "_s + recipients[n]);
+        EXPECT_EQ(host.list.tasks()[n]->title(),
+                  u"%1: Meeting Invitation to %2"_s.arg(meeting->displayName(), recipients[n]));
     EXPECT_EQ(host.list.numberOfTasksRunning(), 3u);
     EXPECT_EQ(host.list.tasks()[3]->state(), VLTask::Waiting);
     EXPECT_TRUE(errors.isEmpty());
@@ -164,7 +166,8 @@ TEST_F(MeetingMailTest, ACancelledSheetSendsNothingAndTheSheetsAnswerIsWhatIsSen
     host.sheetAnswer = {u"dora@example.org"_s};
     mail().sendMeetingMinutes();
     ASSERT_EQ(host.list.tasks().size(), 1);
-    EXPECT_EQ(host.list.tasks()[0]->title(), u"Meeting Minutes, dora@example.org"_s);
+    EXPECT_EQ(host.list.tasks()[0]->title(),
+              u"%1: Meeting Minutes to dora@example.org"_s.arg(meeting->displayName()));
 }
 
 TEST_F(MeetingMailTest, XdgEmailGetsEveryValueAsOneArgument)

@@ -3,10 +3,13 @@
 #include "app/mail/vlsendmailtask.h"
 #include "app/tasks/vltasklist.h"
 #include "kit/defaults.h"
+#include "model/vlmeeting.h"
 #include "tests/support/smtpsink.h"
 #include "tests/support/testfiles.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <QTimer>
 
@@ -126,7 +129,9 @@ TEST_F(SendMailTask, ARestartAfterRefusedRecipientsSendsOnlyToThem)
     list.addVLTask(task);
     ASSERT_TRUE(waitForEnd(*task));
     EXPECT_EQ(task->state(), VLTask::Error);
-    EXPECT_EQ(task->statusString(), u"Not delivered to refused1@example.org"_s);
+    EXPECT_EQ(task->statusString(),
+              u"Sent to all but refused1@example.org, whom the SMTP server refused: 550 5.1.1 "
+              "<refused1@example.org>: Recipient address rejected: User unknown"_s);
     EXPECT_EQ(task->recipients(), QStringList{u"refused1@example.org"_s});
     EXPECT_EQ(list.numberOfTasksWithError(), 1u);
 
@@ -134,7 +139,8 @@ TEST_F(SendMailTask, ARestartAfterRefusedRecipientsSendsOnlyToThem)
     EXPECT_EQ(task->state(), VLTask::Running);
     ASSERT_TRUE(waitForEnd(*task));
     EXPECT_EQ(task->state(), VLTask::Error);
-    EXPECT_TRUE(task->statusString().startsWith(u"550 5.1.1"_s))
+    EXPECT_TRUE(task->statusString().startsWith(
+        u"The SMTP server refused the recipient refused1@example.org: 550 5.1.1"_s))
         << task->statusString().toStdString();
     // Anna got the one mail of the first run, and no second one.
     ASSERT_EQ(sink.messages().size(), 1);
@@ -263,7 +269,8 @@ TEST_F(SendMailTask, APasswordTheServerRefusedIsAskedForAgainInsteadOfRepeated)
     list.addVLTask(task);
     ASSERT_TRUE(waitForEnd(*task));
     EXPECT_EQ(task->state(), VLTask::Error);
-    EXPECT_TRUE(task->statusString().startsWith(u"535"_s)) << task->statusString().toStdString();
+    EXPECT_TRUE(task->statusString().startsWith(u"The SMTP server refused the login: 535"_s))
+        << task->statusString().toStdString();
     EXPECT_EQ(user.asked, 0);
 
     list.restartAllTasks();
@@ -283,7 +290,7 @@ TEST_F(SendMailTask, AMailSentTwiceWhileThePasswordWasWrongGoesOnceWhenMended)
     };
 
     // Both deliveries fail with the session's wrong password; Restart All after the password
-    // was mended sends the mail once.
+    // was mended sends the mail once, by the newer delivery.
     const std::shared_ptr<VLSendMailTask> first = makeTask({u"anna@example.org"_s});
     const std::shared_ptr<VLSendMailTask> second = makeTask({u"anna@example.org"_s});
     list.addVLTask(first);
@@ -292,10 +299,10 @@ TEST_F(SendMailTask, AMailSentTwiceWhileThePasswordWasWrongGoesOnceWhenMended)
     ASSERT_EQ(list.numberOfTasksWithError(), 2u);
     ASSERT_TRUE(refusesToStore(store, u"right"_s)) << "kept for the session";
     list.restartAllTasks();
-    EXPECT_EQ(second->state(), VLTask::Cancelled);
-    ASSERT_TRUE(waitForEnd(*first));
-    EXPECT_EQ(first->state(), VLTask::Done) << first->statusString().toStdString();
-    EXPECT_TRUE(waitForLeaving(second));
+    EXPECT_EQ(first->state(), VLTask::Cancelled);
+    ASSERT_TRUE(waitForEnd(*second));
+    EXPECT_EQ(second->state(), VLTask::Done) << second->statusString().toStdString();
+    EXPECT_TRUE(waitForLeaving(first));
     EXPECT_EQ(sink.messages().size(), 1);
 
     // A failed delivery, then the same mail sent again: the new delivery is its retry.
@@ -314,4 +321,95 @@ TEST_F(SendMailTask, AMailSentTwiceWhileThePasswordWasWrongGoesOnceWhenMended)
     list.restartAllTasks();
     EXPECT_TRUE(list.tasks().isEmpty());
     EXPECT_EQ(sink.messages().size(), 2);
+}
+
+TEST_F(SendMailTask, ARestartAfterTheMailFailedGoesToEveryRecipientWhoHasNotGotIt)
+{
+    // One recipient refused, then the mail itself: no one got it.
+    SmtpSink refusing(u"data-refused"_s);
+    useAccount(refusing.port());
+    const QStringList recipients{u"anna@example.org"_s, u"refused1@example.org"_s};
+    const std::shared_ptr<VLSendMailTask> task = makeTask(recipients);
+    list.addVLTask(task);
+    ASSERT_TRUE(waitForEnd(*task));
+    EXPECT_EQ(task->state(), VLTask::Error);
+    EXPECT_EQ(task->statusString(),
+              u"The SMTP server refused the mail: 554 5.6.0 Message content rejected"_s);
+    EXPECT_EQ(task->recipients(), recipients);
+    EXPECT_TRUE(refusing.messages().isEmpty());
+
+    // Restarted against a server that takes the mail for anna, it goes to her.
+    SmtpSink taking(u"rcpt-refused"_s);
+    useAccount(taking.port());
+    list.restartTask(task);
+    ASSERT_TRUE(waitForEnd(*task));
+    EXPECT_EQ(task->state(), VLTask::Error);
+    EXPECT_EQ(task->recipients(), QStringList{u"refused1@example.org"_s});
+    ASSERT_EQ(taking.messages().size(), 1);
+    const QJsonObject envelope =
+        QJsonDocument::fromJson(
+            fileContents(QString(taking.messages().first()).replace(u".eml"_s, u".json"_s)))
+            .object();
+    EXPECT_EQ(envelope[u"rcpt_tos"_s].toArray(), QJsonArray{u"anna@example.org"_s});
+}
+
+// Minutes sent, corrected and sent again while the server did not answer: Restart All sends the
+// corrected minutes once. Two meetings' minutes that share their names are two mails.
+TEST_F(SendMailTask, OfAMeetingsCorrectedMinutesThatFailedOnlyTheNewestGoes)
+{
+    struct Case
+    {
+        const char* name;
+        bool sameMeeting;
+        QList<QByteArray> received;
+    };
+    const Case cases[] = {
+        {"corrected minutes", true, {"%PDF corrected"}},
+        {"two meetings", false, {"%PDF corrected", "%PDF first"}},
+    };
+    const QString pdfName = u"Kick-off, Meeting Minutes 3-4-27.pdf"_s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The first delivery still waits for the server as the second is made.
+        SmtpSink silent(u"no-greeting"_s);
+        useAccount(silent.port());
+        const auto first = std::make_shared<VLMeeting>();
+        const auto second = c.sameMeeting ? first : std::make_shared<VLMeeting>();
+        QList<std::shared_ptr<VLSendMailTask>> tasks;
+        QList<std::shared_ptr<QTemporaryDir>> folders;
+        for (const QByteArray& pdf : {QByteArray("%PDF first"), QByteArray("%PDF corrected")}) {
+            folders << std::make_shared<QTemporaryDir>();
+            const QString path = folders.last()->filePath(pdfName);
+            ASSERT_TRUE(writeFile(path, pdf));
+            tasks << makeTask({u"anna@example.org"_s});
+            tasks.last()->setAttachments({path});
+            tasks.last()->setMeetingReport(tasks.size() == 1 ? first : second,
+                                           VLMeetingReportRenderer::Report::MeetingMinutes);
+            list.addVLTask(tasks.last());
+        }
+        for (const auto& task : std::as_const(tasks)) {
+            ASSERT_TRUE(waitForEnd(*task));
+            ASSERT_EQ(task->state(), VLTask::Error);
+            EXPECT_EQ(task->statusString(),
+                      u"The SMTP server \u201c127.0.0.1\u201d did not answer."_s);
+        }
+
+        SmtpSink taking(u"rcpt-refused"_s);
+        useAccount(taking.port());
+        list.restartAllTasks();
+        EXPECT_EQ(tasks[0]->state(), c.sameMeeting ? VLTask::Cancelled : VLTask::Running);
+        for (const auto& task : std::as_const(tasks)) {
+            ASSERT_TRUE(waitForEnd(*task));
+            EXPECT_NE(task->state(), VLTask::Error) << task->statusString().toStdString();
+        }
+        QList<QByteArray> received;
+        for (const QString& message : taking.messages()) {
+            QTemporaryDir attachments;
+            SmtpSink::readMessage(message, attachments.path());
+            received << fileContents(attachments.filePath(pdfName));
+        }
+        std::sort(received.begin(), received.end());
+        EXPECT_EQ(received, c.received);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return list.tasks().isEmpty(); }, 5000));
+    }
 }

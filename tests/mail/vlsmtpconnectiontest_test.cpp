@@ -74,7 +74,8 @@ TEST_F(VLSMTPConnectionTestTest, AWrongPasswordShowsTheServersRefusal)
     ASSERT_TRUE(run(sink.port()));
     EXPECT_FALSE(*delegate.succeeded);
     EXPECT_EQ(test.lastSMTPErrorCode(), 535);
-    EXPECT_EQ(test.statusString(), u"535 5.7.8 Authentication credentials invalid"_s);
+    EXPECT_EQ(test.statusString(),
+              u"The SMTP server refused the login: 535 5.7.8 Authentication credentials invalid"_s);
     EXPECT_FALSE(test.lastError().contains(u"wrong"_s));
 }
 
@@ -92,6 +93,8 @@ TEST_F(VLSMTPConnectionTestTest, ALoginTheServerCannotTakeFailsTheTest)
     EXPECT_TRUE(*delegate.succeeded) << test.lastError().toStdString();
 }
 
+// The status says what failed; a server that does not answer is said to in plain words, the
+// client's own text kept in the last error.
 TEST_F(VLSMTPConnectionTestTest, FailuresWithoutAServerReplyShowTheirReasonInTheStatus)
 {
     using Security = SmtpAttempt::Security;
@@ -103,6 +106,8 @@ TEST_F(VLSMTPConnectionTestTest, FailuresWithoutAServerReplyShowTheirReasonInThe
         // A connection that finds no server is tried after the sink's.
         bool thenAClosedPort;
         QString statusStart;
+        // Where the status is in plain words: how the client's text begins.
+        QString clientText{};
     };
     const Case cases[] = {
         {"no STARTTLS", u"no-starttls"_s, true, false,
@@ -111,7 +116,8 @@ TEST_F(VLSMTPConnectionTestTest, FailuresWithoutAServerReplyShowTheirReasonInThe
          u"The SMTP server offers no encrypted connection (STARTTLS)."_s},
         {"untrusted certificate", u"starttls-auth"_s, false, false,
          u"The SMTP server's certificate is not trusted ("_s},
-        {"silent server", u"no-greeting"_s, true, false, u"Operation timed out"_s},
+        {"silent server", u"no-greeting"_s, true, false,
+         u"The SMTP server \u201c127.0.0.1\u201d did not answer."_s, u"Operation timed out"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +137,12 @@ TEST_F(VLSMTPConnectionTestTest, FailuresWithoutAServerReplyShowTheirReasonInThe
         EXPECT_EQ(delegate.steps, QStringList{u"ConnectAttempt"_s});
         EXPECT_TRUE(test.statusString().startsWith(c.statusStart))
             << test.statusString().toStdString();
-        EXPECT_EQ(test.lastError().section(u'\n', 0, 0), test.statusString());
+        if (c.clientText.isEmpty()) {
+            EXPECT_EQ(test.lastError().section(u'\n', 0, 0), test.statusString());
+        } else {
+            EXPECT_TRUE(test.lastError().startsWith(c.clientText))
+                << test.lastError().toStdString();
+        }
     }
     // Without a reason, the general text is what is left.
     EXPECT_EQ(test.stateStringForError(QString()),

@@ -1,7 +1,7 @@
 // Run through CTest only: the Keyring tests inside tests/tools/with_keyring.sh (a private
 // session bus with its own gnome-keyring), the NoLoginKeyring tests with a keyring that has no
 // login collection, the RefusingKeyring tests with a secret service that refuses every call in
-// its place.
+// its place, the NoKeyringYet tests on a bus where none runs until they start one.
 #include "app/mail/smtppasswordstore.h"
 #include "app/mail/smtpsession.h"
 #include "app/preferences/smtppasswordprompt.h"
@@ -11,7 +11,10 @@
 #include "tests/support/smtpsink.h"
 
 #include <QCheckBox>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -43,6 +46,37 @@ bool storePassword(SmtpPasswordStore& store, const QString& password)
     EXPECT_TRUE(QTest::qWaitFor([&written] { return written.has_value(); }, 20000));
     return written.value_or(false);
 }
+
+// A gnome-keyring with its login keyring unlocked, started where none ran, as when the user
+// starts the desktop's password manager: it runs for as long as the object lives.
+class KeyringStarting
+{
+public:
+    KeyringStarting()
+    {
+        m_daemon.start(u"gnome-keyring-daemon"_s,
+                       {u"--foreground"_s, u"--unlock"_s, u"--components=secrets"_s});
+        m_daemon.write("keyring-of-the-test");
+        m_daemon.closeWriteChannel();
+    }
+    ~KeyringStarting()
+    {
+        m_daemon.terminate();
+        m_daemon.waitForFinished(5000);
+    }
+    bool answers()
+    {
+        return QTest::qWaitFor(
+            [] {
+                return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                    u"org.freedesktop.secrets"_s);
+            },
+            20000);
+    }
+
+private:
+    QProcess m_daemon;
+};
 
 class SheetPassword : public ::testing::Test
 {
@@ -198,10 +232,21 @@ TEST_F(SheetPassword, RefusingKeyring_ARefusedPasswordKeepsTheSheetOpenAndTheRes
     EXPECT_EQ(Defaults::shared().stringValue(hostKey), u"new.example.org"_s);
     EXPECT_TRUE(SmtpPasswordStore::isPasswordUnstored()) << "kept in memory only";
 
-    // OK again, the field untouched, closes the sheet with the password kept for the session.
+    // OK again, the field untouched, tries again and, refused as the sheet says, closes it
+    // with the password kept for the session.
     pressOk();
     EXPECT_EQ(end.result, 1);
     EXPECT_TRUE(SmtpPasswordStore::isPasswordUnstored());
+
+    // Reopened, OK tries to store the password in memory and says why it could not.
+    open();
+    EXPECT_TRUE(sheet->lblPasswordLocation()->isVisibleTo(sheet));
+    pressOk();
+    EXPECT_FALSE(end.result.has_value());
+    EXPECT_TRUE(sheet->lblStatus()->text().startsWith(u"The password could not be stored"_s))
+        << sheet->lblStatus()->text().toStdString();
+    pressOk();
+    EXPECT_EQ(end.result, 1);
 }
 
 TEST_F(SheetPassword, NoLoginKeyring_OkKeepsTheAccountAndTellsWhatToDoWithAPassword)
@@ -242,6 +287,28 @@ TEST_F(SheetPassword, NoLoginKeyring_OkKeepsTheAccountAndTellsWhatToDoWithAPassw
         sheet->reject();
     }
     EXPECT_EQ(storedPassword(store), QString()) << "no password was ever stored";
+}
+
+TEST_F(SheetPassword, NoKeyringYet_OkStoresThePasswordInMemoryOnceAKeyringAnswers)
+{
+    open();
+    typeInto(sheet->edtPassword(), u"new secret"_s);
+    pressOk();
+    ASSERT_FALSE(end.result.has_value()) << "no keyring answers";
+    EXPECT_TRUE(sheet->lblStatus()->text().contains(u"No keyring answers"_s))
+        << sheet->lblStatus()->text().toStdString();
+    EXPECT_TRUE(SmtpPasswordStore::isPasswordUnstored());
+
+    // A keyring starts; the user presses OK without typing the password again.
+    KeyringStarting keyring;
+    ASSERT_TRUE(keyring.answers());
+    pressOk();
+    EXPECT_EQ(end.result, 1);
+    EXPECT_EQ(storedPassword(store), u"new secret"_s);
+    EXPECT_FALSE(SmtpPasswordStore::isPasswordUnstored());
+    open();
+    EXPECT_TRUE(showsAPasswordIsSet());
+    EXPECT_FALSE(sheet->lblPasswordLocation()->isVisibleTo(sheet)) << "the keyring keeps it";
 }
 
 TEST_F(SheetPassword, NoLoginKeyring_ARefusedPasswordServesTheSessionAndIsAskedForInTheNext)

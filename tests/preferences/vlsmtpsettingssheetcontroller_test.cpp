@@ -186,7 +186,8 @@ TEST_F(SmtpSettingsSheet, ATestNeitherRepeatsARefusedPasswordNorLogsInWithoutOne
     reopen();
     pointAt(sink);
     runTest();
-    EXPECT_EQ(sheet->lblStatus()->text(), u"535 5.7.8 Authentication credentials invalid"_s);
+    EXPECT_EQ(sheet->lblStatus()->text(),
+              u"The SMTP server refused the login: 535 5.7.8 Authentication credentials invalid"_s);
     // Asked for again, without anyone to answer.
     runTest();
     EXPECT_EQ(sheet->lblStatus()->text(), text(u"PasswordNotEntered"_s));
@@ -252,7 +253,8 @@ TEST_F(SmtpSettingsSheet, AWrongPasswordShowsTheRefusalAndItsFullError)
     SmtpSink sink(u"starttls-auth"_s, {u"anna"_s, u"right"_s});
     pointAt(sink, u"wrong"_s);
     runTest();
-    EXPECT_EQ(sheet->lblStatus()->text(), u"535 5.7.8 Authentication credentials invalid"_s);
+    EXPECT_EQ(sheet->lblStatus()->text(),
+              u"The SMTP server refused the login: 535 5.7.8 Authentication credentials invalid"_s);
     EXPECT_TRUE(sheet->statusImage()->isVisibleTo(sheet));
     ASSERT_TRUE(sheet->statusButton()->isEnabled());
     EXPECT_TRUE(sheet->lastError().contains(u"SmtpCmdResp: 535"_s));
@@ -284,7 +286,8 @@ TEST_F(SmtpSettingsSheet, AServerReplyWithMarkupIsShownAsWrittenAndReadsNothing)
     runTest();
     ASSERT_TRUE(QTest::qWaitFor([this] { return sheet->lblStatus()->isVisibleTo(sheet); }));
     sheet->grab();
-    EXPECT_EQ(shownText(*sheet->lblStatus()), u"554 "_s + trap.markup());
+    EXPECT_EQ(shownText(*sheet->lblStatus()),
+              u"The SMTP server refused the connection: 554 "_s + trap.markup());
     EXPECT_FALSE(trap.wasRead());
 }
 
@@ -337,7 +340,8 @@ TEST(SmtpSettingsSheetPlacement, StaysOverItsWindowAndOnTheScreenAsItGrows)
     ASSERT_TRUE(QTest::qWaitFor([sheet] { return !sheet->isTesting(); }, 30000));
     checkPlace();
     QLabel* status = sheet->lblStatus();
-    EXPECT_TRUE(status->text().startsWith(u"554 Service not available"_s))
+    EXPECT_TRUE(status->text().startsWith(
+        u"The SMTP server refused the connection: 554 Service not available"_s))
         << status->text().toStdString();
     EXPECT_EQ(sheet->width(), width) << "the status wraps within the sheet";
     EXPECT_GE(status->height(), status->heightForWidth(status->width()));

@@ -13,6 +13,8 @@ Modes:
   rcpt-refused   like starttls-auth without AUTH; recipients whose local part begins with
                  "refused" get "550 5.1.1"
   close-in-data  like rcpt-refused, but the connection closes right after the 354 of DATA
+  data-refused   like rcpt-refused, but the message itself is refused with "554 5.6.0" after it
+                 was sent, and nothing is stored
   no-greeting    accepts connections and never says anything
   refusing       greets every connection with "554 " and the text of --reply
   discard        plain SMTP without limits that accepts and forgets every message
@@ -34,6 +36,7 @@ class StoringHandler:
         self.store = store
         self.refuse_prefix = refuse_prefix
         self.offer_auth = False
+        self.refuse_data = False
         self.count = 0
 
     async def handle_EHLO(self, server, session, envelope, hostname, responses):
@@ -50,6 +53,8 @@ class StoringHandler:
         return "250 2.1.5 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if self.refuse_data:
+            return "554 5.6.0 Message content rejected"
         if self.store is not None:
             self.count += 1
             base = os.path.join(self.store, str(self.count))
@@ -95,7 +100,7 @@ async def serve(args):
     kwargs = {"hostname": "sink.test", "data_size_limit": args.size_limit}
     protocol = SMTP
     listen_ssl = None
-    if args.mode in ("starttls-auth", "rcpt-refused", "close-in-data"):
+    if args.mode in ("starttls-auth", "rcpt-refused", "close-in-data", "data-refused"):
         kwargs.update(tls_context=context, require_starttls=True)
     if args.mode == "starttls-auth":
         handler.offer_auth = True
@@ -107,8 +112,9 @@ async def serve(args):
             handler.offer_auth = True
             kwargs.update(authenticator=authenticator_for(args.user, args.password, args.store),
                           auth_required=True, auth_require_tls=False)
-    elif args.mode == "rcpt-refused":
+    elif args.mode in ("rcpt-refused", "data-refused"):
         handler.refuse_prefix = "refused"
+        handler.refuse_data = args.mode == "data-refused"
     elif args.mode == "close-in-data":
         protocol = ClosingInDataSMTP
     elif args.mode == "discard":
@@ -140,7 +146,8 @@ def main():
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--mode", required=True,
                         choices=["starttls-auth", "implicit-tls", "no-starttls", "rcpt-refused",
-                                 "close-in-data", "no-greeting", "refusing", "discard"])
+                                 "close-in-data", "data-refused", "no-greeting", "refusing",
+                                 "discard"])
     parser.add_argument("--store", help="folder for the messages received")
     parser.add_argument("--cert", help="PEM certificate of the server")
     parser.add_argument("--key", help="PEM key of the certificate")
