@@ -195,6 +195,31 @@ TEST(RWDeleteKeyEnabledTableView, TabLeavesTheTableAndArrowsPassOverHeadingRows)
     EXPECT_EQ(table->currentIndex(), model->index(4, 0)) << "the row stays as it was";
 }
 
+// Taking the keyboard without a cursor, the table put it on the heading at its top, where no
+// key does anything: it lands on the first row that can be chosen.
+TEST(RWDeleteKeyEnabledTableView, TabIntoTheTableLandsOnTheFirstRowThatCanBeChosen)
+{
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* table = new RWDeleteKeyEnabledTableView(&window);
+    table->move(0, 30);
+    auto* model = new QStandardItemModel(&window);
+    for (const QString& title : {u"[A]"_s, u"Anna"_s, u"[B]"_s, u"Ben"_s}) {
+        auto* item = new QStandardItem(title);
+        if (title.startsWith(u'['))
+            item->setFlags(Qt::ItemIsEnabled);
+        model->appendRow(item);
+    }
+    table->setModel(model);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_TRUE(table->hasFocus());
+    EXPECT_EQ(table->currentIndex(), model->index(1, 0));
+}
+
 TEST(RWDeleteKeyEnabledTableView, EscapeWithoutCancelOperationDoesNothing)
 {
     RWDeleteKeyEnabledTableView table;
