@@ -79,6 +79,24 @@ protected:
     {
         return perform().view()->findChild<Widget*>(name);
     }
+    // Shows the window at the size and adds a filter from the footer, its editor slid open.
+    void editNewFilterInWindowOf(const QSize& size)
+    {
+        QWidget& shown = window.window();
+        shown.resize(size);
+        shown.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        nextEvent();
+        widgetNamed<QAbstractButton>(u"btnAddFilter"_s)->click();
+        nextEvent();
+        auto* strip = widgetNamed<QWidget>(u"inspectorContainer"_s);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [strip] {
+                return strip->minimumHeight() > 0 &&
+                       strip->minimumHeight() == strip->maximumHeight();
+            },
+            5000));
+    }
 
     std::shared_ptr<VLParticipant> someoneElse() const
     {
@@ -1648,18 +1666,7 @@ TEST_F(PerformFiltersTest, TheEditorScrollsItsRowsAndTheWindowKeepsItsSize)
 TEST_F(PerformFiltersTest, TheTopRowsAddButtonStaysWhereItWasClicked)
 {
     QWidget& shown = window.window();
-    shown.resize(1024, 700);
-    shown.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
-    nextEvent();
-    widgetNamed<QAbstractButton>(u"btnAddFilter"_s)->click();
-    nextEvent();
-    auto* strip = widgetNamed<QWidget>(u"inspectorContainer"_s);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [strip] {
-            return strip->minimumHeight() > 0 && strip->minimumHeight() == strip->maximumHeight();
-        },
-        5000));
+    ASSERT_NO_FATAL_FAILURE(editNewFilterInWindowOf(QSize(1024, 700)));
     VLPredicateEditor& editor = perform().predicateEditor();
     auto* scrolled = widgetNamed<QScrollArea>(u"predicateScrollArea"_s);
     ASSERT_TRUE(scrolled);
@@ -1826,20 +1833,7 @@ protected:
     void SetUp() override
     {
         PerformFiltersTest::SetUp();
-        QWidget& shown = window.window();
-        shown.resize(1150, 700);
-        shown.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
-        nextEvent();
-        widgetNamed<QAbstractButton>(u"btnAddFilter"_s)->click();
-        nextEvent();
-        auto* strip = widgetNamed<QWidget>(u"inspectorContainer"_s);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [strip] {
-                return strip->minimumHeight() > 0 &&
-                       strip->minimumHeight() == strip->maximumHeight();
-            },
-            5000));
+        ASSERT_NO_FATAL_FAILURE(editNewFilterInWindowOf(QSize(1150, 700)));
         scrolled = widgetNamed<QScrollArea>(u"predicateScrollArea"_s);
         ASSERT_TRUE(scrolled);
     }
