@@ -1,7 +1,15 @@
 #include "controls/namedcombobox.h"
 
+#include "controls/elidedcombotext.h"
+
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -78,4 +86,34 @@ NamedComboBox::NamedComboBox(const QString& accessibleName, QWidget* parent)
         return true;
     }();
     setAccessibleName(accessibleName);
+}
+
+QString NamedComboBox::shownText() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return kx::elidedComboText(option, this);
+}
+
+QSize NamedComboBox::minimumSizeHint() const
+{
+    // Room for the ellipsis after a letter or two; never more than the longest item needs.
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QSize whole = QComboBox::minimumSizeHint();
+    const QSize text(fontMetrics().horizontalAdvance(u"Mm…"_s), fontMetrics().height());
+    const int least = style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this).width();
+    return {std::min(least, whole.width()), whole.height()};
+}
+
+void NamedComboBox::paintEvent(QPaintEvent*)
+{
+    // As Qt's box paints itself, with the value cut to its room.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = kx::elidedComboText(option, this);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

@@ -1,5 +1,6 @@
 #include "controls/vlpopupbuttontablecellview.h"
 
+#include "controls/elidedcombotext.h"
 #include "controls/kxcheckbox.h"
 
 #include <QApplication>
@@ -7,26 +8,36 @@
 #include <QImage>
 #include <QPainter>
 
+void VLPopUpButtonTableCellView::paintButton(QPainter* painter, const QStyleOptionViewItem& option,
+                                             const QString& title, const QImage& image)
+{
+    QStyleOptionComboBox box;
+    box.rect = option.rect;
+    box.state = option.state;
+    box.palette = option.palette;
+    box.fontMetrics = option.fontMetrics;
+    box.currentText = title;
+    box.frame = false;
+    if (!image.isNull()) {
+        box.currentIcon = QIcon(QPixmap::fromImage(image));
+        box.iconSize = image.deviceIndependentSize().toSize();
+    }
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, option.widget);
+    style->drawComplexControl(QStyle::CC_ComboBox, &box, painter, option.widget);
+    box.currentText = kx::elidedComboText(box, option.widget);
+    style->drawControl(QStyle::CE_ComboBoxLabel, &box, painter, option.widget);
+}
+
 void VLPopUpButtonTableCellView::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const
 {
     const QStringList titles = index.data(TitlesRole).toStringList();
     const int chosen = index.data(Qt::EditRole).toInt();
-    QStyleOptionComboBox box;
-    box.rect = option.rect;
-    box.state = option.state;
-    box.palette = option.palette;
-    box.currentText = chosen >= 0 && chosen < titles.size() ? titles.at(chosen) : QString();
-    box.frame = false;
     const QVariant image = index.data(Qt::DecorationRole);
-    if (image.canConvert<QImage>() && !image.value<QImage>().isNull()) {
-        box.currentIcon = QIcon(QPixmap::fromImage(image.value<QImage>()));
-        box.iconSize = image.value<QImage>().deviceIndependentSize().toSize();
-    }
-    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, option.widget);
-    style->drawComplexControl(QStyle::CC_ComboBox, &box, painter, option.widget);
-    style->drawControl(QStyle::CE_ComboBoxLabel, &box, painter, option.widget);
+    paintButton(painter, option,
+                chosen >= 0 && chosen < titles.size() ? titles.at(chosen) : QString(),
+                image.canConvert<QImage>() ? image.value<QImage>() : QImage());
 }
 
 QWidget* VLPopUpButtonTableCellView::createEditor(QWidget* parent, const QStyleOptionViewItem&,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QStyledItemDelegate>
 
 // A cell that chooses one of a list of titles: it shows the chosen title with a pop-up arrow and
@@ -13,6 +14,10 @@ public:
     static constexpr int TitlesRole = Qt::UserRole + 120; // QStringList
 
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // Draws a pop-up button showing the title, with the image beside it, over the cell.
+    static void paintButton(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QString& title, const QImage& image = {});
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

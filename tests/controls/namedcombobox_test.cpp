@@ -44,3 +44,24 @@ TEST(NamedComboBoxTest, ReadsItsNameThenItsValueAndOpensItsListByItsAction)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&unnamed)->text(QAccessible::Name),
               u"contains"_s);
 }
+
+// A filter condition of long choices needed more room than its row had, and its row scrolled
+// sideways: short of room the box is narrower, its value ending in "…", and whole again with
+// the room it asks for.
+TEST(NamedComboBoxTest, ShortOfRoomItCutsItsValueWithAnEllipsis)
+{
+    NamedComboBox box(u"Comparison"_s);
+    box.addItems({u"is before"_s, u"is on or before"_s});
+    box.setCurrentIndex(1);
+    ASSERT_LT(box.minimumSizeHint().width(), box.sizeHint().width());
+    box.resize(box.sizeHint());
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    EXPECT_EQ(box.shownText(), u"is on or before"_s);
+    box.resize(box.minimumSizeHint().width() + 10, box.height());
+    EXPECT_TRUE(box.shownText().endsWith(u'…')) << qPrintable(box.shownText());
+    EXPECT_TRUE(box.shownText().startsWith(u"is"_s)) << qPrintable(box.shownText());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Value),
+              u"is on or before"_s)
+        << "screen readers read the whole value";
+}

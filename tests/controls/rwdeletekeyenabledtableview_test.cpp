@@ -55,6 +55,19 @@ QStandardItemModel* makeModel(QObject* parent)
     return model;
 }
 
+// A row a line, the titles in brackets headings that cannot be chosen.
+QStandardItemModel* makeModelWithHeadings(const QStringList& titles, QObject* parent)
+{
+    auto* model = new QStandardItemModel(parent);
+    for (const QString& title : titles) {
+        auto* item = new QStandardItem(title);
+        if (title.startsWith(u'['))
+            item->setFlags(Qt::ItemIsEnabled);
+        model->appendRow(item);
+    }
+    return model;
+}
+
 struct KeyCase
 {
     const char* name;
@@ -163,13 +176,8 @@ TEST(RWDeleteKeyEnabledTableView, TabLeavesTheTableAndArrowsPassOverHeadingRows)
     auto* table = new RWDeleteKeyEnabledTableView(&window);
     auto* field = new QLineEdit(&window);
     field->move(0, 300);
-    auto* model = new QStandardItemModel(&window);
-    for (const QString& title : {u"[A]"_s, u"Anna"_s, u"[B]"_s, u"Ben"_s, u"Bea"_s}) {
-        auto* item = new QStandardItem(title);
-        if (title.startsWith(u'['))
-            item->setFlags(Qt::ItemIsEnabled);
-        model->appendRow(item);
-    }
+    auto* model =
+        makeModelWithHeadings({u"[A]"_s, u"Anna"_s, u"[B]"_s, u"Ben"_s, u"Bea"_s}, &window);
     table->setModel(model);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     window.show();
@@ -193,6 +201,25 @@ TEST(RWDeleteKeyEnabledTableView, TabLeavesTheTableAndArrowsPassOverHeadingRows)
     QTest::keyClick(field, Qt::Key_Backtab);
     EXPECT_TRUE(table->hasFocus());
     EXPECT_EQ(table->currentIndex(), model->index(4, 0)) << "the row stays as it was";
+}
+
+// Taking the keyboard without a cursor, the table put it on the heading at its top, where no
+// key does anything: it lands on the first row that can be chosen.
+TEST(RWDeleteKeyEnabledTableView, TabIntoTheTableLandsOnTheFirstRowThatCanBeChosen)
+{
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* table = new RWDeleteKeyEnabledTableView(&window);
+    table->move(0, 30);
+    auto* model = makeModelWithHeadings({u"[A]"_s, u"Anna"_s, u"[B]"_s, u"Ben"_s}, &window);
+    table->setModel(model);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_TRUE(table->hasFocus());
+    EXPECT_EQ(table->currentIndex(), model->index(1, 0));
 }
 
 TEST(RWDeleteKeyEnabledTableView, EscapeWithoutCancelOperationDoesNothing)

@@ -1,11 +1,18 @@
+#include "document/vlproject.h"
 #include "model/vlentrymeetinglink.h"
 #include "model/vlmeetingagendaitem.h"
 #include "tests/support/keyboard.h"
+#include "tests/support/loggedwarnings.h"
+#include "tests/support/menupicker.h"
 #include "tests/support/sampleproject.h"
 #include "tests/workspaces/inspectortestsupport.h"
 #include "workspaces/perform/vlentrylinksmodel.h"
 
+#include <QAbstractButton>
 #include <QTableView>
+#include <QToolButton>
+
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,18 +33,38 @@ protected:
         return -1;
     }
     QString heading(const QString& key) const { return performText(key); }
-    // Chooses the pop-up's item in the row's agenda cell, as the user does.
+    // Chooses the pop-up's item in the row's agenda cell, as the user does: a click opens the
+    // pop-up, a click on the item chooses it.
     void chooseAgendaItem(int row, int popUpIndex)
     {
+        QTableView& table = linksTable();
         const QModelIndex cell = links().index(row, VLEntryLinksModel::AgendaItem);
-        linksTable().edit(cell);
-        auto* popUp = qobject_cast<QComboBox*>(linksTable().indexWidget(cell));
-        if (!popUp)
-            popUp = linksTable().viewport()->findChild<QComboBox*>();
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(cell).center());
+        QMenu* popUp = waitForPopupMenu();
         ASSERT_TRUE(popUp);
-        popUp->setCurrentIndex(popUpIndex);
-        emit popUp->activated(popUpIndex);
+        QAction* item = popUp->actions().value(popUpIndex);
+        ASSERT_TRUE(item);
+        QTest::mouseClick(popUp, Qt::LeftButton, {}, popUp->actionGeometry(item).center());
         nextEvent();
+    }
+    // Whether the widget has the keyboard once its window has it again after a pop-up, as the
+    // window manager gives it back.
+    bool hasKeyboard(const QWidget& widget) const
+    {
+        window.window().activateWindow();
+        return QTest::qWaitForWindowActive(&window.window()) &&
+               QApplication::focusWidget() == &widget;
+    }
+    // Whether the entry is linked to each current meeting, and to which agenda item.
+    using LinkState = std::pair<bool, const VLMeetingAgendaItem*>;
+    QList<LinkState> linkStates(const VLMeetingEntry& entry) const
+    {
+        QList<LinkState> states;
+        for (const auto& shown : document().project()->meetingsActive()) {
+            const auto link = entry.meetingLinkWithMeeting(shown.get());
+            states.append({bool(link), link ? link->agendaItem() : nullptr});
+        }
+        return states;
     }
 };
 
@@ -196,6 +223,185 @@ TEST_F(InspectorLinksTest, CheckBoxLinksAndUnlinks)
     nextEvent();
     EXPECT_TRUE(entry->hasMeeting(planning.get()));
     EXPECT_EQ(rowOfMeeting(SampleProject::plannedMeeting), 1);
+}
+
+// Right or End on a linked meeting opened its agenda pop-up, where Up, Down, Home and Page Up
+// changed the agenda item or linked a meeting at once, and the keyboard jumped to the
+// attachments, Qt warning of editors that did not belong to the table. The keys move among the
+// cells and change no link; the keyboard stays in the list.
+TEST_F(InspectorLinksTest, KeysMoveAmongTheCellsAndChangeNoLink)
+{
+    const auto entry = open(u"Catering by Northwind"_s);
+    ASSERT_TRUE(entry);
+    const int kickoff = rowOfMeeting(SampleProject::minutedMeeting);
+    const int review = rowOfMeeting(SampleProject::invitedMeeting);
+    ASSERT_EQ(review, kickoff + 2);
+    QTableView& table = linksTable();
+    focus(table);
+    table.setCurrentIndex(links().index(kickoff, VLEntryLinksModel::Meeting));
+    const QList<LinkState> before = linkStates(*entry);
+    const qsizetype steps = undoManager().numberOfUndoActions();
+    struct Move
+    {
+        Qt::Key key;
+        // The cell reached; -1 where the table decides.
+        int row;
+        int column;
+    };
+    const Move moves[] = {
+        {Qt::Key_Right, kickoff, VLEntryLinksModel::AgendaItem},
+        {Qt::Key_Down, review, VLEntryLinksModel::AgendaItem},
+        {Qt::Key_Up, kickoff, VLEntryLinksModel::AgendaItem},
+        {Qt::Key_End, -1, -1},
+        {Qt::Key_Home, -1, -1},
+        {Qt::Key_PageUp, -1, -1},
+        {Qt::Key_PageDown, -1, -1},
+        {Qt::Key_Up, -1, -1},
+    };
+    const QStringList warnings = warningsDuring([&] {
+        for (const Move& move : moves) {
+            SCOPED_TRACE(int(move.key));
+            pressKey(move.key);
+            nextEvent();
+            EXPECT_EQ(QApplication::focusWidget(), &table) << "the keyboard stays in the list";
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "nothing opens";
+            EXPECT_EQ(linkStates(*entry), before) << "no link changes";
+            EXPECT_EQ(undoManager().numberOfUndoActions(), steps);
+            if (move.row >= 0) {
+                EXPECT_EQ(table.currentIndex(), links().index(move.row, move.column));
+            }
+        }
+    });
+    EXPECT_EQ(warnings.filter(u"closeEditor"_s), QStringList());
+}
+
+// A pop-up changes its link only when an item is chosen in it: Space opens it, Escape closes it
+// having changed nothing, Return on an item or a click chooses. The keyboard stays in the list,
+// on the meeting the choice linked.
+TEST_F(InspectorLinksTest, APopUpChangesTheLinkOnlyWhenAnItemIsChosen)
+{
+    const auto entry = open(u"Parking is scarce"_s);
+    ASSERT_TRUE(entry);
+    const auto review = meeting(SampleProject::invitedMeeting);
+    ASSERT_GE(review->agendaItems().size(), 2);
+    QTableView& table = linksTable();
+    focus(table);
+    table.setCurrentIndex(
+        links().index(rowOfMeeting(SampleProject::invitedMeeting), VLEntryLinksModel::AgendaItem));
+    const qsizetype steps = undoManager().numberOfUndoActions();
+    const QStringList warnings = warningsDuring([&] {
+        pressKey(Qt::Key_Space);
+        QMenu* popUp = waitForPopupMenu();
+        ASSERT_TRUE(popUp);
+        EXPECT_EQ(popUp->actions().size(), review->agendaItems().size() + 2);
+        QTest::keyClick(popUp, Qt::Key_Down);
+        QTest::keyClick(popUp, Qt::Key_Down);
+        QTest::keyClick(popUp, Qt::Key_Escape);
+        nextEvent();
+        EXPECT_FALSE(entry->hasMeeting(review.get())) << "Escape chooses nothing";
+        EXPECT_EQ(undoManager().numberOfUndoActions(), steps);
+        EXPECT_TRUE(hasKeyboard(table));
+
+        pressKey(Qt::Key_Space);
+        popUp = waitForPopupMenu();
+        ASSERT_TRUE(popUp);
+        popUp->setActiveAction(popUp->actions().at(VLEntryLinksModel::firstAgendaItemIndex + 1));
+        QTest::keyClick(popUp, Qt::Key_Return);
+        nextEvent();
+    });
+    EXPECT_EQ(warnings.filter(u"closeEditor"_s), QStringList());
+    const auto link = entry->meetingLinkWithMeeting(review.get());
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->agendaItem(), review->agendaItems().at(1).get());
+    EXPECT_EQ(undoManager().numberOfUndoActions(), steps + 1);
+    EXPECT_EQ(undoManager().undoActionName(), heading(u"UndoAddEntryMeetingLink"_s));
+    EXPECT_TRUE(hasKeyboard(table));
+    EXPECT_EQ(table.currentIndex(), links().index(rowOfMeeting(SampleProject::invitedMeeting),
+                                                  VLEntryLinksModel::AgendaItem))
+        << "the cursor follows the meeting into the linked ones";
+
+    // A click opens the pop-up as well, the chosen item checked; a click on another item
+    // changes the agenda item.
+    const QModelIndex cell =
+        links().index(rowOfMeeting(SampleProject::invitedMeeting), VLEntryLinksModel::AgendaItem);
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(cell).center());
+    QMenu* popUp = waitForPopupMenu();
+    ASSERT_TRUE(popUp);
+    QAction* chosen = popUp->actions().at(VLEntryLinksModel::firstAgendaItemIndex + 1);
+    EXPECT_TRUE(chosen->isChecked());
+    QAction* first = popUp->actions().at(VLEntryLinksModel::firstAgendaItemIndex);
+    QTest::mouseClick(popUp, Qt::LeftButton, {}, popUp->actionGeometry(first).center());
+    nextEvent();
+    EXPECT_EQ(link->agendaItem(), review->agendaItems().at(0).get());
+    EXPECT_EQ(undoManager().undoActionName(), heading(u"UndoChangeEntryAgendaItem"_s));
+    EXPECT_TRUE(hasKeyboard(table));
+}
+
+// Space on a meeting's check box linked it and lost the cursor, so that the next arrow started
+// again at the top. The cursor follows the meeting into its new group, through undo and redo.
+TEST_F(InspectorLinksTest, SpaceLinksAMeetingAndTheCursorFollowsIt)
+{
+    const auto entry = open(u"Parking is scarce"_s);
+    ASSERT_TRUE(entry);
+    const auto planning = meeting(SampleProject::plannedMeeting);
+    QTableView& table = linksTable();
+    focus(table);
+    const auto cursorOnPlanning = [&] {
+        return table.currentIndex() == links().index(rowOfMeeting(SampleProject::plannedMeeting),
+                                                     VLEntryLinksModel::Meeting);
+    };
+    table.setCurrentIndex(
+        links().index(rowOfMeeting(SampleProject::plannedMeeting), VLEntryLinksModel::Meeting));
+    const int availableRow = rowOfMeeting(SampleProject::plannedMeeting);
+
+    pressKey(Qt::Key_Space);
+    nextEvent();
+    EXPECT_TRUE(entry->hasMeeting(planning.get()));
+    EXPECT_EQ(rowOfMeeting(SampleProject::plannedMeeting), 1);
+    EXPECT_TRUE(cursorOnPlanning());
+    EXPECT_EQ(QApplication::focusWidget(), &table);
+
+    undoManager().undo();
+    nextEvent();
+    EXPECT_FALSE(entry->hasMeeting(planning.get()));
+    EXPECT_EQ(rowOfMeeting(SampleProject::plannedMeeting), availableRow);
+    EXPECT_TRUE(cursorOnPlanning());
+
+    undoManager().redo();
+    nextEvent();
+    EXPECT_TRUE(entry->hasMeeting(planning.get()));
+    EXPECT_TRUE(cursorOnPlanning());
+
+    pressKey(Qt::Key_Space);
+    nextEvent();
+    EXPECT_FALSE(entry->hasMeeting(planning.get()));
+    EXPECT_TRUE(cursorOnPlanning());
+    EXPECT_EQ(undoManager().undoActionName(), heading(u"UndoRemoveEntryMeetingLink"_s));
+}
+
+// Tab into the section landed on the "Linked Meetings" heading, where no key does anything: it
+// lands on the first meeting, also where the cursor stood on another meeting of another entry.
+TEST_F(InspectorLinksTest, TabIntoTheLinksLandsOnTheFirstMeeting)
+{
+    ASSERT_TRUE(open(u"Catering by Northwind"_s));
+    linksTable().setCurrentIndex(
+        links().index(rowOfMeeting(SampleProject::plannedMeeting), VLEntryLinksModel::AgendaItem));
+    ASSERT_TRUE(open(u"Parking is scarce"_s));
+    QAbstractButton* disclosure = nullptr;
+    for (auto* button : inspector().view()->findChildren<QToolButton*>()) {
+        if (button->accessibleName() == performText(u"meeting"_s) &&
+            button->focusPolicy() != Qt::NoFocus)
+            disclosure = button;
+    }
+    ASSERT_TRUE(disclosure);
+    disclosure->setFocus(Qt::TabFocusReason);
+    nextEvent();
+    pressKey(Qt::Key_Tab);
+    nextEvent();
+    QTableView& table = linksTable();
+    ASSERT_EQ(QApplication::focusWidget(), &table);
+    EXPECT_EQ(table.currentIndex().row(), rowOfMeeting(SampleProject::minutedMeeting))
+        << "the heading and the text under it are passed over";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "controls/kxdatepicker.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "controls/vlentriestable.h"
 #include "document/vlchangebatch.h"
@@ -77,6 +78,24 @@ protected:
     template <class Widget> Widget* widgetNamed(const QString& name) const
     {
         return perform().view()->findChild<Widget*>(name);
+    }
+    // Shows the window at the size and adds a filter from the footer, its editor slid open.
+    void editNewFilterInWindowOf(const QSize& size)
+    {
+        QWidget& shown = window.window();
+        shown.resize(size);
+        shown.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        nextEvent();
+        widgetNamed<QAbstractButton>(u"btnAddFilter"_s)->click();
+        nextEvent();
+        auto* strip = widgetNamed<QWidget>(u"inspectorContainer"_s);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [strip] {
+                return strip->minimumHeight() > 0 &&
+                       strip->minimumHeight() == strip->maximumHeight();
+            },
+            5000));
     }
 
     std::shared_ptr<VLParticipant> someoneElse() const
@@ -1647,18 +1666,7 @@ TEST_F(PerformFiltersTest, TheEditorScrollsItsRowsAndTheWindowKeepsItsSize)
 TEST_F(PerformFiltersTest, TheTopRowsAddButtonStaysWhereItWasClicked)
 {
     QWidget& shown = window.window();
-    shown.resize(1024, 700);
-    shown.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
-    nextEvent();
-    widgetNamed<QAbstractButton>(u"btnAddFilter"_s)->click();
-    nextEvent();
-    auto* strip = widgetNamed<QWidget>(u"inspectorContainer"_s);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [strip] {
-            return strip->minimumHeight() > 0 && strip->minimumHeight() == strip->maximumHeight();
-        },
-        5000));
+    ASSERT_NO_FATAL_FAILURE(editNewFilterInWindowOf(QSize(1024, 700)));
     VLPredicateEditor& editor = perform().predicateEditor();
     auto* scrolled = widgetNamed<QScrollArea>(u"predicateScrollArea"_s);
     ASSERT_TRUE(scrolled);
@@ -1815,6 +1823,162 @@ TEST_F(PerformFiltersTest, EditingARefusedFilterSaysWhyItsDefinitionCannotBeUsed
         EXPECT_EQ(editor.objectValue().predicateFormat(), refused->predicate().predicateFormat());
         EXPECT_TRUE(refused->predicateWasRefused());
     }
+}
+
+// The filter editor opened for a new filter, its strip slid open, in a window whose entries
+// pane is as wide as the usual window's.
+class PredicateEditorStripTest : public PerformFiltersTest
+{
+protected:
+    void SetUp() override
+    {
+        PerformFiltersTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(editNewFilterInWindowOf(QSize(1150, 700)));
+        scrolled = widgetNamed<QScrollArea>(u"predicateScrollArea"_s);
+        ASSERT_TRUE(scrolled);
+    }
+    // The add buttons of the condition rows, top to bottom.
+    QList<QToolButton*> conditionAddButtons() const
+    {
+        QList<QToolButton*> buttons;
+        for (auto* button : scrolled->widget()->findChildren<QToolButton*>()) {
+            if (button->accessibleName() == performText(u"PredicateAddRow"_s))
+                buttons.append(button);
+        }
+        std::sort(buttons.begin(), buttons.end(), [](QToolButton* one, QToolButton* other) {
+            return one->mapToGlobal(QPoint()).y() < other->mapToGlobal(QPoint()).y();
+        });
+        return buttons;
+    }
+    // Clicks whatever the window shows at the place, as a pointer there does.
+    void clickAt(const QPoint& place) const
+    {
+        QWidget* hit = window.window().childAt(place);
+        ASSERT_TRUE(hit);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&window.window(), place));
+        nextEvent();
+        nextEvent();
+    }
+    QScrollArea* scrolled = nullptr;
+};
+
+// When the ninth row brought in the scroll bar, every row's buttons moved 14 points left, and
+// further clicks on a condition's "+" at the same place fell between buttons: twenty clicks gave
+// nine conditions. The rows keep their room whether or not the bar shows, in line with the
+// top row's "+".
+TEST_F(PredicateEditorStripTest, AConditionsAddButtonStaysWhereItWasClicked)
+{
+    ASSERT_EQ(scrolled->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded) << "as in the window";
+    const QWidget& shown = window.window();
+    const auto* topAdd = widgetNamed<QToolButton>(u"predicateAddRow"_s);
+    ASSERT_TRUE(topAdd);
+    const int topAddLeft = topAdd->mapTo(&shown, QPoint()).x();
+    ASSERT_EQ(conditionAddButtons().size(), 1);
+    const QToolButton* firstAdd = conditionAddButtons().first();
+    EXPECT_EQ(firstAdd->mapTo(&shown, QPoint()).x(), topAddLeft) << "the buttons stand in line";
+    // Near its right edge, where a pointer may rest as well as on its middle.
+    const QPoint place =
+        firstAdd->mapTo(&shown, QPoint(firstAdd->width() - 4, firstAdd->height() / 2));
+
+    const int clicks = 20;
+    for (int click = 0; click < clicks; ++click) {
+        SCOPED_TRACE(click);
+        clickAt(place);
+    }
+    EXPECT_TRUE(scrolled->verticalScrollBar()->isVisible()) << "the rows scroll";
+    EXPECT_EQ(perform().predicateEditor().numberOfRows(), 2 + clicks);
+    for (const QToolButton* add : conditionAddButtons()) {
+        EXPECT_EQ(add->mapTo(&shown, QPoint()).x(), topAddLeft);
+    }
+    EXPECT_EQ(widgetNamed<QToolButton>(u"predicateAddRow"_s)->mapTo(&shown, QPoint()).x(),
+              topAddLeft);
+}
+
+// A date condition needed more room than a row had: a horizontal scroll bar came in and cut the
+// "+". Its pop-ups give up room, cutting their values, so that the row shows whole, with the
+// vertical scroll bar and without, in a pane narrower than the row with its pop-ups whole (the
+// test's dates, of the United States, are wider than the usual window's).
+TEST_F(PredicateEditorStripTest, ADateConditionShowsWholeBesideTheScrollBar)
+{
+    window.window().resize(1250, 700);
+    nextEvent();
+    VLPredicateEditor& editor = perform().predicateEditor();
+    auto* key = editor.findChild<QComboBox*>(u"predicateKey"_s);
+    ASSERT_TRUE(key);
+    const int due = key->findData(u"dueDate"_s);
+    ASSERT_GE(due, 0);
+    key->setCurrentIndex(due);
+    emit key->activated(due);
+    nextEvent();
+    nextEvent();
+    const auto* picker = editor.findChild<KXDatePicker*>(u"predicateValue"_s);
+    ASSERT_TRUE(picker);
+    ASSERT_LT(scrolled->viewport()->width(), picker->parentWidget()->sizeHint().width())
+        << "the pop-ups cannot show whole";
+    const auto wholeInView = [this] {
+        const QRect view = scrolled->viewport()->rect();
+        for (const QToolButton* add : conditionAddButtons()) {
+            const QRect button(add->mapTo(scrolled->viewport(), QPoint()), add->size());
+            if (button.left() < view.left() || button.right() > view.right())
+                return false;
+        }
+        return !scrolled->horizontalScrollBar()->isVisible();
+    };
+    EXPECT_FALSE(scrolled->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(wholeInView());
+    const QPoint place =
+        widgetNamed<QToolButton>(u"predicateAddRow"_s)->mapTo(&window.window(), QPoint(4, 4));
+    for (int click = 0; click < 12; ++click)
+        clickAt(place);
+    ASSERT_TRUE(scrolled->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(wholeInView());
+}
+
+// A screen reader found the date condition's value field without a name, where the other
+// conditions' values are named "Value".
+TEST_F(PerformFiltersTest, TheEditorsDateValueIsNamed)
+{
+    VLPredicateEditor editor;
+    editor.setObjectValue(*VLPredicate::fromFormat(u"dueDate <= %@"_s, {testNow()}));
+    auto* value = editor.findChild<KXDatePicker*>(u"predicateValue"_s);
+    ASSERT_TRUE(value);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(value);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->text(QAccessible::Name), performText(u"PredicateValue"_s));
+}
+
+// A condition the rows cannot show, such as a regular expression, showed its text greyed out,
+// and a refused one hid its text behind the reason: both show the condition as it is held, the
+// refused one its stored text as it was typed, above why it cannot be used.
+TEST_F(PerformFiltersTest, AConditionTheRowsCannotShowShowsItsPattern)
+{
+    VLPredicateEditor editor;
+    const QString matches = uR"(title MATCHES "bud(get|dget)\\s+\\d+")"_s;
+    editor.setObjectValue(*VLPredicate::fromFormat(matches + u" AND state == 1"_s));
+    QList<QLabel*> texts = editor.findChildren<QLabel*>(u"predicateReadOnly"_s);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts.first()->text(), matches);
+    EXPECT_TRUE(texts.first()->isEnabled()) << "it holds, as the other rows do";
+
+    const QString stored = uR"(title MATCHES "(a" OR notes CONTAINS[cd] "x")"_s;
+    const auto refused = addCustomFilter(u"Refused"_s);
+    document().changeEntryFilterValueForKey(
+        refused,
+        QVariant::fromValue(VLRefusedPredicate{stored, VLPredicateRefusal::InvalidPattern}),
+        u"predicate"_s);
+    nextEvent();
+    perform().showPredicateEditor(refused);
+    nextEvent();
+    const VLPredicateEditor& shown = perform().predicateEditor();
+    texts = shown.findChildren<QLabel*>(u"predicateReadOnly"_s);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts.first()->text(), stored);
+    EXPECT_EQ(texts.first()->textFormat(), Qt::PlainText);
+    const QList<QLabel*> reasons = shown.findChildren<QLabel*>(u"predicateUnusable"_s);
+    ASSERT_EQ(reasons.size(), 1);
+    EXPECT_LT(texts.first()->mapTo(&shown, QPoint()).y(),
+              reasons.first()->mapTo(&shown, QPoint()).y());
+    EXPECT_EQ(shown.objectValue().predicateFormat(), refused->predicate().predicateFormat());
 }
 
 // The first showing, with no view state, lists the first smart list.

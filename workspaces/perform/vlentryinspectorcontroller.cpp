@@ -338,9 +338,8 @@ QWidget* VLEntryInspectorController::makeLinksView()
     m_tableViewMeetingLinks->horizontalHeader()->setResizeContentsPrecision(linksMeasuredRows);
     m_tableViewMeetingLinks->setShowGrid(false);
     m_tableViewMeetingLinks->setSelectionMode(QAbstractItemView::NoSelection);
-    m_tableViewMeetingLinks->setEditTriggers(QAbstractItemView::CurrentChanged |
-                                             QAbstractItemView::SelectedClicked |
-                                             QAbstractItemView::DoubleClicked);
+    // Nothing is edited in place: the check boxes toggle and the agenda cells open their menus.
+    m_tableViewMeetingLinks->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableViewMeetingLinks->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_tableViewMeetingLinks->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Headings and texts span the row.
@@ -394,6 +393,8 @@ void VLEntryInspectorController::setEntry(const std::shared_ptr<VLMeetingEntry>&
     if (entry == m_entry)
         return;
     m_entry = entry;
+    // Another entry's meeting links are reached from their first meeting.
+    m_tableViewMeetingLinks->selectionModel()->clearCurrentIndex();
     initProps();
     // Another entry opens at its top, its description too.
     m_scrollView->verticalScrollBar()->setValue(0);
@@ -455,10 +456,18 @@ void VLEntryInspectorController::showLastChange()
 void VLEntryInspectorController::updateLookupTables()
 {
     setResponsibleItems(QString());
+    // The cursor stays on its meeting, which a new or removed link moves to the other group.
+    const QModelIndex cursor = m_tableViewMeetingLinks->currentIndex();
+    const auto cursorMeeting = m_links->rows().value(cursor.row()).meeting.lock();
     // Only the current meetings, by uid: links to archived meetings and templates stay out.
     m_links->setRows(
         m_entry ? VLEntryLinksModel::rowsForEntry(*m_entry, m_document.project()->meetingsActive())
                 : QList<VLEntryLinkDataItem>());
+    const int cursorRow = m_links->rowOfMeeting(cursorMeeting.get());
+    if (cursorRow >= 0) {
+        m_tableViewMeetingLinks->selectionModel()->setCurrentIndex(
+            m_links->index(cursorRow, cursor.column()), QItemSelectionModel::NoUpdate);
+    }
 }
 
 void VLEntryInspectorController::sizeLinksTable()

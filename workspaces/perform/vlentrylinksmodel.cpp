@@ -1,13 +1,19 @@
 #include "workspaces/perform/vlentrylinksmodel.h"
 
+#include "controls/vlpopupbuttontablecellview.h"
 #include "kit/strings.h"
 #include "model/vlentrymeetinglink.h"
 #include "model/vlmeeting.h"
 #include "model/vlmeetingagendaitem.h"
 #include "model/vlmeetingentry.h"
 
-#include <QComboBox>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QFont>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStyle>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -99,6 +105,15 @@ int VLEntryLinksModel::agendaIndex(int row) const
     return 0;
 }
 
+int VLEntryLinksModel::rowOfMeeting(const VLMeeting* meeting) const
+{
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        if (meeting && m_rows[row].meeting.lock().get() == meeting)
+            return int(row);
+    }
+    return -1;
+}
+
 int VLEntryLinksModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -171,34 +186,72 @@ Qt::ItemFlags VLEntryLinksModel::flags(const QModelIndex& index) const
                : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
-QWidget* VLAgendaItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                            const QModelIndex& index) const
+void VLAgendaItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const
 {
-    auto* popUp = new QComboBox(parent);
-    const auto* model = qobject_cast<const VLEntryLinksModel*>(index.model());
-    const QStringList titles = model ? model->agendaTitles(index.row()) : QStringList();
-    for (qsizetype position = 0; position < titles.size(); ++position) {
-        if (position == VLEntryLinksModel::firstAgendaItemIndex - 1)
-            popUp->insertSeparator(int(position));
-        else
-            popUp->addItem(titles[position]);
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    VLPopUpButtonTableCellView::paintButton(painter, cell, cell.text);
+    if (!(cell.state & QStyle::State_HasFocus))
+        return;
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(cell);
+    focus.backgroundColor = cell.palette.color(QPalette::Base);
+    const QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, cell.widget);
+}
+
+bool VLAgendaItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                       const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    bool opens = false;
+    if (event->type() == QEvent::MouseButtonPress) {
+        opens = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        opens = key->modifiers() == Qt::NoModifier &&
+                (key->key() == Qt::Key_Space || key->key() == Qt::Key_Select ||
+                 key->key() == Qt::Key_F4);
     }
-    // A choice is taken at once.
-    connect(popUp, &QComboBox::activated, this, [this, popUp] {
-        auto* self = const_cast<VLAgendaItemDelegate*>(this);
-        emit self->commitData(popUp);
-        emit self->closeEditor(popUp);
-    });
-    return popUp;
+    if (!opens || !model || !(model->flags(index) & Qt::ItemIsEnabled))
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    showPopUp(*model, option, index);
+    return true;
 }
 
-void VLAgendaItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+void VLAgendaItemDelegate::showPopUp(QAbstractItemModel& model, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index)
 {
-    static_cast<QComboBox*>(editor)->setCurrentIndex(index.data(Qt::EditRole).toInt());
-}
-
-void VLAgendaItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                        const QModelIndex& index) const
-{
-    model->setData(index, static_cast<QComboBox*>(editor)->currentIndex(), Qt::EditRole);
+    auto* view = qobject_cast<QAbstractItemView*>(const_cast<QWidget*>(option.widget));
+    const auto* links = qobject_cast<const VLEntryLinksModel*>(&model);
+    if (!view || !links)
+        return;
+    // A press lands here before the view makes its cell current.
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    auto* popUp = new QMenu(view);
+    popUp->setMinimumWidth(option.rect.width());
+    const QStringList titles = links->agendaTitles(index.row());
+    const int chosen = links->agendaIndex(index.row());
+    QAction* chosenItem = nullptr;
+    for (qsizetype position = 0; position < titles.size(); ++position) {
+        if (position == VLEntryLinksModel::firstAgendaItemIndex - 1) {
+            popUp->addSeparator();
+            continue;
+        }
+        QAction* item = popUp->addAction(titles[position]);
+        item->setCheckable(true);
+        item->setChecked(position == chosen);
+        if (position == chosen)
+            chosenItem = item;
+        // The model changes the document, whose notification sets the rows anew: the index
+        // is kept as a persistent one, and nothing is written when the row went meanwhile.
+        connect(item, &QAction::triggered, this,
+                [&model, cell = QPersistentModelIndex(index), position] {
+                    if (cell.isValid())
+                        model.setData(cell, int(position), Qt::EditRole);
+                });
+    }
+    connect(popUp, &QMenu::aboutToHide, popUp, &QObject::deleteLater);
+    // As a pop-up button's, the chosen item opens over the cell.
+    popUp->popup(view->viewport()->mapToGlobal(option.rect.topLeft()), chosenItem);
 }

@@ -25,7 +25,7 @@ struct VLEntryLinkDataItem
 
 // The meetings an entry is or could be linked to: the linked ones under one heading, the
 // others under another, each meeting row with a check box (column 0) and its agenda item
-// (column 1, chosen in VLAgendaItemDelegate's pop-up). Checking and choosing go to handlers,
+// (column 1, chosen in VLAgendaItemDelegate's pop-up menu). Checking and choosing go to handlers,
 // which change the document; the rows change only when they are set anew.
 class VLEntryLinksModel : public QAbstractTableModel
 {
@@ -52,6 +52,8 @@ public:
     // The pop-up's items and chosen index for a meeting row.
     QStringList agendaTitles(int row) const;
     int agendaIndex(int row) const;
+    // The row of the meeting; -1 when it is not listed.
+    int rowOfMeeting(const VLMeeting* meeting) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -65,8 +67,10 @@ private:
     QList<VLEntryLinkDataItem> m_rows;
 };
 
-// The agenda pop-up of a meeting row, made only while the row's agenda item is edited; the
-// rows themselves are painted.
+// The agenda pop-up of a meeting row, drawn as a pop-up button. A press on it, Space or F4
+// opens its menu of agenda items beside the cell; only an item chosen there (by Return or a
+// click) changes the link. The arrow keys move among the cells as in any list, and the keyboard
+// stays in the table throughout.
 class VLAgendaItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -74,9 +78,12 @@ class VLAgendaItemDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+private:
+    void showPopUp(QAbstractItemModel& model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index);
 };

@@ -537,7 +537,10 @@ void VLPerformController::commitPredicateEditor()
 
 void VLPerformController::showFilterDefinition(const VLMeetingEntryFilter& filter)
 {
-    m_predicateEditor->setObjectValue(filter.predicate(), unusableDefinitionReason(filter));
+    const auto refused = filter.refusedPredicate();
+    m_predicateEditor->setObjectValue(
+        filter.predicate(),
+        {refused ? refused->storedText : QString(), unusableDefinitionReason(filter)});
 }
 
 void VLPerformController::showPredicateEditor(const std::shared_ptr<VLMeetingEntryFilter>& filter)

@@ -1,5 +1,6 @@
 #include "workspaces/perform/vlpredicateeditor.h"
 
+#include "controls/elidedlabel.h"
 #include "controls/kxdatepicker.h"
 #include "controls/namedcombobox.h"
 #include "controls/plaintext.h"
@@ -189,10 +190,10 @@ struct VLPredicateEditor::Node
     QString key;
     Operator op = Operator::Contains;
     QVariant value;
-    // Read-only rows; the reason a stored predicate cannot be used, shown in place of the
-    // text of a part that matches nothing.
+    // Read-only rows; the stored predicate that cannot be used, shown with its reason in place
+    // of the text of a part that matches nothing.
     VLPredicate predicate;
-    QString unusableReason;
+    Unusable unusable;
 
     static std::unique_ptr<Node> simple(const QString& key)
     {
@@ -259,12 +260,12 @@ struct VLPredicateEditor::Node
         return predicate;
     }
 
-    void setUnusableReason(const QString& reason)
+    void setUnusable(const Unusable& stored)
     {
         if (kind == Kind::ReadOnly && predicate.type() == VLPredicate::Type::False)
-            unusableReason = reason;
+            unusable = stored;
         for (const auto& child : children)
-            child->setUnusableReason(reason);
+            child->setUnusable(stored);
     }
 
     // This node and those under it, as their rows show.
@@ -277,7 +278,7 @@ struct VLPredicateEditor::Node
 
     int rowCount() const
     {
-        int count = unusableReason.isEmpty() ? 1 : 2;
+        int count = unusable.reason.isEmpty() ? 1 : 3;
         for (const auto& child : children)
             count += child->rowCount();
         return count;
@@ -311,6 +312,7 @@ VLPredicateEditor::VLPredicateEditor(QWidget* parent)
     connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &VLPredicateEditor::scrollToWholeRow);
     m_scrollArea->viewport()->installEventFilter(this);
+    keepScrollBarRoom();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -321,7 +323,7 @@ VLPredicateEditor::VLPredicateEditor(QWidget* parent)
 
 VLPredicateEditor::~VLPredicateEditor() = default;
 
-void VLPredicateEditor::setObjectValue(const VLPredicate& predicate, const QString& unusableReason)
+void VLPredicateEditor::setObjectValue(const VLPredicate& predicate, const Unusable& unusable)
 {
     // An empty "All" reads back as TRUEPREDICATE.
     if (predicate.type() == VLPredicate::Type::True) {
@@ -331,7 +333,7 @@ void VLPredicateEditor::setObjectValue(const VLPredicate& predicate, const QStri
             predicate.type() == VLPredicate::Type::And || predicate.type() == VLPredicate::Type::Or;
         m_root = Node::from(compound ? predicate : VLPredicate::andPredicate({predicate}));
     }
-    m_root->setUnusableReason(unusableReason);
+    m_root->setUnusable(unusable);
     m_rowToShow = nullptr;
     // The controls of the rows shown stood for the nodes just replaced.
     m_controls.clear();
@@ -355,8 +357,10 @@ int VLPredicateEditor::numberOfRows() const
 
 bool VLPredicateEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
+    if (watched == m_scrollArea->viewport() && event->type() == QEvent::Resize) {
+        keepScrollBarRoom();
         padToWholeRows();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -579,6 +583,7 @@ QWidget* VLPredicateEditor::makeValueEditor(Node& node)
     case ValueKind::Date: {
         auto* picker = new KXDatePicker;
         picker->setObjectName(u"predicateValue"_s);
+        picker->setAccessibleName(Strings::text(performStrings, u"PredicateValue"_s));
         picker->setObjectValue(node.value.toDateTime());
         connect(picker, &KXPickerLineEdit::action, this, [this, &node, picker] {
             // An emptied field keeps the date it had.
@@ -601,18 +606,26 @@ QWidget* VLPredicateEditor::makeReadOnlyRow(Node& node, int depth)
 {
     QHBoxLayout* layout = nullptr;
     QWidget* row = rowWidget(depth, layout);
-    if (!node.unusableReason.isEmpty()) {
-        row->setFixedHeight(2 * rowHeight);
-        QLabel* reason = plaintext::plainLabel(u"predicateUnusable"_s, node.unusableReason);
-        reason->setWordWrap(true);
-        layout->addWidget(reason, 1);
-    } else {
-        auto* text = new QLabel;
-        text->setObjectName(u"predicateReadOnly"_s);
-        text->setTextFormat(Qt::PlainText);
+    // The condition as it is held, as other rows show theirs; what does not fit ends in "…".
+    auto* text = new ElidedLabel;
+    text->setObjectName(u"predicateReadOnly"_s);
+    if (node.unusable.reason.isEmpty()) {
         text->setText(node.predicate.predicateFormat());
-        text->setEnabled(false);
         layout->addWidget(text, 1);
+    } else {
+        // A stored definition that cannot be used shows as it was typed, above why.
+        row->setFixedHeight(3 * rowHeight);
+        text->setText(node.unusable.storedText);
+        text->setFixedHeight(rowHeight);
+        QLabel* reason = plaintext::plainLabel(u"predicateUnusable"_s, node.unusable.reason);
+        reason->setWordWrap(true);
+        reason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        auto* column = new QVBoxLayout;
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(text);
+        column->addWidget(reason, 1);
+        layout->addLayout(column, 1);
     }
     layout->addWidget(makeRemoveButton(node));
     return row;
@@ -685,6 +698,16 @@ void VLPredicateEditor::padToWholeRows()
         return;
     m_padding->changeSize(0, padding, QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_layout->invalidate();
+}
+
+void VLPredicateEditor::keepScrollBarRoom()
+{
+    // Rows narrowed as the bar came in would move every button from under the pointer; the top
+    // row leaves the room too, its "+" in line with theirs.
+    const QScrollBar* bar = m_scrollArea->verticalScrollBar();
+    const int room = bar->sizeHint().width();
+    m_header->layout()->setContentsMargins(0, 0, room, 0);
+    m_layout->setContentsMargins(0, 0, bar->isVisibleTo(m_scrollArea) ? 0 : room, 0);
 }
 
 void VLPredicateEditor::scrollToWholeRow(int value)

@@ -19,10 +19,11 @@ class QVBoxLayout;
 // given back unchanged. It builds no predicate of more conditions than a stored filter may
 // hold: at that bound its add buttons are disabled, their tooltips saying why. Given less
 // height than its rows take, it scrolls the rows under the top "All"/"Any" row by whole rows,
-// so that the top row and its add button stay in place. Text typed into a value field belongs
-// to its row at once, so that rebuilding the rows keeps it; predicateEdited() tells it when the
-// field is left. Rebuilt rows give the keyboard back to the control that had it; a removed
-// row's hands it to the next row's remove button, else the previous row's.
+// so that the top row and its add button stay in place; the rows' width stays the same whether
+// or not the scroll bar shows, so that no button moves from under the pointer. Text typed into a
+// value field belongs to its row at once, so that rebuilding the rows keeps it; predicateEdited()
+// tells it when the field is left. Rebuilt rows give the keyboard back to the control that had it;
+// a removed row's hands it to the next row's remove button, else the previous row's.
 class VLPredicateEditor : public QWidget
 {
     Q_OBJECT
@@ -30,16 +31,23 @@ class VLPredicateEditor : public QWidget
 public:
     static constexpr int rowHeight = 30;
 
+    // A stored predicate that cannot be used: its text as it was stored, and why.
+    struct Unusable
+    {
+        QString storedText;
+        QString reason;
+    };
+
     explicit VLPredicateEditor(QWidget* parent = nullptr);
     ~VLPredicateEditor() override;
 
     // Shows the predicate; a lone condition shows under an "All" row, TRUEPREDICATE as an
-    // empty one. With an unusable reason the predicate stands for a stored one that cannot be
-    // used: each part that matches nothing shows that reason in place of its text.
-    void setObjectValue(const VLPredicate& predicate, const QString& unusableReason = {});
+    // empty one. With an unusable stored predicate the predicate stands for it: each part that
+    // matches nothing shows the stored text in place of its own, above the reason.
+    void setObjectValue(const VLPredicate& predicate, const Unusable& unusable = {});
     // The predicate the rows show, in the form its text reads back as.
     VLPredicate objectValue() const;
-    // The rows shown, in row heights: the reason of an unusable part takes two.
+    // The rows shown, in row heights: an unusable part takes three, its text and its reason.
     int numberOfRows() const;
 
 signals:
@@ -82,6 +90,8 @@ private:
     void removeRow(Node& node);
     // The rows below the top row are padded to scroll by whole rows to their end.
     void padToWholeRows();
+    // The rows keep the room of the vertical scroll bar whether or not it shows.
+    void keepScrollBarRoom();
     // Scrolled to a place between rows, the rows move on to the next row boundary in the
     // direction of the scroll, so that the top row shows whole.
     void scrollToWholeRow(int value);
