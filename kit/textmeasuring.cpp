@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
-#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -115,26 +114,11 @@ bool isAlphanumeric(QChar c)
 
 QTextOption::WrapMode wrapModeForText(const QString& text)
 {
-    // The break opportunities are found a stretch at a time, so that a long run is told as soon
-    // as it is met, without analysing the whole text first. A stretch's end is no opportunity
-    // unless the text ends there: the next stretch starts at the last opportunity found, so
-    // that the characters around that end are analysed again, in their context.
-    constexpr qsizetype stretch = 16 * longestWordWrappedRun;
-    qsizetype runStart = 0;
-    while (text.size() - runStart > longestWordWrappedRun) {
-        const qsizetype from = runStart;
-        const qsizetype length = std::min(stretch, text.size() - from);
-        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text.constData() + from, length);
-        for (qsizetype next = breaks.toNextBoundary(); next >= 0 && next < length;
-             next = breaks.toNextBoundary()) {
-            if (from + next - runStart > longestWordWrappedRun)
-                return QTextOption::WrapAnywhere;
-            runStart = from + next;
-        }
-        if (from + length - runStart > longestWordWrappedRun)
-            return QTextOption::WrapAnywhere;
-    }
-    return QTextOption::WrapAtWordBoundaryOrAnywhere;
+    qsizetype held = 0;
+    for (const TextRun& run : longRuns(text))
+        held += run.end - run.start;
+    return held > longestWordWrappedRuns ? QTextOption::WrapAnywhere
+                                         : QTextOption::WrapAtWordBoundaryOrAnywhere;
 }
 
 QSizeF sizeForWidthHeight(const QTextDocument& text, qreal width, qreal height)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/linebreaker.h"
+
 #include <QTextOption>
 #include <QtGlobal>
 
@@ -22,14 +24,15 @@ namespace kx {
 // Stands for "no limit" in the measuring functions.
 inline constexpr qreal unboundedLength = std::numeric_limits<qreal>::max();
 
-// Line layout scans a run of characters without a break opportunity to its end for every line
-// the run fills, so its cost grows with the square of the run's length. A text holding a longer
-// run than this wraps anywhere, which keeps laying it out linear in its length.
-inline constexpr qsizetype longestWordWrappedRun = 256;
+// A document, laid out by Qt's own line layout, wraps at word boundaries while the runs of its
+// text longer than longestWordWrappedRun hold no more characters than this in all, which keeps
+// their cost below that of laying out a few thousand lines.
+inline constexpr qsizetype longestWordWrappedRuns = 4096;
 
-// How a text wraps within a width: at word boundaries, a word wider than the line broken
-// anywhere; anywhere when the text holds a run longer than longestWordWrappedRun without a break
-// opportunity (a pasted key, a list of addresses without spaces).
+// How a document wraps its text within a width: at word boundaries, a word wider than the line
+// broken anywhere; anywhere when the text's long runs hold more than longestWordWrappedRuns
+// characters (a pasted key, lists of addresses without spaces). A QTextLayout whose lines are
+// made by a LineBreaker wraps at word boundaries whatever its text holds.
 QTextOption::WrapMode wrapModeForText(const QString& text);
 
 // Zero for an empty text. A document that wraps at word boundaries wraps as wrapModeForText

@@ -153,14 +153,21 @@ TEST(TextMeasuring, GradientTextPaintsOnlyTheGlyphs)
     EXPECT_GT(redder, 0);
 }
 
-TEST(TextMeasuring, ARunTooLongForWordWrappingWrapsTheTextAnywhere)
+// A document wraps at word boundaries, a word wider than the line broken anywhere, unless its
+// runs too long for word wrapping hold more characters in all than it lays out in bounded time.
+TEST(TextMeasuring, RunsTooLongForWordWrappingWrapTheTextAnywhere)
 {
     const QString run(kx::longestWordWrappedRun, u'k');
+    // Long runs of the given length with the blank that ends each.
+    const auto runs = [](qsizetype length, int count) {
+        return QString(QString(length - 1, u'k') + u' ').repeated(count);
+    };
+    constexpr qsizetype allowed = kx::longestWordWrappedRuns;
     QString ideographs;
     for (int index = 0; index < 2000; ++index)
         ideographs += QChar(0x4E00 + index % 200);
-    // Runs of 201 characters, one of them ending where the first stretch analysed ends: 38 short
-    // words, then runs ending at 76 + 201 * n, at 4,096 for n = 20.
+    // Runs of 201 characters, one of them ending at 4,096: 38 short words, then runs ending at
+    // 76 + 201 * n, at 4,096 for n = 20.
     const QString runsAcrossAStretchsEnd =
         u"x "_s.repeated(38) + QString(QString(200, u'k') + u' ').repeated(60);
     struct Case
@@ -172,15 +179,23 @@ TEST(TextMeasuring, ARunTooLongForWordWrappingWrapsTheTextAnywhere)
     const Case cases[] = {
         {"Empty", {}, QTextOption::WrapAtWordBoundaryOrAnywhere},
         {"Prose", u"words of a note "_s.repeated(2000), QTextOption::WrapAtWordBoundaryOrAnywhere},
-        // Met far into a long text, and across the stretches the text is analysed in.
-        {"RunOverTheLimitFarIn", u"words of a note "_s.repeated(255) + u"wor"_s + run + u" end"_s,
-         QTextOption::WrapAnywhere},
-        {"RunOverTheLimitAtTheEnd", u"words of a note "_s.repeated(300) + run + u'k',
-         QTextOption::WrapAnywhere},
-        // A run counts up to the next break opportunity, after the blank that ends it.
-        {"RunAtTheLimit", u"Key: "_s + run.chopped(1) + u" end"_s,
+        // A meeting link among words, far into a long text.
+        {"LinkAmongWords", u"words of a note "_s.repeated(300) + run + u"k end"_s,
          QTextOption::WrapAtWordBoundaryOrAnywhere},
-        {"RunOverTheLimit", u"Key: "_s + run + u" end"_s, QTextOption::WrapAnywhere},
+        {"RunsAtTheirLimit", u"Keys: "_s + runs(allowed / 2, 2) + u"end"_s,
+         QTextOption::WrapAtWordBoundaryOrAnywhere},
+        // A run counts up to the next break opportunity, after the blank that ends it.
+        {"RunsOverTheirLimit", u"Keys: "_s + runs(allowed / 2, 2) + u" end"_s,
+         QTextOption::WrapAnywhere},
+        {"RunOverTheLimitFarIn",
+         u"words of a note "_s.repeated(255) + u"wor"_s + runs(allowed + 1, 1) + u"end"_s,
+         QTextOption::WrapAnywhere},
+        {"RunOverTheLimitAtTheEnd",
+         u"words of a note "_s.repeated(300) + QString(allowed + 1, u'k'),
+         QTextOption::WrapAnywhere},
+        {"ManyLinks", u"see "_s + runs(300, 13) + u"end"_s,
+         QTextOption::WrapAtWordBoundaryOrAnywhere},
+        {"TooManyLinks", u"see "_s + runs(300, 13) + run + u"k end"_s, QTextOption::WrapAnywhere},
         {"RunsSplitByLineBreaks", QString(QString(200, u'k') + u'\n').repeated(40),
          QTextOption::WrapAtWordBoundaryOrAnywhere},
         {"RunsUnderTheLimitAcrossAStretchsEnd", runsAcrossAStretchsEnd,
