@@ -4,6 +4,7 @@
 #include "kit/kxstring.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGradient>
 #include <QImage>
@@ -218,6 +219,37 @@ QString middleTruncatedCaptionWithFontWidth(const QString& caption, const QFont&
     const CaptionMeasure measure(font);
     return caption.left(lineBreak + 1) +
            measure.truncatedInMiddle(caption.sliced(lineBreak + 1), width);
+}
+
+QString elidedAtTheEnd(const QString& text, const QFontMetrics& metrics, int width)
+{
+    // Characters narrower than half a pixel are rare: a start this long is mostly wider than the
+    // width, and is cut where the whole text is, never half a pair of surrogates.
+    qsizetype start = 2 * qsizetype(std::max(width, 0)) + 16;
+    if (text.size() > start + 1) {
+        if (text[start - 1].isHighSurrogate())
+            ++start;
+        const QString head = text.left(start);
+        if (metrics.horizontalAdvance(head) > width)
+            return metrics.elidedText(head, Qt::ElideRight, width);
+    }
+    return metrics.elidedText(text, Qt::ElideRight, width);
+}
+
+QString elidedAddress(const QString& address, const QFontMetrics& metrics, int width)
+{
+    const QString atTheEnd = elidedAtTheEnd(address, metrics, width);
+    const qsizetype at = address.lastIndexOf(u'@');
+    if (atTheEnd == address || at <= 0)
+        return atTheEnd;
+    const QString domain = address.sliced(at);
+    const QString local =
+        elidedAtTheEnd(address.left(at), metrics, width - metrics.horizontalAdvance(domain));
+    const QString cut = local + domain;
+    // Some of the local part shows before the ellipsis.
+    if (local.size() > 1 && metrics.horizontalAdvance(cut) <= width)
+        return cut;
+    return metrics.elidedText(address, Qt::ElideMiddle, width);
 }
 
 void drawInRectWithAttributesAndGradientFlipped(QPainter& painter, const QString& text,

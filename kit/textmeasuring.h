@@ -8,6 +8,7 @@
 #include <limits>
 
 class QFont;
+class QFontMetrics;
 class QGradient;
 class QPainter;
 class QRectF;
@@ -62,6 +63,15 @@ QString stringByWrappingAndTruncatingWithFontWidth(const QString& text, const QF
                                                    qreal width);
 // Shortens the second line of a two-line caption in the middle when it does not fit.
 QString middleTruncatedCaptionWithFontWidth(const QString& caption, const QFont& font, qreal width);
+
+// The text cut at its end with "…" to fit the width, as QFontMetrics::elidedText() cuts it, but
+// shaping no more of a long text than a start already wider than the width.
+QString elidedAtTheEnd(const QString& text, const QFontMetrics& metrics, int width);
+
+// The e-mail address shortened with "…" to fit the width, its domain kept: the local part cut at
+// its end ("anna.ber…@example.com"), or, where the domain leaves no room for a character of it,
+// the address cut in the middle. A text without "@" is cut at its end.
+QString elidedAddress(const QString& address, const QFontMetrics& metrics, int width);
 
 // Draws the text with the attributes into rect, its glyphs filled with the gradient running
 // from the rectangle's bottom (its top when flipped) to the other edge.

@@ -3,6 +3,7 @@
 #include "kit/attributedstring.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLinearGradient>
@@ -206,5 +207,60 @@ TEST(TextMeasuring, RunsTooLongForWordWrappingWrapTheTextAnywhere)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         EXPECT_EQ(kx::wrapModeForText(test.text), test.expected);
+    }
+}
+
+// An address too long for its room is cut in its local part, so that its domain stays in view;
+// where the domain leaves no room for the local part, in the middle.
+TEST(TextMeasuring, ACutAddressKeepsItsDomain)
+{
+    const QFontMetrics metrics(testFont());
+    const QString address = u"anna.bergstrom-lindqvist@harbour-works.example.com"_s;
+    const QString domain = u"@harbour-works.example.com"_s;
+    const int whole = metrics.horizontalAdvance(address);
+    const int domainWidth = metrics.horizontalAdvance(domain);
+    // Qt measures the fractions of a pixel that the advance rounds.
+    EXPECT_EQ(kx::elidedAddress(address, metrics, whole + 1), address);
+    for (const int width : {whole - 1, domainWidth + metrics.horizontalAdvance(u"an…"_s)}) {
+        SCOPED_TRACE(width);
+        const QString cut = kx::elidedAddress(address, metrics, width);
+        ASSERT_TRUE(cut.endsWith(u'…' + domain)) << cut.toStdString();
+        EXPECT_GE(cut.size(), domain.size() + 2);
+        EXPECT_TRUE(address.startsWith(cut.chopped(domain.size() + 1)));
+        EXPECT_LE(metrics.horizontalAdvance(cut), width);
+    }
+    // Too narrow for the domain and a letter of the local part.
+    const int narrow = domainWidth;
+    const QString middle = kx::elidedAddress(address, metrics, narrow);
+    EXPECT_EQ(middle, metrics.elidedText(address, Qt::ElideMiddle, narrow));
+    EXPECT_TRUE(middle.startsWith(u'a') && middle.endsWith(u"com"_s)) << middle.toStdString();
+    // A text without a domain is cut at its end.
+    const QString name = u"Anna Bergström-Lindqvist of Harbour Works"_s;
+    EXPECT_EQ(kx::elidedAddress(name, metrics, 80), metrics.elidedText(name, Qt::ElideRight, 80));
+}
+
+// Cut at its end as Qt cuts it, however long the text.
+TEST(TextMeasuring, ATextCutAtItsEndIsCutAsQtCutsIt)
+{
+    const QFontMetrics metrics(testFont());
+    QString marks;
+    for (int index = 0; index < 3000; ++index)
+        marks += u"\u0301"_s;
+    const QStringList texts{
+        u"Anna Berg"_s,
+        u"Annabella "_s.repeated(3000),
+        QString(30000, u'W'),
+        // A pair of surrogates across the start measured first.
+        QString(2 * 120 + 15, u'i') + u"\U0001D4B3"_s.repeated(300),
+        // Marks of no width: the whole text is measured.
+        u"e"_s + marks + u" Berg"_s,
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        for (const int width : {0, 40, 120, 5000}) {
+            SCOPED_TRACE(width);
+            EXPECT_EQ(kx::elidedAtTheEnd(text, metrics, width),
+                      metrics.elidedText(text, Qt::ElideRight, width));
+        }
     }
 }
