@@ -7,8 +7,6 @@
 #include <QString>
 #include <QTextBoundaryFinder>
 
-#include <algorithm>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace plaintext {
