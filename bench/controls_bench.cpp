@@ -3,11 +3,13 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QToolTip>
 
 #include <benchmark/benchmark.h>
 
@@ -91,5 +93,28 @@ void BM_TableScrollStepPaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TableScrollStepPaint)->Unit(benchmark::kMicrosecond);
+
+// Resting the pointer on a list's name of a million characters, cut at the list's edge, until the
+// tooltip with a part of it shows: it should take a small fraction of a second.
+void BM_WholeNameToolTip(benchmark::State& state)
+{
+    ensureApplication();
+    QStandardItemModel model(1, 1);
+    model.setItem(0, new QStandardItem(u"Annabella "_s.repeated(100000)));
+    QTableView table;
+    table.setModel(&model);
+    table.setItemDelegate(new VLTableCellView(&table));
+    table.resize(400, 300);
+    table.show();
+    const QPoint at = table.visualRect(model.index(0, 0)).center();
+    for (auto _ : state) {
+        QHelpEvent help(QEvent::ToolTip, at, table.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table.viewport(), &help);
+        if (QToolTip::text().isEmpty())
+            state.SkipWithError("no tooltip showed");
+        QToolTip::hideText();
+    }
+}
+BENCHMARK(BM_WholeNameToolTip)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -443,8 +443,9 @@ std::shared_ptr<VLMeeting> meetingWithNote(VLDocument& document, const QString& 
 }
 
 // Making the minutes: laying the report out and writing its PDF. The argument is 0 for a note
-// of 200,000 letters without a break (a pasted key), 1 for a note of as many characters in words;
-// the first should take at most twice the second.
+// of 200,000 letters without a break (a pasted key), 1 for a note of as many characters in words,
+// 2 for words with a meeting link of 300 letters after every 100 of them; each should take at
+// most twice the second.
 void BM_MinutesWithLongNote(benchmark::State& state)
 {
     constexpr qsizetype noteLength = 200000;
@@ -452,8 +453,10 @@ void BM_MinutesWithLongNote(benchmark::State& state)
     if (state.range(0) == 0) {
         note.fill(u'k', noteLength);
     } else {
+        const QString link = u"https://meet.example.com/j/"_s + QString(273, u'k') + u' ';
+        const QString words = u"harbour "_s.repeated(100);
         while (note.size() < noteLength)
-            note += u"harbour "_s;
+            note += state.range(0) == 1 ? words : words + link;
         note.truncate(noteLength);
     }
     installMeetingReports();
@@ -490,7 +493,7 @@ BENCHMARK(BM_TableRowsFloor)->Arg(20000)->Arg(40000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_PreviewPageRender)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewPageRenderFloor)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 // The argument is 0 for the note without a break, 1 for the note in words.
-BENCHMARK(BM_MinutesWithLongNote)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinutesWithLongNote)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[])
 {

@@ -1,6 +1,7 @@
 #include "controls/elidedlabel.h"
 
 #include "controls/plaintext.h"
+#include "kit/textmeasuring.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -18,6 +19,18 @@ ElidedLabel::ElidedLabel(QWidget* parent)
     setTextFormat(Qt::PlainText);
 }
 
+void ElidedLabel::setCut(Cut cut)
+{
+    m_cut = cut;
+    update();
+}
+
+QString ElidedLabel::cutLine(const QString& line, int width) const
+{
+    return m_cut == Cut::KeepingTheDomain ? kx::elidedAddress(line, fontMetrics(), width)
+                                          : kx::elidedAtTheEnd(line, fontMetrics(), width);
+}
+
 QRect ElidedLabel::textRect() const
 {
     return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
@@ -28,9 +41,8 @@ QRect ElidedLabel::textRect() const
 QList<ElidedLabel::Line> ElidedLabel::lines() const
 {
     const int width = textRect().width();
-    const QFontMetrics metrics = fontMetrics();
     const auto line = [&](const QString& text) {
-        return Line{text, metrics.elidedText(text, Qt::ElideRight, width)};
+        return Line{text, cutLine(text, width)};
     };
     if (!wordWrap())
         return {line(text())};
@@ -85,7 +97,7 @@ bool ElidedLabel::event(QEvent* event)
     // A tooltip of its own, when one is set, says more than the text and comes first.
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && isCut()) {
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
-                           plaintext::asRichText(text()), this, textRect());
+                           plaintext::asToolTip(text()), this, textRect());
         return true;
     }
     return QLabel::event(event);

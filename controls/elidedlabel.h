@@ -11,7 +11,16 @@ class ElidedLabel : public QLabel
     Q_OBJECT
 
 public:
+    // Where a line too wide for the label is cut: at its end, or, for an e-mail address, in its
+    // local part, so that the domain stays in view.
+    enum class Cut {
+        AtTheEnd,
+        KeepingTheDomain,
+    };
+
     explicit ElidedLabel(QWidget* parent = nullptr);
+
+    void setCut(Cut cut);
 
     // The text as it shows at the label's present width, its lines separated by line breaks.
     QString shownText() const;
@@ -32,8 +41,11 @@ private:
         QString shown;
     };
 
+    QString cutLine(const QString& line, int width) const;
     QRect textRect() const;
     QList<Line> lines() const;
     static bool anyCut(const QList<Line>& lines);
     void paintLines(QPainter& painter, const QList<Line>& lines) const;
+
+    Cut m_cut = Cut::AtTheEnd;
 };

@@ -1,6 +1,6 @@
 #include "controls/kxtextcells.h"
 
-#include "kit/textmeasuring.h"
+#include "kit/linebreaker.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -50,16 +50,17 @@ QSize VLBadgeTextFieldCell::sizeHint(const QStyleOptionViewItem& option,
 namespace {
 
 // Lays the text out in lines of the width, broken at words and, within a word longer than a
-// line, anywhere; anywhere throughout when the text holds a run too long for word wrapping.
+// line, anywhere.
 void layoutWrapped(QTextLayout& layout, qreal width)
 {
     QTextOption option;
-    option.setWrapMode(kx::wrapModeForText(layout.text()));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
+    kx::LineBreaker breaker(layout);
     qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
+    for (QTextLine line = breaker.createLine(width); line.isValid();
+         line = breaker.createLine(width)) {
         line.setPosition(QPointF(0, y));
         y += line.height();
     }

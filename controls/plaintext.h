@@ -13,6 +13,13 @@ namespace plaintext {
 // text. For the places that take rich text or guess (tooltips, a message box's informative text).
 QString asRichText(const QString& text);
 
+// A tooltip that shows the text as written, wrapped within the eighty characters at most that Qt
+// lays a tooltip out in: a run without a break opportunity longer than half of that breaks
+// anywhere. A text longer than a thousand characters or twenty lines shows that much of it,
+// ending in "…". Empty for an empty text. For every tooltip that shows a text from a record, a
+// file or a server.
+QString asToolTip(const QString& text);
+
 // The text for a menu item, button or tab, which take "&" as the mark of a keyboard mnemonic:
 // every "&" doubled, so it shows as written and binds no key.
 QString asActionText(const QString& text);

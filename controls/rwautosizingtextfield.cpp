@@ -149,10 +149,16 @@ void RWAutosizingTextField::keyPressEvent(QKeyEvent* event)
 
 void RWAutosizingTextField::insertFromMimeData(const QMimeData* source)
 {
-    // A pasted or dropped text is laid out as it goes in: a long run without a break opportunity
-    // has the field wrap anywhere first.
-    if (source->hasText() && kx::wrapModeForText(source->text()) == QTextOption::WrapAnywhere)
-        setWordWrapMode(QTextOption::WrapAnywhere);
+    // A pasted or dropped text is laid out as it goes in: when the text it makes holds long runs
+    // too many for word wrapping, the field wraps anywhere first.
+    if (source->hasText()) {
+        const QTextCursor cursor = textCursor();
+        QString made = toPlainText();
+        made.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(),
+                     source->text());
+        if (kx::wrapModeForText(made) == QTextOption::WrapAnywhere)
+            setWordWrapMode(QTextOption::WrapAnywhere);
+    }
     QPlainTextEdit::insertFromMimeData(source);
 }
 

@@ -55,7 +55,7 @@ public:
         case Qt::DisplayRole:
             return item.caption;
         case Qt::ToolTipRole:
-            return plaintext::asRichText(item.caption);
+            return plaintext::asToolTip(item.caption);
         case Qt::DecorationRole:
             return item.image;
         default:

@@ -1,6 +1,7 @@
 #include "controls/wholetexttooltip.h"
 
 #include "controls/plaintext.h"
+#include "kit/textmeasuring.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -12,7 +13,7 @@ namespace wholetexttooltip {
 
 bool isCut(const QString& text, const QFont& font, int width)
 {
-    return QFontMetrics(font).elidedText(text, Qt::ElideRight, width) != text;
+    return kx::elidedAtTheEnd(text, QFontMetrics(font), width) != text;
 }
 
 bool showWhenCut(QHelpEvent* event, QAbstractItemView* view, const QRect& cell, const QString& text,
@@ -20,7 +21,7 @@ bool showWhenCut(QHelpEvent* event, QAbstractItemView* view, const QRect& cell, 
 {
     if (event->type() != QEvent::ToolTip || !view || !isCut(text, font, width))
         return false;
-    QToolTip::showText(event->globalPos(), plaintext::asRichText(text), view->viewport(), cell);
+    QToolTip::showText(event->globalPos(), plaintext::asToolTip(text), view->viewport(), cell);
     return true;
 }
 

@@ -4,12 +4,12 @@
 #include "kit/kxstring.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGradient>
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
-#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -115,26 +115,11 @@ bool isAlphanumeric(QChar c)
 
 QTextOption::WrapMode wrapModeForText(const QString& text)
 {
-    // The break opportunities are found a stretch at a time, so that a long run is told as soon
-    // as it is met, without analysing the whole text first. A stretch's end is no opportunity
-    // unless the text ends there: the next stretch starts at the last opportunity found, so
-    // that the characters around that end are analysed again, in their context.
-    constexpr qsizetype stretch = 16 * longestWordWrappedRun;
-    qsizetype runStart = 0;
-    while (text.size() - runStart > longestWordWrappedRun) {
-        const qsizetype from = runStart;
-        const qsizetype length = std::min(stretch, text.size() - from);
-        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text.constData() + from, length);
-        for (qsizetype next = breaks.toNextBoundary(); next >= 0 && next < length;
-             next = breaks.toNextBoundary()) {
-            if (from + next - runStart > longestWordWrappedRun)
-                return QTextOption::WrapAnywhere;
-            runStart = from + next;
-        }
-        if (from + length - runStart > longestWordWrappedRun)
-            return QTextOption::WrapAnywhere;
-    }
-    return QTextOption::WrapAtWordBoundaryOrAnywhere;
+    qsizetype held = 0;
+    for (const TextRun& run : longRuns(text))
+        held += run.end - run.start;
+    return held > longestWordWrappedRuns ? QTextOption::WrapAnywhere
+                                         : QTextOption::WrapAtWordBoundaryOrAnywhere;
 }
 
 QSizeF sizeForWidthHeight(const QTextDocument& text, qreal width, qreal height)
@@ -234,6 +219,37 @@ QString middleTruncatedCaptionWithFontWidth(const QString& caption, const QFont&
     const CaptionMeasure measure(font);
     return caption.left(lineBreak + 1) +
            measure.truncatedInMiddle(caption.sliced(lineBreak + 1), width);
+}
+
+QString elidedAtTheEnd(const QString& text, const QFontMetrics& metrics, int width)
+{
+    // Characters narrower than half a pixel are rare: a start this long is mostly wider than the
+    // width, and is cut where the whole text is, never half a pair of surrogates.
+    qsizetype start = 2 * qsizetype(std::max(width, 0)) + 16;
+    if (text.size() > start + 1) {
+        if (text[start - 1].isHighSurrogate())
+            ++start;
+        const QString head = text.left(start);
+        if (metrics.horizontalAdvance(head) > width)
+            return metrics.elidedText(head, Qt::ElideRight, width);
+    }
+    return metrics.elidedText(text, Qt::ElideRight, width);
+}
+
+QString elidedAddress(const QString& address, const QFontMetrics& metrics, int width)
+{
+    const QString atTheEnd = elidedAtTheEnd(address, metrics, width);
+    const qsizetype at = address.lastIndexOf(u'@');
+    if (atTheEnd == address || at <= 0)
+        return atTheEnd;
+    const QString domain = address.sliced(at);
+    const QString local =
+        elidedAtTheEnd(address.left(at), metrics, width - metrics.horizontalAdvance(domain));
+    const QString cut = local + domain;
+    // Some of the local part shows before the ellipsis.
+    if (local.size() > 1 && metrics.horizontalAdvance(cut) <= width)
+        return cut;
+    return metrics.elidedText(address, Qt::ElideMiddle, width);
 }
 
 void drawInRectWithAttributesAndGradientFlipped(QPainter& painter, const QString& text,

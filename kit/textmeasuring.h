@@ -1,11 +1,14 @@
 #pragma once
 
+#include "kit/linebreaker.h"
+
 #include <QTextOption>
 #include <QtGlobal>
 
 #include <limits>
 
 class QFont;
+class QFontMetrics;
 class QGradient;
 class QPainter;
 class QRectF;
@@ -22,14 +25,15 @@ namespace kx {
 // Stands for "no limit" in the measuring functions.
 inline constexpr qreal unboundedLength = std::numeric_limits<qreal>::max();
 
-// Line layout scans a run of characters without a break opportunity to its end for every line
-// the run fills, so its cost grows with the square of the run's length. A text holding a longer
-// run than this wraps anywhere, which keeps laying it out linear in its length.
-inline constexpr qsizetype longestWordWrappedRun = 256;
+// A document, laid out by Qt's own line layout, wraps at word boundaries while the runs of its
+// text longer than longestWordWrappedRun hold no more characters than this in all, which keeps
+// their cost below that of laying out a few thousand lines.
+inline constexpr qsizetype longestWordWrappedRuns = 4096;
 
-// How a text wraps within a width: at word boundaries, a word wider than the line broken
-// anywhere; anywhere when the text holds a run longer than longestWordWrappedRun without a break
-// opportunity (a pasted key, a list of addresses without spaces).
+// How a document wraps its text within a width: at word boundaries, a word wider than the line
+// broken anywhere; anywhere when the text's long runs hold more than longestWordWrappedRuns
+// characters (a pasted key, lists of addresses without spaces). A QTextLayout whose lines are
+// made by a LineBreaker wraps at word boundaries whatever its text holds.
 QTextOption::WrapMode wrapModeForText(const QString& text);
 
 // Zero for an empty text. A document that wraps at word boundaries wraps as wrapModeForText
@@ -59,6 +63,15 @@ QString stringByWrappingAndTruncatingWithFontWidth(const QString& text, const QF
                                                    qreal width);
 // Shortens the second line of a two-line caption in the middle when it does not fit.
 QString middleTruncatedCaptionWithFontWidth(const QString& caption, const QFont& font, qreal width);
+
+// The text cut at its end with "…" to fit the width, as QFontMetrics::elidedText() cuts it, but
+// shaping no more of a long text than a start already wider than the width.
+QString elidedAtTheEnd(const QString& text, const QFontMetrics& metrics, int width);
+
+// The e-mail address shortened with "…" to fit the width, its domain kept: the local part cut at
+// its end ("anna.ber…@example.com"), or, where the domain leaves no room for a character of it,
+// the address cut in the middle. A text without "@" is cut at its end.
+QString elidedAddress(const QString& address, const QFontMetrics& metrics, int width);
 
 // Draws the text with the attributes into rect, its glyphs filled with the gradient running
 // from the rectangle's bottom (its top when flipped) to the other edge.

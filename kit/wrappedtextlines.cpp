@@ -1,5 +1,7 @@
 #include "kit/wrappedtextlines.h"
 
+#include "kit/linebreaker.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -34,23 +36,11 @@ qsizetype firstPrefixLength(const QFont& font, qreal width, qreal maxHeight)
 WrappedTextLines::WrappedTextLines(const QString& text, const QFont& font, qreal width,
                                    qreal maxHeight)
 {
-    layOut(text, font, width, maxHeight, std::nullopt);
-}
-
-WrappedTextLines::WrappedTextLines(const QString& text, const QFont& font, qreal width,
-                                   qreal maxHeight, QTextOption::WrapMode wrapMode)
-{
-    layOut(text, font, width, maxHeight, wrapMode);
-}
-
-void WrappedTextLines::layOut(const QString& text, const QFont& font, qreal width, qreal maxHeight,
-                              std::optional<QTextOption::WrapMode> wrapMode)
-{
     if (text.isEmpty())
         return;
     for (qsizetype length = std::min(text.size(), firstPrefixLength(font, width, maxHeight));;
          length = std::min(text.size(), 2 * length)) {
-        if (layOutPrefix(text, length, font, width, maxHeight, wrapMode))
+        if (layOutPrefix(text, length, font, width, maxHeight))
             return;
     }
 }
@@ -58,15 +48,14 @@ void WrappedTextLines::layOut(const QString& text, const QFont& font, qreal widt
 WrappedTextLines::~WrappedTextLines() = default;
 
 bool WrappedTextLines::layOutPrefix(const QString& text, qsizetype length, const QFont& font,
-                                    qreal width, qreal maxHeight,
-                                    std::optional<QTextOption::WrapMode> wrapMode)
+                                    qreal width, qreal maxHeight)
 {
     const bool whole = length == text.size();
     QString shown = text.left(length);
     shown.replace(u'\n', QChar::LineSeparator);
-    QTextOption option;
-    option.setWrapMode(wrapMode ? *wrapMode : wrapModeForText(shown));
     m_layout = std::make_unique<QTextLayout>(shown, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_layout->setTextOption(option);
 
     // Lines sit on whole pixels one leading apart, as in a painter's wrapped text.
@@ -75,8 +64,9 @@ bool WrappedTextLines::layOutPrefix(const QString& text, qsizetype length, const
     int asked = -1;
     int lines = 0;
     m_layout->beginLayout();
-    for (QTextLine line = m_layout->createLine(); line.isValid(); line = m_layout->createLine()) {
-        line.setLineWidth(width);
+    LineBreaker breaker(*m_layout);
+    for (QTextLine line = breaker.createLine(width); line.isValid();
+         line = breaker.createLine(width)) {
         const qreal top = std::ceil(bottom + leading);
         line.setPosition(QPointF(0, top));
         bottom = top + line.height();

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 class QPainter;
 class QPointF;
@@ -14,21 +13,17 @@ class QTextLayout;
 
 namespace kx {
 
-// A plain text wrapped within a width as a painter draws word-wrapped text, its wrapping chosen
-// by wrapModeForText, laid out only as far down as a height: the lines below it are never laid
-// out, and no more of the text is shaped than a few times what the lines above it hold. A row
-// that shows three lines of a long note costs three lines, not the note. Line breaks in the text
-// start new lines. A width of zero or less takes a character a line.
+// A plain text wrapped within a width as a painter draws word-wrapped text, a word wider than the
+// line broken anywhere (in linear time: LineBreaker), laid out only as far down as a height: the
+// lines below it are never laid out, and no more of the text is shaped than a few times what the
+// lines above it hold. A row that shows three lines of a long note costs three lines, not the
+// note, and they are the lines the whole note has. Line breaks in the text start new lines. A
+// width of zero or less takes a character a line.
 class WrappedTextLines
 {
 public:
     WrappedTextLines(const QString& text, const QFont& font, qreal width,
                      qreal maxHeight = unboundedLength);
-    // Wrapped as the mode says. The wrapping chosen for the part of a long text laid out may
-    // differ from the whole text's; a text laid out to several heights (as far as each view of
-    // it shows) gets the mode of the whole text, so that all share the whole text's lines.
-    WrappedTextLines(const QString& text, const QFont& font, qreal width, qreal maxHeight,
-                     QTextOption::WrapMode wrapMode);
     ~WrappedTextLines();
 
     // The height of the lines, never above maxHeight; zero for an empty text.
@@ -42,9 +37,7 @@ private:
     // Lays out the first length characters; true when the lines above maxHeight came out as
     // they do in the whole text.
     bool layOutPrefix(const QString& text, qsizetype length, const QFont& font, qreal width,
-                      qreal maxHeight, std::optional<QTextOption::WrapMode> wrapMode);
-    void layOut(const QString& text, const QFont& font, qreal width, qreal maxHeight,
-                std::optional<QTextOption::WrapMode> wrapMode);
+                      qreal maxHeight);
 
     std::unique_ptr<QTextLayout> m_layout;
     int m_lineCount = 0;

@@ -266,7 +266,7 @@ bool VLActivityTableCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView
     else if (isFailed(index) && warningRect(row).contains(event->pos()))
         tip = popoverText(u"ClickToShowLog"_s);
     else
-        tip = plaintext::asRichText(cutTextAt(event->pos(), option, index));
+        tip = plaintext::asToolTip(cutTextAt(event->pos(), option, index));
     if (tip.isEmpty()) {
         QToolTip::hideText();
         return false;

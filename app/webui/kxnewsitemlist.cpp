@@ -44,7 +44,7 @@ QVariant KXNewsItemsModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return item.title();
     case Qt::ToolTipRole:
-        return plaintext::asRichText(item.title());
+        return plaintext::asToolTip(item.title());
     case dateTextRole:
         return dateText(item);
     default:

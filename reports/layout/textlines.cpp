@@ -1,6 +1,6 @@
 #include "reports/layout/textlines.h"
 
-#include "kit/textmeasuring.h"
+#include "kit/linebreaker.h"
 #include "reports/layout/layoutdevice.h"
 
 #include <QFontMetricsF>
@@ -20,8 +20,8 @@ constexpr qreal heightTolerance = 1e-6;
 QTextOption textOption(const TextParagraph& paragraph)
 {
     QTextOption option(paragraph.alignment);
-    // A paragraph holding a run too long to wrap at words in linear time wraps anywhere.
-    option.setWrapMode(paragraph.wraps ? kx::wrapModeForText(paragraph.text) : QTextOption::NoWrap);
+    option.setWrapMode(paragraph.wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                       : QTextOption::NoWrap);
     option.setUseDesignMetrics(true);
     return option;
 }
@@ -66,8 +66,9 @@ std::unique_ptr<QTextLayout> TextLines::layOut(const TextParagraph& paragraph) c
         layout->setFormats(paragraph.formats);
     qreal top = 0;
     layout->beginLayout();
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        line.setLineWidth(m_width);
+    kx::LineBreaker breaker(*layout);
+    for (QTextLine line = breaker.createLine(m_width); line.isValid();
+         line = breaker.createLine(m_width)) {
         line.setPosition(QPointF(0, top));
         top += line.height();
     }

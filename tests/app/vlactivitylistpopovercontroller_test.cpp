@@ -203,7 +203,7 @@ TEST_F(ActivityListTest, ACutTitleOrReasonShowsWholeAsTooltipAndTheReasonIsTheRo
         const QPoint at(row.left() + 120, y);
         QHelpEvent help(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
         QApplication::sendEvent(table->viewport(), &help);
-        EXPECT_EQ(QToolTip::text(), plaintext::asRichText(text)) << text.toStdString();
+        EXPECT_EQ(QToolTip::text(), plaintext::asToolTip(text)) << text.toStdString();
         QToolTip::hideText();
     }
 

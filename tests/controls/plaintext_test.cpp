@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QScreen>
 #include <QToolTip>
 
 #include <QMessageBox>
@@ -28,6 +29,48 @@ TEST(PlainText, RichTextShowsTheTextAsWritten)
     for (const QString& text : writtenTexts)
         EXPECT_EQ(shownText(plaintext::asRichText(text)), text) << text.toStdString();
     EXPECT_TRUE(plaintext::asRichText({}).isEmpty()) << "no informative text";
+}
+
+// What a tooltip shows, the break points it holds left out.
+QString shownToolTip(const QString& toolTip)
+{
+    return shownText(toolTip).remove(QChar(0x200B));
+}
+
+TEST(PlainText, AToolTipShowsTheTextAsWritten)
+{
+    for (const QString& text : writtenTexts)
+        EXPECT_EQ(shownToolTip(plaintext::asToolTip(text)), text) << text.toStdString();
+    const QString longWords = u"Anna "_s + QString(300, u'x') + u" Berg <b>"_s;
+    EXPECT_EQ(shownToolTip(plaintext::asToolTip(longWords)), longWords);
+    EXPECT_TRUE(plaintext::asToolTip({}).isEmpty());
+}
+
+// A huge text shows its first thousand characters or twenty lines, never half a character, and
+// says that it goes on.
+TEST(PlainText, AToolTipShowsABoundedPartOfAHugeText)
+{
+    const QString letters(999, u'a');
+    struct Case
+    {
+        const char* name;
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"Letters", QString(1000000, u'a'), QString(1000, u'a') + u'…'},
+        {"WholeAtTheLimit", QString(1000, u'a'), QString(1000, u'a')},
+        {"Lines", u"line\n"_s.repeated(100000), u"line\n"_s.repeated(19) + u"line…"_s},
+        {"WholeLines", u"line\n"_s.repeated(19) + u"line"_s, u"line\n"_s.repeated(19) + u"line"_s},
+        {"PairOfSurrogates", letters + u"\U0001F600 and more"_s, letters + u'…'},
+        {"CombiningMark", letters + u"e\u0301 and more"_s, letters + u'…'},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString toolTip = plaintext::asToolTip(test.text);
+        EXPECT_EQ(shownToolTip(toolTip), test.shown);
+        EXPECT_LT(toolTip.size(), 3000);
+    }
 }
 
 TEST(PlainText, AMessageBoxShowsItsTextAndInformativeTextAsWritten)
@@ -71,7 +114,34 @@ TEST(ElidedLabelTest, ACutTextShowsWholeAsTheTooltip)
         QHelpEvent help(QEvent::ToolTip, at, label.mapToGlobal(at));
         QApplication::sendEvent(&label, &help);
         EXPECT_EQ(label.shownText() != text, narrow);
-        EXPECT_EQ(QToolTip::text(), narrow ? plaintext::asRichText(text) : noTip);
+        EXPECT_EQ(QToolTip::text(), narrow ? plaintext::asToolTip(text) : noTip);
+        QToolTip::hideText();
+    }
+}
+
+// The tooltip of a cut name wraps within the screen, however long a word of it is, and shows a
+// part of a huge name.
+TEST(ElidedLabelTest, TheTooltipOfALongNameWrapsWithinTheScreen)
+{
+    const QString word(300, u'W');
+    const QString huge = QString(u"Anna Berg "_s).repeated(100000);
+    for (const QString& text : QStringList{word, u"Anna "_s + word + u" Berg"_s, huge}) {
+        ElidedLabel label;
+        label.setText(text);
+        label.resize(80, label.sizeHint().height());
+        label.show();
+        const QString toolTip = toolTipAt(label, label.rect().center());
+        ASSERT_FALSE(toolTip.isEmpty());
+        EXPECT_LT(toolTip.size(), 3000);
+        QToolTip::showText(label.mapToGlobal(QPoint()), toolTip, &label);
+        const QWidget* tip = nullptr;
+        for (const QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->inherits("QTipLabel") && widget->isVisible())
+                tip = widget;
+        }
+        ASSERT_NE(tip, nullptr);
+        EXPECT_LE(tip->width(), label.screen()->geometry().width());
+        EXPECT_LE(tip->height(), label.screen()->geometry().height());
         QToolTip::hideText();
     }
 }
@@ -101,7 +171,7 @@ TEST(ElidedLabelTest, AWrappingLabelEndsTheLineOfAWordTooWideInAnEllipsis)
     // The label asks for the height of the lines it shows.
     EXPECT_GE(label.height(), 3 * label.fontMetrics().lineSpacing() + label.fontMetrics().height());
     EXPECT_TRUE(label.isCut());
-    EXPECT_EQ(toolTipAt(label, label.rect().center()), plaintext::asRichText(text));
+    EXPECT_EQ(toolTipAt(label, label.rect().center()), plaintext::asToolTip(text));
 
     // Words that fit show whole on their lines, and no tooltip.
     label.setText(u"Anna Berg\n"_s + lastLine);

@@ -1,4 +1,5 @@
 #include "controls/rwautosizingtextfield.h"
+#include "kit/textmeasuring.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,6 +43,25 @@ TEST(RWAutosizingTextField, ALongRunWithoutBreaksWrapsAnywhere)
     RWAutosizingTextView view;
     view.setObjectValue(key);
     EXPECT_EQ(view.wordWrapMode(), QTextOption::WrapAnywhere);
+}
+
+// A meeting link wraps at word boundaries with the words around it; a paste of long runs that,
+// with the field's own, hold too many for word wrapping has the field wrap anywhere first.
+TEST(RWAutosizingTextField, APasteIsJudgedByTheTextItMakes)
+{
+    const QString run(kx::longestWordWrappedRuns / 2 + 1, u'k');
+    RWAutosizingTextField field;
+    field.setWraps(true);
+    field.setObjectValue(u"Key: "_s + run + u" ends"_s);
+    EXPECT_EQ(field.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    field.show();
+    field.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field.hasFocus(); }));
+    QApplication::clipboard()->setText(u" and "_s + run);
+    QTest::keyClick(&field, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field.toPlainText(), u"Key: "_s + run + u" ends and "_s + run);
+    EXPECT_EQ(field.wordWrapMode(), QTextOption::WrapAnywhere);
 }
 
 // The natural size is that of the lines the field shows, here set apart by its own tab stops.

@@ -200,20 +200,20 @@ TEST(RWExpansionTextFieldCell, ExpansionFrameWrapsTheWholeTextAtTheCellsWidth)
     EXPECT_GE(word.height(), 2 * metrics.lineSpacing()) << "a longer word breaks anywhere";
 }
 
-// Laid out in linear time: a run too long for word wrapping breaks anywhere, after its label too.
-TEST(RWExpansionTextFieldCell, AKeyTooLongForWordWrappingFollowsItsLabelBrokenAnywhere)
+// A key too long for a line alone breaks anywhere: like any word too wide for the rest of a line,
+// it starts on the line after its label.
+TEST(RWExpansionTextFieldCell, AKeyTooLongForALineStartsOnTheLineAfterItsLabel)
 {
     const QFont font(u"DejaVu Sans"_s, 10);
     const QString key(kx::longestWordWrappedRun + 1, u'k');
-    // The key alone fills two lines and part of a third, where its label still fits; a label on
-    // a line of its own would add a fourth.
+    // The key alone fills two lines and part of a third, where its label would still fit.
     const int textWidth = int(QFontMetricsF(font).horizontalAdvance(key) / 2.4);
     const QRect cell(0, 0, textWidth + 2 * RWExpansionTextFieldCell::textMargin, 1);
     const QRect alone = RWExpansionTextFieldCell::expansionFrameWithFrame(cell, key, font);
     const QRect labelled =
         RWExpansionTextFieldCell::expansionFrameWithFrame(cell, u"Key: "_s + key, font);
     EXPECT_GT(alone.height(), 2 * QFontMetrics(font).lineSpacing());
-    EXPECT_EQ(labelled.height(), alone.height());
+    EXPECT_NEAR(labelled.height() - alone.height(), QFontMetricsF(font).height(), 1);
 }
 
 TEST(RWExpansionTextFieldCell, RestingOnACutOffCellShowsTheExpansionUntilAPress)

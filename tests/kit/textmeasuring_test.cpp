@@ -3,6 +3,7 @@
 #include "kit/attributedstring.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLinearGradient>
@@ -153,14 +154,21 @@ TEST(TextMeasuring, GradientTextPaintsOnlyTheGlyphs)
     EXPECT_GT(redder, 0);
 }
 
-TEST(TextMeasuring, ARunTooLongForWordWrappingWrapsTheTextAnywhere)
+// A document wraps at word boundaries, a word wider than the line broken anywhere, unless its
+// runs too long for word wrapping hold more characters in all than it lays out in bounded time.
+TEST(TextMeasuring, RunsTooLongForWordWrappingWrapTheTextAnywhere)
 {
     const QString run(kx::longestWordWrappedRun, u'k');
+    // Long runs of the given length with the blank that ends each.
+    const auto runs = [](qsizetype length, int count) {
+        return QString(QString(length - 1, u'k') + u' ').repeated(count);
+    };
+    constexpr qsizetype allowed = kx::longestWordWrappedRuns;
     QString ideographs;
     for (int index = 0; index < 2000; ++index)
         ideographs += QChar(0x4E00 + index % 200);
-    // Runs of 201 characters, one of them ending where the first stretch analysed ends: 38 short
-    // words, then runs ending at 76 + 201 * n, at 4,096 for n = 20.
+    // Runs of 201 characters, one of them ending at 4,096: 38 short words, then runs ending at
+    // 76 + 201 * n, at 4,096 for n = 20.
     const QString runsAcrossAStretchsEnd =
         u"x "_s.repeated(38) + QString(QString(200, u'k') + u' ').repeated(60);
     struct Case
@@ -172,15 +180,23 @@ TEST(TextMeasuring, ARunTooLongForWordWrappingWrapsTheTextAnywhere)
     const Case cases[] = {
         {"Empty", {}, QTextOption::WrapAtWordBoundaryOrAnywhere},
         {"Prose", u"words of a note "_s.repeated(2000), QTextOption::WrapAtWordBoundaryOrAnywhere},
-        // Met far into a long text, and across the stretches the text is analysed in.
-        {"RunOverTheLimitFarIn", u"words of a note "_s.repeated(255) + u"wor"_s + run + u" end"_s,
-         QTextOption::WrapAnywhere},
-        {"RunOverTheLimitAtTheEnd", u"words of a note "_s.repeated(300) + run + u'k',
-         QTextOption::WrapAnywhere},
-        // A run counts up to the next break opportunity, after the blank that ends it.
-        {"RunAtTheLimit", u"Key: "_s + run.chopped(1) + u" end"_s,
+        // A meeting link among words, far into a long text.
+        {"LinkAmongWords", u"words of a note "_s.repeated(300) + run + u"k end"_s,
          QTextOption::WrapAtWordBoundaryOrAnywhere},
-        {"RunOverTheLimit", u"Key: "_s + run + u" end"_s, QTextOption::WrapAnywhere},
+        {"RunsAtTheirLimit", u"Keys: "_s + runs(allowed / 2, 2) + u"end"_s,
+         QTextOption::WrapAtWordBoundaryOrAnywhere},
+        // A run counts up to the next break opportunity, after the blank that ends it.
+        {"RunsOverTheirLimit", u"Keys: "_s + runs(allowed / 2, 2) + u" end"_s,
+         QTextOption::WrapAnywhere},
+        {"RunOverTheLimitFarIn",
+         u"words of a note "_s.repeated(255) + u"wor"_s + runs(allowed + 1, 1) + u"end"_s,
+         QTextOption::WrapAnywhere},
+        {"RunOverTheLimitAtTheEnd",
+         u"words of a note "_s.repeated(300) + QString(allowed + 1, u'k'),
+         QTextOption::WrapAnywhere},
+        {"ManyLinks", u"see "_s + runs(300, 13) + u"end"_s,
+         QTextOption::WrapAtWordBoundaryOrAnywhere},
+        {"TooManyLinks", u"see "_s + runs(300, 13) + run + u"k end"_s, QTextOption::WrapAnywhere},
         {"RunsSplitByLineBreaks", QString(QString(200, u'k') + u'\n').repeated(40),
          QTextOption::WrapAtWordBoundaryOrAnywhere},
         {"RunsUnderTheLimitAcrossAStretchsEnd", runsAcrossAStretchsEnd,
@@ -191,5 +207,60 @@ TEST(TextMeasuring, ARunTooLongForWordWrappingWrapsTheTextAnywhere)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         EXPECT_EQ(kx::wrapModeForText(test.text), test.expected);
+    }
+}
+
+// An address too long for its room is cut in its local part, so that its domain stays in view;
+// where the domain leaves no room for the local part, in the middle.
+TEST(TextMeasuring, ACutAddressKeepsItsDomain)
+{
+    const QFontMetrics metrics(testFont());
+    const QString address = u"anna.bergstrom-lindqvist@harbour-works.example.com"_s;
+    const QString domain = u"@harbour-works.example.com"_s;
+    const int whole = metrics.horizontalAdvance(address);
+    const int domainWidth = metrics.horizontalAdvance(domain);
+    // Qt measures the fractions of a pixel that the advance rounds.
+    EXPECT_EQ(kx::elidedAddress(address, metrics, whole + 1), address);
+    for (const int width : {whole - 1, domainWidth + metrics.horizontalAdvance(u"an…"_s)}) {
+        SCOPED_TRACE(width);
+        const QString cut = kx::elidedAddress(address, metrics, width);
+        ASSERT_TRUE(cut.endsWith(u'…' + domain)) << cut.toStdString();
+        EXPECT_GE(cut.size(), domain.size() + 2);
+        EXPECT_TRUE(address.startsWith(cut.chopped(domain.size() + 1)));
+        EXPECT_LE(metrics.horizontalAdvance(cut), width);
+    }
+    // Too narrow for the domain and a letter of the local part.
+    const int narrow = domainWidth;
+    const QString middle = kx::elidedAddress(address, metrics, narrow);
+    EXPECT_EQ(middle, metrics.elidedText(address, Qt::ElideMiddle, narrow));
+    EXPECT_TRUE(middle.startsWith(u'a') && middle.endsWith(u"com"_s)) << middle.toStdString();
+    // A text without a domain is cut at its end.
+    const QString name = u"Anna Bergström-Lindqvist of Harbour Works"_s;
+    EXPECT_EQ(kx::elidedAddress(name, metrics, 80), metrics.elidedText(name, Qt::ElideRight, 80));
+}
+
+// Cut at its end as Qt cuts it, however long the text.
+TEST(TextMeasuring, ATextCutAtItsEndIsCutAsQtCutsIt)
+{
+    const QFontMetrics metrics(testFont());
+    QString marks;
+    for (int index = 0; index < 3000; ++index)
+        marks += u"\u0301"_s;
+    const QStringList texts{
+        u"Anna Berg"_s,
+        u"Annabella "_s.repeated(3000),
+        QString(30000, u'W'),
+        // A pair of surrogates across the start measured first.
+        QString(2 * 120 + 15, u'i') + u"\U0001D4B3"_s.repeated(300),
+        // Marks of no width: the whole text is measured.
+        u"e"_s + marks + u" Berg"_s,
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        for (const int width : {0, 40, 120, 5000}) {
+            SCOPED_TRACE(width);
+            EXPECT_EQ(kx::elidedAtTheEnd(text, metrics, width),
+                      metrics.elidedText(text, Qt::ElideRight, width));
+        }
     }
 }

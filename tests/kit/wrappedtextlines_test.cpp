@@ -4,14 +4,24 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+QString meetingLink()
+{
+    QString link = u"https://meet.example.com/j/4815162342?pwd="_s;
+    while (link.size() < 300)
+        link += u"Xk9QzT4b"_s;
+    return link;
+}
 
 QFont testFont()
 {
@@ -28,6 +38,13 @@ QString wordsNote()
     for (int index = 0; note.size() < 6000; ++index)
         note += u"word%1 "_s.arg(index * 7919 % 1000);
     return note;
+}
+
+// A note of words around a link too long for a line, which alone breaks anywhere.
+QString linkNote()
+{
+    return u"Minutes of the harbour meeting, read them at "_s + meetingLink() +
+           u" before the next meeting, and bring your questions along with you"_s;
 }
 
 QImage drawn(const std::function<void(QPainter&)>& paint)
@@ -73,6 +90,32 @@ TEST(WrappedTextLines, LinesMatchAPaintersWrappedText)
     }
 }
 
+// Only the link breaks anywhere: the lines end where Qt's word wrapping ends them, down to any
+// height.
+TEST(WrappedTextLines, ALinkAloneBreaksAnywhere)
+{
+    const QFont font = testFont();
+    const QString text = linkNote();
+    QTextLayout layout(text, font);
+    QTextOption wordWrapping;
+    wordWrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wordWrapping);
+    std::vector<qsizetype> ends;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(200);
+        ends.push_back(line.textStart() + line.textLength());
+    }
+    layout.endLayout();
+    ASSERT_GT(ends.size(), 4u);
+    const qreal lineHeight = kx::WrappedTextLines(u"x"_s, font, 200).height();
+    for (std::size_t lines = 1; lines <= ends.size(); ++lines) {
+        SCOPED_TRACE(lines);
+        EXPECT_EQ(kx::WrappedTextLines(text, font, 200, qreal(lines) * lineHeight).laidOutLength(),
+                  ends[lines - 1]);
+    }
+}
+
 // Only the lines above the height are laid out, so a few lines of a long note cost a few lines.
 TEST(WrappedTextLines, ALongNoteIsLaidOutOnlyAsFarAsAsked)
 {
@@ -104,17 +147,15 @@ TEST(WrappedTextLines, NoWidthTakesACharacterALineAndEnds)
     }
 }
 
-// Given the whole text's wrapping, the lines down to any height are the whole text's lines,
-// though only a part of the text is laid out: a run too long for word wrapping far down the
-// text makes all of it wrap anywhere.
-TEST(WrappedTextLines, TheWholeTextsWrappingGivesItsLinesAtAnyHeight)
+// The lines down to any height are the whole text's lines, though only a part of the text is
+// laid out: a run too long for word wrapping far down the text changes none of them.
+TEST(WrappedTextLines, TheLinesAtAnyHeightAreTheWholeTexts)
 {
     const QFont font = testFont();
     const QString text = wordsNote() + QString(kx::longestWordWrappedRun + 1, u'k');
-    const QTextOption::WrapMode wrapMode = kx::wrapModeForText(text);
     const kx::WrappedTextLines whole(text, font, 200);
     const QRectF box(0, 0, 200, 300);
-    const kx::WrappedTextLines part(text, font, box.width(), box.height(), wrapMode);
+    const kx::WrappedTextLines part(text, font, box.width(), box.height());
     EXPECT_LT(part.laidOutLength(), text.size() / 2);
     const QImage expected = drawn([&](QPainter& painter) {
         painter.setClipRect(box);

@@ -190,6 +190,35 @@ TEST_F(KXPrintViewPdfTest, TheTextHoldsThePlainLettersOfLigatures)
     EXPECT_FALSE(text.contains(ligature)) << text.toStdString();
 }
 
+// A note holding a meeting link too long for a line: the link alone breaks anywhere, and every
+// other word stands whole on its line.
+TEST_F(KXPrintViewPdfTest, ALongLinkAloneBreaksAnywhere)
+{
+    QString link = u"https://meet.example.com/j/4815162342?pwd="_s;
+    while (link.size() < 300)
+        link += u"Xk9QzT4b"_s;
+    const QStringList phrases = numberedLines(80, u"Minutes note line "_s);
+    const QString note = phrases.mid(0, 40).join(u"; "_s) + u"; read them at "_s + link + u' ' +
+                         phrases.mid(40).join(u"; "_s);
+    const auto view = makeView([&](TestReportView& report) {
+        auto part = std::make_unique<VLPrintingPartText>();
+        part->setFont(report.contentFont());
+        part->setWraps(true);
+        part->setString(note);
+        report.addPrintingPart(std::move(part));
+    });
+    const QString path = folder.filePath(u"link.pdf"_s);
+    ASSERT_TRUE(view->generatePdfDataAtURL(QUrl::fromLocalFile(path)));
+    const QString text = pdfText(path, view->contentRect());
+    static const QRegularExpression phrase(u"Minutes note line (\\d+)"_s);
+    QStringList found;
+    for (const auto& match : phrase.globalMatch(QString(text).replace(u'\n', u' ')))
+        found << u"Minutes note line "_s + match.captured(1);
+    EXPECT_EQ(found, phrases);
+    static const QRegularExpression blanks(u"\\s"_s);
+    EXPECT_TRUE(QString(text).remove(blanks).contains(link));
+}
+
 struct WordBox
 {
     QString word;

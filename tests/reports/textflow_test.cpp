@@ -50,15 +50,21 @@ TEST(TextFlow, WrappingKeepsEveryWordAndTruncatingShowsOneLineEachWithAnEllipsis
     }
 }
 
-// Laid out in linear time: a run too long for word wrapping breaks anywhere, after its label too.
-TEST(TextFlow, AKeyTooLongForWordWrappingFollowsItsLabelBrokenAnywhere)
+// A key too long for a line starts on the line after its label and breaks anywhere; the words
+// after it break at word boundaries.
+TEST(TextFlow, AKeyTooLongForALineAloneBreaksAnywhere)
 {
     const QString key(kx::longestWordWrappedRun + 1, u'k');
-    const auto lines = TextFlow(u"Key: "_s + key, attributes(true)).linesForWidth(120);
+    const QString words = u" then the words of the note that follow it"_s;
+    const auto lines = TextFlow(u"Key: "_s + key + words, attributes(true)).linesForWidth(120);
     const QStringList texts = lines->text(lines->all()).split(u'\n');
-    ASSERT_GT(texts.size(), 1);
-    EXPECT_TRUE(texts.first().startsWith(u"Key: k"_s)) << texts.first().toStdString();
-    EXPECT_EQ(texts.join(QString()), u"Key: "_s + key);
+    ASSERT_GT(texts.size(), 3);
+    EXPECT_EQ(texts.first().trimmed(), u"Key:"_s);
+    // The lines leave out the blanks they end in.
+    EXPECT_EQ(texts.join(QString()).remove(u' '), QString(u"Key: "_s + key + words).remove(u' '));
+    const QStringList shownWords = texts.join(u' ').split(u' ', Qt::SkipEmptyParts);
+    for (const QString& word : words.split(u' ', Qt::SkipEmptyParts))
+        EXPECT_TRUE(shownWords.contains(word)) << word.toStdString();
 }
 
 TEST(TextFlow, LinesForAWidthAreMadeOnce)

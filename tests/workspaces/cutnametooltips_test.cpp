@@ -91,7 +91,7 @@ TEST_F(InspectorTest, ANameCutWithAnEllipsisShowsWholeAsTheTooltip)
         SCOPED_TRACE(place.name);
         QAbstractItemView& view = place.view();
         const CellTip cut = toolTipOfCell(view, longName);
-        EXPECT_EQ(cut.tip.toStdString(), plaintext::asRichText(cut.text).toStdString());
+        EXPECT_EQ(cut.tip.toStdString(), plaintext::asToolTip(cut.text).toStdString());
         EXPECT_EQ(toolTipOfCell(view, SampleProject::minutedMeeting).tip.toStdString(), "");
     }
 }

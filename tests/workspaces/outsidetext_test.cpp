@@ -132,7 +132,9 @@ protected:
     QSet<QString> hoverEverything()
     {
         QSet<QString> places;
-        const auto check = [&places](QWidget& place, const QString& tip) {
+        const auto check = [&places](QWidget& place, QString tip) {
+            // The points where a tooltip's long run may break show nothing.
+            tip.remove(QChar(0x200B));
             if (!tip.contains(u"<table>"_s) && !tip.contains(u"&lt;table&gt;"_s))
                 return;
             places << place.objectName();

@@ -15,6 +15,7 @@
 #include "workspaces/perform/vlentrylogviewercontroller.h"
 #include "workspaces/perform/vlresponsiblelistmodel.h"
 
+#include <QAccessible>
 #include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QMimeData>
@@ -262,6 +263,34 @@ TEST_F(InspectorTest, ResponsibleBoxNarrowsAndTakesOnlyListedNames)
     nextEvent();
     ASSERT_TRUE(entry->responsible());
     EXPECT_EQ(entry->responsible()->lastName(), u"Ghani"_s);
+}
+
+// The responsible list cut a long company in the middle, where neither the rest of the name
+// nor the company could be made out; it cuts the item at its end, and screen readers read it
+// whole.
+TEST_F(InspectorTest, TheResponsibleListCutsALongCompanyAtItsEnd)
+{
+    const auto entry = open(u"Print the badges"_s);
+    ASSERT_TRUE(entry && entry->responsible());
+    const auto person = entry->responsible();
+    document().changeParticipantValueForKey(
+        person, u"Harbour Works and Shipping Company of the Northern Coast and the Islands"_s,
+        u"company"_s);
+    nextEvent();
+    auto& box = control<VLDraggableComboBox>(u"cbResponsible"_s);
+    focus(box);
+    kx::setExpanded(box, true);
+    QAbstractItemView& list = *box.view();
+    EXPECT_EQ(list.textElideMode(), Qt::ElideRight);
+    const QStringList items = rowTexts(list);
+    const qsizetype row = items.indexOf(person->displayNameWithCompany());
+    ASSERT_GE(row, 0);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_TRUE(table && table->tableInterface());
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(int(row), 0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->text(QAccessible::Name), person->displayNameWithCompany());
+    closeList(box);
 }
 
 TEST_F(InspectorTest, DroppedParticipantBecomesResponsible)
@@ -537,6 +566,83 @@ TEST_F(InspectorTest, ALongNoteScrollsWithinADescriptionAsHighAsTheInspectorsRoo
     QTest::keyClicks(&description, u"More"_s);
     nextEvent();
     EXPECT_LE(description.height(), room);
+}
+
+// The description filled the inspector (623 of 632 pixels), so that the pane and the field
+// scrolled one inside the other and the entry's type stood below what the pane showed.
+TEST_F(InspectorTest, ALongNoteLeavesTheFieldsBelowTheDescriptionInView)
+{
+    const auto noted = open(u"Print the badges"_s);
+    ASSERT_TRUE(noted);
+    document().changeMeetingEntryValueForKey(noted, longNote(), u"notes"_s);
+    nextEvent();
+    QWidget& shown = window.window();
+    auto& scroll = control<QScrollArea>(u"scrollView"_s);
+    auto& description = control<RWExpandingTextField>(u"edtDescription"_s);
+    for (const QSize& size : {shown.minimumSizeHint(), QSize(1400, 900)}) {
+        SCOPED_TRACE(size.height());
+        shown.resize(size);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return shown.size() == size.expandedTo(shown.minimumSize()); }));
+        nextEvent();
+        const int room = scroll.viewport()->height();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return description.height() <= room / 2; }, 2000))
+            << description.height() << " in " << room;
+        EXPECT_EQ(scroll.verticalScrollBar()->value(), 0);
+        // The type and the state show below the description, the pane unscrolled.
+        for (const char* below : {"pbType", "pbState"}) {
+            const QWidget& control = this->control(QString::fromLatin1(below));
+            const int bottom = control.mapTo(scroll.viewport(), QPoint(0, control.height())).y();
+            EXPECT_LE(bottom, room) << below;
+        }
+    }
+}
+
+// Typing into one entry's description and back: Undo in the next entry's description, its note
+// equal, replayed that typing into it.
+TEST_F(InspectorTest, AnEqualNoteOfTheNextEntryUndoesNoneOfThePreviousTyping)
+{
+    const QString note = u"Same note"_s;
+    const auto first = open(u"Print the badges"_s);
+    const auto second = open(u"Parking is scarce"_s);
+    ASSERT_TRUE(first && second);
+    for (const auto& entry : {first, second})
+        document().changeMeetingEntryValueForKey(entry, note, u"notes"_s);
+    nextEvent();
+    ASSERT_EQ(open(u"Print the badges"_s), first);
+    auto& description = control<RWExpandingTextField>(u"edtDescription"_s);
+    focus(description);
+    description.moveCursor(QTextCursor::End);
+    typeIntoFocusedField(u" more"_s);
+    for (int typed = 0; typed < 5; ++typed)
+        pressKey(Qt::Key_Backspace);
+    pressKey(Qt::Key_Tab);
+    nextEvent();
+    ASSERT_EQ(first->notes(), note);
+    const qsizetype steps = undoManager().numberOfUndoActions();
+
+    ASSERT_EQ(open(u"Parking is scarce"_s), second);
+    ASSERT_EQ(description.toPlainText(), note);
+    EXPECT_FALSE(description.document()->isUndoAvailable());
+    EXPECT_FALSE(description.document()->isRedoAvailable());
+    // With nothing typed into the field, Undo and Redo there go to the document's last step.
+    focus(description);
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+        pressKey(Qt::Key_Z, modifiers);
+        nextEvent();
+        EXPECT_EQ(description.toPlainText(), second->notes());
+        EXPECT_FALSE(description.toPlainText().contains(u"more"_s));
+    }
+    EXPECT_EQ(second->notes(), note);
+    EXPECT_EQ(undoManager().numberOfUndoActions(), steps);
+
+    // Its own typing it undoes.
+    focus(description);
+    description.moveCursor(QTextCursor::End);
+    typeIntoFocusedField(u"!"_s);
+    pressKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(description.toPlainText(), note);
 }
 
 // The inspector's scroll position carried over to the next entry chosen, and ticking a meeting

@@ -29,6 +29,7 @@
 #include "workspaces/initiate/vlparticipantsdeletewarningsheetcontroller.h"
 #include "workspaces/initiate/vlprefscontroller.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -653,7 +654,7 @@ TEST_F(ParticipantsWindowTest, ALongUnbreakableNameOrAddressLeavesTheWindowItsSi
 
 // A name of 300 letters was cut at the card's edge without an ellipsis, and a long e-mail
 // address wrapped at a hyphen with its first line cut ("@example-" could not be seen); neither
-// showed whole as a tooltip.
+// showed whole as a tooltip. Cut at its end, the address lost its domain.
 TEST_F(ParticipantsWindowTest, ACardsTextTooLongForItEndsInAnEllipsisAndShowsWholeAsTheTooltip)
 {
     QMainWindow& main = window.window();
@@ -679,16 +680,17 @@ TEST_F(ParticipantsWindowTest, ACardsTextTooLongForItEndsInAnEllipsisAndShowsWho
         QLabel* label;
         QString whole;
         bool oneLine;
-    } texts[] = {{"name", &card.nameLabel(), anna->displayName(), false},
-                 {"e-mail address", &card.emailLabel(), email, true}};
-    for (const auto& [name, label, whole, oneLine] : texts) {
+        QString cutEnd;
+    } texts[] = {{"name", &card.nameLabel(), anna->displayName(), false, u"…"_s},
+                 {"e-mail address", &card.emailLabel(), email, true, u"a…@example-org.com"_s}};
+    for (const auto& [name, label, whole, oneLine, cutEnd] : texts) {
         SCOPED_TRACE(name);
         ASSERT_EQ(label->text(), whole);
         const auto* elided = qobject_cast<const ElidedLabel*>(label);
         ASSERT_TRUE(elided) << "a plain label cuts its text without an ellipsis";
         const QStringList lines = elided->shownText().split(u'\n');
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
-            return line.endsWith(u'…');
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&cutEnd](const QString& line) {
+            return line.endsWith(cutEnd);
         })) << elided->shownText().toStdString();
         for (const QString& line : lines)
             EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width());
@@ -697,7 +699,10 @@ TEST_F(ParticipantsWindowTest, ACardsTextTooLongForItEndsInAnEllipsisAndShowsWho
         if (oneLine) {
             EXPECT_EQ(lines.size(), 1);
         }
-        EXPECT_EQ(toolTipAt(*label, label->rect().center()), plaintext::asRichText(whole));
+        EXPECT_EQ(toolTipAt(*label, label->rect().center()), plaintext::asToolTip(whole));
+        // Screen readers read it whole.
+        EXPECT_TRUE(
+            QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name).contains(whole));
     }
 }
 

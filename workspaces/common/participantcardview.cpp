@@ -97,7 +97,9 @@ ParticipantCardView::ParticipantCardView(QWidget* parent)
         ParticipantContactMenus::attach(*menu, *row);
         grid->addWidget(row, line++, 0, 1, 2);
     }
-    // A phone number or an e-mail address stands on one line; the postal address wraps.
+    // A phone number or an e-mail address stands on one line, an address cut where its domain
+    // stays in view; the postal address wraps.
+    m_lblEmailData->setCut(ElidedLabel::Cut::KeepingTheDomain);
     plaintext::wrapWithinRoom(*m_lblAddressData);
     grid->setColumnStretch(1, 1);
     setParticipant(nullptr);

@@ -28,7 +28,7 @@ QVariant TableDataItemListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return row.title;
     case Qt::ToolTipRole:
-        return plaintext::asRichText(row.title);
+        return plaintext::asToolTip(row.title);
     case Qt::FontRole:
         if (row.isGroup) {
             QFont font;

@@ -68,9 +68,7 @@ std::optional<int> drawWrapped(QPainter& painter, const QFont& font, const QRect
         return std::nullopt;
     const bool empty = value.trimmed().isEmpty();
     const QString& shown = empty ? placeholder : value;
-    // Wrapped as the whole text is, however far its lines are laid out.
-    const kx::WrappedTextLines lines(shown, font, std::max(rect.width(), 1), room,
-                                     kx::wrapModeForText(shown));
+    const kx::WrappedTextLines lines(shown, font, std::max(rect.width(), 1), room);
     painter.setFont(font);
     painter.setPen(palette.color(empty ? QPalette::PlaceholderText : QPalette::Text));
     lines.draw(painter, rect.topLeft());

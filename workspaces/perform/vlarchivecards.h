@@ -14,9 +14,9 @@ class VLMeetingEntry;
 // The layout of the Archive workspace's cards: where their texts wrap and how tall a card of
 // a meeting or an entry is. A meeting card wraps its name at the card's width less 30 points
 // and its location at the width less 145; an entry card wraps its title, excluded participants
-// and notes at the width less 88. Texts wrap as kx::WrappedTextLines wraps them (anywhere where
-// a word is longer than a line, or a run too long for word wrapping comes) and show whole. An
-// empty text is measured as its placeholder's one line.
+// and notes at the width less 88. Texts wrap as kx::WrappedTextLines wraps them (at word
+// boundaries, anywhere within a word longer than a line) and show whole. An empty text is
+// measured as its placeholder's one line.
 class VLArchiveCardMetrics
 {
 public:

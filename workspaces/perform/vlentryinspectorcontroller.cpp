@@ -242,6 +242,8 @@ QWidget* VLEntryInspectorController::makeInformationView()
     m_cbResponsible->setInsertPolicy(QComboBox::NoInsert);
     m_participants = new VLResponsibleListModel(this);
     m_cbResponsible->setModel(m_participants);
+    // A name too long for the list keeps its start and the start of its company.
+    m_cbResponsible->view()->setTextElideMode(Qt::ElideRight);
     m_cbResponsible->setAcceptedPBoardType(VLParticipantsPBoardType);
     m_cbResponsible->setDraggingDelegate(this);
     // The box has the focus for its editor.
@@ -396,6 +398,9 @@ void VLEntryInspectorController::setEntry(const std::shared_ptr<VLMeetingEntry>&
     // Another entry's meeting links are reached from their first meeting.
     m_tableViewMeetingLinks->selectionModel()->clearCurrentIndex();
     initProps();
+    // An equal note stays in the description as it is, but the typing done for the entry before
+    // is no undo of this one's.
+    m_edtDescription->document()->clearUndoRedoStacks();
     // Another entry opens at its top, its description too.
     m_scrollView->verticalScrollBar()->setValue(0);
     m_edtDescription->verticalScrollBar()->setValue(0);
@@ -449,7 +454,7 @@ void VLEntryInspectorController::showLastChange()
     m_lblLastChangeLogEntries->setText(
         last ? u"%1, %2"_s.arg(logDateString(last->dateTime()), last->localizedAction())
              : QString());
-    m_lblLastChangeLogEntries->setToolTip(plaintext::asRichText(m_lblLastChangeLogEntries->text()));
+    m_lblLastChangeLogEntries->setToolTip(plaintext::asToolTip(m_lblLastChangeLogEntries->text()));
     followInformationHeight();
 }
 
@@ -722,10 +727,9 @@ void VLEntryInspectorController::followFieldHeights()
 
 void VLEntryInspectorController::boundDescriptionToRoom()
 {
-    // The open description section fits within what the inspector shows at once, below its
-    // header, never lower than the field's resting height.
-    const int header = m_sectionDescription->content()->mapTo(m_sectionDescription, QPoint()).y();
-    const int room = m_scrollView->viewport()->height() - header - descriptionMargin;
+    // The open description takes at most half of what the inspector shows at once, so that the
+    // fields below it stay in view, never less than the field's resting height.
+    const int room = m_scrollView->viewport()->height() / 2 - descriptionMargin;
     m_edtDescription->setMaxSize({0, std::max(m_edtDescription->defaultHeight(), qreal(room))});
     followFieldHeights();
 }

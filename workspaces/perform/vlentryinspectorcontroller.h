@@ -167,7 +167,7 @@ private:
     void toggle(VLInspectorSection* section);
     // The title and description sections follow their growing fields.
     void followFieldHeights();
-    // The description grows no higher than the inspector's room; a longer note scrolls within.
+    // The description grows no higher than half the inspector's room; a longer note scrolls within.
     void boundDescriptionToRoom();
     // The information section takes the height its content needs at its width, which grows
     // with the lines of the last change.

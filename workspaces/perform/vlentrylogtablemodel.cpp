@@ -56,7 +56,7 @@ QVariant VLEntryLogTableModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole)
         return text(m_records.at(index.row()), index.column());
     if (role == Qt::ToolTipRole)
-        return plaintext::asRichText(text(m_records.at(index.row()), index.column()));
+        return plaintext::asToolTip(text(m_records.at(index.row()), index.column()));
     return {};
 }
 

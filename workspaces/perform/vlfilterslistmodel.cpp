@@ -69,7 +69,7 @@ QVariant VLFiltersListModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleDescriptionRole:
         return m_warnings[index.row()];
     case Qt::ToolTipRole:
-        return plaintext::asRichText(m_warnings[index.row()]);
+        return plaintext::asToolTip(m_warnings[index.row()]);
     case Qt::SizeHintRole:
         return QSize(0, int(row.rowHeight));
     default:

@@ -93,7 +93,7 @@ QVariant AgendaTableModel::data(const QModelIndex& index, int role) const
         if (role == Qt::DisplayRole)
             return responsible ? responsible->displayName() : QString();
         if (role == Qt::ToolTipRole)
-            return responsible ? plaintext::asRichText(responsible->displayName())
+            return responsible ? plaintext::asToolTip(responsible->displayName())
                                : text(u"ColumnResponsibleTooltip"_s);
         if (role == Qt::DecorationRole && responsible)
             return m_personImage;
