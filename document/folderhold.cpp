@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include <dirent.h>
@@ -27,15 +28,39 @@ Lock lockMark(int mark)
     return kx::locksAreRefused(errno) ? Lock::Refused : Lock::Failed;
 }
 
+// A name beside the mark, for a mark on its way in or out.
+QByteArray nameBesideMark()
+{
+    return FolderHold::markName + QByteArray("-") +
+           QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+}
+
 // Left without a record when it cannot be written: where the file system keeps no locks,
 // nobody can then tell that the holder ended, and the folder stays as it is.
 void recordHolder(int mark)
 {
     const QByteArray line = kx::thisHolderRecord() + '\n';
-    if (::ftruncate(mark, 0) == 0) {
-        [[maybe_unused]] const ssize_t written =
-            ::pwrite(mark, line.constData(), size_t(line.size()), 0);
+    [[maybe_unused]] const ssize_t written =
+        ::pwrite(mark, line.constData(), size_t(line.size()), 0);
+}
+
+// Gives the mark written under the draft's name its own name, unless a mark has it already
+// (EEXIST).
+bool publishMark(int folder, const char* draft)
+{
+    FileSystemCalls& calls = FileSystemCalls::current();
+    if (calls.renameat2(folder, draft, folder, FolderHold::markName, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    // Network and FUSE file systems may not keep a rename from replacing a name: the mark is
+    // looked for first.
+    struct stat status = {};
+    if (::fstatat(folder, FolderHold::markName, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
     }
+    return calls.renameat(folder, draft, folder, FolderHold::markName) == 0;
 }
 
 // Whether another descriptor of this process is open on the mark.
@@ -80,23 +105,23 @@ FolderHold::FolderHold(FileDescriptor mark)
 
 FolderHold FolderHold::markNew(int folder)
 {
-    FileDescriptor mark(
-        ::openat(folder, markName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    // The record is in the mark before the mark has its name, so that a holder cut short at
+    // any moment leaves either no mark, and the folder to whoever comes next, or a mark that
+    // tells who held it.
+    const QByteArray draft = nameBesideMark();
+    FileDescriptor mark(::openat(folder, draft.constData(),
+                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!mark.isValid())
         return {};
-    switch (lockMark(mark.get())) {
-    case Lock::Taken:
-    case Lock::Refused:
+    const Lock lock = lockMark(mark.get());
+    if (lock == Lock::Taken || lock == Lock::Refused) {
         recordHolder(mark.get());
-        return FolderHold(std::move(mark));
-    case Lock::HeldElsewhere:
-        return {};
-    case Lock::Failed:
-        break;
+        if (publishMark(folder, draft.constData()))
+            return FolderHold(std::move(mark));
     }
     const int failure = errno;
     mark = FileDescriptor();
-    FileSystemCalls::current().unlinkat(folder, markName, 0);
+    FileSystemCalls::current().unlinkat(folder, draft.constData(), 0);
     errno = failure;
     return {};
 }
@@ -111,14 +136,9 @@ FolderHold FolderHold::takeOver(int folder)
     const Lock lock = lockMark(mark.get());
     if (lock == Lock::HeldElsewhere || lock == Lock::Failed || !holderHasEnded(mark.get()))
         return {};
-    if (lock == Lock::Taken) {
-        recordHolder(mark.get());
-        return FolderHold(std::move(mark));
-    }
-    // Without locks, the first to move the ended holder's mark aside takes the folder over;
-    // a mark that another process put there meanwhile goes back.
-    const QByteArray aside = markName + QByteArray("-") +
-                             QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+    // The first to move the ended holder's mark aside takes the folder over with a mark of its
+    // own; a mark that another process put there meanwhile goes back.
+    const QByteArray aside = nameBesideMark();
     if (::renameat(folder, markName, folder, aside.constData()) != 0)
         return {};
     struct stat checked = {};

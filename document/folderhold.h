@@ -18,7 +18,7 @@ public:
 
     FolderHold() = default;
     // Marks a folder that this process has just made. Invalid, with errno, when it cannot:
-    // EEXIST or EWOULDBLOCK when another process took the new folder for a leftover meanwhile.
+    // EEXIST when another process took the new folder for a leftover meanwhile.
     static FolderHold markNew(int folder);
     // Takes over the mark of a folder whose holder is known to have ended; one without a mark
     // is taken by whoever marks it. Invalid when the folder may be in use.

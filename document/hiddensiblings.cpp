@@ -222,7 +222,7 @@ std::unique_ptr<HiddenSibling> HiddenSibling::makeHeld(const std::shared_ptr<con
         const bool held = hold.isValid();
         failure = held ? EPERM : errno;
         // Another process took the new folder for a leftover: it is left to that process.
-        if (!held && (failure == EEXIST || failure == EWOULDBLOCK))
+        if (!held && failure == EEXIST)
             continue;
         // The folder is this user's when the file system shows it with the owner that it
         // shows for the mark just made in it, whichever owner that is; the folder of another

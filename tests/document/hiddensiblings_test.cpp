@@ -1,3 +1,4 @@
+#include "document/folderhold.h"
 #include "document/hiddensiblings.h"
 #include "document/packagewriter.h"
 #include "kit/kxerror.h"
@@ -14,6 +15,7 @@
 #include <climits>
 #include <map>
 #include <ostream>
+#include <string_view>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -277,6 +279,45 @@ TEST_F(HiddenSiblingFileByFile, ACrashAtAnyMoveLeavesAPackageWhoseDataFindsItsFi
             << error.localizedDescription().toStdString();
         EXPECT_EQ(treeAt(m_package), newPackage);
         EXPECT_EQ(folderEntries(m_folder.path()), QStringList{u"Project.velmora"_s});
+    }
+}
+
+// A save cut short while it marks its new staging folder, whenever that is, leaves the folder
+// to the next sweep: the mark that tells who held the folder is there whole or not at all.
+TEST_F(HiddenSiblingFileByFile, ASaveCutShortWhileItMarksItsFolderLeavesItToTheNextSweep)
+{
+    // Where the crash comes: as the mark is locked, as it takes its name, or just after.
+    enum Cut { AtTheLock, BeforeTheName, AfterTheName };
+    static Cut cut;
+    for (const Cut moment : {AtTheLock, BeforeTheName, AfterTheName}) {
+        cut = moment;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            FileSystemCalls& calls = FileSystemCalls::current();
+            calls.flock = [](int file, int operation) {
+                return cut == AtTheLock ? (::_exit(0), -1) : ::flock(file, operation);
+            };
+            calls.renameat2 = [](int fromFolder, const char* from, int toFolder, const char* to,
+                                 unsigned int flags) {
+                const bool marking = std::string_view(to) == FolderHold::markName;
+                if (marking && cut == BeforeTheName)
+                    ::_exit(0);
+                const int result = ::renameat2(fromFolder, from, toFolder, to, flags);
+                if (marking && cut == AfterTheName)
+                    ::_exit(0);
+                return result;
+            };
+            staging();
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no crash at " << moment;
+        EXPECT_EQ(folderEntries(m_folder.path()).size(), 2) << "crash at " << moment;
+
+        HiddenSibling::takeLeftovers(m_package, HiddenSibling::Use::Staging);
+        EXPECT_EQ(folderEntries(m_folder.path()), QStringList{u"Project.velmora"_s})
+            << "crash at " << moment;
     }
 }
 
