@@ -7,8 +7,8 @@
 #include "tests/support/workspacewindow.h"
 
 #include <QApplication>
-#include <QTest>
 #include <QMainWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@
 #include "workspaces/plan/planroweditorpopover.h"
 #include "workspaces/plan/vlmeetingobjectivepropscontroller.h"
 
+#include <QComboBox>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -377,6 +378,23 @@ TEST_F(ObjectivesTest, DraggedRowsAreParsedStrictlyAndRowsOutsideTheListDropped)
     EXPECT_TRUE(objectives().dropRows(*dragged("3\n8"), gap, source));
     EXPECT_EQ(rows(), (QStringList{sampleRows[0], sampleRows[3], sampleRows[1], sampleRows[2]}));
     EXPECT_EQ(undo().undoActionName(), objectivesText(u"UndoChangeObjectivesOrder"_s));
+}
+
+// In a row's editor, the keys with which a combo box steps through its items leave the type
+// as it is and make no undo step.
+TEST_F(ObjectivesTest, KeysOnTheEditorsTypePopUpChangeNoType)
+{
+    objectives().selectRows({1});
+    objectives().showEditorForRow(1);
+    auto* editor = PlanRowEditorPopover::sharedController<VLMeetingObjectivePropsController>();
+    ASSERT_TRUE(editor);
+    QComboBox& type = editor->typePopUp();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown,
+                              Qt::Key_PageUp, Qt::Key_N, Qt::Key_O}) {
+        QTest::keyClick(&type, key);
+    }
+    EXPECT_EQ(rows(), sampleRows);
+    EXPECT_FALSE(undo().canUndo());
 }
 
 TEST_F(ObjectivesTest, TheEditorFollowsTheRecordAtItsRowAndAddSelectsTheNewTitle)
