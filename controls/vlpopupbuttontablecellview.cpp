@@ -32,7 +32,7 @@ void VLPopUpButtonTableCellView::paint(QPainter* painter, const QStyleOptionView
                                        const QModelIndex& index) const
 {
     const QStringList titles = index.data(TitlesRole).toStringList();
-    const QVariant image = index.data(Qt::DecorationRole);
+    const QImage image = index.data(Qt::DecorationRole).value<QImage>();
     QStyleOptionComboBox box;
     box.rect = option.rect;
     box.state = option.state;
@@ -40,9 +40,9 @@ void VLPopUpButtonTableCellView::paint(QPainter* painter, const QStyleOptionView
     box.fontMetrics = option.fontMetrics;
     box.currentText = titles.value(index.data(Qt::EditRole).toInt());
     box.frame = false;
-    if (image.canConvert<QImage>() && !image.value<QImage>().isNull()) {
-        box.currentIcon = QIcon(QPixmap::fromImage(image.value<QImage>()));
-        box.iconSize = image.value<QImage>().deviceIndependentSize().toSize();
+    if (!image.isNull()) {
+        box.currentIcon = QIcon(QPixmap::fromImage(image));
+        box.iconSize = image.deviceIndependentSize().toSize();
     }
     const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, option.widget);
