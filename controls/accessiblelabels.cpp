@@ -1,5 +1,7 @@
 #include "controls/accessiblelabels.h"
 
+#include "controls/accessiblefactory.h"
+
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
@@ -35,10 +37,7 @@ QAccessibleInterface* valueLabelAccessible(const QString& className, QObject* ob
 ValueLabel::ValueLabel(const QString& objectName, QWidget* parent)
     : ElidedLabel(parent)
 {
-    [[maybe_unused]] static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(valueLabelAccessible);
-        return true;
-    }();
+    kx::installAccessibleFactory<valueLabelAccessible>();
     setObjectName(objectName);
 }
 

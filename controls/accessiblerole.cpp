@@ -1,5 +1,7 @@
 #include "controls/accessiblerole.h"
 
+#include "controls/accessiblefactory.h"
+
 #include <QAccessibleWidget>
 #include <QFrame>
 #include <QVariant>
@@ -26,10 +28,7 @@ QAccessibleInterface* roleAccessible(const QString& className, QObject* object)
 
 void setAccessibleRole(QWidget& widget, QAccessible::Role role)
 {
-    [[maybe_unused]] static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(roleAccessible);
-        return true;
-    }();
+    installAccessibleFactory<roleAccessible>();
     widget.setProperty(roleProperty, int(role));
 }
 

@@ -17,7 +17,8 @@ protected:
 };
 
 // A pop-up button that takes the keyboard focus when clicked, and can have it only while it
-// is enabled.
+// is enabled. Its value changes only by an item chosen in its opened pop-up: the arrow and page
+// keys, Home, End and typed letters pass it by instead of stepping to another item at once.
 class VLPopUpButton : public QComboBox
 {
     Q_OBJECT
@@ -27,5 +28,6 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 };

@@ -1,5 +1,6 @@
 #include "controls/kxminicalendaraccessible.h"
 
+#include "controls/accessiblefactory.h"
 #include "controls/kxminicalendar.h"
 #include "controls/kxminicalendaryearpopupcell.h"
 #include "kit/kxdatearithmetic.h"
@@ -302,10 +303,7 @@ QAccessibleInterface* calendarAccessible(const QString& className, QObject* obje
 
 void install()
 {
-    [[maybe_unused]] static const bool installed = [] {
-        QAccessible::installFactory(calendarAccessible);
-        return true;
-    }();
+    kx::installAccessibleFactory<calendarAccessible>();
 }
 
 void shownDaysDidChange(KXMiniCalendar& calendar)

@@ -1,5 +1,7 @@
 #include "controls/kxpopoverwindow.h"
 
+#include "controls/accessiblefactory.h"
+
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -36,10 +38,7 @@ KXPopoverWindow::KXPopoverWindow(bool canBeKey, bool translucent)
     : QWidget(nullptr, Qt::FramelessWindowHint | (canBeKey ? Qt::Tool : Qt::ToolTip))
     , m_canBeKey(canBeKey)
 {
-    [[maybe_unused]] static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(popoverWindowAccessible);
-        return true;
-    }();
+    kx::installAccessibleFactory<popoverWindowAccessible>();
     setAttribute(Qt::WA_TranslucentBackground, translucent);
     if (!canBeKey)
         setAttribute(Qt::WA_ShowWithoutActivating);

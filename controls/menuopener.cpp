@@ -1,5 +1,6 @@
 #include "controls/menuopener.h"
 
+#include "controls/accessiblefactory.h"
 #include "controls/plaintext.h"
 
 #include <QAbstractButton>
@@ -104,10 +105,7 @@ QAccessibleInterface* menuOpenerAccessible(const QString& className, QObject* ob
 
 MenuOpener::MenuOpener()
 {
-    [[maybe_unused]] static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(menuOpenerAccessible);
-        return true;
-    }();
+    kx::installAccessibleFactory<menuOpenerAccessible>();
 }
 
 MenuOpener::~MenuOpener()

@@ -1,5 +1,6 @@
 #include "controls/namedcombobox.h"
 
+#include "controls/accessiblefactory.h"
 #include "controls/elidedcombotext.h"
 
 #include <QAbstractItemView>
@@ -81,10 +82,7 @@ QAccessibleInterface* namedComboBoxAccessible(const QString& className, QObject*
 NamedComboBox::NamedComboBox(const QString& accessibleName, QWidget* parent)
     : QComboBox(parent)
 {
-    [[maybe_unused]] static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(namedComboBoxAccessible);
-        return true;
-    }();
+    kx::installAccessibleFactory<namedComboBoxAccessible>();
     setAccessibleName(accessibleName);
 }
 

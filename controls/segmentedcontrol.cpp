@@ -1,5 +1,7 @@
 #include "controls/segmentedcontrol.h"
 
+#include "controls/accessiblefactory.h"
+
 #include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -92,10 +94,7 @@ SegmentedControl::SegmentedControl(Tracking tracking, QWidget* parent)
     , m_tracking(tracking)
     , m_segments(new QButtonGroup(this))
 {
-    [[maybe_unused]] static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(segmentAccessible);
-        return true;
-    }();
+    kx::installAccessibleFactory<segmentAccessible>();
     m_segments->setExclusive(tracking == Tracking::SelectOne);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,11 +1,13 @@
 #pragma once
 
-#include <QImage>
 #include <QStyledItemDelegate>
 
-// A cell that chooses one of a list of titles: it shows the chosen title with a pop-up arrow and
-// opens a pop-up button only while the cell is edited. The titles come from TitlesRole, the
-// chosen index is the EditRole value; an image as DecorationRole shows beside the title.
+// A cell drawn as a pop-up button that chooses one of a list of titles: TitlesRole holds the
+// titles (an empty one stands for a separator), the EditRole value is the chosen one's position,
+// and an image as DecorationRole shows beside its title. Nothing is edited in place: a press on
+// an enabled cell, Space or F4 opens the menu of titles over the cell, the chosen one checked,
+// and only an item chosen there (by Return or a click) sets the value. The arrow keys move among
+// the cells as in any list, and the keyboard stays in the table throughout.
 class VLPopUpButtonTableCellView : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -15,15 +17,15 @@ public:
 
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    // Draws a pop-up button showing the title, with the image beside it, over the cell.
-    static void paintButton(QPainter* painter, const QStyleOptionViewItem& option,
-                            const QString& title, const QImage& image = {});
-
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+    // None: an edit trigger of the table opens no field over the cell.
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override;
+
+private:
+    void showPopUp(QAbstractItemModel& model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index);
 };

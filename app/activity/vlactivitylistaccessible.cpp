@@ -3,6 +3,7 @@
 #include "app/activity/vlactivitylistmodel.h"
 #include "app/activity/vlactivitylistview.h"
 #include "app/activity/vlactivitytablecelldelegate.h"
+#include "controls/accessiblefactory.h"
 #include "kit/strings.h"
 
 #include <QAccessibleWidget>
@@ -323,10 +324,7 @@ QAccessibleInterface* listAccessible(const QString& className, QObject* object)
 
 void install()
 {
-    [[maybe_unused]] static const bool installed = [] {
-        QAccessible::installFactory(listAccessible);
-        return true;
-    }();
+    kx::installAccessibleFactory<listAccessible>();
 }
 
 void focusDidMove(VLActivityListView& list)

@@ -5,6 +5,7 @@
 #include "controls/rwimageeditbutton.h"
 #include "tests/support/testtimers.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -193,4 +194,49 @@ TEST(KXCheckBox, ClickTakesTheFocusFirstAndPopUpTakesItOnlyWhenEnabled)
     EXPECT_EQ(popUp->focusPolicy(), Qt::StrongFocus);
     popUp->setEnabled(false);
     EXPECT_EQ(popUp->focusPolicy(), Qt::NoFocus);
+}
+
+// The keys with which a combo box steps through its items change nothing on a pop-up button and
+// report no choice; only an item chosen in the pop-up, which Space opens, changes the value.
+TEST(VLPopUpButton, OnlyAnItemChosenInTheOpenedPopUpChangesTheValue)
+{
+    QWidget window;
+    auto* popUp = new VLPopUpButton(&window);
+    popUp->addItems({u"Objective"_s, u"Non-Objective"_s, u"Open"_s});
+    const QSignalSpy chosen(popUp, &QComboBox::activated);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    popUp->setFocus();
+    const struct
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {"Up", Qt::Key_Up, {}},
+        {"Down", Qt::Key_Down, {}},
+        {"Page Up", Qt::Key_PageUp, {}},
+        {"Page Down", Qt::Key_PageDown, {}},
+        {"Home", Qt::Key_Home, {}},
+        {"End", Qt::Key_End, {}},
+        {"Down on the keypad", Qt::Key_Down, Qt::KeypadModifier},
+        {"an item's first letter", Qt::Key_O, {}},
+    };
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        popUp->setCurrentIndex(1);
+        QTest::keyClick(popUp, key.key, key.modifiers);
+        EXPECT_EQ(popUp->currentIndex(), 1);
+        EXPECT_FALSE(popUp->view()->isVisible());
+    }
+    EXPECT_EQ(chosen.count(), 0);
+    EXPECT_TRUE(popUp->hasFocus());
+
+    QTest::keyClick(popUp, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([popUp] { return popUp->view()->isVisible(); }));
+    QTest::keyClick(popUp->view(), Qt::Key_Down);
+    QTest::keyClick(popUp->view(), Qt::Key_Return);
+    EXPECT_EQ(popUp->currentIndex(), 2);
+    EXPECT_EQ(chosen.count(), 1);
 }

@@ -1,5 +1,5 @@
 #include "controls/kitcolors.h"
-#include "controls/kxcheckbox.h"
+#include "controls/plaintext.h"
 #include "controls/rwdeletekeyenabledoutlineview.h"
 #include "controls/rwsimpletablerowview.h"
 #include "controls/vlicontableheadercell.h"
@@ -7,6 +7,7 @@
 #include "controls/vlpopupbuttontablecellview.h"
 #include "controls/vltablecellview.h"
 #include "controls/vltabledataitem.h"
+#include "tests/support/menupicker.h"
 
 #include <QPainter>
 #include <QStandardItemModel>
@@ -298,27 +299,55 @@ TEST(VLTableDataItem, RowsDoNotKeepTheirRecordsAlive)
     EXPECT_EQ(detail.represented<QString>(), nullptr);
 }
 
-TEST(VLPopUpButtonTableCellView, PopUpOpensOnlyWhileEditingAndCommitsTheChoice)
+// Nothing is edited in place: an edit trigger opens no field and the keys move among the rows;
+// Space opens the titles as a menu over the cell, the chosen one checked, an empty title a
+// separator and an "&" shown as written; only an item chosen there sets a value, its row's alone.
+TEST(VLPopUpButtonTableCellView, OnlyAnItemChosenInThePopUpSetsTheValue)
 {
-    QStandardItemModel model(2, 1);
-    for (int row = 0; row < 2; ++row) {
+    QStandardItemModel model(3, 1);
+    for (int row = 0; row < 3; ++row) {
         auto* item = new QStandardItem;
-        item->setData(QStringList{u"Open"_s, u"Done"_s, u"Deferred"_s},
+        item->setData(QStringList{u"Open"_s, QString(), u"R&D"_s, u"Deferred"_s},
                       VLPopUpButtonTableCellView::TitlesRole);
         item->setData(0, Qt::EditRole);
         model.setItem(row, item);
     }
+    const auto values = [&model] {
+        QList<int> chosen;
+        for (int row = 0; row < model.rowCount(); ++row)
+            chosen.append(model.index(row, 0).data(Qt::EditRole).toInt());
+        return chosen;
+    };
     QTableView table;
     table.setModel(&model);
     table.setItemDelegate(new VLPopUpButtonTableCellView(&table));
     table.show();
-    EXPECT_EQ(table.findChild<VLPopUpButton*>(), nullptr) << "no per-row widgets";
-    table.edit(model.index(1, 0));
-    auto* button = table.findChild<VLPopUpButton*>();
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->count(), 3);
-    button->setCurrentIndex(2); // as a choice in the list does before it reports
-    emit button->activated(2);
-    EXPECT_EQ(model.index(1, 0).data(Qt::EditRole).toInt(), 2);
-    EXPECT_EQ(model.index(0, 0).data(Qt::EditRole).toInt(), 0);
+    table.setCurrentIndex(model.index(0, 0));
+    QTest::keyClick(&table, Qt::Key_F2);
+    EXPECT_EQ(table.viewport()->findChildren<QWidget*>(), QList<QWidget*>()) << "no editor";
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageUp, Qt::Key_Home}) {
+        QTest::keyClick(&table, key);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    QTest::keyClick(&table, Qt::Key_Down);
+    EXPECT_EQ(table.currentIndex(), model.index(1, 0)) << "the keys move among the rows";
+    EXPECT_EQ(values(), QList<int>({0, 0, 0}));
+
+    QTest::keyClick(&table, Qt::Key_Space);
+    QMenu* popUp = waitForPopupMenu();
+    ASSERT_TRUE(popUp);
+    const QList<QAction*> items = popUp->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_TRUE(items[0]->isChecked());
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(plaintext::shownActionText(items[2]->text()), u"R&D"_s);
+    QTest::keyClick(popUp, Qt::Key_Escape);
+    EXPECT_EQ(values(), QList<int>({0, 0, 0})) << "Escape chooses nothing";
+
+    QTest::keyClick(&table, Qt::Key_Space);
+    popUp = waitForPopupMenu();
+    ASSERT_TRUE(popUp);
+    popUp->setActiveAction(popUp->actions().at(2));
+    QTest::keyClick(popUp, Qt::Key_Return);
+    EXPECT_EQ(values(), QList<int>({0, 2, 0}));
 }

@@ -6,8 +6,9 @@
 #include "tests/support/recordingmailhost.h"
 #include "tests/support/workspacewindow.h"
 
-#include <QTest>
+#include <QApplication>
 #include <QMainWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,15 @@ protected:
         shown.show();
         shown.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+    }
+
+    // Whether the widget has the keyboard once its window has it again after a pop-up, as the
+    // window manager gives it back.
+    bool hasKeyboard(const QWidget& widget) const
+    {
+        window.window().activateWindow();
+        return QTest::qWaitForWindowActive(&window.window()) &&
+               QApplication::focusWidget() == &widget;
     }
 
     // The host is installed for the test's length.

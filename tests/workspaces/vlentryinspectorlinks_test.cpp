@@ -47,14 +47,6 @@ protected:
         QTest::mouseClick(popUp, Qt::LeftButton, {}, popUp->actionGeometry(item).center());
         nextEvent();
     }
-    // Whether the widget has the keyboard once its window has it again after a pop-up, as the
-    // window manager gives it back.
-    bool hasKeyboard(const QWidget& widget) const
-    {
-        window.window().activateWindow();
-        return QTest::qWaitForWindowActive(&window.window()) &&
-               QApplication::focusWidget() == &widget;
-    }
     // Whether the entry is linked to each current meeting, and to which agenda item.
     using LinkState = std::pair<bool, const VLMeetingAgendaItem*>;
     QList<LinkState> linkStates(const VLMeetingEntry& entry) const

@@ -9,6 +9,7 @@
 #include "kit/strings.h"
 #include "model/vlmeetingobjective.h"
 #include "tests/support/keyboard.h"
+#include "tests/support/loggedwarnings.h"
 #include "tests/workspaces/plantestsupport.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/common/meetinglocationfield.h"
@@ -205,16 +206,108 @@ TEST_F(ObjectivesTest, TheTypePopUpOfAnUnselectedRowSelectsItAndChangesTheType)
     QTest::mouseClick(table().viewport(), Qt::LeftButton, {},
                       centreOf(1, ObjectivesTableModel::Type));
     EXPECT_EQ(objectives().selectedRows(), QList<int>{1});
-    auto* popUp =
-        qobject_cast<QComboBox*>(table().indexWidget(model().index(1, ObjectivesTableModel::Type)));
+    QMenu* popUp = waitForPopupMenu();
     ASSERT_TRUE(popUp);
-    popUp->hidePopup();
-    popUp->setCurrentIndex(VLMeetingObjective::NonObjective);
-    emit popUp->activated(VLMeetingObjective::NonObjective);
+    ASSERT_EQ(popUp->actions().size(), 2);
+    EXPECT_TRUE(popUp->actions().at(VLMeetingObjective::Objective)->isChecked());
+    QAction* nonObjective = popUp->actions().at(VLMeetingObjective::NonObjective);
+    QTest::mouseClick(popUp, Qt::LeftButton, {}, popUp->actionGeometry(nonObjective).center());
+    QCoreApplication::processEvents();
     EXPECT_EQ(meeting->objectives().at(1)->type(), VLMeetingObjective::NonObjective);
     EXPECT_EQ(undo().undoActionName(), objectivesText(u"UndoChangeObjectiveType"_s));
     EXPECT_EQ(model().index(1, ObjectivesTableModel::Type).data().toString(),
               objectivesText(u"NonObjective"_s));
+}
+
+// F2 on a type cell, or its pop-up closed by Escape, left a pop-up button of its own in the cell
+// holding the keyboard: Up, Down, Home, End and the page keys changed the type at once, each an
+// undo step. The keys move among the rows and change no type; the keyboard stays in the table.
+TEST_F(ObjectivesTest, KeysOnATypeCellMoveAmongTheRowsAndChangeNoType)
+{
+    showActiveWindow();
+    table().setFocus(Qt::MouseFocusReason);
+    table().setCurrentIndex(model().index(0, ObjectivesTableModel::Type));
+    const auto closeTypePopUp = [this] {
+        QTest::mouseClick(table().viewport(), Qt::LeftButton, {},
+                          centreOf(1, ObjectivesTableModel::Type));
+        QWidget* popUp = QApplication::activePopupWidget();
+        ASSERT_TRUE(popUp);
+        QTest::keyClick(popUp, Qt::Key_Escape);
+    };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> run;
+        // The row reached; -1 where the table decides.
+        int row;
+    };
+    const Step steps[] = {
+        {"F2", [] { pressKey(Qt::Key_F2); }, 0},
+        {"Down", [] { pressKey(Qt::Key_Down); }, 1},
+        {"Page Down", [] { pressKey(Qt::Key_PageDown); }, -1},
+        {"Up", [] { pressKey(Qt::Key_Up); }, -1},
+        {"Page Up", [] { pressKey(Qt::Key_PageUp); }, 0},
+        {"End", [] { pressKey(Qt::Key_End); }, 0},
+        {"Home", [] { pressKey(Qt::Key_Home); }, 0},
+        {"the pop-up closed by Escape", closeTypePopUp, 1},
+        {"Down after the pop-up", [] { pressKey(Qt::Key_Down); }, 2},
+        {"Up after the pop-up", [] { pressKey(Qt::Key_Up); }, 1},
+    };
+    const QStringList warnings = warningsDuring([&] {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.run();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(hasKeyboard(table())) << "the keyboard stays in the table";
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_EQ(rows(), sampleRows) << "no type changes";
+            EXPECT_FALSE(undo().canUndo());
+            if (step.row >= 0) {
+                EXPECT_EQ(table().currentIndex().row(), step.row);
+            }
+        }
+    });
+    EXPECT_EQ(warnings.filter(u"closeEditor"_s), QStringList());
+}
+
+// The type changes only when an item is chosen in its pop-up: Space opens it over the cell,
+// Escape closes it having changed nothing, Return on an item chooses it, one undo step that
+// undo and redo take back and bring again. The keyboard stays in the table throughout.
+TEST_F(ObjectivesTest, ATypePopUpChangesTheTypeOnlyWhenAnItemIsChosen)
+{
+    showActiveWindow();
+    table().setFocus(Qt::MouseFocusReason);
+    table().setCurrentIndex(model().index(1, ObjectivesTableModel::Type));
+    const auto openPopUp = [] {
+        pressKey(Qt::Key_Space);
+        return waitForPopupMenu();
+    };
+    QMenu* popUp = openPopUp();
+    ASSERT_TRUE(popUp);
+    QTest::keyClick(popUp, Qt::Key_Down);
+    QTest::keyClick(popUp, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows(), sampleRows) << "Escape chooses nothing";
+    EXPECT_FALSE(undo().canUndo());
+    EXPECT_TRUE(hasKeyboard(table()));
+
+    popUp = openPopUp();
+    ASSERT_TRUE(popUp);
+    popUp->setActiveAction(popUp->actions().at(VLMeetingObjective::NonObjective));
+    QTest::keyClick(popUp, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QStringList changed = sampleRows;
+    changed[1] = u"1 Name the team leads"_s;
+    EXPECT_EQ(rows(), changed);
+    EXPECT_EQ(undo().numberOfUndoActions(), 1);
+    EXPECT_EQ(undo().undoActionName(), objectivesText(u"UndoChangeObjectiveType"_s));
+    EXPECT_TRUE(hasKeyboard(table()));
+    EXPECT_EQ(table().currentIndex(), model().index(1, ObjectivesTableModel::Type));
+
+    undo().undo();
+    EXPECT_EQ(rows(), sampleRows);
+    undo().redo();
+    EXPECT_EQ(rows(), changed);
 }
 
 TEST_F(ObjectivesTest, AnInPlaceTitleIsStoredOnlyWithAtMostOneSelectedRow)
@@ -285,6 +378,23 @@ TEST_F(ObjectivesTest, DraggedRowsAreParsedStrictlyAndRowsOutsideTheListDropped)
     EXPECT_TRUE(objectives().dropRows(*dragged("3\n8"), gap, source));
     EXPECT_EQ(rows(), (QStringList{sampleRows[0], sampleRows[3], sampleRows[1], sampleRows[2]}));
     EXPECT_EQ(undo().undoActionName(), objectivesText(u"UndoChangeObjectivesOrder"_s));
+}
+
+// In a row's editor, the keys with which a combo box steps through its items leave the type
+// as it is and make no undo step.
+TEST_F(ObjectivesTest, KeysOnTheEditorsTypePopUpChangeNoType)
+{
+    objectives().selectRows({1});
+    objectives().showEditorForRow(1);
+    auto* editor = PlanRowEditorPopover::sharedController<VLMeetingObjectivePropsController>();
+    ASSERT_TRUE(editor);
+    QComboBox& type = editor->typePopUp();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown,
+                              Qt::Key_PageUp, Qt::Key_N, Qt::Key_O}) {
+        QTest::keyClick(&type, key);
+    }
+    EXPECT_EQ(rows(), sampleRows);
+    EXPECT_FALSE(undo().canUndo());
 }
 
 TEST_F(ObjectivesTest, TheEditorFollowsTheRecordAtItsRowAndAddSelectsTheNewTitle)

@@ -8,6 +8,7 @@
 #include "controls/plaintext.h"
 #include "controls/rwautosizingtextfield.h"
 #include "controls/selectablerowstableview.h"
+#include "controls/vlpopupbuttontablecellview.h"
 #include "controls/wholetexttooltip.h"
 #include "document/vlchangebatch.h"
 #include "document/vldocument.h"
@@ -324,7 +325,7 @@ QWidget* VLEntryInspectorController::makeLinksView()
     m_tableViewMeetingLinks->setItemDelegateForColumn(
         VLEntryLinksModel::Meeting, new WholeTextToolTipDelegate(m_tableViewMeetingLinks));
     m_tableViewMeetingLinks->setItemDelegateForColumn(
-        VLEntryLinksModel::AgendaItem, new VLAgendaItemDelegate(m_tableViewMeetingLinks));
+        VLEntryLinksModel::AgendaItem, new VLPopUpButtonTableCellView(m_tableViewMeetingLinks));
     m_tableViewMeetingLinks->horizontalHeader()->hide();
     m_tableViewMeetingLinks->verticalHeader()->hide();
     m_tableViewMeetingLinks->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -7,13 +7,7 @@
 #include "model/vlmeetingagendaitem.h"
 #include "model/vlmeetingentry.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QFont>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMouseEvent>
-#include <QStyle>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -153,6 +147,8 @@ QVariant VLEntryLinksModel::data(const QModelIndex& index, int role) const
         return agendaTitles(index.row()).value(agendaIndex(index.row()));
     if (role == Qt::EditRole)
         return agendaIndex(index.row());
+    if (role == VLPopUpButtonTableCellView::TitlesRole)
+        return agendaTitles(index.row());
     return {};
 }
 
@@ -184,74 +180,4 @@ Qt::ItemFlags VLEntryLinksModel::flags(const QModelIndex& index) const
     return meeting->agendaItems().isEmpty()
                ? Qt::ItemIsSelectable
                : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
-}
-
-void VLAgendaItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) const
-{
-    QStyleOptionViewItem cell = option;
-    initStyleOption(&cell, index);
-    VLPopUpButtonTableCellView::paintButton(painter, cell, cell.text);
-    if (!(cell.state & QStyle::State_HasFocus))
-        return;
-    QStyleOptionFocusRect focus;
-    focus.QStyleOption::operator=(cell);
-    focus.backgroundColor = cell.palette.color(QPalette::Base);
-    const QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, cell.widget);
-}
-
-bool VLAgendaItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
-                                       const QStyleOptionViewItem& option, const QModelIndex& index)
-{
-    bool opens = false;
-    if (event->type() == QEvent::MouseButtonPress) {
-        opens = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-    } else if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        opens = key->modifiers() == Qt::NoModifier &&
-                (key->key() == Qt::Key_Space || key->key() == Qt::Key_Select ||
-                 key->key() == Qt::Key_F4);
-    }
-    if (!opens || !model || !(model->flags(index) & Qt::ItemIsEnabled))
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
-    showPopUp(*model, option, index);
-    return true;
-}
-
-void VLAgendaItemDelegate::showPopUp(QAbstractItemModel& model, const QStyleOptionViewItem& option,
-                                     const QModelIndex& index)
-{
-    auto* view = qobject_cast<QAbstractItemView*>(const_cast<QWidget*>(option.widget));
-    const auto* links = qobject_cast<const VLEntryLinksModel*>(&model);
-    if (!view || !links)
-        return;
-    // A press lands here before the view makes its cell current.
-    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    auto* popUp = new QMenu(view);
-    popUp->setMinimumWidth(option.rect.width());
-    const QStringList titles = links->agendaTitles(index.row());
-    const int chosen = links->agendaIndex(index.row());
-    QAction* chosenItem = nullptr;
-    for (qsizetype position = 0; position < titles.size(); ++position) {
-        if (position == VLEntryLinksModel::firstAgendaItemIndex - 1) {
-            popUp->addSeparator();
-            continue;
-        }
-        QAction* item = popUp->addAction(titles[position]);
-        item->setCheckable(true);
-        item->setChecked(position == chosen);
-        if (position == chosen)
-            chosenItem = item;
-        // The model changes the document, whose notification sets the rows anew: the index
-        // is kept as a persistent one, and nothing is written when the row went meanwhile.
-        connect(item, &QAction::triggered, this,
-                [&model, cell = QPersistentModelIndex(index), position] {
-                    if (cell.isValid())
-                        model.setData(cell, int(position), Qt::EditRole);
-                });
-    }
-    connect(popUp, &QMenu::aboutToHide, popUp, &QObject::deleteLater);
-    // As a pop-up button's, the chosen item opens over the cell.
-    popUp->popup(view->viewport()->mapToGlobal(option.rect.topLeft()), chosenItem);
 }

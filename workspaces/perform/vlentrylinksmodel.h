@@ -2,7 +2,6 @@
 
 #include <QAbstractTableModel>
 #include <QList>
-#include <QStyledItemDelegate>
 
 #include <functional>
 #include <memory>
@@ -25,8 +24,9 @@ struct VLEntryLinkDataItem
 
 // The meetings an entry is or could be linked to: the linked ones under one heading, the
 // others under another, each meeting row with a check box (column 0) and its agenda item
-// (column 1, chosen in VLAgendaItemDelegate's pop-up menu). Checking and choosing go to handlers,
-// which change the document; the rows change only when they are set anew.
+// (column 1, chosen in the pop-up menu of a VLPopUpButtonTableCellView, whose titles it answers).
+// Checking and choosing go to handlers, which change the document; the rows change only when
+// they are set anew.
 class VLEntryLinksModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -65,25 +65,4 @@ private:
     CheckHandler m_checkHandler;
     AgendaHandler m_agendaHandler;
     QList<VLEntryLinkDataItem> m_rows;
-};
-
-// The agenda pop-up of a meeting row, drawn as a pop-up button. A press on it, Space or F4
-// opens its menu of agenda items beside the cell; only an item chosen there (by Return or a
-// click) changes the link. The arrow keys move among the cells as in any list, and the keyboard
-// stays in the table throughout.
-class VLAgendaItemDelegate : public QStyledItemDelegate
-{
-    Q_OBJECT
-
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override;
-
-private:
-    void showPopUp(QAbstractItemModel& model, const QStyleOptionViewItem& option,
-                   const QModelIndex& index);
 };

@@ -14,7 +14,6 @@
 #include "workspaces/plan/objectivestablemodel.h"
 #include "workspaces/plan/vlmeetingobjectivepropscontroller.h"
 
-#include <QComboBox>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -353,7 +352,7 @@ bool VLMeetingObjectivesViewController::eventFilter(QObject* watched, QEvent* ev
     }
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
-        // A click on a row's type opens its pop-up at once.
+        // A click on a row's type selects the row first; the cell then opens its pop-up.
         const auto* click = static_cast<QMouseEvent*>(event);
         const QModelIndex index = tableView().indexAt(click->position().toPoint());
         if (click->button() != Qt::LeftButton || !index.isValid() ||
@@ -362,10 +361,7 @@ bool VLMeetingObjectivesViewController::eventFilter(QObject* watched, QEvent* ev
         const QList<int> selected = selectedRows();
         if (selected.isEmpty() || selected.first() != index.row())
             selectRows({index.row()});
-        tableView().edit(index);
-        if (auto* popUp = qobject_cast<QComboBox*>(tableView().indexWidget(index)))
-            popUp->showPopup();
-        return true;
+        break;
     }
     default:
         break;
