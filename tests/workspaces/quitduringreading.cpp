@@ -41,9 +41,8 @@ int main(int argc, char* argv[])
     Importer::importParticipants(document, kind, &view);
     if (ParticipantSourceReading::running() != 1)
         return 2;
-    QTimer::singleShot(0, &app, [] {
-        QCoreApplication::exit(ParticipantSourceReading::running() == 0 ? 4 : 0);
-    });
+    QTimer::singleShot(
+        0, &app, [] { QCoreApplication::exit(ParticipantSourceReading::running() == 0 ? 4 : 0); });
     if (app.exec() == 4)
         return 4;
     const int running = ParticipantSourceReading::running();

@@ -34,8 +34,9 @@ QString writeContactsFolder(const QString& folder)
         QByteArray cards;
         for (int card = 0; card < 500; ++card) {
             const QByteArray number = QByteArray::number(file * 500 + card);
-            cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Person " + number + ";Pat;;;\r\nFN:Pat Person " +
-                     number + "\r\nEMAIL;TYPE=WORK:pat" + number + "@example.org\r\nEND:VCARD\r\n";
+            cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Person " + number +
+                     ";Pat;;;\r\nFN:Pat Person " + number + "\r\nEMAIL;TYPE=WORK:pat" + number +
+                     "@example.org\r\nEND:VCARD\r\n";
         }
         if (!writeFile(contacts + u"/cards-%1.vcf"_s.arg(file), cards))
             return {};
@@ -90,7 +91,8 @@ TEST_P(QuitDuringReading, EndsTheApplicationWithNoReadingLeftRunning)
     ASSERT_TRUE(child.waitForFinished(300'000));
     const std::string errors = child.readAllStandardError().toStdString();
     ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << errors;
-    EXPECT_NE(child.exitCode(), 4) << "the reading ended before the quit: a larger source is needed";
+    EXPECT_NE(child.exitCode(), 4)
+        << "the reading ended before the quit: a larger source is needed";
     EXPECT_EQ(child.exitCode(), 0) << errors;
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
 }

@@ -337,6 +337,18 @@ private:
     std::optional<QList<VLResource>> m_result;
 };
 
+// After a cancel, the record under way is read to its end and none follows it; the reading
+// hands over nothing.
+void expectStoppedAfterTheRecordUnderWay(SteppedReading& reading)
+{
+    const int read = reading.recordsRead();
+    ASSERT_TRUE(reading.readRecord());
+    ASSERT_TRUE(QTest::qWaitFor([] { return ParticipantSourceReading::running() == 0; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(reading.result());
+    EXPECT_EQ(reading.recordsRead(), read + 1);
+}
+
 TEST_F(ImporterTest, AReadingReadsTheDefaultsAsTheyWereAtItsStart)
 {
     Defaults::shared().setValue(SteppedReading::sortOrderKey(), 1);
@@ -368,12 +380,7 @@ TEST_F(ImporterTest, CancelStopsTheReadingBetweenRecordsAndNothingWaitsForIt)
     ASSERT_NE(progress, nullptr);
     clickCancel(progress);
     EXPECT_EQ(readingProgress(), nullptr);
-    // The record under way is read to its end; none follows it.
-    ASSERT_TRUE(reading.readRecord());
-    ASSERT_TRUE(readingsEnd());
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(reading.result());
-    EXPECT_EQ(reading.recordsRead(), 2);
+    expectStoppedAfterTheRecordUnderWay(reading);
 }
 
 // The window closing ends the reading for its document at the next record.
@@ -384,12 +391,7 @@ TEST_F(ImporterTest, AReadingStopsWhenItsWindowCloses)
     SteppedReading reading(other);
     ASSERT_TRUE(reading.readRecord());
     delete other;
-    // The record under way is read to its end; none follows it.
-    ASSERT_TRUE(reading.readRecord());
-    ASSERT_TRUE(readingsEnd());
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(reading.result());
-    EXPECT_EQ(reading.recordsRead(), 2);
+    expectStoppedAfterTheRecordUnderWay(reading);
 }
 
 // The reading window was modal to the document window, whose File menu, close button and
@@ -415,7 +417,8 @@ TEST_F(ImporterTest, QuitAndTheWindowAnswerWhileAReadingRunsAndWhileTheCandidate
         EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
         QMenuBar& menuBar = *window.window().menuBar();
         QAction* file = menuBar.actions().constFirst();
-        const QPoint onFile = menuBar.mapTo(&window.window(), menuBar.actionGeometry(file).center());
+        const QPoint onFile =
+            menuBar.mapTo(&window.window(), menuBar.actionGeometry(file).center());
         QTest::mouseClick(window.window().windowHandle(), Qt::LeftButton, {}, onFile);
         EXPECT_TRUE(QTest::qWaitFor([file] { return file->menu()->isVisible(); }, 2000))
             << "the File menu";
