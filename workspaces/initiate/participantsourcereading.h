@@ -41,10 +41,6 @@ public:
     using Read = std::function<ParticipantSourceRead(const kx::Cancellation& cancellation)>;
     using Done = std::function<void(ParticipantSourceRead read)>;
 
-    // How long the application's end waits for cancelled readings to stop: far longer than a
-    // record takes to read.
-    static constexpr int endWaitMs = 5000;
-
     // Starts reading; done is called with the result on this thread unless the reading was
     // cancelled. Done, and whatever it holds, is released on this thread once the worker has
     // finished.
@@ -53,11 +49,15 @@ public:
     static int running();
 
 private:
+    // How long the application's end waits for cancelled readings to stop: far longer than a
+    // record takes to read.
+    static constexpr int endWaitMs = 5000;
+
     ParticipantSourceReading(QWidget* window, Done done);
     void cancel();
     void finish(ParticipantSourceRead read);
     // At the application's end: cancels every reading, waits for the workers and releases the
-    // readings while the application still is.
+    // readings while the application still exists.
     static void endAll();
 
     QPointer<QProgressDialog> m_progress;
