@@ -293,11 +293,13 @@ TEST_F(InitiateCardTest, ReturnInThePictureChooserKeepsThePictureAsOkDoes)
     // Active as it is on a desktop, where it takes the keyboard as it opens.
     chooser->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([chooser] { return QApplication::activeWindow() == chooser; }));
+    const qint64 changes = undoManager().changeCount();
     pressKey(Qt::Key_Return);
     nextEvent();
     EXPECT_FALSE(card().pictureChooser()) << "Return did not end the chooser as OK";
     ASSERT_FALSE(ben->image().isNull());
     EXPECT_EQ(ben->image().pixelColor(20, 20), QColor(Qt::darkGreen));
+    EXPECT_EQ(undoManager().changeCount(), changes) << "the picture as it was is no change";
 }
 
 // A picture is read within the limits of imported pictures, and scaled to the crop once, not
