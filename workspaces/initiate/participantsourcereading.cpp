@@ -69,8 +69,9 @@ ParticipantSourceReading::ParticipantSourceReading(QWidget* window, Done done)
     m_progress->setAutoClose(false);
     m_progress->setMinimumDuration(0);
     connect(m_progress, &QProgressDialog::canceled, this, &ParticipantSourceReading::cancel);
-    // The window goes with its document, which the reading was for.
-    connect(m_progress, &QObject::destroyed, this, &ParticipantSourceReading::cancel);
+    // The window goes with its document, which the reading was for, and takes the progress
+    // window along: there is nothing left to close.
+    connect(m_progress, &QObject::destroyed, this, [this] { m_cancellation->cancel(); });
     // Shown, not opened: opening would make it modal to the window.
     m_progress->show();
 }
