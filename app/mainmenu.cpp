@@ -49,7 +49,9 @@ MainMenu::MainMenu()
     addItem(*file, Item::SaveCopy, u"Save a Copy…"_s);
     addItem(*file, Item::Revert, u"Revert"_s);
     file->addSeparator();
-    addItem(*file, Item::Quit, u"Quit"_s, u"q"_s);
+    // Quitting is the application's, so its key works in every window of it that a modal
+    // dialog does not block: a popover, a progress window, the preferences.
+    addItem(*file, Item::Quit, u"Quit"_s, u"q"_s)->setShortcutContext(Qt::ApplicationShortcut);
 
     QMenu* edit = addMenu(u"Edit"_s);
     addItem(*edit, Item::Undo, u"Undo"_s, u"z"_s);

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QScreen>
 
 #include <algorithm>
@@ -14,8 +15,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // A title bar holds the window's icon and up to three buttons, each about a line and a half
-// wide, beside the title, which window managers often show in bold.
-constexpr int titleBarPartsInLines = 6;
+// wide, and a margin of about a line at each end, beside the title, which window managers often
+// show in bold.
+constexpr int titleBarPartsInLines = 8;
 
 // Gives the alert's text a least width where its own letters need less than the title: Qt
 // sizes an alert by its text's least width, which a least width set below the text's own
@@ -38,14 +40,14 @@ AlertTitles::AlertTitles(QCoreApplication& application)
     application.installEventFilter(this);
 }
 
-int AlertTitles::titleBarWidth(const QMessageBox& alert)
+int AlertTitles::titleBarWidth(const QWidget& window)
 {
     QFont titleFont = QApplication::font();
     titleFont.setBold(true);
     const QFontMetrics metrics(titleFont);
     const int needed =
-        metrics.horizontalAdvance(alert.windowTitle()) + titleBarPartsInLines * metrics.height();
-    const QScreen* screen = alert.screen();
+        metrics.horizontalAdvance(window.windowTitle()) + titleBarPartsInLines * metrics.height();
+    const QScreen* screen = window.screen();
     return screen ? std::min(needed, screen->availableGeometry().width() / 2) : needed;
 }
 
@@ -56,6 +58,8 @@ bool AlertTitles::eventFilter(QObject* watched, QEvent* event)
         if (auto* alert = qobject_cast<QMessageBox*>(watched)) {
             if (auto* text = alert->findChild<QLabel*>(u"qt_msgbox_label"_s))
                 widenForTitle(*text, titleBarWidth(*alert));
+        } else if (auto* progress = qobject_cast<QProgressDialog*>(watched)) {
+            progress->setMinimumWidth(titleBarWidth(*progress));
         }
     }
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <utility>
 
 namespace kx {
 
@@ -21,5 +22,30 @@ inline bool isCancelled(const Cancellation* cancellation)
 {
     return cancellation && cancellation->isCancelled();
 }
+
+// While one lives, work of this thread that its callers cannot hand a cancellation to, such as
+// the record parser deep below a document's reading, looks at this one between its records.
+class CancellationScope
+{
+public:
+    explicit CancellationScope(const Cancellation* cancellation)
+        : m_outer(std::exchange(current(), cancellation))
+    {}
+    ~CancellationScope() { current() = m_outer; }
+    CancellationScope(const CancellationScope&) = delete;
+    CancellationScope& operator=(const CancellationScope&) = delete;
+
+    // Whether the cancellation of this thread's innermost scope was asked; false outside any.
+    static bool isCancelled() { return kx::isCancelled(current()); }
+
+private:
+    static const Cancellation*& current()
+    {
+        static thread_local const Cancellation* cancellation = nullptr;
+        return cancellation;
+    }
+
+    const Cancellation* m_outer;
+};
 
 } // namespace kx

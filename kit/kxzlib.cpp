@@ -1,5 +1,6 @@
 #include "kit/kxzlib.h"
 
+#include "kit/kxcancellation.h"
 #include "kit/kxerror.h"
 
 #include <QScopeGuard>
@@ -184,6 +185,9 @@ bool inflateInto(QByteArrayView data, OutputSink& output, KXError* error)
     const auto release = qScopeGuard([&stream] { inflateEnd(&stream); });
 
     for (qsizetype offset = 0; offset < data.size() && result != Z_STREAM_END;) {
+        // A reading cancelled meanwhile ends here, as a stream cut short does.
+        if (kx::CancellationScope::isCancelled())
+            return fail(error, kx::zlibInflateErrorCode, Z_BUF_ERROR);
         const qsizetype length = qMin(kx::zlibChunkSize, data.size() - offset);
         feedChunk(stream, data, offset, length);
         do {

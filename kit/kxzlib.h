@@ -94,7 +94,8 @@ private:
 
 // Whole-buffer forms: empty input gives empty output, any failure nullopt. Decompression
 // also fails as soon as the output grows beyond maximumSize, so a small stream cannot make
-// an unbounded buffer.
+// an unbounded buffer, and within a kx::CancellationScope whose cancellation is asked before
+// its next chunk of input.
 std::optional<QByteArray> zlibCompressed(QByteArrayView data);
 std::optional<QByteArray>
 zlibDecompressed(QByteArrayView data,

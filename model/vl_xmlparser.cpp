@@ -1,5 +1,6 @@
 #include "model/vl_xmlparser.h"
 
+#include "kit/kxcancellation.h"
 #include "model/vldataobject.h"
 
 #include <QBuffer>
@@ -26,6 +27,12 @@ bool VL_XMLParser::parse()
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
+        // A reading cancelled from another thread ends before the next record, failing as a
+        // damaged text does; its caller drops what was read.
+        if (token == QXmlStreamReader::StartElement && kx::CancellationScope::isCancelled()) {
+            reader.raiseError(QStringLiteral("The reading was cancelled."));
+            break;
+        }
         // Fetched anew for every event: the previous event may have handed the parser on.
         VLDataObject* const current = m_delegate;
         switch (token) {

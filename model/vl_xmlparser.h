@@ -48,7 +48,8 @@ public:
     // when that one is still among the recent ones: for values that many records repeat.
     QString recurringText(QStringView text);
 
-    // Reads the whole document synchronously; true when it was read without error.
+    // Reads the whole document synchronously; true when it was read without error. Within a
+    // kx::CancellationScope whose cancellation is asked it fails at the next element.
     bool parse();
 
     // After a failed parse: what went wrong and where.

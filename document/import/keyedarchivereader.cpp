@@ -391,7 +391,7 @@ KeyedArchiveReader::readResources(QByteArrayView data,
                                   const kx::Cancellation* cancellation)
 {
     if (data.size() > qsizetype(std::numeric_limits<uint32_t>::max()) ||
-        !plistguard::isWithinLimits(data))
+        !plistguard::isWithinLimits(data, cancellation))
         return std::nullopt;
     std::optional<QByteArray> converted;
     if (!data.startsWith(BinaryPlist::magic)) {

@@ -107,9 +107,21 @@ participantcandidates::fromProjectFile(VLDocument& reader, const QString& path, 
     else
         return std::nullopt;
 
-    if (kx::isCancelled(cancellation) || !reader.readFromPath(path, type, error) ||
-        kx::isCancelled(cancellation))
+    if (kx::isCancelled(cancellation))
         return std::nullopt;
+    {
+        // The project's records are read within the cancellation; a cancelled reading fails as
+        // a damaged file does, which is no error of the file.
+        const kx::CancellationScope scope(cancellation);
+        KXError readError;
+        const bool read = reader.readFromPath(path, type, &readError);
+        if (kx::isCancelled(cancellation))
+            return std::nullopt;
+        if (!read) {
+            KXError::report(error, readError);
+            return std::nullopt;
+        }
+    }
     QList<std::shared_ptr<VLParticipant>> participants;
     for (const auto& [uid, participant] : reader.project()->participants())
         participants.append(participant);

@@ -37,7 +37,7 @@ std::optional<QList<VLResource>> fromProjectFile(const QString& path, KXError* e
 // it may run on another thread while the document's own thread holds the document's autosave
 // (DocumentBase::AutosaveHold) and leaves it alone; the defaults are read there through a
 // snapshot (Defaults::SnapshotReads). Nullopt without an error when cancelled, which the
-// reading looks at before and after the project is read and between its participants.
+// reading looks at between the project's records and between its participants.
 std::optional<QList<VLResource>> fromProjectFile(VLDocument& reader, const QString& path,
                                                  KXError* error,
                                                  const kx::Cancellation* cancellation = nullptr);

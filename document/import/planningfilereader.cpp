@@ -140,6 +140,8 @@ std::optional<QList<VLResource>> PlanningFileReader::read(QByteArrayView bytes,
         return corrupt(error);
     std::optional<QList<VLResource>> people;
     try {
+        // The payload inflates within the cancellation.
+        const kx::CancellationScope scope(cancellation);
         people = readArchive(bytes, *layout, cancellation);
     } catch (const std::bad_alloc&) {
         people.reset();

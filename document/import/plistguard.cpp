@@ -1,6 +1,7 @@
 #include "document/import/plistguard.h"
 
 #include "document/import/binaryplist.h"
+#include "kit/kxcancellation.h"
 
 #include <QByteArray>
 
@@ -9,7 +10,14 @@
 
 namespace {
 
-bool binaryIsWithinLimits(QByteArrayView data)
+// Whether the check stops at this count of values: it looks at the cancellation once every
+// few thousand of them.
+bool isCancelledAt(qint64 nodes, const kx::Cancellation* cancellation)
+{
+    return nodes % 4096 == 0 && kx::isCancelled(cancellation);
+}
+
+bool binaryIsWithinLimits(QByteArrayView data, const kx::Cancellation* cancellation)
 {
     BinaryPlist plist;
     if (!plist.open(data))
@@ -51,7 +59,8 @@ bool binaryIsWithinLimits(QByteArrayView data)
         const quint64 index = plist.reference(frame.container.refsStart +
                                               qsizetype(frame.next) * plist.referenceSize());
         ++frame.next;
-        if (++nodes > plistguard::maximumNodes || !enter(index, frame.depth + 1))
+        if (++nodes > plistguard::maximumNodes || isCancelledAt(nodes, cancellation) ||
+            !enter(index, frame.depth + 1))
             return false;
     }
     return true;
@@ -74,7 +83,7 @@ bool isNameEnd(char c)
 // other "<" and an even number of quotes. The library's reader skips quoted stretches while
 // it looks for the end of a tag, so an odd quote or a quoted ">" could make it see tags
 // where this scan sees text, or the other way round.
-bool xmlIsWithinLimits(QByteArrayView data)
+bool xmlIsWithinLimits(QByteArrayView data, const kx::Cancellation* cancellation)
 {
     int depth = 0;
     qint64 nodes = 0;
@@ -116,7 +125,8 @@ bool xmlIsWithinLimits(QByteArrayView data)
                 --depth;
             continue;
         }
-        if (name != "plist" && ++nodes > plistguard::maximumNodes)
+        if (name != "plist" &&
+            (++nodes > plistguard::maximumNodes || isCancelledAt(nodes, cancellation)))
             return false;
         if (container && !tag.endsWith("/>") && ++depth > plistguard::maximumDepth)
             return false;
@@ -126,8 +136,8 @@ bool xmlIsWithinLimits(QByteArrayView data)
 
 } // namespace
 
-bool plistguard::isWithinLimits(QByteArrayView data)
+bool plistguard::isWithinLimits(QByteArrayView data, const kx::Cancellation* cancellation)
 {
-    return data.startsWith(BinaryPlist::magic) ? binaryIsWithinLimits(data)
-                                               : xmlIsWithinLimits(data);
+    return data.startsWith(BinaryPlist::magic) ? binaryIsWithinLimits(data, cancellation)
+                                               : xmlIsWithinLimits(data, cancellation);
 }

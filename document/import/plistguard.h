@@ -2,6 +2,10 @@
 
 #include <QByteArrayView>
 
+namespace kx {
+class Cancellation;
+}
+
 // Checks a property list, binary or XML, before the property-list library reads it: that
 // library follows the list's nesting by recursion and copies a container once for every
 // reference to it, so a deep or much-shared list would overflow its stack or make it build
@@ -17,7 +21,7 @@ inline constexpr qint64 maximumNodes = qint64(16) << 20;
 // reference no container twice (which also rules out cycles). Binary structure that lies
 // outside the data (offsets, counts, references) fails, and so does XML in any but the plain
 // form that property-list writers make (see the source); what else is damaged is left to
-// the library.
-bool isWithinLimits(QByteArrayView data);
+// the library. A cancelled check, which looks at the cancellation as it goes, fails too.
+bool isWithinLimits(QByteArrayView data, const kx::Cancellation* cancellation = nullptr);
 
 } // namespace plistguard

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QTest>
 
@@ -56,4 +57,19 @@ TEST(AlertTitlesTest, AnAlertsTextShowsWholeBesideAShortTitle)
     EXPECT_LE(needed.height(), text->contentsRect().height()) << "the text is cut";
     EXPECT_LE(needed.width(), text->contentsRect().width()) << "the text is cut";
     EXPECT_GE(alert.width(), AlertTitles::titleBarWidth(alert));
+}
+
+// The participant import's reading window showed "Import…ipants": its label and bar left it
+// narrower than its title bar needed.
+TEST(AlertTitlesTest, AProgressWindowIsWideEnoughForItsTitleBarToShowTheWholeTitle)
+{
+    AlertTitles titles(*qApp);
+    QProgressDialog progress(u"Reading…"_s, u"Cancel"_s, 0, 0);
+    progress.setWindowTitle(u"Import Participants"_s);
+    progress.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+    EXPECT_GE(progress.width(), AlertTitles::titleBarWidth(progress));
+    // It grows with a longer label as before.
+    progress.setLabelText(QString(120, u'W'));
+    EXPECT_GE(progress.width(), progress.sizeHint().width());
 }

@@ -1,6 +1,7 @@
 #include "document/import/planningfilereader.h"
-#include "kit/kxcancellation.h"
+#include "document/import/plistguard.h"
 #include "document/vlproject.h"
+#include "kit/kxcancellation.h"
 #include "kit/kxerror.h"
 #include "kit/strings.h"
 #include "tests/support/pythontool.h"
@@ -263,6 +264,27 @@ TEST_F(PlanningFileReaderTest, ACancelledReadingGivesNothingAndNoError)
     KXError error;
     EXPECT_FALSE(PlanningFileReader::readFile(path(u"V6.vnp6"_s), &error, &cancellation));
     EXPECT_TRUE(error.isNull());
+}
+
+// The check of a long list ran to its end before a cancelled reading stopped; it looks at the
+// cancellation as it goes, for both forms of list.
+TEST(PlistGuardTest, ACancelledCheckOfALongListFails)
+{
+    const QTemporaryDir folder;
+    QString failure;
+    ASSERT_TRUE(runPythonTool(u"make_planning_file.py"_s, {folder.path()}, R"([
+        {"file": "binary.plist", "payload_only": true, "count": 1000},
+        {"file": "xml.plist", "payload_only": true, "count": 1000, "format": "xml"}])",
+                              &failure))
+        << failure.toStdString();
+    for (const QString& name : {u"binary.plist"_s, u"xml.plist"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray list = fileContents(folder.filePath(name));
+        kx::Cancellation cancellation;
+        EXPECT_TRUE(plistguard::isWithinLimits(list, &cancellation));
+        cancellation.cancel();
+        EXPECT_FALSE(plistguard::isWithinLimits(list, &cancellation));
+    }
 }
 
 // However many records take turns at a few long texts, each text is decoded once and shared.

@@ -88,6 +88,22 @@ protected:
         EXPECT_TRUE(document.saveAs(package, nullptr));
         return package;
     }
+    // The people in a file of the older single-file format.
+    QString saveLegacyFile()
+    {
+        const QString path = folder.filePath(u"Old.VLMD"_s);
+        LegacyFileWriter writer;
+        writer.setProject(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Project>\r\n"
+                          u"  <SaveVersion>30</SaveVersion>\r\n"
+                          u"  <ParticipantsUids>1,2,3,4,5</ParticipantsUids>\r\n</Project>\r\n"_s);
+        quint64 uid = 0;
+        for (const Person& person : people) {
+            ++uid;
+            writer.setParticipant(uid, participant(uid, person)->xmlString());
+        }
+        EXPECT_TRUE(writer.write(path));
+        return path;
+    }
 
     QTemporaryDir folder;
 };
@@ -117,20 +133,8 @@ TEST_F(ProjectFileCandidatesTest, PackageGivesEveryParticipantSortedWithItsField
 
 TEST_F(ProjectFileCandidatesTest, LegacyFileGivesEveryParticipantSorted)
 {
-    const QString path = folder.filePath(u"Old.VLMD"_s);
-    LegacyFileWriter writer;
-    writer.setProject(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Project>\r\n"
-                      u"  <SaveVersion>30</SaveVersion>\r\n"
-                      u"  <ParticipantsUids>1,2,3,4,5</ParticipantsUids>\r\n</Project>\r\n"_s);
-    quint64 uid = 0;
-    for (const Person& person : people) {
-        ++uid;
-        writer.setParticipant(uid, participant(uid, person)->xmlString());
-    }
-    ASSERT_TRUE(writer.write(path));
-
     KXError error;
-    const auto candidates = participantcandidates::fromProjectFile(path, &error);
+    const auto candidates = participantcandidates::fromProjectFile(saveLegacyFile(), &error);
     ASSERT_TRUE(candidates.has_value()) << error.localizedDescription().toStdString();
     EXPECT_EQ(order(*candidates), expectedOrder);
 }
@@ -166,6 +170,23 @@ TEST_F(ProjectFileCandidatesTest, ACancelledReadingGivesNothingAndNoError)
     KXError error;
     EXPECT_FALSE(participantcandidates::fromProjectFile(reader, savePackage(), &error, &cancellation));
     EXPECT_TRUE(error.isNull());
+}
+
+// The reading of the project was one step that no cancellation reached: quitting waited for it,
+// or the process ended under it. It stops at the next record, in either format.
+TEST_F(ProjectFileCandidatesTest, AProjectReadWithinACancelledScopeStopsAndReadsNoParticipant)
+{
+    kx::Cancellation cancelled;
+    cancelled.cancel();
+    const std::pair<QString, QString> files[] = {{savePackage(), VLProject::packageType},
+                                                 {saveLegacyFile(), VLDocument::legacyType}};
+    for (const auto& [path, type] : files) {
+        SCOPED_TRACE(type.toStdString());
+        VLDocument reader;
+        const kx::CancellationScope scope(&cancelled);
+        EXPECT_FALSE(reader.readFromPath(path, type, nullptr));
+        EXPECT_TRUE(reader.project()->participants().empty());
+    }
 }
 
 TEST_F(ProjectFileCandidatesTest, OtherFilesAreRefusedWithTheirErrorOrWithoutOne)

@@ -1,5 +1,6 @@
 #include "kit/kxzlib.h"
 
+#include "kit/kxcancellation.h"
 #include "kit/kxerror.h"
 
 #include <QRandomGenerator>
@@ -112,6 +113,21 @@ TEST(KXZlib, DecompressionStopsBeyondTheLimit)
     EXPECT_EQ(kx::zlibDecompressed(stream, data.size()), data);
     EXPECT_FALSE(kx::zlibDecompressed(stream, data.size() - 1).has_value());
     EXPECT_FALSE(kx::zlibDecompressed(stream, 1 << 20).has_value());
+}
+
+// A planning file's payload inflated whole before its reading looked at the cancellation.
+TEST(KXZlib, DecompressionWithinACancelledScopeFails)
+{
+    const QByteArray data = xmlText(3 * 65536);
+    const QByteArray stream = *kx::zlibCompressed(data);
+    kx::Cancellation cancellation;
+    {
+        const kx::CancellationScope scope(&cancellation);
+        EXPECT_EQ(kx::zlibDecompressed(stream), data);
+        cancellation.cancel();
+        EXPECT_FALSE(kx::zlibDecompressed(stream).has_value());
+    }
+    EXPECT_EQ(kx::zlibDecompressed(stream), data) << "outside the scope";
 }
 
 TEST(KXZlib, StreamsAreZlibsOwnFormat)

@@ -1,3 +1,4 @@
+#include "kit/kxcancellation.h"
 #include "model/vl_xmlparser.h"
 #include "model/vldataobject.h"
 #include "model/vlxmlelementwriter.h"
@@ -147,6 +148,27 @@ private:
     std::shared_ptr<DroppedChild> m_child;
 };
 
+// Counts its records and asks the cancellation to stop after the first.
+class CancellingList : public VLDataObject
+{
+public:
+    explicit CancellingList(kx::Cancellation& cancellation)
+        : m_cancellation(cancellation)
+    {}
+    int recordsSeen = 0;
+
+    void xmlParserDidEndElement(const QString& name) override
+    {
+        if (isElement(name, u"Record")) {
+            ++recordsSeen;
+            m_cancellation.cancel();
+        }
+    }
+
+private:
+    kx::Cancellation& m_cancellation;
+};
+
 // A record with one value of each kind, for the reading rules.
 class ValueRecord : public VLDataObject
 {
@@ -229,6 +251,27 @@ TEST(VLDataObjectHandOff, ContainerMayLetItsChildGoAtTheChildsEndTag)
 
     EXPECT_EQ(container.childrenSeen, 2);
     EXPECT_EQ(parser.delegate(), &container);
+}
+
+// The reading of another project for its participants ran to its end however long it took.
+TEST(VLDataObjectReading, ACancelledReadingStopsBeforeTheNextRecordAndFails)
+{
+    const QByteArray xml = "<List><Record>a</Record><Record>b</Record><Record>c</Record></List>";
+    kx::Cancellation cancellation;
+    {
+        CancellingList list(cancellation);
+        VL_XMLParser parser(xml);
+        parser.setDelegate(&list);
+        const kx::CancellationScope scope(&cancellation);
+        EXPECT_FALSE(parser.parse());
+        EXPECT_EQ(list.recordsSeen, 1);
+    }
+    // Outside the scope the cancellation is none of the parser's business.
+    CancellingList list(cancellation);
+    VL_XMLParser parser(xml);
+    parser.setDelegate(&list);
+    EXPECT_TRUE(parser.parse());
+    EXPECT_EQ(list.recordsSeen, 3);
 }
 
 TEST(VLDataObjectReading, NamesIgnoreCaseAndNumbersAreTrimmedAndLenient)

@@ -277,6 +277,31 @@ TEST_F(InitiateCardTest, ThePictureChooserWritesOneStepOnOkAndNothingOnCancel)
     EXPECT_FALSE(ben->image().isNull()) << "one step";
 }
 
+// The chooser opened with the keyboard on "No Picture", so Return took the picture away.
+TEST_F(InitiateCardTest, ReturnInThePictureChooserKeepsThePictureAsOkDoes)
+{
+    edit(u"Ben Carter"_s);
+    const Participant ben = card().participant();
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    document().changeParticipantValueForKey(ben, QVariant(picture), u"image"_s);
+    nextEvent();
+
+    QTest::mouseClick(&card().pictureButton(), Qt::LeftButton);
+    PictureChooser* chooser = card().pictureChooser();
+    ASSERT_TRUE(chooser);
+    // Active as it is on a desktop, where it takes the keyboard as it opens.
+    chooser->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([chooser] { return QApplication::activeWindow() == chooser; }));
+    const qint64 changes = undoManager().changeCount();
+    pressKey(Qt::Key_Return);
+    nextEvent();
+    EXPECT_FALSE(card().pictureChooser()) << "Return did not end the chooser as OK";
+    ASSERT_FALSE(ben->image().isNull());
+    EXPECT_EQ(ben->image().pixelColor(20, 20), QColor(Qt::darkGreen));
+    EXPECT_EQ(undoManager().changeCount(), changes) << "the picture as it was is no change";
+}
+
 // A picture is read within the limits of imported pictures, and scaled to the crop once, not
 // at every paint.
 TEST_F(InitiateCardTest, ThePictureChooserTakesPicturesWithinTheImportLimitScaledOnce)

@@ -1,5 +1,7 @@
 #include "workspaces/initiate/vlparticipantsimportcontroller.h"
 
+#include "app/appdelegate.h"
+#include "controls/alerttitles.h"
 #include "controls/kxpopoverwindow.h"
 #include "controls/rwdeletekeyenabledtableview.h"
 #include "document/import/contactssource.h"
@@ -9,6 +11,7 @@
 #include "kit/strings.h"
 #include "model/vlparticipant.h"
 #include "tests/support/dialoganswerer.h"
+#include "tests/support/keyboard.h"
 #include "tests/support/menupicker.h"
 #include "tests/support/pythontool.h"
 #include "tests/support/sampleproject.h"
@@ -24,6 +27,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressDialog>
@@ -119,11 +124,11 @@ protected:
         return names;
     }
     qsizetype participantCount() const { return qsizetype(window.project().participants().size()); }
-    // The progress dialog of a reading, shown window-modal on the window; null without one.
+    // The progress window of a reading, shown over the window; null without one.
     QProgressDialog* readingProgress() const
     {
         for (auto* dialog : window.window().findChildren<QProgressDialog*>()) {
-            if (dialog->isVisible() && dialog->windowModality() == Qt::WindowModal)
+            if (dialog->isVisible())
                 return dialog;
         }
         return nullptr;
@@ -134,6 +139,12 @@ protected:
         auto* cancel = progress->findChild<QPushButton*>();
         ASSERT_NE(cancel, nullptr);
         QTest::mouseClick(cancel, Qt::LeftButton);
+    }
+    // Makes the window the active one, as a click on it does, so that keys go to it.
+    static bool activate(QWidget* shown)
+    {
+        shown->activateWindow();
+        return QTest::qWaitFor([shown] { return QApplication::activeWindow() == shown; }, 5000);
     }
     static bool readingsEnd()
     {
@@ -271,6 +282,8 @@ TEST_F(ImporterTest, TheReadingsProgressIsADialogNamedAfterTheImport)
     EXPECT_EQ(accessible->role(), QAccessible::Dialog);
     EXPECT_EQ(accessible->text(QAccessible::Name),
               Strings::text(u"VLParticipantsViewStrings"_s, u"ImportParticipants"_s));
+    // The title bar shows it whole, not "Import…ipants".
+    EXPECT_GE(progress->width(), AlertTitles::titleBarWidth(*progress));
     clickCancel(progress);
     ASSERT_TRUE(readingsEnd());
 }
@@ -324,6 +337,18 @@ private:
     std::optional<QList<VLResource>> m_result;
 };
 
+// After a cancel, the record under way is read to its end and none follows it; the reading
+// hands over nothing.
+void expectStoppedAfterTheRecordUnderWay(SteppedReading& reading)
+{
+    const int read = reading.recordsRead();
+    ASSERT_TRUE(reading.readRecord());
+    ASSERT_TRUE(QTest::qWaitFor([] { return ParticipantSourceReading::running() == 0; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(reading.result());
+    EXPECT_EQ(reading.recordsRead(), read + 1);
+}
+
 TEST_F(ImporterTest, AReadingReadsTheDefaultsAsTheyWereAtItsStart)
 {
     Defaults::shared().setValue(SteppedReading::sortOrderKey(), 1);
@@ -344,8 +369,8 @@ TEST_F(ImporterTest, AReadingReadsTheDefaultsAsTheyWereAtItsStart)
     Defaults::shared().removeValue(SteppedReading::sortOrderKey());
 }
 
-// Cancel stops the reading at its next record, and the end of the application, which waits for
-// the global thread pool, never waits for a reading.
+// Cancel stops the reading at its next record, and the global thread pool, which the end of the
+// application waits for without a bound, holds no reading.
 TEST_F(ImporterTest, CancelStopsTheReadingBetweenRecordsAndNothingWaitsForIt)
 {
     SteppedReading reading(&window.window());
@@ -355,12 +380,63 @@ TEST_F(ImporterTest, CancelStopsTheReadingBetweenRecordsAndNothingWaitsForIt)
     ASSERT_NE(progress, nullptr);
     clickCancel(progress);
     EXPECT_EQ(readingProgress(), nullptr);
-    // The record under way is read to its end; none follows it.
+    expectStoppedAfterTheRecordUnderWay(reading);
+}
+
+// The window closing ends the reading for its document at the next record.
+TEST_F(ImporterTest, AReadingStopsWhenItsWindowCloses)
+{
+    auto* other = new QMainWindow;
+    other->show();
+    SteppedReading reading(other);
     ASSERT_TRUE(reading.readRecord());
+    delete other;
+    expectStoppedAfterTheRecordUnderWay(reading);
+}
+
+// The reading window was modal to the document window, whose File menu, close button and
+// shortcuts did nothing while a planning file was read; and Quit's key worked only in the
+// document window, not in the reading window nor in the candidates' popover.
+TEST_F(ImporterTest, QuitAndTheWindowAnswerWhileAReadingRunsAndWhileTheCandidatesShow)
+{
+    showActiveWindow();
+    int quitRequests = 0;
+    window.delegate().setQuitRule([&quitRequests] {
+        ++quitRequests;
+        return false;
+    });
+    {
+        SteppedReading reading(&window.window());
+        QProgressDialog* progress = readingProgress();
+        ASSERT_NE(progress, nullptr);
+        ASSERT_TRUE(activate(progress));
+        pressKey(Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(quitRequests, 1) << "Quit's key in the reading window";
+
+        // Qt drops the close button's request of a window that a modal window blocks.
+        EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+        QMenuBar& menuBar = *window.window().menuBar();
+        QAction* file = menuBar.actions().constFirst();
+        const QPoint onFile =
+            menuBar.mapTo(&window.window(), menuBar.actionGeometry(file).center());
+        QTest::mouseClick(window.window().windowHandle(), Qt::LeftButton, {}, onFile);
+        EXPECT_TRUE(QTest::qWaitFor([file] { return file->menu()->isVisible(); }, 2000))
+            << "the File menu";
+        file->menu()->close();
+        ASSERT_NE(readingProgress(), nullptr);
+        clickCancel(readingProgress());
+    }
+
+    answer = sources().path(u"plan.vnp6"_s);
+    Importer::importParticipants(window.document(), Importer::PlanningFile, &anchor());
     ASSERT_TRUE(readingsEnd());
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(reading.result());
-    EXPECT_EQ(reading.recordsRead(), 2);
+    Picker* picker = Picker::sharedController();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(activate(picker->popover().popoverWindow()));
+    pressKey(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quitRequests, 2) << "Quit's key in the candidates' popover";
+    // The rule counts into this test's frame.
+    window.delegate().setQuitRule({});
 }
 
 TEST_F(ImporterTest, NothingChosenAndUnknownKindsDoNothing)

@@ -280,7 +280,8 @@ void ParticipantCardTabView::pictureTakerDidEnd(int result)
 {
     const QImage picture = m_pictureTaker ? m_pictureTaker->outputImage() : QImage();
     m_pictureTaker = nullptr;
-    if (result != QDialog::Accepted || !m_participant)
+    // OK on the picture as it was, as Return at once gives, changes nothing.
+    if (result != QDialog::Accepted || !m_participant || picture == m_participant->image())
         return;
     m_btnImage->setImage(picture);
     m_document.changeParticipantValueForKey(

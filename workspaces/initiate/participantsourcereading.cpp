@@ -6,15 +6,20 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QProgressDialog>
+#include <QSet>
 #include <QThreadPool>
+
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-int readingsRunning = 0;
+// The readings whose worker has not reported back.
+QSet<ParticipantSourceReading*> unfinished;
 
-// Never destroyed, so that nothing waits for its workers as the process ends.
+// Never destroyed, so that nothing waits for its workers as the process ends beyond the wait
+// of the application's end, which has a bound.
 QThreadPool& readingWorkers()
 {
     static QThreadPool* workers = new QThreadPool;
@@ -25,9 +30,13 @@ QThreadPool& readingWorkers()
 
 void ParticipantSourceReading::start(QWidget* window, Read read, Done done)
 {
+    [[maybe_unused]] static const bool endsWithTheApplication = [] {
+        connect(qApp, &QCoreApplication::aboutToQuit, qApp, &ParticipantSourceReading::endAll);
+        return true;
+    }();
     // Not owned by the window: the worker reports back to it even when the window is gone.
     auto* reading = new ParticipantSourceReading(window, std::move(done));
-    ++readingsRunning;
+    unfinished.insert(reading);
     readingWorkers().start([reading, cancellation = reading->m_cancellation,
                             defaults = Defaults::shared().snapshot(), read = std::move(read)] {
         ParticipantSourceRead result;
@@ -44,7 +53,7 @@ void ParticipantSourceReading::start(QWidget* window, Read read, Done done)
 
 int ParticipantSourceReading::running()
 {
-    return readingsRunning;
+    return int(unfinished.size());
 }
 
 ParticipantSourceReading::ParticipantSourceReading(QWidget* window, Done done)
@@ -56,13 +65,15 @@ ParticipantSourceReading::ParticipantSourceReading(QWidget* window, Done done)
     // Screen readers name the dialog by its title.
     m_progress->setWindowTitle(Strings::text(strings, u"ImportParticipants"_s));
     m_progress->setAttribute(Qt::WA_DeleteOnClose);
-    m_progress->setWindowModality(Qt::WindowModal);
     m_progress->setAutoReset(false);
     m_progress->setAutoClose(false);
     m_progress->setMinimumDuration(0);
     connect(m_progress, &QProgressDialog::canceled, this, &ParticipantSourceReading::cancel);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &ParticipantSourceReading::cancel);
-    m_progress->open();
+    // The window goes with its document, which the reading was for, and takes the progress
+    // window along: there is nothing left to close.
+    connect(m_progress, &QObject::destroyed, this, [this] { m_cancellation->cancel(); });
+    // Shown, not opened: opening would make it modal to the window.
+    m_progress->show();
 }
 
 void ParticipantSourceReading::cancel()
@@ -77,7 +88,7 @@ void ParticipantSourceReading::cancel()
 
 void ParticipantSourceReading::finish(ParticipantSourceRead read)
 {
-    --readingsRunning;
+    unfinished.remove(this);
     if (m_progress) {
         // Closing a progress dialog tells of a cancel.
         m_progress->disconnect(this);
@@ -86,4 +97,15 @@ void ParticipantSourceReading::finish(ParticipantSourceRead read)
     if (!m_cancellation->isCancelled())
         m_done(std::move(read));
     deleteLater();
+}
+
+void ParticipantSourceReading::endAll()
+{
+    for (ParticipantSourceReading* reading : std::as_const(unfinished))
+        reading->cancel();
+    // A worker that outlasts the wait keeps its reading, and what the reading holds for it.
+    if (!readingWorkers().waitForDone(endWaitMs))
+        return;
+    // Their reports would come through the event loop, which has ended.
+    qDeleteAll(std::exchange(unfinished, {}));
 }

@@ -23,11 +23,13 @@ struct ParticipantSourceRead
     KXError error;
 };
 
-// Reads a participant source on a worker, so the window keeps answering, under a
-// window-modal progress dialog on the window. Its Cancel closes the dialog at once, drops what
-// the reading gives and asks the reading to stop at its next record; so does the application's
-// end. The workers are not those of the global thread pool, which the application waits for
-// as it ends: it never waits for a reading. The result comes back to the window's thread.
+// Reads a participant source on a worker, so the window keeps answering, with a progress
+// window over the window that blocks nothing: the window's menus, shortcuts and close button
+// go on working. Its Cancel closes it at once, drops what the reading gives and asks the
+// reading to stop at its next record; so does closing the window. The application's end
+// cancels every reading and waits for their workers, at most endWaitMs, so that none runs on
+// while the process ends; the workers are not those of the global thread pool, which the
+// application waits for without a bound. The result comes back to the window's thread.
 class ParticipantSourceReading : public QObject
 {
     Q_OBJECT
@@ -47,9 +49,16 @@ public:
     static int running();
 
 private:
+    // How long the application's end waits for cancelled readings to stop: far longer than a
+    // record takes to read.
+    static constexpr int endWaitMs = 5000;
+
     ParticipantSourceReading(QWidget* window, Done done);
     void cancel();
     void finish(ParticipantSourceRead read);
+    // At the application's end: cancels every reading, waits for the workers and releases the
+    // readings while the application still exists.
+    static void endAll();
 
     QPointer<QProgressDialog> m_progress;
     Done m_done;

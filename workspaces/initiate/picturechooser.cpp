@@ -112,7 +112,9 @@ PictureChooser::PictureChooser(QWidget* parent)
     m_lblMessage->setWordWrap(true);
     m_lblMessage->hide();
 
-    auto* buttons = new QDialogButtonBox;
+    // Made in the dialog, so that OK becomes the dialog's default, which has the keyboard as
+    // it opens: Return keeps the picture shown, never removes it.
+    auto* buttons = new QDialogButtonBox(this);
     QPushButton* choose =
         buttons->addButton(text(u"ChoosePicture…"_s), QDialogButtonBox::ActionRole);
     QPushButton* clear = buttons->addButton(text(u"ClearPicture"_s), QDialogButtonBox::ResetRole);
