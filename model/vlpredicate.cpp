@@ -38,22 +38,24 @@ QString VLPredicate::foldedText(const QString& text, int options)
     // without a copy of the text.
     if (!(options & VLPredicate::DiacriticInsensitive))
         return text;
-    // Refused, the text stands unfolded: nothing tested under the spent budget counts.
-    if (!VLMatchBudget::spend(text.size()))
-        return text;
-    const bool ascii =
-        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    if (ascii || !VLMatchBudget::spend(text.size() * VLMatchBudget::foldingCostPerCharacter))
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
         return text;
     // Decomposing takes time that grows faster than the text: it goes a piece at a time, each
     // ending before a character that starts a decomposition of its own, so that it is the same.
+    // A run of marks longer than a piece is cut too: decomposing orders the marks of a run,
+    // and the marks go, so their order does not matter.
     constexpr qsizetype pieceLength = 256;
     QString folded;
     folded.reserve(text.size());
     for (qsizetype start = 0; start < text.size();) {
         qsizetype end = std::min(start + pieceLength, text.size());
-        while (end < text.size() && !startsDecomposition(text, end))
+        const qsizetype longest = std::min(end + pieceLength, text.size());
+        while (end < longest && !startsDecomposition(text, end))
             ++end;
+        // Never between the halves of a character beyond the first plane.
+        if (end < text.size() && text.at(end).isLowSurrogate())
+            ++end;
+        TextWorkCounter::addDecomposed(end - start);
         const QString decomposed =
             QStringView(text).sliced(start, end - start).toString().normalized(
                 QString::NormalizationForm_D);
@@ -439,14 +441,6 @@ qsizetype VLPredicate::conditionCount() const
     return count;
 }
 
-bool VLPredicate::hasPatternThatGaveUp() const
-{
-    if (m_node->pattern && m_node->pattern->hasGivenUp())
-        return true;
-    return std::ranges::any_of(m_node->subpredicates,
-                               [](const VLPredicate& sub) { return sub.hasPatternThatGaveUp(); });
-}
-
 bool VLPredicate::isCostBounded() const
 {
     const Node& node = *m_node;
@@ -634,7 +628,11 @@ bool VLPredicate::Node::compareTexts(const QString& folded, const QString& other
         if (!VLMatchBudget::spend(otherFolded.size()))
             return false;
         const VLTextPattern recordPattern = preparedPattern(op, otherFolded, cs);
-        return recordPattern.isCostBounded() && recordPattern.matches(folded);
+        if (!recordPattern.isCostBounded()) {
+            VLMatchBudget::noteUndecided();
+            return false;
+        }
+        return recordPattern.matches(folded);
     }
     default:
         return VLMatchBudget::spendOnComparing(folded.size(), otherFolded.size()) &&
