@@ -90,8 +90,7 @@ VLEntryValues::VLEntryValues(const VLMeetingEntry& entry, const QStringList& oth
     setNumber(ResponsibleUid, entry.responsible() ? qint64(entry.responsible()->uid()) : 0,
               entry.responsible() != nullptr);
     m_texts = {entry.title(), entry.notes(), entry.responsibleName(), entry.meetingNames()};
-    for (const QString& text : m_texts)
-        m_textLength += text.size();
+    m_testWork = testWorkOf(entry);
     for (const QString& keyPath : otherKeyPaths)
         m_otherValues.append({keyPath, entry.valueForKey(keyPath)});
 }
@@ -128,8 +127,8 @@ const QVariant& VLEntryValues::value(const QString& keyPath) const
 
 qint64 VLEntryValues::testWorkOf(const VLMeetingEntry& entry)
 {
+    // The texts the entry keeps; a responsible's name is as short as the base allows for.
     return VLMatchBudget::workForTexts(entry.title().size() + entry.notes().size() +
-                                       entry.responsibleName().size() +
                                        entry.meetingNames().size());
 }
 

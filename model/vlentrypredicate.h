@@ -61,7 +61,7 @@ public:
     const QVariant& value(const QString& keyPath) const;
     // The work a test of these values, or of the entry, may take, which grows with the texts
     // (VLMatchBudget::workForTexts()).
-    qint64 testWork() const { return VLMatchBudget::workForTexts(m_textLength); }
+    qint64 testWork() const { return m_testWork; }
     static qint64 testWorkOf(const VLMeetingEntry& entry);
     // Whether both read the same values.
     bool operator==(const VLEntryValues& other) const;
@@ -74,7 +74,7 @@ private:
     std::array<qint64, numberKeyCount> m_numbers{};
     std::array<bool, numberKeyCount> m_hasNumber{};
     std::array<QString, textKeyCount> m_texts;
-    qsizetype m_textLength = 0;
+    qint64 m_testWork = 0;
     QList<std::pair<QString, QVariant>> m_otherValues;
     mutable std::array<std::array<std::optional<QString>, foldingCount>, textKeyCount> m_folded;
 };

@@ -78,7 +78,9 @@ private:
 };
 
 // A job as the window's thread follows it: for each of its values the kept entry and version
-// they were taken at, for each predicate its column, and how many answers were taken in.
+// they were taken at, for each predicate its column, and how many answers were taken in. The job
+// is the window thread's, so that what it holds goes there: the worker has it only until its
+// last answers are handed over.
 struct VLFilterCounter::RunningJob
 {
     struct Target
@@ -87,7 +89,7 @@ struct VLFilterCounter::RunningJob
         quint64 version;
     };
 
-    std::shared_ptr<Job> job;
+    std::unique_ptr<Job> job;
     std::vector<Target> targets;
     std::vector<quint64> columns;
     size_t taken = 0;
@@ -125,8 +127,9 @@ void VLFilterCounter::Job::handOver(std::vector<Answer>& given, bool ended,
         m_given.insert(m_given.end(), given.cbegin(), given.cend());
         m_ended = ended;
     }
+    // Nothing of the job is touched once its end is handed over: the window's thread may drop
+    // it. The receiver waits for the worker before it goes.
     given.clear();
-    // The receiver waits for the worker before it goes.
     QMetaObject::invokeMethod(receiver, &VLFilterCounter::takeAnswers, Qt::QueuedConnection);
 }
 
@@ -353,7 +356,7 @@ void VLFilterCounter::startJob()
     for (const RunningJob& running : m_jobs)
         running.job->stopped = true;
     RunningJob running;
-    running.job = std::make_shared<Job>();
+    running.job = std::make_unique<Job>();
     Job& job = *running.job;
     const quint64 serial = ++m_lastJob;
     // For each row, its predicate's index in the job and the tests it still needs.
@@ -409,7 +412,7 @@ void VLFilterCounter::startJob()
     }
     if (job.tests.empty())
         return;
-    m_worker.start([job = running.job, this] { job->run(this); });
+    m_worker.start([job = running.job.get(), this] { job->run(this); });
     m_jobs.push_back(std::move(running));
 }
 

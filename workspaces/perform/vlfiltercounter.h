@@ -22,9 +22,10 @@ class VLMeetingEntryFilter;
 // against every entry. A worker tests the kept values against the prepared predicates, neither
 // of which changes while it has them, and hands its answers back queued (countsDidChange()); a
 // list's count is known once every entry was tested against it, entries told changed first.
-// Where a regular expression of a list reaches its step limit on an entry's text, the entry is
-// undecided for that list: it is not counted, and undecidedCount() tells how many are. Each
-// answer holds until its entry or its list's predicate changes.
+// Each test runs under its own VLMatchBudget: an entry whose test it leaves undecided (work out
+// of all proportion to its texts, a regular expression at its step limit) is not counted, and
+// undecidedCount() tells how many are. Each answer holds until its entry or its list's
+// predicate changes.
 class VLFilterCounter : public QObject
 {
     Q_OBJECT

@@ -45,7 +45,7 @@ QString performText(const QString& key)
 }
 
 // Why the filter cannot show the entries it defines; empty when it can. undecided: the entries
-// on whose texts a regular expression of it reached its step limit.
+// whose tests it left undecided (VLFilterCounter::undecidedCount()).
 QString filterWarning(const VLMeetingEntryFilter& filter, quint64 undecided)
 {
     switch (filter.predicateRefusal()) {
