@@ -12,6 +12,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,27 +30,71 @@ bool startsDecomposition(const QString& text, qsizetype index)
     return unit.combiningClass() == 0;
 }
 
-} // namespace
+// The Latin letters and signs beyond ASCII (Latin-1 Supplement, Latin Extended-A and -B), and the
+// combining diacritical marks, which decomposing leaves as marks that folding drops.
+constexpr char16_t firstLatin = 0x80;
+constexpr char16_t lastLatin = 0x24F;
+constexpr char16_t firstMark = 0x300;
+constexpr char16_t lastMark = 0x36F;
+using LatinFolds = std::array<char16_t, lastLatin - firstLatin + 1>;
 
-QString VLPredicate::foldedText(const QString& text, int options)
+// For each Latin character, the one character that decomposing it and dropping its marks
+// leaves, found once by decomposing it; 0 where that is not one character decomposing never
+// moves.
+const LatinFolds& latinFolds()
 {
-    TextWorkCounter::addFold();
-    // Case is compared case-insensitively instead of folded: the same simple case folding,
-    // without a copy of the text.
-    if (!(options & VLPredicate::DiacriticInsensitive))
-        return text;
-    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
-        return text;
+    static const LatinFolds folds = [] {
+        LatinFolds made{};
+        for (char16_t c = firstLatin; c <= lastLatin; ++c) {
+            QString kept;
+            for (const QChar part : QString(QChar(c)).normalized(QString::NormalizationForm_D)) {
+                if (part.category() != QChar::Mark_NonSpacing)
+                    kept.append(part);
+            }
+            if (kept.size() == 1 && kept.front().combiningClass() == 0)
+                made[c - firstLatin] = kept.front().unicode();
+        }
+        return made;
+    }();
+    return folds;
+}
+
+// The text folded a character at a time, as decomposing it would fold it: when each character
+// is ASCII, a Latin one that folds to one character, or a combining diacritical mark, decomposing
+// moves no character that stays. Nothing for any other text.
+std::optional<QString> foldedLatinText(const QString& text)
+{
+    const LatinFolds& folds = latinFolds();
+    QString folded;
+    folded.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < firstLatin) {
+            folded.append(c);
+        } else if (unit <= lastLatin && folds[unit - firstLatin]) {
+            folded.append(QChar(folds[unit - firstLatin]));
+        } else if (unit < firstMark || unit > lastMark) {
+            return std::nullopt;
+        }
+    }
+    return folded;
+}
+
+// The text decomposed a piece at a time, its marks dropped.
+QString foldedByPieces(const QString& text)
+{
     // Decomposing takes time that grows faster than the text: it goes a piece at a time, each
     // ending before a character that starts a decomposition of its own, so that it is the same.
-    // A run of marks longer than a piece is cut too: decomposing orders the marks of a run,
-    // and the marks go, so their order does not matter.
+    // A run of marks is cut into short pieces too: decomposing orders the marks of a run, in
+    // time that grows with its square, and the marks go, so their order does not matter.
     constexpr qsizetype pieceLength = 256;
+    constexpr qsizetype marksPieceLength = 32;
     QString folded;
     folded.reserve(text.size());
     for (qsizetype start = 0; start < text.size();) {
-        qsizetype end = std::min(start + pieceLength, text.size());
-        const qsizetype longest = std::min(end + pieceLength, text.size());
+        const qsizetype length = startsDecomposition(text, start) ? pieceLength : marksPieceLength;
+        qsizetype end = std::min(start + length, text.size());
+        const qsizetype longest = std::min(end + marksPieceLength, text.size());
         while (end < longest && !startsDecomposition(text, end))
             ++end;
         // Never between the halves of a character beyond the first plane.
@@ -66,6 +111,22 @@ QString VLPredicate::foldedText(const QString& text, int options)
         start = end;
     }
     return folded;
+}
+
+} // namespace
+
+QString VLPredicate::foldedText(const QString& text, int options)
+{
+    TextWorkCounter::addFold();
+    // Case is compared case-insensitively instead of folded: the same simple case folding,
+    // without a copy of the text.
+    if (!(options & VLPredicate::DiacriticInsensitive))
+        return text;
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text;
+    if (std::optional<QString> folded = foldedLatinText(text))
+        return *std::move(folded);
+    return foldedByPieces(text);
 }
 
 bool VLPredicate::Context::knowsKey(const QString&)

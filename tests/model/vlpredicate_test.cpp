@@ -864,13 +864,47 @@ TEST(VLPredicateFolding, ALongTextFoldsAsAWhole)
     EXPECT_EQ(VLPredicate::foldedText(text, VLPredicate::DiacriticInsensitive), whole);
 }
 
+// Folding gives what decomposing the whole text and dropping its marks gives, for every Latin
+// letter and sign and every combining diacritical mark, alone, among others, beside marks of
+// other blocks, and in text of other scripts.
+TEST(VLPredicateFolding, EachLatinCharacterFoldsAsDecomposingFoldsIt)
+{
+    const auto wholeFold = [](const QString& text) {
+        QString whole;
+        for (const QChar c : text.normalized(QString::NormalizationForm_D)) {
+            if (c.category() != QChar::Mark_NonSpacing)
+                whole.append(c);
+        }
+        return whole;
+    };
+    QString every;
+    for (char16_t c = 0x80; c < 0x370; ++c)
+        every.append(QChar(c));
+    const QString surroundings[] = {u"%1"_s, u"a%1\u0301b"_s, u"\u00e9%1\u0316\u0301"_s,
+                                    u"%1\u1DC0"_s, u"\u0391\u0301%1\u03ac"_s};
+    for (const QString& around : surroundings) {
+        for (const QChar c : every) {
+            const QString text = around.arg(c);
+            ASSERT_EQ(VLPredicate::foldedText(text, VLPredicate::DiacriticInsensitive),
+                      wholeFold(text))
+                << "U+" << QString::number(c.unicode(), 16).toStdString() << " in "
+                << around.toStdString();
+        }
+        const QString text = around.arg(every).repeated(3);
+        EXPECT_EQ(VLPredicate::foldedText(text, VLPredicate::DiacriticInsensitive),
+                  wholeFold(text));
+    }
+}
+
 // A run of marks after one letter folds a piece at a time, each of a bounded length, as
 // decomposing the run whole would take time that grows with its square; the marks go, as a
 // whole fold drops them.
 TEST(VLPredicateFolding, ARunOfMarksFoldsInPiecesOfBoundedLength)
 {
-    // Marks above, below, and the two in turn, which decomposing puts in order.
-    for (const QString& marks : {u"\u0301"_s, u"\u0323"_s, u"\u0301\u0316"_s}) {
+    // Marks above, below, and the two in turn, which decomposing puts in order: of the
+    // combining diacritical marks, and of their supplement.
+    for (const QString& marks :
+         {u"\u0301"_s, u"\u0323"_s, u"\u0301\u0316"_s, u"\u1DC0"_s, u"\u1DC0\u1DCA"_s}) {
         const QString text = u"e"_s + marks.repeated(80000 / marks.size()) + u"t\u00e9"_s;
         const TextWorkCounter work;
         EXPECT_EQ(VLPredicate::foldedText(text, VLPredicate::DiacriticInsensitive), u"ete"_s);
