@@ -24,7 +24,8 @@
 // Twenty ordinary stored filters (CONTAINS[cd], LIKE, MATCHES, BEGINSWITH, ==, IN) over 10,000
 // entries with French notes of about 200 characters: the counts must equal those of a count with
 // plain Qt and no limits, or the benchmark fails; the window thread's share of the count after
-// one entry is added, and the time until every count is known again.
+// one entry is added, and the time until every count is known again; the window thread's share
+// when every entry is read again and none changed.
 //
 // Twenty filters over 300 notes of 100,000 characters, and a regular expression whose steps grow
 // as the cube of the "x"s of a text over 10,000 texts of 100 "x"s: bounded, off the window's
