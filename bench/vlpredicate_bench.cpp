@@ -702,8 +702,8 @@ BENCHMARK(BM_WindowShareOfReadingEveryEntryAgain)->Unit(benchmark::kMillisecond)
 
 // One letter followed by a run of combining marks above and below in turn, which decomposing
 // puts in order: folding them away takes time linear in the run. Arg 1: the combining
-// diacritical marks, folded a character at a time; arg 0: those of their supplement, folded a
-// piece at a time.
+// diacritical marks, folded a character at a time; arg 0: those of their supplement, beyond the
+// characters folded so, folded a piece at a time.
 void BM_FoldCombiningMarks(benchmark::State& state)
 {
     const QString marks = state.range(1) ? u"\u0301\u0316"_s : u"\u1DC0\u1DCA"_s;

@@ -30,52 +30,56 @@ bool startsDecomposition(const QString& text, qsizetype index)
     return unit.combiningClass() == 0;
 }
 
-// The Latin letters and signs beyond ASCII (Latin-1 Supplement, Latin Extended-A and -B), and the
-// combining diacritical marks, which decomposing leaves as marks that folding drops.
-constexpr char16_t firstLatin = 0x80;
-constexpr char16_t lastLatin = 0x24F;
-constexpr char16_t firstMark = 0x300;
-constexpr char16_t lastMark = 0x36F;
-using LatinFolds = std::array<char16_t, lastLatin - firstLatin + 1>;
+// The characters beyond ASCII up to the end of Latin Extended Additional: the Latin, Greek and
+// Cyrillic letters and the combining marks that most texts with diacritics are made of.
+constexpr char16_t firstTabled = 0x80;
+constexpr char16_t lastTabled = 0x1EFF;
+using CharacterFolds = std::array<char16_t, lastTabled - firstTabled + 1>;
+// In the table: a character that folding drops, and one the table cannot fold alone.
+constexpr char16_t droppedCharacter = 0xFFFF;
+constexpr char16_t untabledCharacter = 0;
 
-// For each Latin character, the one character that decomposing it and dropping its marks
-// leaves, found once by decomposing it; 0 where that is not one character decomposing never
-// moves.
-const LatinFolds& latinFolds()
+// For each tabled character, what decomposing it and dropping its marks leaves, found once by
+// decomposing it, when that is no character or one that decomposing a text never moves.
+const CharacterFolds& characterFolds()
 {
-    static const LatinFolds folds = [] {
-        LatinFolds made{};
-        for (char16_t c = firstLatin; c <= lastLatin; ++c) {
+    static const CharacterFolds folds = [] {
+        CharacterFolds made{};
+        for (char16_t c = firstTabled; c <= lastTabled; ++c) {
             QString kept;
             for (const QChar part : QString(QChar(c)).normalized(QString::NormalizationForm_D)) {
                 if (part.category() != QChar::Mark_NonSpacing)
                     kept.append(part);
             }
-            if (kept.size() == 1 && kept.front().combiningClass() == 0)
-                made[c - firstLatin] = kept.front().unicode();
+            if (kept.isEmpty())
+                made[c - firstTabled] = droppedCharacter;
+            else if (kept.size() == 1 && kept.front().combiningClass() == 0)
+                made[c - firstTabled] = kept.front().unicode();
         }
         return made;
     }();
     return folds;
 }
 
-// The text folded a character at a time, as decomposing it would fold it: when each character
-// is ASCII, a Latin one that folds to one character, or a combining diacritical mark, decomposing
-// moves no character that stays. Nothing for any other text.
-std::optional<QString> foldedLatinText(const QString& text)
+// The text folded a character at a time through the table: when each character is ASCII or
+// tabled, decomposing moves no character that stays, so that this is what decomposing the whole
+// text gives. Nothing for any other text.
+std::optional<QString> foldedByTable(const QString& text)
 {
-    const LatinFolds& folds = latinFolds();
+    const CharacterFolds& folds = characterFolds();
     QString folded;
     folded.reserve(text.size());
     for (const QChar c : text) {
         const char16_t unit = c.unicode();
-        if (unit < firstLatin) {
+        if (unit < firstTabled) {
             folded.append(c);
-        } else if (unit <= lastLatin && folds[unit - firstLatin]) {
-            folded.append(QChar(folds[unit - firstLatin]));
-        } else if (unit < firstMark || unit > lastMark) {
-            return std::nullopt;
+            continue;
         }
+        const char16_t fold = unit <= lastTabled ? folds[unit - firstTabled] : untabledCharacter;
+        if (fold == untabledCharacter)
+            return std::nullopt;
+        if (fold != droppedCharacter)
+            folded.append(QChar(fold));
     }
     return folded;
 }
@@ -124,7 +128,7 @@ QString VLPredicate::foldedText(const QString& text, int options)
         return text;
     if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
         return text;
-    if (std::optional<QString> folded = foldedLatinText(text))
+    if (std::optional<QString> folded = foldedByTable(text))
         return *std::move(folded);
     return foldedByPieces(text);
 }

@@ -864,10 +864,10 @@ TEST(VLPredicateFolding, ALongTextFoldsAsAWhole)
     EXPECT_EQ(VLPredicate::foldedText(text, VLPredicate::DiacriticInsensitive), whole);
 }
 
-// Folding gives what decomposing the whole text and dropping its marks gives, for every Latin
-// letter and sign and every combining diacritical mark, alone, among others, beside marks of
-// other blocks, and in text of other scripts.
-TEST(VLPredicateFolding, EachLatinCharacterFoldsAsDecomposingFoldsIt)
+// Folding gives what decomposing the whole text and dropping its marks gives, for every
+// character of the first plane up to Latin Extended Additional, alone, among others, beside
+// marks of other blocks, and in text of other scripts.
+TEST(VLPredicateFolding, EachCharacterFoldsAsDecomposingTheWholeTextFoldsIt)
 {
     const auto wholeFold = [](const QString& text) {
         QString whole;
@@ -878,10 +878,11 @@ TEST(VLPredicateFolding, EachLatinCharacterFoldsAsDecomposingFoldsIt)
         return whole;
     };
     QString every;
-    for (char16_t c = 0x80; c < 0x370; ++c)
+    for (char16_t c = 0x80; c < 0x1F00; ++c)
         every.append(QChar(c));
-    const QString surroundings[] = {u"%1"_s, u"a%1\u0301b"_s, u"\u00e9%1\u0316\u0301"_s,
-                                    u"%1\u1DC0"_s, u"\u0391\u0301%1\u03ac"_s};
+    const QString surroundings[] = {
+        u"%1"_s,       u"a%1\u0301b"_s,           u"\u00e9%1\u0316\u0301"_s,
+        u"%1\u1DC0"_s, u"\u0391\u0301%1\u03ac"_s, u"\uAC00%1\U0001D165"_s};
     for (const QString& around : surroundings) {
         for (const QChar c : every) {
             const QString text = around.arg(c);
