@@ -701,12 +701,12 @@ void BM_WindowShareOfReadingEveryEntryAgain(benchmark::State& state)
 BENCHMARK(BM_WindowShareOfReadingEveryEntryAgain)->Unit(benchmark::kMillisecond);
 
 // One letter followed by a run of combining marks above and below in turn, which decomposing
-// puts in order: folding them away takes time linear in the run. Arg 1: the combining
-// diacritical marks, folded a character at a time; arg 0: those of their supplement, beyond the
-// characters folded so, folded a piece at a time.
+// puts in order: folding them away takes time linear in the run. Arg 1: combining diacritical
+// marks, folded a character at a time; arg 0: marks for symbols, beyond the characters folded
+// so, folded a piece at a time.
 void BM_FoldCombiningMarks(benchmark::State& state)
 {
-    const QString marks = state.range(1) ? u"\u0301\u0316"_s : u"\u1DC0\u1DCA"_s;
+    const QString marks = state.range(1) ? u"\u0301\u0316"_s : u"\u20D0\u20E8"_s;
     const QString text = u"e"_s + marks.repeated(state.range(0) / 2);
     for (auto _ : state)
         benchmark::DoNotOptimize(VLPredicate::foldedText(text, VLPredicate::DiacriticInsensitive));

@@ -882,7 +882,7 @@ TEST(VLPredicateFolding, EachCharacterFoldsAsDecomposingTheWholeTextFoldsIt)
         every.append(QChar(c));
     const QString surroundings[] = {
         u"%1"_s,       u"a%1\u0301b"_s,           u"\u00e9%1\u0316\u0301"_s,
-        u"%1\u1DC0"_s, u"\u0391\u0301%1\u03ac"_s, u"\uAC00%1\U0001D165"_s};
+        u"%1\u20D0"_s, u"\u0391\u0301%1\u03ac"_s, u"\uAC00%1\U0001D165"_s};
     for (const QString& around : surroundings) {
         for (const QChar c : every) {
             const QString text = around.arg(c);
@@ -902,10 +902,10 @@ TEST(VLPredicateFolding, EachCharacterFoldsAsDecomposingTheWholeTextFoldsIt)
 // whole fold drops them.
 TEST(VLPredicateFolding, ARunOfMarksFoldsInPiecesOfBoundedLength)
 {
-    // Marks above, below, and the two in turn, which decomposing puts in order: of the
-    // combining diacritical marks, and of their supplement.
+    // Marks above, below, and the two in turn, which decomposing puts in order: combining
+    // diacritical marks, and marks for symbols, which folding decomposes.
     for (const QString& marks :
-         {u"\u0301"_s, u"\u0323"_s, u"\u0301\u0316"_s, u"\u1DC0"_s, u"\u1DC0\u1DCA"_s}) {
+         {u"\u0301"_s, u"\u0323"_s, u"\u0301\u0316"_s, u"\u20D0"_s, u"\u20D0\u20E8"_s}) {
         const QString text = u"e"_s + marks.repeated(80000 / marks.size()) + u"t\u00e9"_s;
         const TextWorkCounter work;
         EXPECT_EQ(VLPredicate::foldedText(text, VLPredicate::DiacriticInsensitive), u"ete"_s);
