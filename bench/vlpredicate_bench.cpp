@@ -660,6 +660,55 @@ BENCHMARK(BM_CountTwentyOrdinaryFiltersAfterAnAddedEntry)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond);
 
+// Filters of keywords as alternatives of a regular expression over 1,000 French notes of 4,100
+// characters, a third of them ending with a keyword: each place of a note tries every keyword.
+// Every count exact, with no entry undecided, or the benchmark fails.
+void BM_CountKeywordAlternativesOverLongFrenchNotes(benchmark::State& state)
+{
+    struct Fixture
+    {
+        VLFilterCounter::Entries entries;
+        VLFilterCounter::Filters filters;
+        QList<std::optional<quint64>> expected;
+    };
+    static const Fixture fixture = [] {
+        Fixture made;
+        const QString expressions[] = {
+            u".*(budget|coût|dépense).*"_s,
+            u".*(budget|coût|dépense|facture|devis|paiement|fournisseur).*"_s};
+        for (int i = 0; i < 1000; ++i) {
+            auto entry = std::make_shared<VLMeetingEntry>();
+            entry->setUid(quint64(i + 1));
+            fillFrenchEntry(*entry, i);
+            const QString notes = entry->notes().repeated(4100 / entry->notes().size() + 1);
+            entry->setNotes(notes.left(4100) + (i % 3 ? u""_s : u" Devis à signer."_s));
+            made.entries[entry->uid()] = entry;
+        }
+        for (const QString& expression : expressions) {
+            made.filters.append(filterOf(u"notes MATCHES[c] \"%1\""_s.arg(expression)));
+            quint64 count = 0;
+            for (const auto& [uid, entry] : made.entries) {
+                count += matchesWhole(entry->notes(), expression,
+                                      QRegularExpression::CaseInsensitiveOption)
+                             ? 1
+                             : 0;
+            }
+            made.expected.append(count);
+        }
+        return made;
+    }();
+    for (auto _ : state) {
+        VLFilterCounter counter;
+        countWhole(counter, fixture.entries, fixture.filters);
+        QList<std::optional<quint64>> counted;
+        for (qsizetype row = 0; row < fixture.filters.size(); ++row)
+            counted.append(counter.count(row));
+        if (counted != fixture.expected || undecidedRows(counter, fixture.filters.size()) != 0)
+            state.SkipWithError("the counts differ from those of a count without limits");
+    }
+}
+BENCHMARK(BM_CountKeywordAlternativesOverLongFrenchNotes)->Unit(benchmark::kMillisecond);
+
 void BM_SearchNotesWithDiacritics(benchmark::State& state)
 {
     static const VLFilterCounter::Entries entries = [] {

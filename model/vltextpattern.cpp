@@ -29,11 +29,15 @@ int lengthBits(qsizetype length)
 
 thread_local VLMatchBudget* t_currentBudget = nullptr;
 
-qint64 matchLimit(int lengthBits)
+// choices: the alternatives of the expression (RegularExpressionCost::choices()).
+qint64 matchLimit(int lengthBits, qsizetype choices)
 {
-    return std::min<qint64>(VLTextPattern::baseMatchLimit +
-                                VLTextPattern::matchLimitPerCharacter * (qint64(1) << lengthBits),
-                            std::numeric_limits<qint32>::max());
+    constexpr qint64 mostLimit = std::numeric_limits<qint32>::max();
+    const qint64 perCharacter =
+        std::min(mostLimit, VLTextPattern::matchLimitPerCharacter +
+                                VLTextPattern::matchLimitPerChoice * qint64(choices));
+    return std::min(mostLimit,
+                    VLTextPattern::baseMatchLimit + perCharacter * (qint64(1) << lengthBits));
 }
 
 QString limits(qint64 steps)
@@ -95,10 +99,11 @@ VLTextPattern::LimitedExpression::LimitedExpression(const QString& pattern,
     // through a repeat of one character, and a repeat made possessive by the compiler leaves
     // no steps to count: without either, every character a repeat reads is a step. The
     // interpreter keeps its backtracking on the heap, which is limited too.
-    for (int bits = fewestLengthBits; bits <= mostLengthBits; ++bits)
-        byLengthBits.emplace_back(limits(matchLimit(bits)) + anchored, options);
-    isValid = byLengthBits.front().isValid();
     const RegularExpressionCost cost(pattern);
+    choices = cost.choices();
+    for (int bits = fewestLengthBits; bits <= mostLengthBits; ++bits)
+        byLengthBits.emplace_back(limits(matchLimit(bits, choices)) + anchored, options);
+    isValid = byLengthBits.front().isValid();
     readsInSteps = isValid && !cost.readsWithoutSteps();
     comparedWithoutChoice = cost.comparedWithoutChoice();
 }
@@ -159,7 +164,7 @@ qint64 VLTextPattern::matchCost(qsizetype textLength) const
         // One that matches nothing reads nothing.
         if (!m_expression->readsInSteps)
             return 0;
-        return matchLimit(lengthBits(textLength)) *
+        return matchLimit(lengthBits(textLength), m_expression->choices) *
                std::max<qint64>(1, m_expression->comparedWithoutChoice);
     }
     if (m_contained)

@@ -21,11 +21,14 @@ class VLTextPattern
 public:
     // The most backtracking steps, and the deepest nesting of them, that one match of a
     // regular expression may take: a base and a number for each character of the text,
-    // counted for the text's length rounded up to a power of two. An ordinary expression looks
-    // at each character a few times, and so matches within it over a note of any length; one
-    // that needs more leaves the match undecided.
+    // counted for the text's length rounded up to a power of two, and more for each
+    // alternative ("|"), since a match tries each alternative at a place, a step each. An
+    // ordinary expression takes a step or two at each place of the text and one for each
+    // alternative, and so matches within it over a note of any length; one that needs more
+    // leaves the match undecided.
     static constexpr int baseMatchLimit = 1000;
     static constexpr int matchLimitPerCharacter = 3;
+    static constexpr int matchLimitPerChoice = 1;
     // The most characters a regular expression may compare between two backtracking steps (see
     // RegularExpressionCost), a run of a wildcard pattern that holds a "?" may have, and a text
     // that IN looks within may have: each costs that much for each character, or each entry,
@@ -74,6 +77,7 @@ private:
         // Whether the expression is valid and its steps bound what it reads.
         bool readsInSteps = false;
         qsizetype comparedWithoutChoice = 0;
+        qsizetype choices = 0;
 
         LimitedExpression(const QString& pattern, Qt::CaseSensitivity caseSensitivity);
         bool matches(QStringView text) const;
@@ -106,7 +110,8 @@ class VLMatchBudget
 {
 public:
     // The work of a test of a record without texts, and what each character of its texts adds:
-    // enough for a hundred conditions that search a text, or a dozen regular expressions.
+    // enough for a hundred conditions that search a text, a dozen regular expressions, or one
+    // of seven alternatives over a text of any length.
     static constexpr qint64 baseWork = qint64(1) << 18;
     static constexpr qint64 workPerCharacter = 256;
 

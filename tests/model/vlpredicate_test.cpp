@@ -9,6 +9,7 @@
 #include "tests/support/testdata.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -692,7 +693,8 @@ TEST_F(VLPredicateTest, PatternsAndTextsBeyondTheBoundsAreTooCostly)
         {u"title IN {\"a\", \""_s + runOfA + u"\"}"_s, true},
         {u"notes MATCHES \"a{%1}\""_s.arg(most), true},
         {u"notes MATCHES \"a{%1}\""_s.arg(most + 1), false},
-        {u"notes MATCHES \"(?:ab){%1}|c\""_s.arg(most / 2), false},
+        {u"notes MATCHES \"(?:ab){%1}|c\""_s.arg(most / 2), true},
+        {u"notes MATCHES \"c(?:ab){%1}|c\""_s.arg(most / 2), false},
         {u"notes MATCHES \"(?=a)a\""_s, false},
         {u"notes MATCHES \"(\""_s, true},
         {u"state == 1 AND NOT (notes MATCHES \"a*+\")"_s, false},
@@ -808,6 +810,48 @@ TEST_F(VLPredicateTest, OrdinaryConditionsAreDecidedOverTextsOfAnyLength)
             const VLMatchBudget budget(values.testWork());
             EXPECT_EQ(prepared.matches(values), answer);
             EXPECT_EQ(budget.isUndecided(), !*decided);
+        }
+    }
+}
+
+// A regular expression of a few alternatives tries each of them at every place of the note, a
+// step each: over notes of any length, whether a keyword stands first, last or nowhere, it is
+// decided, with the answer of a match without limits.
+TEST_F(VLPredicateTest, AlternativesOfKeywordsAreDecidedOverLongNotes)
+{
+    const QString expressions[] = {
+        u".*(budget|coût).*"_s,
+        u".*(budget|coût|dépense).*"_s,
+        u".*(?:budget|coût|dépense|facture|devis).*"_s,
+        u".*(budget|coût|dépense|facture|devis|paiement|fournisseur).*"_s,
+    };
+    const QString sentence =
+        u"La réunion avec le client a porté sur les délais et les priorités. "_s;
+    const auto entry = project.entries.at(0);
+    for (const QString& expression : expressions) {
+        const auto predicate =
+            VLPredicate::fromFormat(u"notes MATCHES[c] \"%1\""_s.arg(expression));
+        ASSERT_TRUE(predicate && predicate->isCostBounded()) << qPrintable(expression);
+        const VLEntryPredicate prepared(*predicate);
+        const QRegularExpression unlimited(QRegularExpression::anchoredPattern(expression),
+                                           QRegularExpression::CaseInsensitiveOption);
+        for (const qsizetype length : {200, 1000, 2000, 2100, 4100, 8200, 40000}) {
+            for (const QString& placed : {u"%1"_s, u"Coût %1"_s, u"%1 Devis"_s}) {
+                const QString notes =
+                    placed.arg(sentence.repeated(length / sentence.size() + 1).left(length));
+                SCOPED_TRACE(qPrintable(expression + u" over "_s + placed.arg(length)));
+                entry->setNotes(notes);
+                const VLEntryValues values = keptValues(prepared, entry);
+                const bool expected = unlimited.match(notes).hasMatch();
+                for (const bool general : {false, true}) {
+                    const VLMatchBudget budget(values.testWork());
+                    EXPECT_EQ(general ? predicate->evaluateWithObject(*entry)
+                                      : prepared.matches(values),
+                              expected)
+                        << "general " << general;
+                    EXPECT_FALSE(budget.isUndecided()) << "general " << general;
+                }
+            }
         }
     }
 }
