@@ -1,4 +1,5 @@
 #include "bench/benchmarkmain.h"
+#include "bench/frenchentries.h"
 #include "controls/rwautosizingtextfield.h"
 #include "controls/vlentriestable.h"
 #include "document/vldocument.h"
@@ -10,10 +11,12 @@
 #include "model/vlmeetingentryfilter.h"
 #include "model/vlviewconfig.h"
 #include "tests/support/largeproject.h"
+#include "undo/dvundomanager.h"
 #include "workspaces/perform/vlentrieslist.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlentryinspectorcontroller.h"
 #include "workspaces/perform/vlentrylinksmodel.h"
+#include "workspaces/perform/vlfilterslistmodel.h"
 #include "workspaces/perform/vlmeetingsoutline.h"
 #include "workspaces/perform/vlmeetingsoutlineview.h"
 #include "workspaces/perform/vlperformcontroller.h"
@@ -400,6 +403,85 @@ void BM_ChooseLongNotesEntryFloor(benchmark::State& state)
         edit.setPlainText(workspace.notes());
 }
 
+// Perform shown over 10,000 entries with French notes of about 200 characters and twenty
+// ordinary stored filters, every count known, listing all entries.
+class FrenchFiltersWorkspace
+{
+public:
+    FrenchFiltersWorkspace()
+    {
+        VLProject& project = *m_document.project();
+        addLargeProjectContent(project, {300, 50, 2, 10000, 1});
+        int index = 0;
+        for (const auto& [uid, entry] : project.entries())
+            frenchentries::fillFrenchEntry(*entry, index++);
+        for (const frenchentries::OrdinaryFilter& ordinary : frenchentries::ordinaryFilters()) {
+            auto filter = std::make_shared<VLMeetingEntryFilter>(&project, QString());
+            filter->setIsCustomFilter(true);
+            filter->setTitle(ordinary.format);
+            filter->setPredicate(*VLPredicate::fromFormat(ordinary.format));
+            project.customFilter().append(filter);
+        }
+        m_all = std::make_shared<VLMeetingEntryFilter>(&project, u"SmartListAll"_s);
+        m_perform = shownPerform(m_document, m_all);
+        waitForCounts();
+    }
+
+    VLPerformController& perform() { return *m_perform; }
+    VLDocument& document() { return m_document; }
+    // What the screen shows of the list afterwards.
+    void paintRows() { paintInto(*m_perform->entriesTable().viewport(), m_frame); }
+    // Takes in the counts the worker hands over until every row shows its count.
+    void waitForCounts()
+    {
+        const VLFiltersListModel& lists = m_perform->filtersModel();
+        const auto counted = [&lists] {
+            for (int row = 0; row < lists.rowCount(); ++row) {
+                if (!lists.index(row).data(VLFiltersListModel::CountRole).isValid())
+                    return false;
+            }
+            return true;
+        };
+        while (!counted())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+private:
+    VLDocument m_document;
+    std::shared_ptr<VLMeetingEntryFilter> m_all;
+    std::unique_ptr<VLPerformController> m_perform;
+    QImage m_frame;
+};
+
+// One keystroke in the window's search field over the French entries, which the search reads
+// without case and diacritics, alternating between two texts that a third of the notes hold;
+// then the rows on screen are painted.
+void BM_SearchKeystrokeOverFrenchEntries(benchmark::State& state)
+{
+    FrenchFiltersWorkspace workspace;
+    int keystroke = 0;
+    for (auto _ : state) {
+        workspace.perform().searchFor(++keystroke % 2 ? u"reunion"_s : u"reunio"_s);
+        workspace.paintRows();
+    }
+}
+
+// Adding an issue with the items menu's command, as Ctrl+1 does: the window thread's whole
+// work, its new row, the inspector on it and the lists pane; the counts of the twenty filters
+// come later from the worker. Each added entry is undone, untimed.
+void BM_AddEntryWithTwentyFiltersOverFrenchEntries(benchmark::State& state)
+{
+    FrenchFiltersWorkspace workspace;
+    for (auto _ : state) {
+        workspace.perform().addMeetingEntryOfType(VLMeetingEntry::Issue);
+        state.PauseTiming();
+        workspace.waitForCounts();
+        workspace.document().undoManager().undo();
+        workspace.waitForCounts();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 // The argument: 1 grouped by date, 0 flat.
@@ -416,6 +498,8 @@ BENCHMARK(BM_MeetingsSearchKeystrokeFloor)->Unit(benchmark::kMillisecond);
 // The argument: 0 letters without a space, 1 words.
 BENCHMARK(BM_ChooseLongNotesEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChooseLongNotesEntryFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystrokeOverFrenchEntries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddEntryWithTwentyFiltersOverFrenchEntries)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[])
 {

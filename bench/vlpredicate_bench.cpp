@@ -5,48 +5,56 @@
 // key the lists name from every entry's kept values.
 //
 // Counting one hostile filter from a file over 10,000 entries whose texts provoke it: regular
-// expressions that backtrack without end on a failing text, and a wildcard pattern that would
-// as a regular expression. Each count must stay within 50 ms.
+// expressions that backtrack without end on a failing text, each left undecided on every text
+// within its step limit for the text, and wildcard patterns that would backtrack as regular
+// expressions.
 //
 // Counting one filter from a file whose single condition is large, over 10,000 entries of which
 // ten have notes of 100,000 "a"s and an "X" that is not their end: a LIKE whose run between
 // asterisks is 20,000 characters, an IN of 100,000 texts over the titles, and a regular expression
-// that backtracks through two repeats over the long notes. Each count must stay within 50 ms;
-// reading the filter, which makes its list ready once, is measured on its own.
+// that backtracks through two repeats over the long notes (undecided there). Reading the filter,
+// which makes its list ready once, is measured on its own.
 //
-// Counting, as the filters list does, a stored filter whose conditions each lie within the
-// bounds but whose count as a whole costs far more than a count may spend, over 10,000 entries
-// of which ten have notes of 100,000 characters: a regular expression comparing about 1,000
-// characters between two choices, and one hundred ORed LIKE conditions each with a run of
-// 999 "?". The whole count, and the count after one entry changed, must each stay within 50 ms;
-// ordinary filters over the same entries are counted whole for comparison (a regular
-// expression that backtracks far over the long notes pays for its whole step limit there, and
-// gives up).
+// Counting, as the filters list does, one stored filter over 10,000 entries of which ten have
+// notes of 100,000 characters: hostile ones whose conditions each lie within the bounds (a
+// regular expression comparing about 1,000 characters between two choices, one hundred ORed LIKE
+// conditions each with a run of 999 "?", one that backtracks through two repeats) and ordinary
+// ones; the whole count, the count after one entry changed, and listing the filter.
 //
-// Counting a stored regular expression that backtracks through two repeats over the same long
-// notes, made anew for each count: the count must give up within 50 ms.
+// Twenty ordinary stored filters (CONTAINS[cd], LIKE, MATCHES, BEGINSWITH, ==, IN) over 10,000
+// entries with French notes of about 200 characters: the counts must equal those of a count with
+// plain Qt and no limits, or the benchmark fails; the window thread's share of the count after
+// one entry is added, and the time until every count is known again; the window thread's share
+// when every entry is read again and none changed.
 //
-// Counting twenty stored filters that each need more work than a count may spend, over 300
-// notes of 100,000 characters: the first count of every list must stay within 50 ms as a whole,
-// and the counts after an entry is added and removed again, which count every entry, must not
-// try the lists that gave up again.
+// Twenty filters over 300 notes of 100,000 characters, and a regular expression whose steps grow
+// as the cube of the "x"s of a text over 10,000 texts of 100 "x"s: bounded, off the window's
+// thread.
 //
-// Searching 1,250 notes of 10,000 characters with diacritics, which the search folds away: the
-// list must give up within 50 ms.
+// Searching 1,250 notes of 10,000 characters with diacritics, which the search folds away, and
+// folding a run of 10,000 to 80,000 combining marks after one letter: linear in the text.
+#include "bench/benchmarkmain.h"
+#include "bench/frenchentries.h"
 #include "model/vlentrypredicate.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingentryfilter.h"
 #include "model/vlparticipant.h"
 #include "model/vlpredicate.h"
+#include "model/vltextpattern.h"
 #include "workspaces/perform/vlentrieslist.h"
 #include "workspaces/perform/vlfiltercounter.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 using namespace Qt::Literals::StringLiterals;
+using namespace frenchentries;
 
 namespace {
 
@@ -118,10 +126,14 @@ struct Fixture
         add(u"not (title endswith '7') and dueDate != nil"_s);
         lists.append(VLMeetingEntryFilter::newFilterPredicate());
 
-        for (const auto& list : std::as_const(lists))
+        QStringList otherKeyPaths;
+        for (const auto& list : std::as_const(lists)) {
             prepared.push_back(list ? std::optional<VLEntryPredicate>(*list) : std::nullopt);
+            if (list)
+                otherKeyPaths += prepared.back()->otherKeyPaths();
+        }
         for (const auto& entry : std::as_const(entries))
-            values.emplace_back(entry);
+            values.emplace_back(*entry, otherKeyPaths);
         // One count reads what the lists need from each entry; later counts find it kept.
         for (const VLEntryValues& kept : values) {
             for (const auto& predicate : prepared)
@@ -182,7 +194,7 @@ void BM_CountTwentyListsReadingEveryEntryAfresh(benchmark::State& state)
     for (auto _ : state) {
         std::vector<qsizetype> counts(fixture.prepared.size(), 0);
         for (const auto& entry : fixture.entries) {
-            const VLEntryValues values(entry);
+            const VLEntryValues values(*entry);
             for (size_t i = 0; i < fixture.prepared.size(); ++i) {
                 const auto& predicate = fixture.prepared[i];
                 if (!predicate || predicate->matches(values))
@@ -228,7 +240,7 @@ struct HostileFixture
             entry->setUid(quint64(i + 1));
             entry->setTitle(QString(24 + i % 4, u'a') + u"b!"_s + QString::number(i));
             entry->setNotes(note + u" X done "_s + QString::number(i));
-            values.emplace_back(entry);
+            values.emplace_back(*entry);
         }
     }
 };
@@ -246,15 +258,18 @@ void BM_CountHostileFilterOverTenThousandEntries(benchmark::State& state)
     static const HostileFixture fixture;
     const QString text = QString::fromUtf16(hostileFilters[state.range(0)]);
     for (auto _ : state) {
-        // Prepared anew for each count, as the first count after the filter is read or edited,
-        // which pays for the texts a regular expression tries before it gives up.
+        // Prepared anew for each count, as the first count after the filter is read or edited.
         const VLEntryPredicate predicate(*VLPredicate::fromFormat(text));
         qsizetype count = 0;
-        for (const VLEntryValues& values : fixture.values)
+        qsizetype undecided = 0;
+        for (const VLEntryValues& values : fixture.values) {
+            const VLMatchBudget budget(values.testWork());
             count += predicate.matches(values) ? 1 : 0;
+            undecided += budget.isUndecided() ? 1 : 0;
+        }
         if (count != 0)
             state.SkipWithError("a hostile filter matched");
-        benchmark::DoNotOptimize(count);
+        state.counters["undecided"] = double(undecided);
     }
     state.SetLabel(text.toStdString());
 }
@@ -278,7 +293,7 @@ struct LargeConditionFixture
             entry->setUid(quint64(i + 1));
             entry->setTitle(u"Entry %1"_s.arg(i));
             entry->setNotes(i % 1000 == 0 ? longNote : note + QString::number(i));
-            values.emplace_back(entry);
+            values.emplace_back(*entry);
         }
     }
 };
@@ -308,15 +323,17 @@ void BM_CountLargeConditionOverTenThousandEntries(benchmark::State& state)
     const VLPredicate read = *VLPredicate::fromFormat(text);
     const qsizetype expected = which == 1 ? entryCount / 2 : 0;
     for (auto _ : state) {
-        // A regular expression is read afresh for each count, as the first count after the
-        // filter is read, which pays for the texts it tries before it gives up.
         const VLEntryPredicate predicate(which == 2 ? *VLPredicate::fromFormat(text) : read);
         qsizetype count = 0;
-        for (const VLEntryValues& values : fixture.values)
+        qsizetype undecided = 0;
+        for (const VLEntryValues& values : fixture.values) {
+            const VLMatchBudget budget(values.testWork());
             count += predicate.matches(values) ? 1 : 0;
+            undecided += budget.isUndecided() ? 1 : 0;
+        }
         if (count != expected)
             state.SkipWithError("the filter counted other entries");
-        benchmark::DoNotOptimize(count);
+        state.counters["undecided"] = double(undecided);
     }
     state.SetLabel(largeConditionLabels[which]);
 }
@@ -392,33 +409,48 @@ void overEachCostlyFilter(benchmark::internal::Benchmark* runs)
     runs->DenseRange(0, int(std::size(costlyFilterLabels)) - 1)->Unit(benchmark::kMillisecond);
 }
 
+qsizetype undecidedRows(const VLFilterCounter& counter, qsizetype rows)
+{
+    qsizetype undecided = 0;
+    for (qsizetype row = 0; row < rows; ++row)
+        undecided += counter.undecidedCount(row);
+    return undecided;
+}
+
+// Counts every list until each count is known, as the worker does while the window waits.
+void countWhole(VLFilterCounter& counter, const VLFilterCounter::Entries& entries,
+                const VLFilterCounter::Filters& filters)
+{
+    counter.count(entries, filters);
+    counter.waitUntilComplete();
+}
+
 void BM_CountCostlyStoredFilter(benchmark::State& state)
 {
     static const CostlyFilterFixture fixture;
     const QList filters{costlyFilter(int(state.range(0)))};
     for (auto _ : state) {
         VLFilterCounter counter;
-        benchmark::DoNotOptimize(counter.count(fixture.entries, filters));
-        state.counters["gaveUp"] = counter.gaveUp(0) ? 1 : 0;
+        countWhole(counter, fixture.entries, filters);
+        state.counters["undecided"] = double(counter.undecidedCount(0));
     }
     state.SetLabel(costlyFilterLabels[state.range(0)]);
 }
 BENCHMARK(BM_CountCostlyStoredFilter)->Apply(overEachCostlyFilter);
 
-// The count after one entry with a long note changed; a filter that gave up is tried again
-// only at the next count of every entry.
+// The count after one entry with a long note changed: that entry alone is tested again.
 void BM_CountCostlyStoredFilterAfterAnEntryChange(benchmark::State& state)
 {
     static const CostlyFilterFixture fixture;
     const QList filters{costlyFilter(int(state.range(0)))};
     VLFilterCounter counter;
-    counter.count(fixture.entries, filters);
+    countWhole(counter, fixture.entries, filters);
     const VLMeetingEntry& changed = *fixture.entries.at(1001);
     for (auto _ : state) {
         counter.entryDidChange(changed);
-        benchmark::DoNotOptimize(counter.count(fixture.entries, filters));
+        countWhole(counter, fixture.entries, filters);
     }
-    state.counters["gaveUp"] = counter.gaveUp(0) ? 1 : 0;
+    state.counters["undecided"] = double(counter.undecidedCount(0));
     state.SetLabel(costlyFilterLabels[state.range(0)]);
 }
 BENCHMARK(BM_CountCostlyStoredFilterAfterAnEntryChange)->Apply(overEachCostlyFilter);
@@ -443,14 +475,11 @@ void BM_CountBacktrackingStoredFilterOverLongNotes(benchmark::State& state)
 {
     static const CostlyFilterFixture fixture;
     for (auto _ : state) {
-        // A regular expression that reached its limit often enough matches nothing from then on:
-        // each count starts with one that has not.
-        state.PauseTiming();
+        // Prepared anew for each count, as the first count after the filter is read.
         const QList filters{filterOf(u"notes MATCHES \".*a.*X\""_s)};
         VLFilterCounter counter;
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(counter.count(fixture.entries, filters));
-        state.counters["gaveUp"] = counter.gaveUp(0) ? 1 : 0;
+        countWhole(counter, fixture.entries, filters);
+        state.counters["undecided"] = double(counter.undecidedCount(0));
     }
 }
 BENCHMARK(BM_CountBacktrackingStoredFilterOverLongNotes)->Unit(benchmark::kMillisecond);
@@ -458,7 +487,7 @@ BENCHMARK(BM_CountBacktrackingStoredFilterOverLongNotes)->Unit(benchmark::kMilli
 struct TwentyFiltersOverLongNotes
 {
     VLFilterCounter::Entries entries;
-    QList<std::shared_ptr<VLMeetingEntryFilter>> filters;
+    VLFilterCounter::Filters filters;
 
     TwentyFiltersOverLongNotes()
     {
@@ -475,42 +504,210 @@ struct TwentyFiltersOverLongNotes
     }
 };
 
-qsizetype gaveUpRows(const VLFilterCounter& counter, qsizetype rows)
-{
-    qsizetype gaveUp = 0;
-    for (qsizetype row = 0; row < rows; ++row)
-        gaveUp += counter.gaveUp(row) ? 1 : 0;
-    return gaveUp;
-}
-
-void BM_CountTwentyFiltersThatGiveUp(benchmark::State& state)
+void BM_CountTwentyFiltersOverLongNotes(benchmark::State& state)
 {
     static const TwentyFiltersOverLongNotes fixture;
     for (auto _ : state) {
         VLFilterCounter counter;
-        benchmark::DoNotOptimize(counter.count(fixture.entries, fixture.filters));
-        state.counters["gaveUp"] = double(gaveUpRows(counter, fixture.filters.size()));
+        countWhole(counter, fixture.entries, fixture.filters);
+        state.counters["undecided"] = double(undecidedRows(counter, fixture.filters.size()));
     }
 }
-BENCHMARK(BM_CountTwentyFiltersThatGiveUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountTwentyFiltersOverLongNotes)->Unit(benchmark::kMillisecond);
 
-void BM_CountTwentyFiltersThatGaveUpAfterAnEntryAddedAndRemoved(benchmark::State& state)
+// An entry added and removed again: only that entry is tested, against every list.
+void BM_CountTwentyFiltersOverLongNotesAfterAnEntryAddedAndRemoved(benchmark::State& state)
 {
     static TwentyFiltersOverLongNotes fixture;
     VLFilterCounter counter;
-    counter.count(fixture.entries, fixture.filters);
+    countWhole(counter, fixture.entries, fixture.filters);
     auto added = std::make_shared<VLMeetingEntry>();
     added->setUid(1000);
     for (auto _ : state) {
         fixture.entries[added->uid()] = added;
-        benchmark::DoNotOptimize(counter.count(fixture.entries, fixture.filters));
+        countWhole(counter, fixture.entries, fixture.filters);
         fixture.entries.erase(added->uid());
-        benchmark::DoNotOptimize(counter.count(fixture.entries, fixture.filters));
+        countWhole(counter, fixture.entries, fixture.filters);
     }
-    state.counters["gaveUp"] = double(gaveUpRows(counter, fixture.filters.size()));
 }
-BENCHMARK(BM_CountTwentyFiltersThatGaveUpAfterAnEntryAddedAndRemoved)
+BENCHMARK(BM_CountTwentyFiltersOverLongNotesAfterAnEntryAddedAndRemoved)
     ->Unit(benchmark::kMillisecond);
+
+// 10,000 texts of 100 "x"s, on each of which the expression takes steps as the cube of their
+// count before its second branch matches: undecided on every text within the limit of each.
+void BM_CountCubicExpressionOverManyTexts(benchmark::State& state)
+{
+    static const VLFilterCounter::Entries entries = [] {
+        VLFilterCounter::Entries made;
+        for (int i = 0; i < entryCount; ++i) {
+            auto entry = std::make_shared<VLMeetingEntry>();
+            entry->setUid(quint64(i + 1));
+            entry->setNotes(u"x "_s.repeated(100) + QString::number(i));
+            made[entry->uid()] = entry;
+        }
+        return made;
+    }();
+    for (auto _ : state) {
+        const QList filters{filterOf(u"notes MATCHES \"(?:.*x){3}y|.*\""_s)};
+        VLFilterCounter counter;
+        countWhole(counter, entries, filters);
+        state.counters["undecided"] = double(counter.undecidedCount(0));
+    }
+}
+BENCHMARK(BM_CountCubicExpressionOverManyTexts)->Unit(benchmark::kMillisecond);
+
+// 10,000 entries as a French project has them (frenchentries.h), four responsibles.
+struct FrenchEntries
+{
+    VLFilterCounter::Entries entries;
+    QList<std::shared_ptr<VLParticipant>> participants;
+
+    FrenchEntries()
+    {
+        for (const QString& name : frenchResponsibles()) {
+            auto participant = std::make_shared<VLParticipant>();
+            participant->setLastName(name);
+            participant->setDisplayName(name);
+            participants.append(participant);
+        }
+        for (int i = 0; i < entryCount; ++i) {
+            auto entry = std::make_shared<VLMeetingEntry>();
+            entry->setUid(quint64(i + 1));
+            fillFrenchEntry(*entry, i);
+            if (i % 5)
+                entry->setResponsible(participants.at(i % participants.size()));
+            entries[entry->uid()] = entry;
+        }
+    }
+};
+
+struct OrdinaryFiltersOverFrenchEntries
+{
+    FrenchEntries french;
+    VLFilterCounter::Filters filters;
+    QList<std::optional<quint64>> expected;
+
+    OrdinaryFiltersOverFrenchEntries()
+    {
+        for (const OrdinaryFilter& filter : ordinaryFilters()) {
+            filters.append(filterOf(filter.format));
+            quint64 count = 0;
+            for (const auto& [uid, entry] : french.entries)
+                count += filter.holds(*entry) ? 1 : 0;
+            expected.append(count);
+        }
+    }
+    QList<std::optional<quint64>> counts(const VLFilterCounter& counter) const
+    {
+        QList<std::optional<quint64>> counted;
+        for (qsizetype row = 0; row < filters.size(); ++row)
+            counted.append(counter.count(row));
+        return counted;
+    }
+};
+
+// Every count known, exact and with no entry undecided, or the benchmark fails.
+void checkOrdinaryCounts(benchmark::State& state, const OrdinaryFiltersOverFrenchEntries& fixture,
+                         const VLFilterCounter& counter)
+{
+    if (fixture.counts(counter) != fixture.expected ||
+        undecidedRows(counter, fixture.filters.size()) != 0)
+        state.SkipWithError("the counts differ from those of a count without limits");
+}
+
+void BM_CountTwentyOrdinaryFiltersOverFrenchEntries(benchmark::State& state)
+{
+    static const OrdinaryFiltersOverFrenchEntries fixture;
+    for (auto _ : state) {
+        VLFilterCounter counter;
+        countWhole(counter, fixture.french.entries, fixture.filters);
+        checkOrdinaryCounts(state, fixture, counter);
+    }
+    state.counters["budget"] = double(fixture.expected.front().value_or(0));
+}
+BENCHMARK(BM_CountTwentyOrdinaryFiltersOverFrenchEntries)->Unit(benchmark::kMillisecond);
+
+// One entry added to the counted lists, then removed again untimed. Arg 0: the window thread's
+// share, the call that takes the entry in and hands its tests to the worker; arg 1: until every
+// count is known again.
+void BM_CountTwentyOrdinaryFiltersAfterAnAddedEntry(benchmark::State& state)
+{
+    static OrdinaryFiltersOverFrenchEntries fixture;
+    const bool untilKnown = state.range(0) != 0;
+    VLFilterCounter::Entries& entries = fixture.french.entries;
+    VLFilterCounter counter;
+    countWhole(counter, entries, fixture.filters);
+    auto added = std::make_shared<VLMeetingEntry>();
+    added->setUid(entries.rbegin()->first + 1);
+    added->setTitle(u"Revue du budget"_s);
+    added->setNotes(entries.begin()->second->notes());
+    for (auto _ : state) {
+        entries[added->uid()] = added;
+        counter.count(entries, fixture.filters);
+        if (untilKnown)
+            counter.waitUntilComplete();
+        state.PauseTiming();
+        counter.waitUntilComplete();
+        entries.erase(added->uid());
+        countWhole(counter, entries, fixture.filters);
+        state.ResumeTiming();
+    }
+    checkOrdinaryCounts(state, fixture, counter);
+    state.SetLabel(untilKnown ? "until every count is known" : "window thread's share");
+}
+BENCHMARK(BM_CountTwentyOrdinaryFiltersAfterAnAddedEntry)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+
+// Filters of keywords as alternatives of a regular expression over 1,000 French notes of 4,100
+// characters, a third of them ending with a keyword: each place of a note tries every keyword.
+// Every count exact, with no entry undecided, or the benchmark fails.
+void BM_CountKeywordAlternativesOverLongFrenchNotes(benchmark::State& state)
+{
+    struct Fixture
+    {
+        VLFilterCounter::Entries entries;
+        VLFilterCounter::Filters filters;
+        QList<std::optional<quint64>> expected;
+    };
+    static const Fixture fixture = [] {
+        Fixture made;
+        const QString expressions[] = {
+            u".*(budget|coût|dépense).*"_s,
+            u".*(budget|coût|dépense|facture|devis|paiement|fournisseur).*"_s};
+        for (int i = 0; i < 1000; ++i) {
+            auto entry = std::make_shared<VLMeetingEntry>();
+            entry->setUid(quint64(i + 1));
+            fillFrenchEntry(*entry, i);
+            const QString notes = entry->notes().repeated(4100 / entry->notes().size() + 1);
+            entry->setNotes(notes.left(4100) + (i % 3 ? u""_s : u" Devis à signer."_s));
+            made.entries[entry->uid()] = entry;
+        }
+        for (const QString& expression : expressions) {
+            made.filters.append(filterOf(u"notes MATCHES[c] \"%1\""_s.arg(expression)));
+            quint64 count = 0;
+            for (const auto& [uid, entry] : made.entries) {
+                count += matchesWhole(entry->notes(), expression,
+                                      QRegularExpression::CaseInsensitiveOption)
+                             ? 1
+                             : 0;
+            }
+            made.expected.append(count);
+        }
+        return made;
+    }();
+    for (auto _ : state) {
+        VLFilterCounter counter;
+        countWhole(counter, fixture.entries, fixture.filters);
+        QList<std::optional<quint64>> counted;
+        for (qsizetype row = 0; row < fixture.filters.size(); ++row)
+            counted.append(counter.count(row));
+        if (counted != fixture.expected || undecidedRows(counter, fixture.filters.size()) != 0)
+            state.SkipWithError("the counts differ from those of a count without limits");
+    }
+}
+BENCHMARK(BM_CountKeywordAlternativesOverLongFrenchNotes)->Unit(benchmark::kMillisecond);
 
 void BM_SearchNotesWithDiacritics(benchmark::State& state)
 {
@@ -535,4 +732,41 @@ void BM_SearchNotesWithDiacritics(benchmark::State& state)
 }
 BENCHMARK(BM_SearchNotesWithDiacritics)->Unit(benchmark::kMillisecond);
 
+// What the window thread does when anything may have changed, as after a command with
+// notifications off or on showing the workspace: every entry read again and compared with the
+// values kept, none tested again since none changed.
+void BM_WindowShareOfReadingEveryEntryAgain(benchmark::State& state)
+{
+    static const OrdinaryFiltersOverFrenchEntries fixture;
+    VLFilterCounter counter;
+    countWhole(counter, fixture.french.entries, fixture.filters);
+    for (auto _ : state) {
+        counter.invalidate();
+        counter.count(fixture.french.entries, fixture.filters);
+    }
+    if (!counter.isComplete())
+        state.SkipWithError("entries were tested again");
+}
+BENCHMARK(BM_WindowShareOfReadingEveryEntryAgain)->Unit(benchmark::kMillisecond);
+
+// One letter followed by a run of combining marks above and below in turn, which decomposing
+// puts in order: folding them away takes time linear in the run. Arg 1: combining diacritical
+// marks, folded a character at a time; arg 0: marks for symbols, beyond the characters folded
+// so, folded a piece at a time.
+void BM_FoldCombiningMarks(benchmark::State& state)
+{
+    const QString marks = state.range(1) ? u"\u0301\u0316"_s : u"\u20D0\u20E8"_s;
+    const QString text = u"e"_s + marks.repeated(state.range(0) / 2);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VLPredicate::foldedText(text, VLPredicate::DiacriticInsensitive));
+}
+BENCHMARK(BM_FoldCombiningMarks)
+    ->ArgsProduct({{10000, 40000, 80000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
+
+int main(int argc, char* argv[])
+{
+    return runBenchmarksInApplication<QGuiApplication>(argc, argv);
+}

@@ -61,7 +61,8 @@ public:
                 closeGroup();
             } else if (c == u'|') {
                 ++m_at;
-                group().last = 0;
+                ++m_choices;
+                endBranch();
             } else if (c == u'*' || c == u'+' || c == u'?') {
                 ++m_at;
                 repeat(c == u'+' ? 1 : 0);
@@ -77,16 +78,32 @@ public:
         }
         if (m_unbounded)
             return std::nullopt;
-        return m_groups.front().total;
+        return m_groups.front().compared();
     }
+
+    // The "|" read.
+    qsizetype choices() const { return m_choices; }
 
 private:
     struct Group
     {
         bool extended = false;
+        // Of the branch being read.
         qsizetype total = 0;
         qsizetype last = 0;
+        qsizetype longestBranch = 0;
+
+        // Each branch of an alternative is tried after a step of its own, so the longest one
+        // counts.
+        qsizetype compared() const { return std::max(longestBranch, total); }
     };
+
+    void endBranch()
+    {
+        group().longestBranch = group().compared();
+        group().total = 0;
+        group().last = 0;
+    }
 
     char16_t at(qsizetype i) const { return m_text[i].unicode(); }
     bool startsWith(QStringView prefix) const { return m_text.sliced(m_at).startsWith(prefix); }
@@ -264,7 +281,7 @@ private:
                 return;
             }
         }
-        m_groups.push_back({extended, 0, 0});
+        m_groups.push_back({extended});
     }
 
     // Option letters up to ")" or ":", which is read and given back; nothing, with nothing
@@ -298,7 +315,7 @@ private:
         ++m_at;
         if (m_groups.size() < 2)
             return;
-        const qsizetype compared = group().total;
+        const qsizetype compared = group().compared();
         m_groups.pop_back();
         item(compared);
     }
@@ -306,6 +323,7 @@ private:
     QStringView m_text;
     qsizetype m_at = 0;
     std::vector<Group> m_groups;
+    qsizetype m_choices = 0;
     bool m_unbounded = false;
 };
 
@@ -313,7 +331,9 @@ private:
 
 RegularExpressionCost::RegularExpressionCost(QStringView expression)
 {
-    const std::optional<qsizetype> compared = CostReader(expression).read();
+    CostReader reader(expression);
+    const std::optional<qsizetype> compared = reader.read();
     m_readsWithoutSteps = !compared.has_value();
     m_comparedWithoutChoice = compared.value_or(0);
+    m_choices = reader.choices();
 }

@@ -18,11 +18,15 @@ public:
     // within one step, or throw away the steps that would pay for reading it.
     bool readsWithoutSteps() const { return m_readsWithoutSteps; }
     // The most characters it may compare without a choice between: its length with each fixed
-    // repeat multiplied out and the branches of an alternative added up (more than 2^30 counts
-    // as 2^30 + 1).
+    // repeat multiplied out and, of the branches of an alternative, each tried after a step of
+    // its own, the longest (more than 2^30 counts as 2^30 + 1).
     qsizetype comparedWithoutChoice() const { return m_comparedWithoutChoice; }
+    // The alternatives it holds ("|"): a match tries each of them at a place of the text, a step
+    // each.
+    qsizetype choices() const { return m_choices; }
 
 private:
     bool m_readsWithoutSteps = false;
     qsizetype m_comparedWithoutChoice = 0;
+    qsizetype m_choices = 0;
 };

@@ -1,5 +1,7 @@
 #include "kit/textsearch.h"
 
+#include <algorithm>
+
 namespace {
 
 thread_local TextWorkCounter* t_currentCounter = nullptr;
@@ -93,4 +95,11 @@ void TextWorkCounter::addFold()
 {
     if (t_currentCounter)
         ++t_currentCounter->m_folds;
+}
+
+void TextWorkCounter::addDecomposed(qsizetype length)
+{
+    if (t_currentCounter)
+        t_currentCounter->m_longestDecomposed =
+            std::max(t_currentCounter->m_longestDecomposed, length);
 }

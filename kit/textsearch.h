@@ -34,8 +34,9 @@ private:
 // Whether the needle stands anywhere in the text, in time linear in both.
 bool containsText(QStringView text, QStringView needle, Qt::CaseSensitivity caseSensitivity);
 
-// Counts, on its thread while it lives, the characters that text searches compared and the
-// texts that were folded: a seam through which tests see how the work of a match grows.
+// Counts, on its thread while it lives, the characters that text searches compared, the texts
+// that were folded and the longest piece of a text decomposed at once: a seam through which tests
+// see how the work of a match grows.
 class TextWorkCounter
 {
 public:
@@ -46,12 +47,15 @@ public:
 
     qint64 comparisons() const { return m_comparisons; }
     qint64 folds() const { return m_folds; }
+    qsizetype longestDecomposed() const { return m_longestDecomposed; }
 
     static void addComparisons(qint64 count);
     static void addFold();
+    static void addDecomposed(qsizetype length);
 
 private:
     TextWorkCounter* m_previous;
     qint64 m_comparisons = 0;
     qint64 m_folds = 0;
+    qsizetype m_longestDecomposed = 0;
 };

@@ -207,14 +207,17 @@ qsizetype WildcardPattern::longestRunWithAnyCharacter() const
 
 bool WildcardPattern::matches(QStringView text) const
 {
+    // Folded once; the runs were folded when the pattern was made.
+    if (m_caseSensitivity == Qt::CaseInsensitive && !m_runs->runs.empty())
+        return matchesFolded(caseFoldedText(text));
+    return matchesFolded(text);
+}
+
+bool WildcardPattern::matchesFolded(QStringView text) const
+{
     const std::vector<Run>& runs = m_runs->runs;
     if (runs.empty())
         return !m_anchoredStart || text.isEmpty();
-    // Folded once; the runs were folded when the pattern was made.
-    const QString folded =
-        m_caseSensitivity == Qt::CaseInsensitive ? caseFoldedText(text) : QString();
-    if (m_caseSensitivity == Qt::CaseInsensitive)
-        text = folded;
     size_t runsFrom = 0;
     size_t runsTo = runs.size();
     qsizetype from = 0;

@@ -21,6 +21,8 @@ public:
     WildcardPattern(const QString& pattern, Qt::CaseSensitivity caseSensitivity, Extent extent);
 
     bool matches(QStringView text) const;
+    // As matches(), for a text already folded by caseFoldedText() when the pattern ignores case.
+    bool matchesFolded(QStringView folded) const;
     // The characters of the longest run between asterisks that holds a "?"; 0 when none does.
     qsizetype longestRunWithAnyCharacter() const;
 

@@ -1,5 +1,7 @@
 #include "model/vlentrypredicate.h"
 
+#include "kit/textsearch.h"
+
 #include "model/vlmeetingentry.h"
 #include "model/vlparticipant.h"
 #include "model/vltextpattern.h"
@@ -69,50 +71,71 @@ std::optional<VLEntryValues::Key> VLEntryValues::keyNamed(const QString& keyPath
     return std::nullopt;
 }
 
-VLEntryValues::VLEntryValues(std::shared_ptr<const VLMeetingEntry> entry)
-    : m_entry(std::move(entry))
+VLEntryValues::VLEntryValues(const VLMeetingEntry& entry, const QStringList& otherKeyPaths)
 {
-    const VLMeetingEntry& e = *m_entry;
     const auto setNumber = [this](Key key, qint64 number, bool present = true) {
         m_numbers[key] = number;
         m_hasNumber[key] = present;
     };
-    setNumber(Uid, qint64(e.uid()));
-    setNumber(Type, e.type());
-    setNumber(State, e.state());
-    setNumber(Priority, e.priority());
+    setNumber(Uid, qint64(entry.uid()));
+    setNumber(Type, entry.type());
+    setNumber(State, entry.state());
+    setNumber(Priority, entry.priority());
     // An invalid date would be taken for local time to work out its number.
     const auto setDate = [&setNumber](Key key, const QDateTime& date) {
         setNumber(key, date.isValid() ? date.toMSecsSinceEpoch() : 0, date.isValid());
     };
-    setDate(StartDate, e.startDate());
-    setDate(DueDate, e.dueDate());
-    setNumber(ResponsibleUid, e.responsible() ? qint64(e.responsible()->uid()) : 0,
-              e.responsible() != nullptr);
+    setDate(StartDate, entry.startDate());
+    setDate(DueDate, entry.dueDate());
+    setNumber(ResponsibleUid, entry.responsible() ? qint64(entry.responsible()->uid()) : 0,
+              entry.responsible() != nullptr);
+    m_texts = {entry.title(), entry.notes(), entry.responsibleName(), entry.meetingNames()};
+    m_testWork = testWorkOf(entry);
+    for (const QString& keyPath : otherKeyPaths)
+        m_otherValues.append({keyPath, entry.valueForKey(keyPath)});
 }
 
 const QString& VLEntryValues::text(Key key, int options) const
 {
     const int index = key - numberKeyCount;
-    std::optional<QString>& text = m_texts[index];
-    if (!text) {
-        const VLMeetingEntry& e = *m_entry;
-        text = key == Title             ? e.title()
-               : key == Notes           ? e.notes()
-               : key == ResponsibleName ? e.responsibleName()
-                                        : e.meetingNames();
-    }
     if (!(options & VLPredicate::DiacriticInsensitive))
-        return *text;
-    std::optional<QString>& folded = m_foldedTexts[index];
-    if (!folded) {
-        QString made = VLPredicate::foldedText(*text, VLPredicate::DiacriticInsensitive);
-        // The budget refused the folding: the text stands for it, but only under that budget.
-        if (VLMatchBudget::hasRefused())
-            return *text;
-        folded = std::move(made);
-    }
+        return m_texts[index];
+    std::optional<QString>& folded = m_folded[index][0];
+    if (!folded)
+        folded = VLPredicate::foldedText(m_texts[index], VLPredicate::DiacriticInsensitive);
     return *folded;
+}
+
+const QString& VLEntryValues::caseFoldedText(Key key, int options) const
+{
+    const bool withoutDiacritics = options & VLPredicate::DiacriticInsensitive;
+    std::optional<QString>& folded = m_folded[key - numberKeyCount][withoutDiacritics ? 2 : 1];
+    if (!folded)
+        folded = ::caseFoldedText(text(key, options));
+    return *folded;
+}
+
+const QVariant& VLEntryValues::value(const QString& keyPath) const
+{
+    for (const auto& [path, value] : m_otherValues) {
+        if (path == keyPath)
+            return value;
+    }
+    static const QVariant none;
+    return none;
+}
+
+qint64 VLEntryValues::testWorkOf(const VLMeetingEntry& entry)
+{
+    // The texts the entry keeps; a responsible's name is as short as the base allows for.
+    return VLMatchBudget::workForTexts(entry.title().size() + entry.notes().size() +
+                                       entry.meetingNames().size());
+}
+
+bool VLEntryValues::operator==(const VLEntryValues& other) const
+{
+    return m_numbers == other.m_numbers && m_hasNumber == other.m_hasNumber &&
+           m_texts == other.m_texts && m_otherValues == other.m_otherValues;
 }
 
 struct VLEntryPredicate::Node
@@ -162,8 +185,28 @@ struct VLEntryPredicate::Node
     static Node compileComparison(const VLPredicate& predicate);
 
     bool matches(const VLEntryValues& values) const;
-    bool matchesText(const QString& value) const;
+    bool matchesText(const VLEntryValues& values) const;
+    void collectOtherKeyPaths(QStringList& keyPaths) const;
 };
+
+namespace {
+
+// What a condition that the kept values cannot answer reads: the other keys they read.
+class OtherValuesContext : public VLPredicate::Context
+{
+public:
+    explicit OtherValuesContext(const VLEntryValues& values)
+        : m_values(values)
+    {}
+
+    bool knowsKey(const QString& keyPath) override { return VLMeetingEntry::hasKey(keyPath); }
+    const QVariant& value(const QString& keyPath) override { return m_values.value(keyPath); }
+
+private:
+    const VLEntryValues& m_values;
+};
+
+} // namespace
 
 VLEntryPredicate::Node VLEntryPredicate::Node::compile(const VLPredicate& predicate)
 {
@@ -315,61 +358,80 @@ bool VLEntryPredicate::Node::matches(const VLEntryValues& values) const
     case Kind::Not:
         return !children.front().matches(values);
     case Kind::IsNil:
-        return VLMatchBudget::spend(1) && !VLEntryValues::isText(key) && !values.hasNumber(key);
+        return !VLEntryValues::isText(key) && !values.hasNumber(key);
     case Kind::HasValue:
-        return VLMatchBudget::spend(1) && (VLEntryValues::isText(key) || values.hasNumber(key));
+        return VLEntryValues::isText(key) || values.hasNumber(key);
     case Kind::Number:
         // A comparison with a missing value is false.
-        return VLMatchBudget::spend(1) && values.hasNumber(key) &&
-               VLPredicate::orders(op, (values.number(key) > number) -
-                                           (values.number(key) < number));
+        return values.hasNumber(key) && VLPredicate::orders(op, (values.number(key) > number) -
+                                                                    (values.number(key) < number));
     case Kind::NumberIn:
-        return VLMatchBudget::spend(1) && values.hasNumber(key) &&
+        return values.hasNumber(key) &&
                std::binary_search(numbers.cbegin(), numbers.cend(), values.number(key));
     case Kind::NumberBetween:
-        return VLMatchBudget::spend(1) && values.hasNumber(key) && values.number(key) >= number &&
-               values.number(key) <= upper;
+        return values.hasNumber(key) && values.number(key) >= number && values.number(key) <= upper;
     case Kind::Text:
-        return matchesText(values.text(key, options));
+        return matchesText(values);
     case Kind::TextIn: {
         // Looked up by its text, which is read to find its place.
         const QString& value = values.text(key, options);
         return VLMatchBudget::spend(value.size() + 1) && valueSet->containsFoldedText(value);
     }
-    case Kind::Entry:
-        return source.evaluateWithObject(values.entry());
+    case Kind::Entry: {
+        OtherValuesContext context(values);
+        return source.evaluate(context);
+    }
     }
     return false;
 }
 
-bool VLEntryPredicate::Node::matchesText(const QString& value) const
+bool VLEntryPredicate::Node::matchesText(const VLEntryValues& values) const
 {
-    const bool affix =
-        op == Operator::BeginsWith || op == Operator::EndsWith || op == Operator::Contains;
-    if (affix && text.isEmpty())
-        return true;
     switch (op) {
-    case Operator::BeginsWith:
-        return VLMatchBudget::spendOnComparing(value.size(), text.size()) &&
-               value.startsWith(text, caseSensitivity);
-    case Operator::EndsWith:
-        return VLMatchBudget::spendOnComparing(value.size(), text.size()) &&
-               value.endsWith(text, caseSensitivity);
     case Operator::In:
     case Operator::Contains:
     case Operator::Like:
     case Operator::Matches:
-        return pattern && pattern->matches(value);
+        if (!pattern)
+            return false;
+        return pattern->comparesCaseFolded()
+                   ? pattern->matchesFolded(values.caseFoldedText(key, options))
+                   : pattern->matches(values.text(key, options));
     default:
-        return VLMatchBudget::spendOnComparing(value.size(), text.size()) &&
-               VLPredicate::orders(op, value.compare(text, caseSensitivity));
+        break;
     }
+    const QString& value = values.text(key, options);
+    if (!VLMatchBudget::spendOnComparing(value.size(), text.size()))
+        return false;
+    switch (op) {
+    case Operator::BeginsWith:
+        return value.startsWith(text, caseSensitivity);
+    case Operator::EndsWith:
+        return value.endsWith(text, caseSensitivity);
+    default:
+        return VLPredicate::orders(op, value.compare(text, caseSensitivity));
+    }
+}
+
+void VLEntryPredicate::Node::collectOtherKeyPaths(QStringList& keyPaths) const
+{
+    if (kind == Kind::Entry) {
+        for (const VLPredicate::Expression& side :
+             {source.leftExpression(), source.rightExpression()}) {
+            if (side.isKeyPath && !keyPaths.contains(side.path))
+                keyPaths.append(side.path);
+        }
+    }
+    for (const Node& child : children)
+        child.collectOtherKeyPaths(keyPaths);
 }
 
 VLEntryPredicate::VLEntryPredicate(const VLPredicate& predicate)
     : m_predicate(predicate)
     , m_root(std::make_unique<Node>(Node::compile(predicate)))
-{}
+{
+    m_root->collectOtherKeyPaths(m_otherKeyPaths);
+}
 
 VLEntryPredicate::~VLEntryPredicate() = default;
 VLEntryPredicate::VLEntryPredicate(VLEntryPredicate&&) noexcept = default;

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "model/vlpredicate.h"
+#include "model/vltextpattern.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <array>
 #include <memory>
@@ -13,7 +17,10 @@ class VLMeetingEntry;
 
 // The values of one entry that lists of entries test, read once and kept typed: numbers and
 // dates as integers (dates in milliseconds since 1970), the responsible as its uid, texts as
-// they are and without their diacritics, each text read at its first use.
+// they are, and the values of the other keys that the conditions to test name. Read on the
+// entry's thread, they are tested without the entry, so on any one thread at a time; there each
+// text is folded for the comparison options at its first use, once for every condition that
+// compares it so.
 class VLEntryValues
 {
 public:
@@ -38,23 +45,38 @@ public:
     static bool isText(Key key) { return key >= Title; }
     static bool isDate(Key key) { return key == StartDate || key == DueDate; }
 
-    explicit VLEntryValues(std::shared_ptr<const VLMeetingEntry> entry);
+    // otherKeyPaths: the keys the conditions to test read besides these
+    // (VLEntryPredicate::otherKeyPaths()).
+    explicit VLEntryValues(const VLMeetingEntry& entry, const QStringList& otherKeyPaths = {});
 
-    const VLMeetingEntry& entry() const { return *m_entry; }
     // False for a missing date or responsible.
     bool hasNumber(Key key) const { return m_hasNumber[key]; }
     qint64 number(Key key) const { return m_numbers[key]; }
     // The text folded for the comparison options: without diacritics when they ask for it.
     const QString& text(Key key, int options) const;
+    // The text folded for the options, then by caseFoldedText(), as patterns that ignore case
+    // compare it (VLTextPattern::comparesCaseFolded()).
+    const QString& caseFoldedText(Key key, int options) const;
+    // The value of one of the other key paths read; null for any other.
+    const QVariant& value(const QString& keyPath) const;
+    // The work a test of these values, or of the entry, may take, which grows with the texts
+    // (VLMatchBudget::workForTexts()).
+    qint64 testWork() const { return m_testWork; }
+    static qint64 testWorkOf(const VLMeetingEntry& entry);
+    // Whether both read the same values.
+    bool operator==(const VLEntryValues& other) const;
 
 private:
     static constexpr int textKeyCount = keyCount - numberKeyCount;
+    // The folded forms kept of each text: without diacritics, folded for case, and both.
+    static constexpr int foldingCount = 3;
 
-    std::shared_ptr<const VLMeetingEntry> m_entry;
     std::array<qint64, numberKeyCount> m_numbers{};
     std::array<bool, numberKeyCount> m_hasNumber{};
-    mutable std::array<std::optional<QString>, textKeyCount> m_texts;
-    mutable std::array<std::optional<QString>, textKeyCount> m_foldedTexts;
+    std::array<QString, textKeyCount> m_texts;
+    qint64 m_testWork = 0;
+    QList<std::pair<QString, QVariant>> m_otherValues;
+    mutable std::array<std::array<std::optional<QString>, foldingCount>, textKeyCount> m_folded;
 };
 
 // A predicate over entries made ready once for many entries' kept values: keys resolved,
@@ -70,6 +92,10 @@ public:
     VLEntryPredicate& operator=(VLEntryPredicate&&) noexcept;
 
     const VLPredicate& predicate() const { return m_predicate; }
+    // The key paths of conditions that the kept values cannot answer, which the values to test
+    // must read too.
+    const QStringList& otherKeyPaths() const { return m_otherKeyPaths; }
+    // Within the thread's VLMatchBudget, which the test may leave undecided.
     bool matches(const VLEntryValues& values) const;
 
 private:
@@ -77,4 +103,5 @@ private:
 
     VLPredicate m_predicate;
     std::unique_ptr<Node> m_root;
+    QStringList m_otherKeyPaths;
 };

@@ -12,6 +12,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,31 +30,81 @@ bool startsDecomposition(const QString& text, qsizetype index)
     return unit.combiningClass() == 0;
 }
 
-} // namespace
+// The characters beyond ASCII up to the end of Latin Extended Additional: the Latin, Greek and
+// Cyrillic letters and the combining marks that most texts with diacritics are made of.
+constexpr char16_t firstTabled = 0x80;
+constexpr char16_t lastTabled = 0x1EFF;
+using CharacterFolds = std::array<char16_t, lastTabled - firstTabled + 1>;
+// In the table: a character that folding drops, and one the table cannot fold alone.
+constexpr char16_t droppedCharacter = 0xFFFF;
+constexpr char16_t untabledCharacter = 0;
 
-QString VLPredicate::foldedText(const QString& text, int options)
+// For each tabled character, what decomposing it and dropping its marks leaves, found once by
+// decomposing it, when that is no character or one that decomposing a text never moves.
+const CharacterFolds& characterFolds()
 {
-    TextWorkCounter::addFold();
-    // Case is compared case-insensitively instead of folded: the same simple case folding,
-    // without a copy of the text.
-    if (!(options & VLPredicate::DiacriticInsensitive))
-        return text;
-    // Refused, the text stands unfolded: nothing tested under the spent budget counts.
-    if (!VLMatchBudget::spend(text.size()))
-        return text;
-    const bool ascii =
-        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    if (ascii || !VLMatchBudget::spend(text.size() * VLMatchBudget::foldingCostPerCharacter))
-        return text;
+    static const CharacterFolds folds = [] {
+        CharacterFolds made{};
+        for (char16_t c = firstTabled; c <= lastTabled; ++c) {
+            QString kept;
+            for (const QChar part : QString(QChar(c)).normalized(QString::NormalizationForm_D)) {
+                if (part.category() != QChar::Mark_NonSpacing)
+                    kept.append(part);
+            }
+            if (kept.isEmpty())
+                made[c - firstTabled] = droppedCharacter;
+            else if (kept.size() == 1 && kept.front().combiningClass() == 0)
+                made[c - firstTabled] = kept.front().unicode();
+        }
+        return made;
+    }();
+    return folds;
+}
+
+// The text folded a character at a time through the table: when each character is ASCII or
+// tabled, decomposing moves no character that stays, so that this is what decomposing the whole
+// text gives. Nothing for any other text.
+std::optional<QString> foldedByTable(const QString& text)
+{
+    const CharacterFolds& folds = characterFolds();
+    QString folded;
+    folded.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < firstTabled) {
+            folded.append(c);
+            continue;
+        }
+        const char16_t fold = unit <= lastTabled ? folds[unit - firstTabled] : untabledCharacter;
+        if (fold == untabledCharacter)
+            return std::nullopt;
+        if (fold != droppedCharacter)
+            folded.append(QChar(fold));
+    }
+    return folded;
+}
+
+// The text decomposed a piece at a time, its marks dropped.
+QString foldedByPieces(const QString& text)
+{
     // Decomposing takes time that grows faster than the text: it goes a piece at a time, each
     // ending before a character that starts a decomposition of its own, so that it is the same.
+    // A run of marks is cut into short pieces too: decomposing orders the marks of a run, in
+    // time that grows with its square, and the marks go, so their order does not matter.
     constexpr qsizetype pieceLength = 256;
+    constexpr qsizetype marksPieceLength = 32;
     QString folded;
     folded.reserve(text.size());
     for (qsizetype start = 0; start < text.size();) {
-        qsizetype end = std::min(start + pieceLength, text.size());
-        while (end < text.size() && !startsDecomposition(text, end))
+        const qsizetype length = startsDecomposition(text, start) ? pieceLength : marksPieceLength;
+        qsizetype end = std::min(start + length, text.size());
+        const qsizetype longest = std::min(end + marksPieceLength, text.size());
+        while (end < longest && !startsDecomposition(text, end))
             ++end;
+        // Never between the halves of a character beyond the first plane.
+        if (end < text.size() && text.at(end).isLowSurrogate())
+            ++end;
+        TextWorkCounter::addDecomposed(end - start);
         const QString decomposed =
             QStringView(text).sliced(start, end - start).toString().normalized(
                 QString::NormalizationForm_D);
@@ -64,6 +115,22 @@ QString VLPredicate::foldedText(const QString& text, int options)
         start = end;
     }
     return folded;
+}
+
+} // namespace
+
+QString VLPredicate::foldedText(const QString& text, int options)
+{
+    TextWorkCounter::addFold();
+    // Case is compared case-insensitively instead of folded: the same simple case folding,
+    // without a copy of the text.
+    if (!(options & VLPredicate::DiacriticInsensitive))
+        return text;
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text;
+    if (std::optional<QString> folded = foldedByTable(text))
+        return *std::move(folded);
+    return foldedByPieces(text);
 }
 
 bool VLPredicate::Context::knowsKey(const QString&)
@@ -439,14 +506,6 @@ qsizetype VLPredicate::conditionCount() const
     return count;
 }
 
-bool VLPredicate::hasPatternThatGaveUp() const
-{
-    if (m_node->pattern && m_node->pattern->hasGivenUp())
-        return true;
-    return std::ranges::any_of(m_node->subpredicates,
-                               [](const VLPredicate& sub) { return sub.hasPatternThatGaveUp(); });
-}
-
 bool VLPredicate::isCostBounded() const
 {
     const Node& node = *m_node;
@@ -634,7 +693,11 @@ bool VLPredicate::Node::compareTexts(const QString& folded, const QString& other
         if (!VLMatchBudget::spend(otherFolded.size()))
             return false;
         const VLTextPattern recordPattern = preparedPattern(op, otherFolded, cs);
-        return recordPattern.isCostBounded() && recordPattern.matches(folded);
+        if (!recordPattern.isCostBounded()) {
+            VLMatchBudget::noteUndecided();
+            return false;
+        }
+        return recordPattern.matches(folded);
     }
     default:
         return VLMatchBudget::spendOnComparing(folded.size(), otherFolded.size()) &&

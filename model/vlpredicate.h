@@ -86,9 +86,6 @@ public:
     int nestingDepth() const;
     // The comparisons in the tree.
     qsizetype conditionCount() const;
-    // Whether the regular expression of a MATCHES comparison in the tree reached its step limit
-    // so often that it now matches nothing (VLTextPattern::hasGivenUp()).
-    bool hasPatternThatGaveUp() const;
     // Whether no comparison costs more for each character it tests than
     // VLTextPattern::maximumPatternLength allows (VLTextPattern::isCostBounded()).
     bool isCostBounded() const;

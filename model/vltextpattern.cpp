@@ -29,11 +29,15 @@ int lengthBits(qsizetype length)
 
 thread_local VLMatchBudget* t_currentBudget = nullptr;
 
-qint64 matchLimit(int lengthBits)
+// choices: the alternatives of the expression (RegularExpressionCost::choices()).
+qint64 matchLimit(int lengthBits, qsizetype choices)
 {
-    return std::min<qint64>(VLTextPattern::baseMatchLimit +
-                                VLTextPattern::matchLimitPerCharacter * (qint64(1) << lengthBits),
-                            std::numeric_limits<qint32>::max());
+    constexpr qint64 mostLimit = std::numeric_limits<qint32>::max();
+    const qint64 perCharacter =
+        std::min(mostLimit, VLTextPattern::matchLimitPerCharacter +
+                                VLTextPattern::matchLimitPerChoice * qint64(choices));
+    return std::min(mostLimit,
+                    VLTextPattern::baseMatchLimit + perCharacter * (qint64(1) << lengthBits));
 }
 
 QString limits(qint64 steps)
@@ -58,7 +62,7 @@ VLTextPattern VLTextPattern::regularExpression(const QString& pattern,
                                                Qt::CaseSensitivity caseSensitivity)
 {
     VLTextPattern made;
-    made.m_expression = std::make_shared<LimitedExpression>(pattern, caseSensitivity);
+    made.m_expression = std::make_shared<const LimitedExpression>(pattern, caseSensitivity);
     return made;
 }
 
@@ -85,7 +89,6 @@ QString VLTextPattern::foldedIfNeeded(QStringView text) const
 
 VLTextPattern::LimitedExpression::LimitedExpression(const QString& pattern,
                                                     Qt::CaseSensitivity caseSensitivity)
-    : source(pattern)
 {
     const QString anchored = QRegularExpression::anchoredPattern(pattern);
     const auto options = caseSensitivity == Qt::CaseInsensitive
@@ -96,67 +99,50 @@ VLTextPattern::LimitedExpression::LimitedExpression(const QString& pattern,
     // through a repeat of one character, and a repeat made possessive by the compiler leaves
     // no steps to count: without either, every character a repeat reads is a step. The
     // interpreter keeps its backtracking on the heap, which is limited too.
-    withFewSteps = QRegularExpression(limits(fewSteps) + anchored, options);
-    for (int bits = fewestLengthBits; bits <= mostLengthBits; ++bits)
-        byLengthBits.emplace_back(limits(matchLimit(bits)) + anchored, options);
-    isValid = byLengthBits.front().isValid();
     const RegularExpressionCost cost(pattern);
+    choices = cost.choices();
+    for (int bits = fewestLengthBits; bits <= mostLengthBits; ++bits)
+        byLengthBits.emplace_back(limits(matchLimit(bits, choices)) + anchored, options);
+    isValid = byLengthBits.front().isValid();
     readsInSteps = isValid && !cost.readsWithoutSteps();
     comparedWithoutChoice = cost.comparedWithoutChoice();
 }
 
-std::optional<bool> VLTextPattern::LimitedExpression::matchesInFewSteps(QStringView text) const
-{
-    if (!readsInSteps || hasGivenUp())
-        return false;
-    // A match that ends in an error, here only a limit reached, is not valid.
-    const QRegularExpressionMatch match = withFewSteps.match(text);
-    return match.isValid() ? std::optional(match.hasMatch()) : std::nullopt;
-}
-
 bool VLTextPattern::LimitedExpression::matches(QStringView text) const
 {
-    if (!readsInSteps || hasGivenUp())
+    if (!readsInSteps)
         return false;
     const QRegularExpressionMatch match =
         byLengthBits[size_t(lengthBits(text.size()) - fewestLengthBits)].match(text);
     // A match that ends in an error, here only a limit reached, is not valid.
-    if (!match.isValid() &&
-        limitsReached.fetch_add(1, std::memory_order_relaxed) + 1 == limitsReachedBeforeGivingUp)
-        qWarning("The regular expression \"%s\" needs too many steps: it matches nothing",
-                 qPrintable(source));
+    if (!match.isValid())
+        VLMatchBudget::noteUndecided();
     return match.hasMatch();
-}
-
-bool VLTextPattern::LimitedExpression::hasGivenUp() const
-{
-    return limitsReached.load(std::memory_order_relaxed) >= limitsReachedBeforeGivingUp;
-}
-
-bool VLTextPattern::hasGivenUp() const
-{
-    return m_expression && m_expression->hasGivenUp();
 }
 
 bool VLTextPattern::matches(QStringView text) const
 {
+    if (!comparesCaseFolded())
+        return matchesFolded(text);
+    // Folded once, as the pattern's text was when it was made.
+    return VLMatchBudget::spend(text.size()) && matchesFolded(caseFoldedText(text));
+}
+
+bool VLTextPattern::comparesCaseFolded() const
+{
+    return !m_expression && m_caseSensitivity == Qt::CaseInsensitive;
+}
+
+bool VLTextPattern::matchesFolded(QStringView text) const
+{
     if (!VLMatchBudget::spend(matchCost(text.size())))
         return false;
-    if (m_expression) {
-        if (const std::optional<bool> matched = m_expression->matchesInFewSteps(text))
-            return *matched;
-        return VLMatchBudget::spend(backtrackingCost(text.size())) &&
-               m_expression->matches(text);
-    }
-    if (m_contained || m_within) {
-        // Folded once, as the pattern's text was when it was made.
-        QString folded;
-        if (m_caseSensitivity == Qt::CaseInsensitive) {
-            folded = caseFoldedText(text);
-            text = folded;
-        }
-        return m_contained ? m_contained->isFoundIn(text) : TextSearch(text).isFoundIn(*m_within);
-    }
+    if (m_expression)
+        return m_expression->matches(text);
+    if (m_contained)
+        return m_contained->isFoundIn(text);
+    if (m_within)
+        return TextSearch(text).isFoundIn(*m_within);
     qsizetype start = 0;
     for (const WildcardPattern& line : m_lines) {
         if (start > text.size())
@@ -164,12 +150,32 @@ bool VLTextPattern::matches(QStringView text) const
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
             end = text.size();
-        if (!line.matches(text.sliced(start, end - start)))
+        if (!line.matchesFolded(text.sliced(start, end - start)))
             return false;
         start = end + 1;
     }
     // Every line of the text had a line of the pattern.
     return start > text.size();
+}
+
+qint64 VLTextPattern::matchCost(qsizetype textLength) const
+{
+    if (m_expression) {
+        // One that matches nothing reads nothing.
+        if (!m_expression->readsInSteps)
+            return 0;
+        return matchLimit(lengthBits(textLength), m_expression->choices) *
+               std::max<qint64>(1, m_expression->comparedWithoutChoice);
+    }
+    if (m_contained)
+        return textLength;
+    if (m_within)
+        return textLength + m_within->size();
+    qsizetype longestRun = 0;
+    for (const WildcardPattern& line : m_lines)
+        longestRun = std::max(longestRun, line.longestRunWithAnyCharacter());
+    constexpr qsizetype wordBits = 64;
+    return qint64(textLength) * std::max<qint64>(1, (longestRun + wordBits - 1) / wordBits);
 }
 
 bool VLTextPattern::isCostBounded() const
@@ -191,33 +197,9 @@ bool VLTextPattern::isValid() const
     return !m_expression || m_expression->isValid;
 }
 
-qint64 VLTextPattern::matchCost(qsizetype textLength) const
+qint64 VLMatchBudget::workForTexts(qsizetype textLength)
 {
-    if (m_expression) {
-        // One that matches nothing reads nothing.
-        if (!m_expression->readsInSteps || m_expression->hasGivenUp())
-            return 0;
-        return qint64(textLength) * std::max<qint64>(1, m_expression->comparedWithoutChoice) +
-               fewSteps;
-    }
-    const qint64 folding = m_caseSensitivity == Qt::CaseInsensitive ? textLength : 0;
-    if (m_contained)
-        return textLength + folding;
-    if (m_within)
-        return textLength + m_within->size() + folding;
-    qsizetype longestRun = 0;
-    for (const WildcardPattern& line : m_lines)
-        longestRun = std::max(longestRun, line.longestRunWithAnyCharacter());
-    constexpr qsizetype wordBits = 64;
-    return qint64(textLength) * std::max<qint64>(1, (longestRun + wordBits - 1) / wordBits) +
-           folding;
-}
-
-qint64 VLTextPattern::backtrackingCost(qsizetype textLength) const
-{
-    if (!m_expression || !m_expression->readsInSteps || m_expression->hasGivenUp())
-        return 0;
-    return matchLimit(lengthBits(textLength)) * stepCost;
+    return baseWork + workPerCharacter * qint64(textLength);
 }
 
 VLMatchBudget::VLMatchBudget(qint64 work)
@@ -228,6 +210,8 @@ VLMatchBudget::VLMatchBudget(qint64 work)
 VLMatchBudget::~VLMatchBudget()
 {
     t_currentBudget = m_previous;
+    if (m_previous && m_undecided)
+        m_previous->m_undecided = true;
 }
 
 bool VLMatchBudget::spend(qint64 work)
@@ -235,8 +219,8 @@ bool VLMatchBudget::spend(qint64 work)
     VLMatchBudget* budget = t_currentBudget;
     if (!budget)
         return true;
-    if (budget->m_spent || work > budget->m_left) {
-        budget->m_spent = true;
+    if (budget->m_undecided || work > budget->m_left) {
+        budget->m_undecided = true;
         return false;
     }
     budget->m_left -= work;
@@ -248,7 +232,8 @@ bool VLMatchBudget::spendOnComparing(qsizetype length, qsizetype otherLength)
     return spend(qint64(std::min(length, otherLength)) + 1);
 }
 
-bool VLMatchBudget::hasRefused()
+void VLMatchBudget::noteUndecided()
 {
-    return t_currentBudget && t_currentBudget->m_spent;
+    if (t_currentBudget)
+        t_currentBudget->m_undecided = true;
 }

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -62,14 +64,20 @@ TEST(RegularExpressionCost, FindsWhatReadsTheTextWithoutStepsAndCountsTheFixedSt
         {u"\\cA+", false, 1},
         // Lazy repeats, groups of every other kind and options.
         {u"a*?b+?c??", false, 3},
-        {u"(?:ab)+(?|c|d)(?<n>e)(?'m'f)(?P<o>g)(?i:h)(?i)i(?^)j", false, 10},
-        // Fixed repeats multiply, the branches of an alternative add up.
+        {u"(?:ab)+(?|c|d)(?<n>e)(?'m'f)(?P<o>g)(?i:h)(?i)i(?^)j", false, 9},
+        // Fixed repeats multiply; of the branches of an alternative, each tried after a step of
+        // its own, the longest counts, with what stands before and after the alternative.
         {u"a{1000}", false, 1000},
         {u"(?:ab){10}", false, 20},
         {u"(?:a{10}){10}", false, 100},
         {u"a{2,5}b", false, 3},
         {u"[abc]{5}", false, 5},
-        {u"a|bc", false, 3},
+        {u"a|bc", false, 2},
+        {u"a{5}|b{3}", false, 5},
+        {u"b{3}|a{5}|c", false, 5},
+        {u"x{2}(?:a{5}|b{3})y", false, 8},
+        {u"(?:a|bc){3}", false, 6},
+        {u"(?:a|(?:b{4}|c)d)e", false, 6},
         {u"\\d{4}-\\d{2}-\\d{2}", false, 10},
         {u"(?:a{1000}){3}", false, 3000},
         {u"\U0001F600{3}", false, 3},
@@ -83,5 +91,21 @@ TEST(RegularExpressionCost, FindsWhatReadsTheTextWithoutStepsAndCountsTheFixedSt
             EXPECT_EQ(cost.comparedWithoutChoice(), c.comparedWithoutChoice)
                 << qPrintable(expression);
         }
+    }
+}
+
+// A match tries each alternative at a place of the text, so its steps grow with their number:
+// every "|" that separates branches counts, and none that is only a character.
+TEST(RegularExpressionCost, CountsTheAlternatives)
+{
+    const std::pair<const char16_t*, qsizetype> cases[] = {
+        {u".*budget.*", 0},    {u".*(budget|co\u00fbt|d\u00e9pense).*", 2},
+        {u"a|b|(?:c|d)|e", 4}, {u"[|]\\|\\Q|\\E|x", 1},
+        {u"(?x)a # |\n|b", 1},
+    };
+    for (const auto& [expression, choices] : cases) {
+        const QString text = QString::fromUtf16(expression);
+        ASSERT_TRUE(QRegularExpression(text).isValid()) << qPrintable(text);
+        EXPECT_EQ(RegularExpressionCost(text).choices(), choices) << qPrintable(text);
     }
 }

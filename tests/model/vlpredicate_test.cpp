@@ -9,6 +9,7 @@
 #include "tests/support/testdata.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,13 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The entry's values as a count keeps them for the predicate.
+VLEntryValues keptValues(const VLEntryPredicate& predicate,
+                         const std::shared_ptr<VLMeetingEntry>& entry)
+{
+    return VLEntryValues(*entry, predicate.otherKeyPaths());
+}
 
 // Six entries: their titles, types, states, due dates, responsibles and a meeting link.
 struct Case
@@ -78,7 +86,7 @@ protected:
         const VLEntryPredicate prepared(*predicate);
         std::set<int> preparedMatches;
         for (qsizetype i = 0; i < project.entries.size(); ++i) {
-            if (prepared.matches(VLEntryValues(project.entries.at(i))))
+            if (prepared.matches(keptValues(prepared, project.entries.at(i))))
                 preparedMatches.insert(int(i) + 1);
         }
         EXPECT_EQ(preparedMatches, c.expected) << qPrintable(text);
@@ -194,7 +202,8 @@ TEST_F(VLPredicateTest, PreparedPredicatesSelectWhatTheGeneralEvaluationSelects)
         const VLEntryPredicate prepared(*predicate);
         for (qsizetype i = 0; i < project.entries.size(); ++i) {
             const auto& entry = project.entries.at(i);
-            EXPECT_EQ(prepared.matches(VLEntryValues(entry)), predicate->evaluateWithObject(*entry))
+            EXPECT_EQ(prepared.matches(keptValues(prepared, entry)),
+                      predicate->evaluateWithObject(*entry))
                 << qPrintable(text) << " entry " << i + 1;
         }
     }
@@ -229,36 +238,32 @@ TEST_F(VLPredicateTest, PatternsFromAFileMatchWithinABoundedCost)
         expectMatching(c);
 }
 
-// A regular expression that reached its limit on one text after another backtracks without
-// end: it matches nothing from then on, not even the texts it matched, and costs no more.
-TEST_F(VLPredicateTest, ARegularExpressionThatKeepsReachingItsLimitMatchesNothingFromThenOn)
+// A regular expression that reaches its step limit on a text leaves that text undecided, each
+// time it is tried, and matches the texts it matches however often it reached its limit on
+// others: nothing gives up for the life of the predicate.
+TEST_F(VLPredicateTest, ARegularExpressionThatReachesItsLimitLeavesThatTextUndecidedAlone)
 {
     project.entries.at(0)->setNotes(u"ok"_s);
     project.entries.at(1)->setNotes(QString(30, u'a') + u'!');
     const auto predicate = VLPredicate::fromFormat(u"notes MATCHES \"(a+)+b|ok\""_s);
     ASSERT_TRUE(predicate);
     const VLEntryPredicate prepared(*predicate);
-    const VLEntryValues matched(project.entries.at(0));
-    const VLEntryValues backtracking(project.entries.at(1));
-    ASSERT_TRUE(prepared.matches(matched));
-
-    const QStringList warnings = warningsDuring([&] {
-        for (int text = 0; text < VLTextPattern::limitsReachedBeforeGivingUp; ++text) {
-            EXPECT_FALSE(prepared.matches(backtracking));
-            EXPECT_EQ(prepared.matches(matched),
-                      text + 1 < VLTextPattern::limitsReachedBeforeGivingUp)
-                << "after " << text + 1 << " limits reached";
+    const VLEntryValues matched = keptValues(prepared, project.entries.at(0));
+    const VLEntryValues backtracking = keptValues(prepared, project.entries.at(1));
+    for (int text = 0; text < 25; ++text) {
+        SCOPED_TRACE(text);
+        for (const bool general : {false, true}) {
+            const auto test = [&](qsizetype entry, const VLEntryValues& values) {
+                const VLMatchBudget budget(values.testWork());
+                const bool matches = general
+                                         ? predicate->evaluateWithObject(*project.entries.at(entry))
+                                         : prepared.matches(values);
+                return budget.isUndecided() ? std::nullopt : std::optional(matches);
+            };
+            EXPECT_EQ(test(1, backtracking), std::nullopt) << "general " << general;
+            EXPECT_EQ(test(0, matched), std::optional(true)) << "general " << general;
         }
-        EXPECT_FALSE(prepared.matches(backtracking));
-    });
-    EXPECT_FALSE(predicate->evaluateWithObject(*project.entries.at(0)));
-    ASSERT_EQ(warnings.size(), 1) << qPrintable(warnings.join(u'\n'));
-    EXPECT_TRUE(warnings.front().contains(u"(a+)+b|ok"_s)) << qPrintable(warnings.front());
-
-    // The filter read again starts afresh.
-    const auto reread = VLPredicate::fromFormat(predicate->predicateFormat());
-    ASSERT_TRUE(reread);
-    EXPECT_TRUE(VLEntryPredicate(*reread).matches(matched));
+    }
 }
 
 TEST_F(VLPredicateTest, OtherSpellingsReadAsTheCanonicalForm)
@@ -498,7 +503,7 @@ TEST_F(VLPredicateTest, PreparedInOfTextsFindsWhatTheElementByElementComparisonF
             const bool expected = referenceIn(entry->title(), list, options);
             EXPECT_EQ(in.evaluateWithObject(*entry), expected)
                 << qPrintable(entry->title()) << " options " << options;
-            EXPECT_EQ(prepared.matches(VLEntryValues(entry)), expected)
+            EXPECT_EQ(prepared.matches(keptValues(prepared, entry)), expected)
                 << qPrintable(entry->title()) << " options " << options;
         }
     }
@@ -521,7 +526,7 @@ TEST_F(VLPredicateTest, InFoldsEachEntrysTextOnceWhateverTheListsLength)
     for (qsizetype i = 0; i < project.entries.size(); ++i) {
         if (in->evaluateWithObject(*project.entries.at(i)))
             general.insert(int(i) + 1);
-        if (prepared.matches(VLEntryValues(project.entries.at(i))))
+        if (prepared.matches(keptValues(prepared, project.entries.at(i))))
             kept.insert(int(i) + 1);
     }
     EXPECT_EQ(general, (std::set<int>{3}));
@@ -575,7 +580,7 @@ TEST_F(VLPredicateTest, LikeAnswersAsThePlainReadingOfTheFoldedTexts)
                 EXPECT_EQ(like.evaluateWithObject(*entry), expected)
                     << qPrintable(pattern) << " on " << qPrintable(entry->notes()) << " options "
                     << options;
-                EXPECT_EQ(prepared.matches(VLEntryValues(entry)), expected)
+                EXPECT_EQ(prepared.matches(keptValues(prepared, entry)), expected)
                     << qPrintable(pattern) << " on " << qPrintable(entry->notes()) << " options "
                     << options;
             }
@@ -614,7 +619,7 @@ TEST_F(VLPredicateTest, ContainsAndInOfATextFindWhatASearchOfTheFoldedTextsFinds
                                               : folded.contains(value, cs);
                     EXPECT_EQ(comparison.evaluateWithObject(*entry), expected)
                         << qPrintable(comparison.predicateFormat()) << " on " << qPrintable(value);
-                    EXPECT_EQ(prepared.matches(VLEntryValues(entry)), expected)
+                    EXPECT_EQ(prepared.matches(keptValues(prepared, entry)), expected)
                         << qPrintable(comparison.predicateFormat()) << " on " << qPrintable(value);
                 }
             }
@@ -646,7 +651,8 @@ TEST_F(VLPredicateTest, ARegularExpressionThatReadsWithoutStepsMatchesNothing)
 
 // Each character a repeat of one character reads, forwards or backwards, counts as a step:
 // an ordinary expression that backtracks through two such repeats over a long note reaches its
-// limit, and after ten notes gives up.
+// limit there, and leaves that note undecided however often it is tried, while it still
+// matches the short note.
 TEST_F(VLPredicateTest, EveryCharacterARepeatReadsCountsAsAStep)
 {
     project.entries.at(0)->setNotes(u"aXaX"_s);
@@ -654,15 +660,18 @@ TEST_F(VLPredicateTest, EveryCharacterARepeatReadsCountsAsAStep)
     const auto predicate = VLPredicate::fromFormat(u"notes MATCHES \".*a.*X\""_s);
     ASSERT_TRUE(predicate);
     const VLEntryPredicate prepared(*predicate);
-    const VLEntryValues matched(project.entries.at(0));
-    const VLEntryValues longNote(project.entries.at(1));
-    ASSERT_TRUE(prepared.matches(matched));
-    const QStringList warnings = warningsDuring([&] {
-        for (int text = 0; text < VLTextPattern::limitsReachedBeforeGivingUp; ++text)
+    const VLEntryValues matched = keptValues(prepared, project.entries.at(0));
+    const VLEntryValues longNote = keptValues(prepared, project.entries.at(1));
+    for (int text = 0; text < 20; ++text) {
+        {
+            const VLMatchBudget budget(longNote.testWork());
             EXPECT_FALSE(prepared.matches(longNote));
-    });
-    EXPECT_EQ(warnings.size(), 1) << qPrintable(warnings.join(u'\n'));
-    EXPECT_FALSE(prepared.matches(matched));
+            EXPECT_TRUE(budget.isUndecided());
+        }
+        const VLMatchBudget budget(matched.testWork());
+        EXPECT_TRUE(prepared.matches(matched));
+        EXPECT_FALSE(budget.isUndecided());
+    }
 }
 
 // Which predicates stay within the cost a stored filter may have: LIKE runs with "?", texts IN
@@ -684,7 +693,8 @@ TEST_F(VLPredicateTest, PatternsAndTextsBeyondTheBoundsAreTooCostly)
         {u"title IN {\"a\", \""_s + runOfA + u"\"}"_s, true},
         {u"notes MATCHES \"a{%1}\""_s.arg(most), true},
         {u"notes MATCHES \"a{%1}\""_s.arg(most + 1), false},
-        {u"notes MATCHES \"(?:ab){%1}|c\""_s.arg(most / 2), false},
+        {u"notes MATCHES \"(?:ab){%1}|c\""_s.arg(most / 2), true},
+        {u"notes MATCHES \"c(?:ab){%1}|c\""_s.arg(most / 2), false},
         {u"notes MATCHES \"(?=a)a\""_s, false},
         {u"notes MATCHES \"(\""_s, true},
         {u"state == 1 AND NOT (notes MATCHES \"a*+\")"_s, false},
@@ -698,7 +708,7 @@ TEST_F(VLPredicateTest, PatternsAndTextsBeyondTheBoundsAreTooCostly)
 }
 
 // A pattern taken from the record itself is not read with the filter: one beyond the bounds
-// matches nothing.
+// matches nothing and leaves its test undecided.
 TEST_F(VLPredicateTest, APatternFromTheRecordBeyondTheBoundsMatchesNothing)
 {
     const qsizetype most = VLTextPattern::maximumPatternLength;
@@ -709,14 +719,18 @@ TEST_F(VLPredicateTest, APatternFromTheRecordBeyondTheBoundsMatchesNothing)
     const auto predicate = VLPredicate::fromFormat(u"title LIKE notes"_s);
     ASSERT_TRUE(predicate);
     EXPECT_EQ(matching(*predicate), (std::set<int>{2}));
+    for (const int entry : {0, 1}) {
+        const VLMatchBudget budget(VLEntryValues::testWorkOf(*project.entries.at(entry)));
+        predicate->evaluateWithObject(*project.entries.at(entry));
+        EXPECT_EQ(budget.isUndecided(), entry == 0);
+    }
 }
 
 // A budget pays for the matches of every pattern tested under it, each match its cost before
 // it runs: a match it can pay for answers as without a budget; one it cannot, and every later
-// one, matches nothing without trying. The cost grows with the text, times the words of a "?"
-// run or the characters a regular expression compares between two choices; a regular
-// expression that backtracks beyond the few steps of an ordinary one pays every step its limit
-// allows.
+// one, matches nothing without trying and leaves the test undecided. The cost grows with the
+// text, times the words of a "?" run, or the step limit for the text times the characters a
+// regular expression compares between two choices; folding for case adds the text.
 TEST(VLMatchBudget, PaysForEachMatchBeforeItRunsAndRefusesWhatItCannot)
 {
     const QString text = QString(2000, u'a') + u'#';
@@ -724,46 +738,126 @@ TEST(VLMatchBudget, PaysForEachMatchBeforeItRunsAndRefusesWhatItCannot)
     {
         QString format;
         qint64 leastCostPerCharacter;
-        bool backtracks = false;
     } cases[] = {
         {u"notes CONTAINS \"#\""_s, 1},
         {u"notes LIKE[c] \"*A#\""_s, 2},
         {u"notes LIKE \"*"_s + QString(999, u'?') + u"#*\""_s, 16},
-        {u"notes MATCHES \"(?:.{998}#|.)*\""_s, 999, true},
-        {u"notes MATCHES \"(?:a|aa)*#\""_s,
-         VLTextPattern::matchLimitPerCharacter * VLTextPattern::stepCost, true},
-        {u"notes MATCHES \"a*#\""_s, 1},
+        {u"notes MATCHES \"(?:.{998}#|.)*\""_s, 999 * VLTextPattern::matchLimitPerCharacter},
+        {u"notes MATCHES \"(?:a|aa)*#\""_s, VLTextPattern::matchLimitPerCharacter},
         {u"title IN \"x"_s + text + u"\""_s, 1},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.format.left(40).toStdString());
         const auto predicate = VLPredicate::fromFormat(c.format);
-        ASSERT_TRUE(predicate && predicate->textPattern()) << qPrintable(c.format.left(40));
+        ASSERT_TRUE(predicate && predicate->textPattern());
         const VLTextPattern& pattern = *predicate->textPattern();
-        const qint64 cost = pattern.matchCost(text.size()) +
-                            (c.backtracks ? pattern.backtrackingCost(text.size()) : 0);
-        EXPECT_GE(cost, c.leastCostPerCharacter * text.size()) << qPrintable(c.format.left(40));
-        ASSERT_TRUE(pattern.matches(text)) << qPrintable(c.format.left(40));
+        const qint64 cost =
+            pattern.matchCost(text.size()) + (pattern.comparesCaseFolded() ? text.size() : 0);
+        EXPECT_GE(cost, c.leastCostPerCharacter * text.size());
+        ASSERT_TRUE(pattern.matches(text));
         {
             const VLMatchBudget budget(cost);
-            EXPECT_TRUE(pattern.matches(text)) << qPrintable(c.format.left(40));
-            EXPECT_FALSE(budget.isSpent()) << qPrintable(c.format.left(40));
-            // Nothing is left, and a refused match leaves the budget spent.
-            EXPECT_FALSE(pattern.matches(text)) << qPrintable(c.format.left(40));
-            EXPECT_TRUE(budget.isSpent()) << qPrintable(c.format.left(40));
-            EXPECT_FALSE(pattern.matches(u""_s)) << qPrintable(c.format.left(40));
+            EXPECT_TRUE(pattern.matches(text));
+            EXPECT_FALSE(budget.isUndecided());
+            // Nothing is left, and a refused match leaves the test undecided.
+            EXPECT_FALSE(pattern.matches(text));
+            EXPECT_TRUE(budget.isUndecided());
+            EXPECT_FALSE(pattern.matches(u""_s));
         }
         {
             const VLMatchBudget budget(cost - 1);
-            EXPECT_FALSE(pattern.matches(text)) << qPrintable(c.format.left(40));
-            EXPECT_TRUE(budget.isSpent()) << qPrintable(c.format.left(40));
+            EXPECT_FALSE(pattern.matches(text));
+            EXPECT_TRUE(budget.isUndecided());
         }
         // The budget ended with its scope.
-        EXPECT_TRUE(pattern.matches(text)) << qPrintable(c.format.left(40));
+        EXPECT_TRUE(pattern.matches(text));
+    }
+}
+
+// The work of a test grows with the record's texts: twenty ordinary conditions over a text of
+// any length are always decided, with the answer of a test without a budget, while the same
+// conditions a hundred times over, each costly per character, are undecided on a long text.
+TEST_F(VLPredicateTest, OrdinaryConditionsAreDecidedOverTextsOfAnyLength)
+{
+    const QString ordinary =
+        u"notes CONTAINS[cd] \"budget\" OR notes LIKE[c] \"*revue*\" OR "
+        u"notes MATCHES \".*budget.*\" OR notes MATCHES[c] \".*(livraison|échéance).*\" OR "
+        u"notes BEGINSWITH[cd] \"le\" OR notes ==[c] \"x\" OR title IN {\"a\", \"b\"} OR "
+        u"notes ENDSWITH \"fin\" OR notes LIKE \"*?udget*\" OR notes CONTAINS \"coût\""_s;
+    QStringList twenty{ordinary, ordinary};
+    QStringList costly;
+    for (int i = 0; i < 100; ++i)
+        costly << u"notes LIKE \"*"_s + QString(999, u'?') + u"#*\""_s;
+    const auto ordinaryPredicate = VLPredicate::fromFormat(twenty.join(u" OR "_s));
+    const auto costlyPredicate = VLPredicate::fromFormat(costly.join(u" OR "_s));
+    ASSERT_TRUE(ordinaryPredicate && costlyPredicate);
+    ASSERT_EQ(ordinaryPredicate->conditionCount(), 20);
+    const auto entry = project.entries.at(0);
+    const QString sentence = u"Le budget prévu a été revu ; la réunion fixe l'échéance. "_s;
+    for (const qsizetype length : {10, 200, 10000, 1000000}) {
+        SCOPED_TRACE(length);
+        entry->setNotes(sentence.repeated(length / sentence.size() + 1).left(length) + u'!');
+        // Near its end over a short note, the costly one may go either way.
+        const std::optional<bool> costlyDecided =
+            length == 200 ? std::nullopt : std::optional(length == 10);
+        for (const auto& [predicate, decided] : {std::pair{*ordinaryPredicate, std::optional(true)},
+                                                 {*costlyPredicate, costlyDecided}}) {
+            if (!decided)
+                continue;
+            const VLEntryPredicate prepared(predicate);
+            const VLEntryValues values = keptValues(prepared, entry);
+            const bool answer = prepared.matches(values);
+            const VLMatchBudget budget(values.testWork());
+            EXPECT_EQ(prepared.matches(values), answer);
+            EXPECT_EQ(budget.isUndecided(), !*decided);
+        }
+    }
+}
+
+// A regular expression of a few alternatives tries each of them at every place of the note, a
+// step each: over notes of any length, whether a keyword stands first, last or nowhere, it is
+// decided, with the answer of a match without limits.
+TEST_F(VLPredicateTest, AlternativesOfKeywordsAreDecidedOverLongNotes)
+{
+    const QString expressions[] = {
+        u".*(budget|coût).*"_s,
+        u".*(budget|coût|dépense).*"_s,
+        u".*(?:budget|coût|dépense|facture|devis).*"_s,
+        u".*(budget|coût|dépense|facture|devis|paiement|fournisseur).*"_s,
+    };
+    const QString sentence =
+        u"La réunion avec le client a porté sur les délais et les priorités. "_s;
+    const auto entry = project.entries.at(0);
+    for (const QString& expression : expressions) {
+        const auto predicate =
+            VLPredicate::fromFormat(u"notes MATCHES[c] \"%1\""_s.arg(expression));
+        ASSERT_TRUE(predicate && predicate->isCostBounded()) << qPrintable(expression);
+        const VLEntryPredicate prepared(*predicate);
+        const QRegularExpression unlimited(QRegularExpression::anchoredPattern(expression),
+                                           QRegularExpression::CaseInsensitiveOption);
+        for (const qsizetype length : {200, 1000, 2000, 2100, 4100, 8200, 40000}) {
+            for (const QString& placed : {u"%1"_s, u"Coût %1"_s, u"%1 Devis"_s}) {
+                const QString notes =
+                    placed.arg(sentence.repeated(length / sentence.size() + 1).left(length));
+                SCOPED_TRACE(qPrintable(expression + u" over "_s + placed.arg(length)));
+                entry->setNotes(notes);
+                const VLEntryValues values = keptValues(prepared, entry);
+                const bool expected = unlimited.match(notes).hasMatch();
+                for (const bool general : {false, true}) {
+                    const VLMatchBudget budget(values.testWork());
+                    EXPECT_EQ(general ? predicate->evaluateWithObject(*entry)
+                                      : prepared.matches(values),
+                              expected)
+                        << "general " << general;
+                    EXPECT_FALSE(budget.isUndecided()) << "general " << general;
+                }
+            }
+        }
     }
 }
 
 // Conditions that each cost a bounded amount add up: under one budget, an OR of conditions
-// that each fit gives up once their sum does not.
+// that each fit is undecided once their sum does not.
 TEST_F(VLPredicateTest, TheConditionsOfAPredicateShareOneBudget)
 {
     project.entries.at(0)->setNotes(QString(5000, u'a'));
@@ -774,17 +868,17 @@ TEST_F(VLPredicateTest, TheConditionsOfAPredicateShareOneBudget)
     ASSERT_TRUE(predicate && predicate->isCostBounded());
     const qint64 oneCondition = predicate->subpredicates().first().textPattern()->matchCost(5000);
     const VLEntryPredicate prepared(*predicate);
-    const VLEntryValues values(project.entries.at(0));
+    const VLEntryValues values = keptValues(prepared, project.entries.at(0));
     {
         const VLMatchBudget budget(10 * oneCondition);
         EXPECT_FALSE(prepared.matches(values));
-        EXPECT_FALSE(budget.isSpent());
+        EXPECT_FALSE(budget.isUndecided());
     }
     for (const bool general : {false, true}) {
         const VLMatchBudget budget(10 * oneCondition - 1);
         EXPECT_FALSE(general ? predicate->evaluateWithObject(*project.entries.at(0))
                              : prepared.matches(values));
-        EXPECT_TRUE(budget.isSpent()) << "general " << general;
+        EXPECT_TRUE(budget.isUndecided()) << "general " << general;
     }
 }
 
@@ -814,10 +908,59 @@ TEST(VLPredicateFolding, ALongTextFoldsAsAWhole)
     EXPECT_EQ(VLPredicate::foldedText(text, VLPredicate::DiacriticInsensitive), whole);
 }
 
-// Every comparison pays for the work it does, not only the matches of patterns: folding a
-// text's diacritics away, comparing it from its start or its end, ordering it, comparing two
-// texts of the entry, and looking for one within another. Under a budget short of that work
-// the comparison gives up; under one that covers it, it answers as without a budget.
+// Folding gives what decomposing the whole text and dropping its marks gives, for every
+// character of the first plane up to Latin Extended Additional, alone, among others, beside
+// marks of other blocks, and in text of other scripts.
+TEST(VLPredicateFolding, EachCharacterFoldsAsDecomposingTheWholeTextFoldsIt)
+{
+    const auto wholeFold = [](const QString& text) {
+        QString whole;
+        for (const QChar c : text.normalized(QString::NormalizationForm_D)) {
+            if (c.category() != QChar::Mark_NonSpacing)
+                whole.append(c);
+        }
+        return whole;
+    };
+    QString every;
+    for (char16_t c = 0x80; c < 0x1F00; ++c)
+        every.append(QChar(c));
+    const QString surroundings[] = {
+        u"%1"_s,       u"a%1\u0301b"_s,           u"\u00e9%1\u0316\u0301"_s,
+        u"%1\u20D0"_s, u"\u0391\u0301%1\u03ac"_s, u"\uAC00%1\U0001D165"_s};
+    for (const QString& around : surroundings) {
+        for (const QChar c : every) {
+            const QString text = around.arg(c);
+            ASSERT_EQ(VLPredicate::foldedText(text, VLPredicate::DiacriticInsensitive),
+                      wholeFold(text))
+                << "U+" << QString::number(c.unicode(), 16).toStdString() << " in "
+                << around.toStdString();
+        }
+        const QString text = around.arg(every).repeated(3);
+        EXPECT_EQ(VLPredicate::foldedText(text, VLPredicate::DiacriticInsensitive),
+                  wholeFold(text));
+    }
+}
+
+// A run of marks after one letter folds a piece at a time, each of a bounded length, as
+// decomposing the run whole would take time that grows with its square; the marks go, as a
+// whole fold drops them.
+TEST(VLPredicateFolding, ARunOfMarksFoldsInPiecesOfBoundedLength)
+{
+    // Marks above, below, and the two in turn, which decomposing puts in order: combining
+    // diacritical marks, and marks for symbols, which folding decomposes.
+    for (const QString& marks :
+         {u"\u0301"_s, u"\u0323"_s, u"\u0301\u0316"_s, u"\u20D0"_s, u"\u20D0\u20E8"_s}) {
+        const QString text = u"e"_s + marks.repeated(80000 / marks.size()) + u"t\u00e9"_s;
+        const TextWorkCounter work;
+        EXPECT_EQ(VLPredicate::foldedText(text, VLPredicate::DiacriticInsensitive), u"ete"_s);
+        EXPECT_LE(work.longestDecomposed(), 512);
+    }
+}
+
+// Every comparison of long texts pays for the work it does, not only the matches of
+// patterns: comparing two texts of the entry, ordering them, looking for one within another,
+// and looking a text up in a list. Under a budget short of that work the test is undecided;
+// under one that covers it, it answers as without a budget.
 TEST_F(VLPredicateTest, EveryComparisonPaysForItsWorkOnLongTexts)
 {
     const qsizetype length = 100000;
@@ -825,10 +968,10 @@ TEST_F(VLPredicateTest, EveryComparisonPaysForItsWorkOnLongTexts)
     entry->setNotes(QString(length, u'\u00e9'));
     entry->setTitle(QString(length, u'\u00e9'));
     const QString formats[] = {
-        u"notes BEGINSWITH[d] \"e\""_s,  u"notes ENDSWITH[cd] \"E\""_s,
-        u"notes ==[d] \"e\""_s,          u"notes <[d] \"f\""_s,
-        u"notes IN[d] {\"e\", \"f\"}"_s, u"notes == title"_s,
-        u"notes < title"_s,              u"title IN notes"_s,
+        u"notes == title"_s,
+        u"notes < title"_s,
+        u"title IN notes"_s,
+        u"notes IN[d] {\"e\", \"f\"}"_s,
     };
     for (const QString& format : formats) {
         SCOPED_TRACE(format.toStdString());
@@ -836,21 +979,20 @@ TEST_F(VLPredicateTest, EveryComparisonPaysForItsWorkOnLongTexts)
         ASSERT_TRUE(predicate);
         const bool answer = predicate->evaluateWithObject(*entry);
         const VLEntryPredicate prepared(*predicate);
+        const VLEntryValues values = keptValues(prepared, entry);
         for (const bool general : {false, true}) {
             SCOPED_TRACE(general ? "general" : "prepared");
-            // Fresh values each time: they keep the texts they folded.
             const auto matches = [&] {
-                return general ? predicate->evaluateWithObject(*entry)
-                               : prepared.matches(VLEntryValues(entry));
+                return general ? predicate->evaluateWithObject(*entry) : prepared.matches(values);
             };
             {
                 const VLMatchBudget budget(length / 2);
                 matches();
-                EXPECT_TRUE(budget.isSpent());
+                EXPECT_TRUE(budget.isUndecided());
             }
             const VLMatchBudget budget(100 * length);
             EXPECT_EQ(matches(), answer);
-            EXPECT_FALSE(budget.isSpent());
+            EXPECT_FALSE(budget.isUndecided());
         }
     }
 }

@@ -25,7 +25,6 @@
 #include "workspaces/perform/vlarchivecardattachments.h"
 #include "workspaces/perform/vlarchivecontroller.h"
 #include "workspaces/perform/vlarchiveentriesmodel.h"
-#include "workspaces/perform/vlfiltercounter.h"
 #include "workspaces/perform/vlpredicateeditor.h"
 
 #include <QDir>
@@ -272,21 +271,34 @@ TEST_F(ArchiveTest, TheEditorsPredicateLastsUntilANewSearch)
     EXPECT_FALSE(archive().currentEntryFilterPredicate().has_value());
 }
 
-// Patterns that cost more over the archived notes than a filter's count may spend list no
-// part of the entries and say why.
-TEST_F(ArchiveTest, AnEditorPredicateCostlierThanAListMaySpendListsNothing)
+// An editor predicate undecided on an archived note, where its regular expression takes steps
+// as the cube of the note's "x"s, lists no part of the entries and says why.
+TEST_F(ArchiveTest, AnEditorPredicateUndecidedOnANoteListsNothing)
 {
     selectRows({0});
-    archive().currentMeeting()->entries().first()->setNotes(
-        QString(VLFilterCounter::workPerCount / 500, u'a'));
-    archive().searchFor(u"a"_s);
+    archive().currentMeeting()->entries().first()->setNotes(u"x "_s.repeated(100));
+    archive().searchFor(u"x"_s);
     archive().onAddPredicatesClicked();
     archive().predicateEditor().setObjectValue(
-        *VLPredicate::fromFormat(u"notes MATCHES \"(?:.{998}#|.)*\""_s));
+        *VLPredicate::fromFormat(u"notes MATCHES \"(?:.*x){3}y|.*\""_s));
     emit archive().predicateEditor().predicateEdited();
     EXPECT_TRUE(entryRows().isEmpty());
     EXPECT_EQ(archive().statusText(),
               Strings::text(u"VLPerformViewStrings"_s, u"FilterListGaveUp"_s));
+}
+
+// A search finds its text at the end of a long archived note with diacritics, which it reads
+// whole.
+TEST_F(ArchiveTest, ASearchReadsALongAccentedNoteWhole)
+{
+    selectRows({0});
+    const auto entry = archive().currentMeeting()->entries().first();
+    entry->setNotes(u"Réunion de l'équipe, café. "_s.repeated(80000) + u"Budget révisé"_s);
+    archive().searchFor(u"budget revise"_s);
+    EXPECT_EQ(archive().statusText(), QString());
+    EXPECT_TRUE(std::ranges::any_of(entryRows(), [&entry](const QString& row) {
+        return row.contains(entry->title());
+    })) << qPrintable(entryRows().join(u", "_s));
 }
 
 // Many conditions keep the search strip to half the pane, scrolling its rows; the window keeps

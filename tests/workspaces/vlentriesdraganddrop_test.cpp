@@ -9,6 +9,7 @@
 #include "tests/support/mousedrag.h"
 #include "tests/support/recorders.h"
 #include "tests/support/sampleproject.h"
+#include "tests/workspaces/filtercounts.h"
 #include "tests/workspaces/performtestsupport.h"
 #include "workspaces/common/draggedfilesmimedata.h"
 #include "workspaces/perform/vlentriesdraganddrop.h"
@@ -296,6 +297,7 @@ TEST_F(EntriesDragAndDropTest, ADroppedParticipantIsCountedInTheLists)
     nextEvent();
     const VLFiltersListModel& lists = perform().filtersModel();
     const auto countOfTheirs = [&] {
+        EXPECT_TRUE(filterCountsShown(lists));
         return lists.rows().at(perform().rowIndexOfFilter(theirs.get())).itemCount;
     };
     const quint64 before = countOfTheirs();

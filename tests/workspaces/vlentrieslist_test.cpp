@@ -7,7 +7,6 @@
 #include "tests/support/workspacetest.h"
 #include "workspaces/perform/vlentrieslist.h"
 #include "workspaces/perform/vlentrytablecellview.h"
-#include "workspaces/perform/vlfiltercounter.h"
 
 #include <QFontMetricsF>
 #include <QTimeZone>
@@ -112,28 +111,51 @@ TEST_F(EntriesListTest, ChoosesTheCandidatesAndTheStatusText)
     }
 }
 
-// A filter whose patterns cost more over the entries than a count may spend lists nothing
-// and says why, whether chosen alone or with a search, rather than showing a part of its
-// entries; an affordable one lists the same entries.
-TEST_F(EntriesListTest, AFilterCostlierThanAListMaySpendListsNothing)
+// A filter undecided on an entry's text, where its regular expression takes steps as the cube
+// of the note's "x"s, lists nothing and says why, whether chosen alone or with a search, rather
+// than showing a part of its entries as the whole; one decided on every entry lists them.
+TEST_F(EntriesListTest, AFilterUndecidedOnAnEntryListsNothing)
 {
     const auto& entries = window.project().entries();
-    entries.at(3)->setNotes(QString(VLFilterCounter::workPerCount / 500, u'a'));
-    for (const QString& search : {QString(), u"a"_s}) {
+    entries.at(3)->setNotes(u"x "_s.repeated(100));
+    for (const QString& search : {QString(), u"x"_s}) {
         SCOPED_TRACE(search.toStdString());
         VLEntriesListQuery query;
         query.hasFilter = true;
         query.searchString = search;
-        query.filterPredicate = *VLPredicate::fromFormat(u"notes MATCHES \"(?:.{998}#|.)*\""_s);
+        query.filterPredicate = *VLPredicate::fromFormat(u"notes MATCHES \"(?:.*x){3}y|.*\""_s);
         const VLEntriesList list = vlentries::buildEntriesList(entries, query);
         EXPECT_TRUE(list.rows.isEmpty());
         EXPECT_EQ(list.statusKey, u"FilterListGaveUp"_s);
-        EXPECT_FALSE(vlentries::listsEntry(query, *entries.at(3)));
+        EXPECT_EQ(vlentries::listsEntry(query, *entries.at(3)), std::nullopt);
 
         query.filterPredicate = *VLPredicate::fromFormat(u"notes MATCHES \".*\""_s);
         EXPECT_TRUE(uids(vlentries::buildEntriesList(entries, query)).contains(3));
-        EXPECT_TRUE(vlentries::listsEntry(query, *entries.at(3)));
+        EXPECT_EQ(vlentries::listsEntry(query, *entries.at(3)), std::optional(true));
     }
+}
+
+// A search over many long notes with diacritics, and an ordinary filter with it, list every
+// entry they hold, however long the notes together.
+TEST_F(EntriesListTest, ASearchOverManyLongAccentedNotesListsEveryEntry)
+{
+    std::map<quint64, std::shared_ptr<VLMeetingEntry>> entries;
+    const QString note = u"Le café de l'équipe, réunion à préparer. "_s.repeated(250);
+    for (quint64 uid = 1; uid <= 200; ++uid) {
+        auto entry = std::make_shared<VLMeetingEntry>();
+        entry->setUid(uid);
+        entry->setTitle(u"Entrée %1"_s.arg(uid));
+        entry->setNotes(uid % 4 ? note : note + u" Budget révisé."_s);
+        entries[uid] = entry;
+    }
+    VLEntriesListQuery query;
+    query.hasFilter = true;
+    query.searchString = u"budget revise"_s;
+    EXPECT_EQ(vlentries::buildEntriesList(entries, query).rows.size(), 50);
+    query.filterPredicate = *VLPredicate::fromFormat(u"notes CONTAINS[cd] \"equipe\""_s);
+    const VLEntriesList list = vlentries::buildEntriesList(entries, query);
+    EXPECT_EQ(list.rows.size(), 50);
+    EXPECT_EQ(list.statusKey, u"NoEntriesFound"_s);
 }
 
 TEST_F(EntriesListTest, SortsByAStoredKeyEntriesLackAsByUid)

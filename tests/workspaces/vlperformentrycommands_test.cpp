@@ -10,6 +10,7 @@
 #include "tests/support/dialoganswerer.h"
 #include "tests/support/menupicker.h"
 #include "tests/support/sampleproject.h"
+#include "tests/workspaces/filtercounts.h"
 #include "tests/workspaces/performtestsupport.h"
 #include "workspaces/perform/vlmeetingsoutlinemodel.h"
 
@@ -374,17 +375,18 @@ TEST_F(EntryCommandsTest, DeletingOrDuplicatingManyEntriesCountsTheListsOnceASte
     }
     ASSERT_GE(allRow, 0);
     QList<quint64> countsShown;
-    QObject::connect(&lists, &QAbstractItemModel::dataChanged, &lists,
-                     [&](const QModelIndex& topLeft) {
-                         if (topLeft.row() == allRow)
-                             countsShown << lists.rows().at(allRow).itemCount;
-                     });
+    QObject::connect(
+        &lists, &QAbstractItemModel::dataChanged, &lists, [&](const QModelIndex& topLeft) {
+            if (topLeft.row() == allRow && topLeft.data(VLFiltersListModel::CountRole).isValid())
+                countsShown << lists.rows().at(allRow).itemCount;
+        });
     const auto step = [&](const std::function<void()>& command) {
         countsShown.clear();
         command();
-        nextEvent();
+        EXPECT_TRUE(filterCountsShown(lists));
         return countsShown;
     };
+    EXPECT_TRUE(filterCountsShown(lists));
     const quint64 entries = window.project().entries().size();
     ASSERT_GE(entries, 6u);
     ASSERT_EQ(lists.rows().at(allRow).itemCount, entries);

@@ -18,6 +18,7 @@
 #include "tests/support/keyboard.h"
 #include "tests/support/menupicker.h"
 #include "tests/support/workspacetest.h"
+#include "tests/workspaces/filtercounts.h"
 #include "undo/dvundomanager.h"
 #include "workspaces/perform/vlentrieslistmodel.h"
 #include "workspaces/perform/vlentryinspectorcontroller.h"
@@ -119,23 +120,25 @@ protected:
         nextEvent();
         return filter;
     }
-    // A custom filter whose regular expression backtracks over the entry's note, made longer
-    // than a count may spend on it, so that counting and listing the filter give up.
+    // A custom filter whose regular expression, which any other text matches, takes steps as
+    // the cube of the "x"s of the entry's note, given a hundred: the filter is undecided on
+    // that entry alone, and counting and listing it give up there.
     std::shared_ptr<VLMeetingEntryFilter> addFilterThatGivesUpOver(
         const std::shared_ptr<VLMeetingEntry>& entry)
     {
         const auto costly = addCustomFilter(u"Costly"_s);
         document().changeEntryFilterValueForKey(
-            costly,
-            QVariant::fromValue(*VLPredicate::fromFormat(u"notes MATCHES \"(?:.{998}#|.)*\""_s)),
-            u"predicate"_s);
-        document().changeMeetingEntryValueForKey(
-            entry, QString(VLFilterCounter::workPerCount / 500, u'a'), u"notes"_s);
+            costly, QVariant::fromValue(*VLPredicate::fromFormat(cubicExpression)), u"predicate"_s);
+        document().changeMeetingEntryValueForKey(entry, u"x "_s.repeated(100), u"notes"_s);
         return costly;
     }
+    static inline const QString cubicExpression = u"notes MATCHES \"(?:.*x){3}y|.*\""_s;
+    // The counts come from a worker: the rows show them once it handed them in.
+    void waitForCounts() const { EXPECT_TRUE(filterCountsShown(perform().filtersModel())); }
     // Each row counts the entries its filter's predicate holds, as a full count finds them.
     void expectCountsAsEvaluated() const
     {
+        ASSERT_TRUE(filterCountsShown(perform().filtersModel()));
         for (qsizetype row = 0; row < rows().size(); ++row) {
             const auto filter = filterAt(row);
             quint64 expected = 0;
@@ -274,6 +277,7 @@ TEST_F(PerformFiltersTest, ShowsTheFixedListsThenTheProjectsFilters)
     EXPECT_EQ(rows().at(0).rowHeight, VLSmartLists::filterRowHeight);
     EXPECT_EQ(filterAt(0)->filterName(), u"SmartListInbox");
     EXPECT_EQ(filterAt(10)->filterName(), u"SmartListAll");
+    waitForCounts();
     EXPECT_EQ(rows().at(10).itemCount, project().entries().size());
 
     addCustomFilter(u"First"_s);
@@ -300,6 +304,7 @@ TEST_F(PerformFiltersTest, ClickingARowShowsItsEntries)
     for (int row = 0; row < perform().entriesModel().rowCount(); ++row)
         shown += perform().entriesModel().entryAt(row) ? 1 : 0;
     EXPECT_GT(shown, 0u);
+    waitForCounts();
     EXPECT_EQ(shown, rows().at(1).itemCount);
 
     // A separator is no filter.
@@ -310,6 +315,7 @@ TEST_F(PerformFiltersTest, ClickingARowShowsItsEntries)
 TEST_F(PerformFiltersTest, CountsFollowAnEntryChange)
 {
     clickRow(0);
+    waitForCounts();
     const quint64 inbox = rows().at(0).itemCount;
     const quint64 obsolete = rows().at(1).itemCount;
     std::shared_ptr<VLMeetingEntry> waiting;
@@ -319,7 +325,7 @@ TEST_F(PerformFiltersTest, CountsFollowAnEntryChange)
     }
     ASSERT_TRUE(waiting);
     document().changeMeetingEntryValueForKey(waiting, 4, u"state"_s);
-    nextEvent();
+    waitForCounts();
     EXPECT_EQ(rows().at(0).itemCount, inbox - 1);
     EXPECT_EQ(rows().at(1).itemCount, obsolete + 1);
 }
@@ -336,7 +342,7 @@ TEST_F(PerformFiltersTest, CountsFollowEditsAndChangesMadeWithoutNotifications)
     const auto second = std::next(project().entries().begin())->second;
 
     document().changeMeetingEntryValueForKey(first, u"Zebra crossing"_s, u"title"_s);
-    nextEvent();
+    waitForCounts();
     EXPECT_EQ(rows().at(12).itemCount, 1u);
     expectCountsAsEvaluated();
 
@@ -346,6 +352,7 @@ TEST_F(PerformFiltersTest, CountsFollowEditsAndChangesMadeWithoutNotifications)
         document().changeMeetingEntryValueForKey(second, 4, u"state"_s);
     }
     perform().updateFilterCounts();
+    waitForCounts();
     EXPECT_EQ(rows().at(12).itemCount, 2u);
     expectCountsAsEvaluated();
 
@@ -476,6 +483,7 @@ TEST_P(EntryChangeCountTest, KeepsFullCountsAndRedrawsTheMeetingsWhoseCountChang
     QSignalSpy redrawn(&perform().meetingsModel(), &QAbstractItemModel::dataChanged);
     const auto check = [&](const char* step, const std::function<void()>& act) {
         SCOPED_TRACE(step);
+        waitForCounts();
         const QList<quint64> countsBefore = filterCounts();
         const QList<qsizetype> meetingCountsBefore = meetingEntryCounts();
         redrawn.clear();
@@ -544,6 +552,20 @@ QList<quint64> fullCount(const CounterState& state)
         for (const auto& [uid, entry] : state.entries)
             count += filter && filter->predicate().evaluateWithObject(*entry) ? 1 : 0;
         counts.append(count);
+    }
+    return counts;
+}
+
+// Counts every list, waiting until each count is known.
+QList<quint64> counted(CounterState& state)
+{
+    state.counter.count(state.entries, state.filters);
+    state.counter.waitUntilComplete();
+    QList<quint64> counts;
+    for (qsizetype row = 0; row < state.filters.size(); ++row) {
+        const std::optional<quint64> count = state.counter.count(row);
+        EXPECT_TRUE(count) << "row " << row;
+        counts.append(count.value_or(0));
     }
     return counts;
 }
@@ -623,122 +645,124 @@ TEST_P(FilterCounterTest, CountsAsAFullCountAfterTheStepAndAfterALaterChange)
     for (const auto& [uid, value] : {std::pair{1, 0}, {2, 0}, {3, 4}, {4, 1}})
         state.entries[uid] = entryInState(uid, value);
     state.filters = {filterOf(u"state = 0"_s), nullptr, filterOf(u"state = 4"_s)};
-    ASSERT_EQ(state.counter.count(state.entries, state.filters), fullCount(state));
+    ASSERT_EQ(counted(state), fullCount(state));
 
     GetParam().step(state);
-    EXPECT_EQ(state.counter.count(state.entries, state.filters), fullCount(state));
+    EXPECT_EQ(counted(state), fullCount(state));
     // A change told entry by entry builds on what the step left.
     changeState(state, 4, 0);
-    EXPECT_EQ(state.counter.count(state.entries, state.filters), fullCount(state));
+    EXPECT_EQ(counted(state), fullCount(state));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, FilterCounterTest, ::testing::ValuesIn(counterCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Stored filters whose conditions each lie within the bounds, but whose count over a long note
-// costs more than a count may spend: a regular expression comparing about 1,000 characters
-// between two choices, and one hundred ORed LIKE conditions each with a run of 999 "?". Each
-// gives up and counts nothing, also after a told change, while the other rows count right; a
-// count of every entry after the note shrank tries them again.
-TEST(FilterCounterBudgetTest, AFilterCostlierThanACountMaySpendGivesUpAlone)
+// 10,000 entries with French notes of about 200 characters, half of them about the budget, and
+// three ordinary filters that ignore case and diacritics, with more the same: every count is
+// that of the general evaluation, none undecided.
+TEST(FilterCounterTest, OrdinaryFiltersOverTenThousandFrenchEntriesCountExactly)
 {
-    QStringList likes;
-    for (int i = 0; i < 100; ++i)
-        likes << u"notes LIKE \"*"_s + QString(999, u'?') + u"#*\""_s;
+    const QStringList notes{
+        u"Le budget prévisionnel a été présenté à l'équipe et sera revu la semaine prochaine. "
+        u"La réunion avec le client a porté sur les délais de livraison et les priorités."_s,
+        u"Les fournisseurs ont signalé un retard ; une nouvelle échéance est à fixer avant la "
+        u"réunion. Coût estimé à 12 500 euros, à valider par la direction générale."_s,
+    };
+    CounterState state;
+    for (quint64 uid = 1; uid <= 10000; ++uid) {
+        auto entry = entryInState(uid, int(uid % 5));
+        entry->setTitle(u"Décision n° %1"_s.arg(uid));
+        entry->setNotes(notes.at(uid % 2) + QString::number(uid));
+        state.entries[uid] = entry;
+    }
+    for (const QString& format :
+         {u"notes CONTAINS[cd] \"budget\""_s, u"notes CONTAINS[cd] \"reunion\""_s,
+          u"notes CONTAINS[cd] \"echeance\""_s, u"title BEGINSWITH[cd] \"decision\""_s,
+          u"notes LIKE[cd] \"*equipe*\""_s, u"notes MATCHES \".*budget.*\""_s,
+          u"notes MATCHES[cd] \".*(cout|budget).*\""_s, u"title ==[c] \"DÉCISION N° 7\""_s,
+          u"state IN {1, 2} AND notes CONTAINS[cd] \"client\""_s})
+        state.filters.append(filterOf(format));
+    const QList<quint64> counts = counted(state);
+    EXPECT_EQ(counts, fullCount(state));
+    EXPECT_EQ(counts.first(), 5000u);
+    for (qsizetype row = 0; row < state.filters.size(); ++row)
+        EXPECT_EQ(state.counter.undecidedCount(row), 0u) << "row " << row;
+}
+
+// A regular expression whose steps grow as the cube of the "x"s of a text reaches its limit on
+// a note of a hundred: the filter is undecided on that entry alone, which it does not count,
+// however often the entries are counted; the other entries and lists count as they are. Once
+// the long note goes, told or found, the filter counts it again.
+TEST(FilterCounterTest, AFilterIsUndecidedOnTheTextWhereItReachesItsLimitAlone)
+{
     CounterState state;
     for (quint64 uid = 1; uid <= 4; ++uid) {
         state.entries[uid] = entryInState(uid, 0);
-        state.entries[uid]->setNotes(QString(1000, u'b') + u'#');
+        state.entries[uid]->setNotes(u"a short note #%1"_s.arg(uid));
     }
     const auto longNote = state.entries.at(1);
-    longNote->setNotes(QString(VLFilterCounter::workPerCount / 500, u'a'));
-    state.filters = {filterOf(u"notes MATCHES \"(?:.{998}#|.)*\""_s),
-                     filterOf(likes.join(u" OR "_s)), filterOf(u"state = 0"_s),
+    longNote->setNotes(u"x "_s.repeated(100));
+    state.filters = {filterOf(u"notes MATCHES \"(?:.*x){3}y|.*\""_s), filterOf(u"state = 0"_s),
                      filterOf(u"notes CONTAINS \"#\""_s)};
-    const QList<quint64> gaveUpCounts{0, 0, 4, 3};
-    ASSERT_EQ(fullCount(state), (QList<quint64>{4, 3, 4, 3}));
-    EXPECT_EQ(state.counter.count(state.entries, state.filters), gaveUpCounts);
-
+    for (int count = 0; count < 12; ++count) {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(counted(state), (QList<quint64>{3, 4, 3}));
+        EXPECT_EQ(state.counter.undecidedCount(0), 1u);
+        EXPECT_EQ(state.counter.undecidedCount(1), 0u);
+        state.counter.invalidate();
+    }
     changeState(state, 2, 1);
-    changeState(state, 1, 1);
-    EXPECT_EQ(state.counter.count(state.entries, state.filters), (QList<quint64>{0, 0, 2, 3}));
+    EXPECT_EQ(counted(state), (QList<quint64>{3, 3, 3}));
+    EXPECT_EQ(state.counter.undecidedCount(0), 1u);
 
-    longNote->setNotes(u"short"_s);
-    state.counter.invalidate();
-    EXPECT_EQ(state.counter.count(state.entries, state.filters), fullCount(state));
-}
-
-// One count of every list is bounded as a whole: twenty filters that each would fit within a
-// count's work, but not together, compare no more than one count may, some of them giving up,
-// and a cheap list after them still counts. The lists that gave up are not tried again when an
-// entry comes or the lists are recounted, only when their own predicate, or the texts of the
-// entries, change.
-TEST(FilterCounterBudgetTest, ACountOfEveryListIsBoundedAsAWholeAndGivingUpLasts)
-{
-    CounterState state;
-    for (quint64 uid = 1; uid <= 2; ++uid)
-        state.entries[uid] = entryInState(uid, 0);
-    const auto longNote = state.entries.at(1);
-    const qsizetype noteLength = VLFilterCounter::workPerCount / 10;
-    longNote->setNotes(QString(noteLength, u'a'));
-    for (int i = 0; i < 20; ++i)
-        state.filters.append(filterOf(u"notes CONTAINS \"#%1\""_s.arg(i)));
-    state.filters.append(filterOf(u"state = 0"_s));
-    const auto compared = [&state] {
-        const TextWorkCounter work;
-        state.counter.count(state.entries, state.filters);
-        return work.comparisons();
-    };
-    const auto gaveUpRows = [&state] {
-        qsizetype rows = 0;
-        for (qsizetype row = 0; row < state.filters.size(); ++row)
-            rows += state.counter.gaveUp(row) ? 1 : 0;
-        return rows;
-    };
-
-    EXPECT_LE(compared(), VLFilterCounter::workPerCount);
-    const qsizetype gaveUp = gaveUpRows();
-    EXPECT_GT(gaveUp, 0);
-    EXPECT_FALSE(state.counter.gaveUp(20));
-    EXPECT_EQ(state.counter.count(state.entries, state.filters).last(), 2u);
-
-    // An entry added, told or not, and the lists recounted: only the lists that counted read
-    // the long note again.
-    const qint64 countedAgain = (20 - gaveUp + 1) * qint64(noteLength);
-    state.entries[3] = entryInState(3, 0);
-    EXPECT_LT(compared(), countedAgain);
-    state.counter.invalidate();
-    EXPECT_LT(compared(), countedAgain);
-    state.counter.entryDidChange(*state.entries.at(3));
-    compared();
-    changeState(state, 2, 1);
-    compared();
-    EXPECT_EQ(gaveUpRows(), gaveUp);
-    EXPECT_EQ(state.counter.count(state.entries, state.filters).last(), 2u);
-
-    // A new predicate is tried.
-    ASSERT_TRUE(state.counter.gaveUp(0));
-    state.filters[0] = filterOf(u"state = 1"_s);
-    compared();
-    EXPECT_FALSE(state.counter.gaveUp(0));
-    EXPECT_EQ(state.counter.count(state.entries, state.filters).first(), 1u);
-
-    // Texts changed since: told, or found at a count of every entry.
     for (const bool told : {true, false}) {
         SCOPED_TRACE(told ? "told" : "found");
-        longNote->setNotes(QString(noteLength, u'a'));
-        state.counter.invalidate();
-        compared();
-        ASSERT_GT(gaveUpRows(), 0);
-        longNote->setNotes(u"short #3"_s);
+        longNote->setNotes(u"short again"_s);
         if (told)
             state.counter.entryDidChange(*longNote);
         else
             state.counter.invalidate();
-        compared();
-        EXPECT_EQ(gaveUpRows(), 0);
-        EXPECT_EQ(state.counter.count(state.entries, state.filters), fullCount(state));
+        EXPECT_EQ(counted(state), fullCount(state));
+        EXPECT_EQ(state.counter.undecidedCount(0), 0u);
+        longNote->setNotes(u"x "_s.repeated(100));
+        state.counter.entryDidChange(*longNote);
+        counted(state);
+        EXPECT_EQ(state.counter.undecidedCount(0), 1u);
     }
+    // Its filter gone, the row that takes its place counts every entry.
+    state.filters[0] = filterOf(u"notes CONTAINS \"x\""_s);
+    EXPECT_EQ(counted(state), fullCount(state));
+    EXPECT_EQ(state.counter.undecidedCount(0), 0u);
+}
+
+// Once counted, an entry added, changed or removed is tested again alone, against every list,
+// and a list whose predicate changed alone, against every entry; reading every entry again
+// tests again those whose values changed.
+TEST(FilterCounterTest, TestsAgainOnlyWhatChanged)
+{
+    CounterState state;
+    for (quint64 uid = 1; uid <= 1000; ++uid)
+        state.entries[uid] = entryInState(uid, int(uid % 5));
+    for (const QString& format : {u"state = 0"_s, u"state = 4"_s, u"title CONTAINS \"a\""_s})
+        state.filters.append(filterOf(format));
+    const qint64 rows = state.filters.size();
+    const auto testedFor = [&state](const std::function<void()>& change) {
+        const quint64 before = state.counter.answersTaken();
+        change();
+        EXPECT_EQ(counted(state), fullCount(state));
+        return qint64(state.counter.answersTaken() - before);
+    };
+    EXPECT_EQ(testedFor([] {}), 1000 * rows);
+    EXPECT_EQ(testedFor([] {}), 0);
+    EXPECT_EQ(testedFor([&] { state.entries[1001] = entryInState(1001, 0); }), rows);
+    EXPECT_EQ(testedFor([&] { changeState(state, 5, 4); }), rows);
+    EXPECT_EQ(testedFor([&] { state.entries.erase(7); }), 0);
+    EXPECT_EQ(testedFor([&] { state.filters[1] = filterOf(u"state = 3"_s); }), 1000);
+    EXPECT_EQ(testedFor([&] {
+                  state.entries.at(9)->setTitle(u"a title"_s);
+                  state.counter.invalidate();
+              }),
+              rows);
 }
 
 TEST_F(PerformFiltersTest, RemakesTheDaysAndTheAuthorsListsKeepingTheSelection)
@@ -793,7 +817,7 @@ TEST_F(PerformFiltersTest, StoredFilterNamingAnUnknownKeyMatchesNothing)
     const auto foreign = addCustomFilter(u"Foreign"_s);
     document().changeEntryFilterValueForKey(
         foreign, QVariant::fromValue(*VLPredicate::fromFormat(u"colour == nil"_s)), u"predicate"_s);
-    nextEvent();
+    waitForCounts();
     EXPECT_EQ(rows().at(12).itemCount, 0u);
     clickRow(12);
     EXPECT_EQ(perform().currentFilter(), foreign);
@@ -827,18 +851,21 @@ TEST_F(PerformFiltersTest, RowsTellARefusedFilterAndARegularExpressionThatGaveUp
             VLRefusedPredicate{u"title MATCHES \"(a\""_s, VLPredicateRefusal::InvalidPattern}),
         u"predicate"_s);
     {
-        // Every entry makes the expression reach its limit.
+        // Two entries make the expression reach its limit.
         VLChangeBatch batch(document(), u"UndoChangeEntryNotes"_s);
         for (const auto& [uid, entry] : project().entries())
+            document().changeMeetingEntryValueForKey(entry, u"ok"_s, u"notes"_s);
+        for (const auto& entry :
+             {project().entries().begin()->second, std::next(project().entries().begin())->second})
             document().changeMeetingEntryValueForKey(entry, QString(QString(30, u'a') + u'!'),
                                                      u"notes"_s);
     }
-    ASSERT_GE(project().entries().size(), size_t(VLTextPattern::limitsReachedBeforeGivingUp));
+    perform().updateFilterCounts();
     document().changeEntryFilterValueForKey(
         backtracking,
         QVariant::fromValue(*VLPredicate::fromFormat(u"notes MATCHES \"(a+)+b|ok\""_s)),
         u"predicate"_s);
-    nextEvent();
+    waitForCounts();
 
     const VLFiltersListModel& model = perform().filtersModel();
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&perform().filtersTable());
@@ -849,7 +876,7 @@ TEST_F(PerformFiltersTest, RowsTellARefusedFilterAndARegularExpressionThatGaveUp
         EXPECT_EQ(index.data().toString(), filter->title());
         QAccessibleInterface* cell = list->tableInterface()->cellAt(row, 0);
         EXPECT_TRUE(cell);
-        EXPECT_EQ(cell ? cell->text(QAccessible::Name) : QString(), filter->title());
+        EXPECT_TRUE(cell && cell->text(QAccessible::Name).startsWith(filter->title() + u", "_s));
         const QString description = cell ? cell->text(QAccessible::Description) : QString();
         EXPECT_EQ(index.data(Qt::ToolTipRole).toString().isEmpty(), description.isEmpty());
         return description;
@@ -860,8 +887,11 @@ TEST_F(PerformFiltersTest, RowsTellARefusedFilterAndARegularExpressionThatGaveUp
     EXPECT_TRUE(warning(costly).contains(QString::number(VLTextPattern::maximumPatternLength)))
         << qPrintable(warning(costly));
     EXPECT_NE(warning(costly), warning(refused));
-    EXPECT_FALSE(warning(backtracking).isEmpty());
-    EXPECT_NE(warning(backtracking), warning(refused));
+    // Undecided on the two entries alone, which it does not count.
+    EXPECT_EQ(warning(backtracking), performText(u"FilterPatternGaveUpFormat"_s).arg(2));
+    EXPECT_EQ(model.index(int(perform().rowIndexOfFilter(backtracking.get())))
+                  .data(VLFiltersListModel::CountRole),
+              QVariant(quint64(project().entries().size() - 2)));
     EXPECT_FALSE(warning(invalid).isEmpty());
     EXPECT_NE(warning(invalid), warning(costly));
     EXPECT_NE(warning(invalid), warning(backtracking));
@@ -877,18 +907,22 @@ TEST_F(PerformFiltersTest, RowsTellARefusedFilterAndARegularExpressionThatGaveUp
     EXPECT_FALSE(warning(refused).isEmpty());
 }
 
-// A filter whose count gave up tells so in its row, and shows no count, until a count of
-// every entry finds it affordable again.
-TEST_F(PerformFiltersTest, ARowTellsThatItsCountGaveUp)
+// A filter undecided on the text of an entry tells on how many in its row, counts the others,
+// and, chosen, lists nothing and says why, so that nothing prints or exports a part of its
+// list as the whole; once the text goes, it counts and lists every entry it holds.
+TEST_F(PerformFiltersTest, ARowTellsOnHowManyEntriesItsPatternIsUndecided)
 {
     const auto entry = project().entries().begin()->second;
     const auto costly = addFilterThatGivesUpOver(entry);
-    nextEvent();
+    waitForCounts();
     const QModelIndex row =
         perform().filtersModel().index(int(perform().rowIndexOfFilter(costly.get())));
     EXPECT_EQ(row.data(VLFiltersListModel::WarningRole).toString(),
-              performText(u"FilterCountGaveUp"_s));
-    EXPECT_EQ(row.data(VLFiltersListModel::CountRole).toULongLong(), 0u);
+              performText(u"FilterPatternGaveUpFormat"_s).arg(1));
+    quint64 others = 0;
+    for (const auto& [uid, other] : project().entries())
+        others += other != entry && costly->predicate().evaluateWithObject(*other) ? 1 : 0;
+    EXPECT_EQ(row.data(VLFiltersListModel::CountRole).toULongLong(), others);
     // Chosen, it lists nothing and says why.
     clickRow(row.row());
     const auto* status = widgetNamed<QLabel>(u"statusLabel"_s);
@@ -898,13 +932,55 @@ TEST_F(PerformFiltersTest, ARowTellsThatItsCountGaveUp)
     EXPECT_EQ(perform().entriesModel().rowCount(), 0);
 
     document().changeMeetingEntryValueForKey(entry, u"short"_s, u"notes"_s);
-    nextEvent();
-    perform().updateFilterCounts();
+    waitForCounts();
     EXPECT_EQ(row.data(VLFiltersListModel::WarningRole).toString(), QString());
-    EXPECT_EQ(row.data(VLFiltersListModel::CountRole).toULongLong(), project().entries().size());
+    EXPECT_EQ(row.data(VLFiltersListModel::CountRole).toULongLong(), others + 1);
     clickRow(0);
     clickRow(row.row());
-    EXPECT_EQ(perform().entriesModel().rowCount(), int(project().entries().size()));
+    EXPECT_EQ(quint64(perform().entriesModel().rowCount()), others + 1);
+}
+
+// The count of each row is told to a screen reader with its title, and while a row is being
+// counted it says so instead of a count from before.
+TEST_F(PerformFiltersTest, RowsTellTheirCountToAScreenReader)
+{
+    waitForCounts();
+    const VLFiltersListModel& model = perform().filtersModel();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&perform().filtersTable());
+    ASSERT_TRUE(list && list->tableInterface());
+    const auto name = [&](qsizetype row) {
+        QAccessibleInterface* cell = list->tableInterface()->cellAt(int(row), 0);
+        return cell ? cell->text(QAccessible::Name) : QString();
+    };
+    for (qsizetype row = 0; row < rows().size(); ++row) {
+        if (rows().at(row).isSeparator)
+            continue;
+        const quint64 count = rows().at(row).itemCount;
+        const QString expected =
+            count == 0   ? performText(u"FilterRowNoEntriesFormat"_s).arg(rows().at(row).title)
+            : count == 1 ? performText(u"FilterRowOneEntryFormat"_s).arg(rows().at(row).title)
+                         : performText(u"FilterRowEntriesFormat"_s)
+                               .arg(rows().at(row).title, QString::number(count));
+        EXPECT_EQ(name(row), expected) << "row " << row;
+        EXPECT_EQ(model.index(int(row)).data(Qt::AccessibleTextRole).toString(), expected);
+    }
+    const QString allEntries =
+        performText(u"FilterRowEntriesFormat"_s)
+            .arg(performText(u"SmartListAll"_s), QString::number(project().entries().size()));
+    EXPECT_EQ(name(10), allEntries);
+
+    // A new filter is counted over every entry, its count handed in through the event loop:
+    // until then its row says so. A title of its own stays as it is.
+    auto counting = std::make_shared<VLMeetingEntryFilter>(&project(), QString());
+    counting->setIsCustomFilter(true);
+    counting->setTitle(u"Counting 100%1"_s);
+    document().addEntryFilter(counting);
+    const qsizetype row = perform().rowIndexOfFilter(counting.get());
+    EXPECT_FALSE(model.index(int(row)).data(VLFiltersListModel::CountRole).isValid());
+    EXPECT_EQ(name(row), u"Counting 100%1, counting entries"_s);
+    waitForCounts();
+    EXPECT_EQ(name(row),
+              u"Counting 100%1, "_s + QString::number(project().entries().size()) + u" entries"_s);
 }
 
 // A list that gave up lists no entry until it is built anew: neither an entry whose dates move
@@ -1583,6 +1659,7 @@ TEST_F(PerformFiltersTest, DefinesRenamesAndUndoesAFilterFromTheFooter)
     ASSERT_FALSE(titles.isEmpty());
     for (const QString& title : std::as_const(titles))
         EXPECT_TRUE(title.contains(u"budget"_s, Qt::CaseInsensitive)) << title.toStdString();
+    waitForCounts();
     EXPECT_EQ(rows().at(12).itemCount, quint64(titles.size()));
 
     auto* name = widgetNamed<QLineEdit>(u"edtFilterName"_s);
@@ -1994,6 +2071,7 @@ TEST_F(PerformFirstShowingTest, ListsTheFirstSmartList)
     EXPECT_EQ(selected.first().row(), 0);
     ASSERT_TRUE(perform.currentFilter());
     EXPECT_EQ(perform.currentFilter()->filterName(), u"SmartListInbox"_s);
+    ASSERT_TRUE(filterCountsShown(perform.filtersModel()));
     EXPECT_EQ(quint64(perform.entriesModel().rowCount()),
               perform.filtersModel().rows().first().itemCount);
 }

@@ -21,6 +21,7 @@
 #include "kit/strings.h"
 #include "model/vldisplayconfig.h"
 #include "model/vlentrymeetinglink.h"
+#include "model/vlentrypredicate.h"
 #include "model/vlmeeting.h"
 #include "model/vlmeetingentry.h"
 #include "model/vlmeetingtype.h"
@@ -30,7 +31,6 @@
 #include "workspaces/perform/vlarchivecardattachments.h"
 #include "workspaces/perform/vlarchiveentriesmodel.h"
 #include "workspaces/perform/vlarchivemeetingsmodel.h"
-#include "workspaces/perform/vlfiltercounter.h"
 #include "workspaces/perform/vlpredicateeditor.h"
 
 #include <QApplication>
@@ -652,11 +652,11 @@ void VLArchiveController::filterEntries()
     }
     QList<VLArchiveEntryItem> rows;
     std::shared_ptr<VLMeeting> group;
-    const VLMatchBudget budget(VLFilterCounter::workPerCount);
     for (const auto& entry : std::as_const(m_allEntries)) {
+        const VLMatchBudget budget(VLEntryValues::testWorkOf(*entry));
         const bool matches = predicate->evaluateWithObject(*entry);
-        // A part of the entries would pass for the whole list.
-        if (budget.isSpent()) {
+        // The others would pass for the whole list.
+        if (budget.isUndecided()) {
             showStatus(Strings::text(u"VLPerformViewStrings"_s, u"FilterListGaveUp"_s));
             return;
         }

@@ -2,9 +2,9 @@
 
 #include "kit/kxdatetime.h"
 #include "kit/kxlocaletable.h"
+#include "model/vlentrypredicate.h"
 #include "model/vlmeetingentry.h"
 #include "model/vltextpattern.h"
-#include "workspaces/perform/vlfiltercounter.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -18,9 +18,6 @@ namespace {
 
 const QString uidKey = u"uid"_s;
 const QString gaveUpStatusKey = u"FilterListGaveUp"_s;
-
-// Listing a query's entries may spend what one count of every filter may.
-constexpr qint64 workPerList = VLFilterCounter::workPerCount;
 
 // One entry's value for one sort rule, worked out once before sorting: texts as collation
 // keys, everything else as a number.
@@ -241,12 +238,16 @@ vlentries::buildEntriesList(const std::map<quint64, std::shared_ptr<VLMeetingEnt
         return list;
     QList<std::shared_ptr<VLMeetingEntry>> candidates;
     candidates.reserve(qsizetype(entries.size()));
-    const VLMatchBudget budget(workPerList);
     for (const auto& [uid, entry] : entries) {
-        if (!chosen.predicate || chosen.predicate->evaluateWithObject(*entry))
+        if (!chosen.predicate) {
             candidates.append(entry);
-        // A part of the entries would pass for the whole list.
-        if (budget.isSpent())
+            continue;
+        }
+        const VLMatchBudget budget(VLEntryValues::testWorkOf(*entry));
+        if (chosen.predicate->evaluateWithObject(*entry))
+            candidates.append(entry);
+        // The others would pass for the whole list.
+        if (budget.isUndecided())
             return {{}, gaveUpStatusKey, {}};
     }
     const QList<VLSortDescriptor> descriptors = validSortDescriptors(query.sortDescriptors);
@@ -273,12 +274,15 @@ vlentries::buildEntriesList(const std::map<quint64, std::shared_ptr<VLMeetingEnt
     return list;
 }
 
-bool vlentries::listsEntry(const VLEntriesListQuery& query, const VLMeetingEntry& entry)
+std::optional<bool> vlentries::listsEntry(const VLEntriesListQuery& query,
+                                          const VLMeetingEntry& entry)
 {
     const Candidates chosen = chooseCandidates(query);
-    const VLMatchBudget budget(workPerList);
-    return !chosen.none && (!chosen.predicate || chosen.predicate->evaluateWithObject(entry)) &&
-           !budget.isSpent();
+    if (chosen.none || !chosen.predicate)
+        return !chosen.none;
+    const VLMatchBudget budget(VLEntryValues::testWorkOf(entry));
+    const bool listed = chosen.predicate->evaluateWithObject(entry);
+    return budget.isUndecided() ? std::nullopt : std::optional(listed);
 }
 
 bool vlentries::entryPrecedes(const VLMeetingEntry& left, const VLMeetingEntry& right,

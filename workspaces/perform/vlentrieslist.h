@@ -66,8 +66,8 @@ struct VLEntriesList
     // The day a grouped list's groups were worked out from.
     VLDateGroupDay groupDay;
 
-    // Whether the query needed more work than a list may take: it lists nothing, and a part of
-    // its entries would pass for the whole.
+    // Whether the query's test of an entry was undecided (VLMatchBudget): the list holds
+    // nothing, since the entries it could tell would pass for the whole.
     bool gaveUp() const;
 };
 
@@ -86,14 +86,14 @@ VLPredicate searchPredicate(const QString& searchString);
 
 // The rows of the query over the project's entries. The entries are sorted by the query's
 // descriptors, ties in uid order; grouped, each entry's date group is worked out anew
-// (prepareGtdGroupId) and a header stands before each group's entries. A query whose
-// conditions need more work over the entries than a count of every filter may take
-// (VLFilterCounter) lists nothing, with the status "FilterListGaveUp".
+// (prepareGtdGroupId) and a header stands before each group's entries. A query that cannot
+// tell whether it holds an entry, since testing it would take work out of all proportion to the
+// entry's texts (VLMatchBudget), lists nothing, with the status "FilterListGaveUp".
 VLEntriesList buildEntriesList(const std::map<quint64, std::shared_ptr<VLMeetingEntry>>& entries,
                                const VLEntriesListQuery& query);
-// Whether the query lists the entry, as buildEntriesList() chooses, within the same work for
-// the entry alone: only for a list that did not give up, of which it can tell no part.
-bool listsEntry(const VLEntriesListQuery& query, const VLMeetingEntry& entry);
+// Whether the query lists the entry, as buildEntriesList() chooses; nothing when the test of
+// the entry is undecided, so that the list gives up.
+std::optional<bool> listsEntry(const VLEntriesListQuery& query, const VLMeetingEntry& entry);
 // Whether the left entry stands before the right one in a list sorted by the (valid)
 // descriptors, ties in uid order, as buildEntriesList() sorts within a date group.
 bool entryPrecedes(const VLMeetingEntry& left, const VLMeetingEntry& right,

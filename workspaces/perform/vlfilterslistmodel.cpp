@@ -2,6 +2,7 @@
 
 #include "controls/plaintext.h"
 #include "kit/kximage.h"
+#include "kit/strings.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -12,17 +13,20 @@ void VLFiltersListModel::setRows(const QList<VLTableDataItem>& rows)
 {
     beginResetModel();
     m_rows = rows;
+    m_counted = QList<bool>(rows.size(), false);
     m_warnings = QStringList(rows.size());
     endResetModel();
 }
 
-void VLFiltersListModel::setCounts(const QList<quint64>& counts)
+void VLFiltersListModel::setCounts(const QList<std::optional<quint64>>& counts)
 {
     for (qsizetype row = 0; row < m_rows.size() && row < counts.size(); ++row) {
-        if (m_rows[row].itemCount == counts[row])
+        const quint64 count = counts[row].value_or(0);
+        if (m_rows[row].itemCount == count && m_counted[row] == counts[row].has_value())
             continue;
-        m_rows[row].itemCount = counts[row];
-        emit dataChanged(index(int(row)), index(int(row)), {CountRole});
+        m_rows[row].itemCount = count;
+        m_counted[row] = counts[row].has_value();
+        emit dataChanged(index(int(row)), index(int(row)), {CountRole, Qt::AccessibleTextRole});
     }
 }
 
@@ -42,7 +46,7 @@ void VLFiltersListModel::setTitle(qsizetype row, const QString& title)
     if (m_rows[row].title == title)
         return;
     m_rows[row].title = title;
-    emit dataChanged(index(int(row)), index(int(row)), {Qt::DisplayRole});
+    emit dataChanged(index(int(row)), index(int(row)), {Qt::DisplayRole, Qt::AccessibleTextRole});
 }
 
 int VLFiltersListModel::rowCount(const QModelIndex& parent) const
@@ -57,12 +61,13 @@ QVariant VLFiltersListModel::data(const QModelIndex& index, int role) const
     const VLTableDataItem& row = m_rows[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return row.title;
+    case Qt::AccessibleTextRole:
+        return accessibleName(index.row());
     case ImageNameRole:
         return row.imageName;
     case CountRole:
-        return row.itemCount;
+        return m_counted[index.row()] ? QVariant(row.itemCount) : QVariant();
     case SeparatorRole:
         return row.isSeparator;
     case WarningRole:
@@ -75,6 +80,25 @@ QVariant VLFiltersListModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+QString VLFiltersListModel::accessibleName(qsizetype row) const
+{
+    const VLTableDataItem& item = m_rows[row];
+    if (item.isSeparator)
+        return item.title;
+    const auto text = [](const QString& key) {
+        return Strings::text(u"VLPerformViewStrings"_s, key);
+    };
+    if (!m_counted[row])
+        return text(u"FilterRowCountingFormat"_s).arg(item.title);
+    if (item.itemCount < 2) {
+        return text(item.itemCount == 0 ? u"FilterRowNoEntriesFormat"_s
+                                        : u"FilterRowOneEntryFormat"_s)
+            .arg(item.title);
+    }
+    // In one pass, so that a title holding "%2" stays as it is.
+    return text(u"FilterRowEntriesFormat"_s).arg(item.title, QString::number(item.itemCount));
 }
 
 Qt::ItemFlags VLFiltersListModel::flags(const QModelIndex& index) const

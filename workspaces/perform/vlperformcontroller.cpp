@@ -245,6 +245,8 @@ QWidget* VLPerformController::makeFiltersList()
     m_filtersTable->setObjectName(u"filtersTable"_s);
     m_filtersTable->setAccessibleName(text(u"FilterHeaderTitle"_s));
     m_filtersModel = new VLFiltersListModel(this);
+    connect(m_filterCounter.get(), &VLFilterCounter::countsDidChange, this,
+            &VLPerformController::showFilterCounts);
     m_filtersTable->setModel(m_filtersModel);
     m_filtersTable->setItemDelegate(new VLFilterItemDelegate(m_filtersTable));
     m_filtersTable->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -674,14 +676,12 @@ void VLPerformController::numberOfEntriesDidChange(const Notification& notificat
     // A step adds or removes its entries one by one; the list follows once it has ended.
     const DVUndoManager& undoManager = document().undoManager();
     if (undoManager.isUndoing() || undoManager.isRedoing()) {
-        // The kept values of a removed entry must not serve one that takes its address.
-        m_filterCounter->invalidate();
         m_entriesChangedInUndoStep = true;
         return;
     }
     if (!m_ignoreNumberOfEntriesDidChange) {
         reloadEntries();
-        updateFilterCounts();
+        countEntriesAddedOrRemoved();
     }
 }
 

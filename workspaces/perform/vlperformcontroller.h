@@ -273,7 +273,8 @@ public:
     // makes the inbox current when neither a filter nor a meeting is.
     void reloadFilters();
     // Counts the project's entries of every row, whatever the search and meeting, reading
-    // every entry afresh, and redraws every meeting row's entry count.
+    // every entry afresh, and redraws every meeting row's entry count. The counts show as
+    // they become known (VLFilterCounter).
     void updateFilterCounts();
     // The row holding that very filter; -1 when none does.
     qsizetype rowIndexOfFilter(const VLMeetingEntryFilter* filter) const;
@@ -455,6 +456,11 @@ private:
     void refreshSmartLists();
     // Counts the entries of every row from the values kept since the last count.
     void countFilters();
+    // As countFilters(), after entries were added or removed, and redraws every meeting row's
+    // entry count.
+    void countEntriesAddedOrRemoved();
+    // Gives every row the count and warning known now.
+    void showFilterCounts();
     // These entries changed one by one, as told: the counts take in their changes alone.
     void countChangedEntries(const QList<std::shared_ptr<VLMeetingEntry>>& entries);
     // The filter menu: a right click notes its row for the commands while the menu shows.
@@ -561,7 +567,7 @@ private:
     QList<std::shared_ptr<VLMeetingEntry>> selectedEntries() const;
     // The entry's date changed in a list grouped by date: only its row moves, into its group
     // or out of the list, and the selection follows as after a rebuild. A list that gave up
-    // stays as it is.
+    // stays as it is; one that cannot tell whether it holds the entry now is built anew.
     void regroupEntry(const std::shared_ptr<VLMeetingEntry>& entry);
     // The row of a new entry, at its measured height: last in a flat list, not sorted in; in a
     // list grouped by date, in its group where a rebuild puts it, under a header that counts

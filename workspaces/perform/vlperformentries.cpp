@@ -90,13 +90,19 @@ void VLPerformController::regroupEntry(const std::shared_ptr<VLMeetingEntry>& en
         reloadEntries();
         return;
     }
-    // Telling one entry within a budget of its own would make the list a part of the whole.
+    // A list that gave up takes in no entry, which would make it a part of the whole.
     if (m_entriesListGaveUp)
         return;
+    const std::optional<bool> listed = vlentries::listsEntry(entriesQuery(), *entry);
+    // Undecided now, the entry makes the list give up.
+    if (!listed) {
+        reloadEntries();
+        return;
+    }
     m_reloadingEntries = true;
     const QList<std::shared_ptr<VLMeetingEntry>> selected = selectedEntries();
     std::optional<int> group;
-    if (vlentries::listsEntry(entriesQuery(), *entry))
+    if (*listed)
         group = dateGroupOf(*entry);
     placeEntryInDateGroup(entry, group);
     reselectEntries(selected);

@@ -115,7 +115,7 @@ void VLPerformController::addMeetingEntryOfType(int type)
 
     const int row = addEntryRow(entry);
     showEntriesOrStatus();
-    updateFilterCounts();
+    countEntriesAddedOrRemoved();
     // A list that gave up keeps telling so, without the new entry.
     if (row < 0) {
         updateMinutesCommands();
@@ -190,7 +190,7 @@ void VLPerformController::deleteMeetingEntriesAtIndexes(const QList<qint64>& row
     }
     scrollToFirstSelectedEntry();
     updateEntryButtons();
-    updateFilterCounts();
+    countEntriesAddedOrRemoved();
     updateMinutesCommands();
 }
 
@@ -217,7 +217,7 @@ void VLPerformController::duplicateEntriesAtIndexes(const QList<qint64>& rows)
         m_ignoreNumberOfEntriesDidChange = false;
     }
     reloadEntries();
-    updateFilterCounts();
+    countEntriesAddedOrRemoved();
 }
 
 QList<std::shared_ptr<VLMeetingEntry>> VLPerformController::changeEntries(

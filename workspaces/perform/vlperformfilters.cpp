@@ -44,9 +44,9 @@ QString performText(const QString& key)
     return Strings::text(u"VLPerformViewStrings"_s, key);
 }
 
-// Why the filter cannot show the entries it defines; empty when it can. countGaveUp: its count
-// needed more work than a count may spend.
-QString filterWarning(const VLMeetingEntryFilter& filter, bool countGaveUp)
+// Why the filter cannot show the entries it defines; empty when it can. undecided: the entries
+// whose tests it left undecided (VLFilterCounter::undecidedCount()).
+QString filterWarning(const VLMeetingEntryFilter& filter, quint64 undecided)
 {
     switch (filter.predicateRefusal()) {
     case VLMeetingEntryFilter::Refusal::TooManyConditions:
@@ -58,10 +58,8 @@ QString filterWarning(const VLMeetingEntryFilter& filter, bool countGaveUp)
     case VLMeetingEntryFilter::Refusal::None:
         break;
     }
-    if (countGaveUp)
-        return performText(u"FilterCountGaveUp"_s);
-    if (filter.predicate().hasPatternThatGaveUp())
-        return performText(u"FilterPatternGaveUp"_s);
+    if (undecided > 0)
+        return performText(u"FilterPatternGaveUpFormat"_s).arg(undecided);
     return {};
 }
 
@@ -274,6 +272,11 @@ void VLPerformController::updateFilterCounts()
 {
     // A change made with notifications off reaches the list only through this call.
     m_filterCounter->invalidate();
+    countEntriesAddedOrRemoved();
+}
+
+void VLPerformController::countEntriesAddedOrRemoved()
+{
     countFilters();
     // The meeting rows count their entries too.
     m_meetingsModel->meetingsDidChange();
@@ -285,13 +288,22 @@ void VLPerformController::countFilters()
     QList<std::shared_ptr<VLMeetingEntryFilter>> filters;
     for (const VLTableDataItem& row : m_filtersModel->rows())
         filters.append(row.represented<VLMeetingEntryFilter>());
-    m_filtersModel->setCounts(m_filterCounter->count(document().project()->entries(), filters));
-    // After the count, in which a pattern or the count itself may have given up.
+    m_filterCounter->count(document().project()->entries(), filters);
+    showFilterCounts();
+}
+
+void VLPerformController::showFilterCounts()
+{
+    const QList<VLTableDataItem>& rows = m_filtersModel->rows();
+    QList<std::optional<quint64>> counts;
     QStringList warnings;
-    for (qsizetype row = 0; row < filters.size(); ++row) {
-        const auto& filter = filters.at(row);
-        warnings.append(filter ? filterWarning(*filter, m_filterCounter->gaveUp(row)) : QString());
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        counts.append(m_filterCounter->count(row));
+        const auto filter = rows.at(row).represented<VLMeetingEntryFilter>();
+        warnings.append(filter ? filterWarning(*filter, m_filterCounter->undecidedCount(row))
+                               : QString());
     }
+    m_filtersModel->setCounts(counts);
     m_filtersModel->setWarnings(warnings);
 }
 
@@ -631,7 +643,8 @@ void VLPerformController::filterPropsDidChange(const Notification& notification)
         fillTitleStrip();
         reloadEntries();
     }
-    updateFilterCounts();
+    // A changed predicate is counted anew; the entries are as they were.
+    countFilters();
 }
 
 void VLPerformController::projectPropsDidChange()
