@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <sys/stat.h>
@@ -42,9 +43,10 @@ public:
                                                                      Use use);
     // When nothing lies at the package's path because an exchange that the file system could
     // not make in one step was cut short, moves the package that the exchange had put aside
-    // into a leftover folder back to its path; when an exchange entry by entry was cut short,
-    // moves the package's file that it had in flight back where nothing took its place. True
-    // when it did.
+    // into a leftover folder back to its path; when the exchange entry by entry of a save was
+    // cut short, moves the package's files that it had in flight back where nothing took their
+    // place (putBackInFlight). What a kept version had in flight is left to SavedVersion, which
+    // knows the package it belongs to. True when it did.
     static bool restoreInterruptedExchange(const QString& packagePath);
 
     // Removes what the folder holds, and then its name when that still leads to it; unless
@@ -73,8 +75,34 @@ public:
     // than a few hundred bytes.
     QByteArray smallFileContents(const char* name) const;
 
+    // Where the mark of an autosave (SavedVersion) may lie: in the package, or in this folder's
+    // tree or in-flight folder once an exchange took it out of the package.
+    enum class Holder { Package, Tree, InFlight };
+    // The contents of that mark, read like smallFileContents(); empty when there is none.
+    QByteArray autosaveMark(Holder holder) const;
+    // Whether it holds a package that an exchange in three moves cut short put aside.
+    bool holdsPackageAside() const;
+    // Whether an exchange entry by entry with the package was cut short (EntryByEntryExchange).
+    bool isExchangingEntryByEntry() const;
+    // Whether that exchange had the package's data in flight and not yet the tree's in place.
+    bool holdsDataInFlight() const;
+    // Moves the package's files that the exchange had in flight back where nothing took their
+    // place; the mark only with its data. True when any came back.
+    bool putBackInFlight() const;
+    // Puts the package and this folder's tree back as they were before the exchange and
+    // removes the in-flight folder: only for the package known to be the one it began with.
+    void rollBackExchange();
+
 private:
     struct Place;
+    // The folders of an exchange entry by entry: the package, the tree and the in-flight folder.
+    struct ExchangeFolders
+    {
+        FileDescriptor package;
+        FileDescriptor tree;
+        FileDescriptor inFlight;
+        bool isValid() const { return package.isValid() && tree.isValid() && inFlight.isValid(); }
+    };
     HiddenSibling(std::shared_ptr<const Place> place, const QString& name, FileDescriptor folder,
                   FolderHold hold);
 
@@ -97,11 +125,14 @@ private:
     // systems that empty the folders they rename; a failure puts back what moved. False with
     // errno.
     bool exchangeEntryByEntry();
+    ExchangeFolders exchangeFolders() const;
 
     // The package's folder, shared by the folders found beside one package.
     std::shared_ptr<const Place> m_place;
     QString m_name;
     FileDescriptor m_folder;
     FolderHold m_hold;
+    // Files of the package (paths inside it) that its tree leaves out to keep them in place.
+    std::set<QByteArray> m_keptInPlace;
     bool m_leftOnDisk = false;
 };

@@ -2,7 +2,8 @@
 
 #include "document/hiddensiblings.h"
 
-bool PackageWriter::writePackage(const FileWrapper& root, const QString& path, KXError* error)
+bool PackageWriter::writePackage(const FileWrapper& root, const QString& path, KXError* error,
+                                 const std::function<void()>& whenInPlace)
 {
     // A package that an exchange cut short left aside is replaced like one in its place.
     HiddenSibling::restoreInterruptedExchange(path);
@@ -10,6 +11,8 @@ bool PackageWriter::writePackage(const FileWrapper& root, const QString& path, K
     const auto staging = HiddenSibling::make(root, path, HiddenSibling::Use::Staging, error);
     if (!staging || !staging->exchangeWithPackage(error))
         return false;
+    if (whenInPlace)
+        whenInPlace();
     // The previous package, now in the staging folder, goes with it, and so do the staging
     // folders that saves cut short left.
     HiddenSibling::takeLeftovers(path, HiddenSibling::Use::Staging);

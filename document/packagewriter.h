@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class FileWrapper;
 class KXError;
 
@@ -11,5 +13,8 @@ class KXError;
 class PackageWriter
 {
 public:
-    static bool writePackage(const FileWrapper& root, const QString& path, KXError* error);
+    // whenInPlace runs once the tree is in place, before the previous package and what saves
+    // cut short left beside it are removed.
+    static bool writePackage(const FileWrapper& root, const QString& path, KXError* error,
+                             const std::function<void()>& whenInPlace = {});
 };

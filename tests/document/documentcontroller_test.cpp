@@ -1,4 +1,5 @@
 #include "fakedocument.h"
+#include "packagetrees.h"
 #include "tests/support/refusingfilesystem.h"
 #include "tests/support/testfiles.h"
 
@@ -762,4 +763,83 @@ INSTANTIATE_TEST_SUITE_P(
         RefusingMount{"OpenFilesKeptOnRemoval", {.keepsOpenFilesOnRemoval = true}},
         RefusingMount{"AnotherOwnerShown", {.shownOwner = 4242}},
         RefusingMount{"LocksRefused", {.flock = ENOLCK}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// What the person does with a document that a cut-short save left: closes it without saving,
+// or reverts it.
+struct GoingBack
+{
+    const char* name;
+    void (*act)(DocumentController& controller, ScriptedReviewer& reviewer, FakeDocument& document);
+    friend void PrintTo(const GoingBack& goingBack, std::ostream* out) { *out << goingBack.name; }
+};
+
+class CutShortSaveTest : public DocumentControllerTest,
+                         public ::testing::WithParamInterface<GoingBack>
+{};
+
+} // namespace
+
+// A save after an autosave, on a file system where every exchange goes file by file, cut short
+// at each move: the next open shows what was saved, unedited, or the autosave, edited; and
+// closing without saving or reverting then leaves what was saved.
+TEST_P(CutShortSaveTest, TheNextOpenDiscardAndRevertKeepWhatWasSaved)
+{
+    const RefusingFileSystem mount({.emptiesRenamedFolders = true});
+    const QString path = folder.filePath(u"project.fake"_s);
+    const auto leaveAnAutosaveOfTheSavedPackage = [&] {
+        for (const QString& name : folderEntries(folder.path()))
+            ASSERT_TRUE(QDir(folder.filePath(name)).removeRecursively());
+        writeFakePackage(path, "saved");
+        leaveAnAutosave(path, u"autosaved"_s);
+    };
+    const auto saveAgain = [&path] {
+        DocumentController run;
+        registerFakeDocuments(run);
+        auto* document = static_cast<FakeDocument*>(run.openDocument(path, nullptr));
+        change(*document, u"saved again"_s);
+        document->save(nullptr);
+    };
+    leaveAnAutosaveOfTheSavedPackage();
+    const int renames = FileRenameCut::renamesOf(saveAgain);
+    ASSERT_GT(renames, 0);
+
+    for (int cut = 0; cut <= renames; ++cut) {
+        leaveAnAutosaveOfTheSavedPackage();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(FileRenameCut::crashAt(cut, saveAgain));
+        FakeDocument* document = open(path);
+        ASSERT_NE(document, nullptr);
+        const bool saved = document->text == u"saved again";
+        if (!saved) {
+            EXPECT_EQ(document->text, u"autosaved") << "cut at rename " << cut;
+        }
+        EXPECT_EQ(document->isDocumentEdited(), !saved) << "cut at rename " << cut;
+        GetParam().act(controller, reviewer, *document);
+        EXPECT_EQ(fakePackageText(path), saved ? "saved again" : "saved")
+            << "cut at rename " << cut;
+        EXPECT_EQ(folderEntries(folder.path()).join(u' ').toStdString(), "project.fake")
+            << "cut at rename " << cut;
+        if (!controller.documents().isEmpty()) {
+            EXPECT_TRUE(controller.closeDocument(document));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GoingBack, CutShortSaveTest,
+    ::testing::Values(GoingBack{"Discard",
+                                [](DocumentController& controller, ScriptedReviewer& reviewer,
+                                   FakeDocument& document) {
+                                    reviewer.answer = Answer::DontSave;
+                                    EXPECT_TRUE(controller.closeDocument(&document));
+                                }},
+                      GoingBack{"Revert",
+                                [](DocumentController&, ScriptedReviewer&, FakeDocument& document) {
+                                    if (document.isDocumentEdited()) {
+                                        EXPECT_TRUE(document.revert(nullptr));
+                                    }
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });
