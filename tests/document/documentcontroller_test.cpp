@@ -5,6 +5,7 @@
 
 #include "document/documentcontroller.h"
 #include "document/documentreviewer.h"
+#include "document/hiddensiblings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -507,6 +508,26 @@ TEST_F(DocumentControllerTest, OpeningPutsBackAPackageThatACutShortExchangeLeftA
         ASSERT_TRUE(controller.closeDocument(document));
         ASSERT_TRUE(QDir(path).removeRecursively());
     }
+}
+
+// Runs killed while they saved left their staging folders; the next open removes those whose
+// run ended, and leaves the one that a running save still holds.
+TEST_F(DocumentControllerTest, OpeningRemovesTheStagingFoldersOfSavesCutShort)
+{
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "saved");
+    const auto tree = wrapperOf({{u"text"_s, "half written"}});
+    for (int killed = 0; killed < 3; ++killed)
+        HiddenSibling::make(*tree, path, HiddenSibling::Use::Staging, nullptr)->leaveOnDisk();
+    const auto running = HiddenSibling::make(*tree, path, HiddenSibling::Use::Staging, nullptr);
+    ASSERT_TRUE(running);
+    ASSERT_EQ(folderEntries(folder.path()).size(), 5);
+
+    FakeDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->text, u"saved");
+    EXPECT_EQ(folderEntries(folder.path()),
+              QStringList({QFileInfo(running->path()).fileName(), u"project.fake"_s}));
 }
 
 TEST_F(DocumentControllerTest, QuitReviewsEachUnsavedDocumentAndStopsAtCancel)
