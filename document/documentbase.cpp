@@ -43,6 +43,8 @@ DocumentBase::DocumentBase(QObject* parent)
 struct DocumentBase::Writing
 {
     QString path;
+    // The package that the document's files lie in; empty while it is untitled.
+    QString readFrom;
     SaveOperation operation = SaveOperation::Save;
     // The document's counts when the contents were taken; the saved change count becomes
     // unreachable (-1) when a new change replaces the taken state meanwhile.
@@ -301,6 +303,7 @@ bool DocumentBase::startWriting(const QString& path, SaveOperation operation, bo
     m_writing = std::make_unique<Writing>();
     Writing* const writing = m_writing.get();
     writing->path = path;
+    writing->readFrom = m_filePath;
     writing->operation = operation;
     writing->changeCount = m_changeCount;
     writing->editGeneration = m_editGeneration;
@@ -325,9 +328,9 @@ bool DocumentBase::startWriting(const QString& path, SaveOperation operation, bo
         }
         if (writing->workBeforeWriting)
             writing->workBeforeWriting();
-        writing->written =
-            PackageWriter::writePackage(*writing->tree, writing->path, &writing->error,
-                                        [writing] { writing->replacedVersion.reset(); });
+        writing->written = PackageWriter::writePackage(
+            *writing->tree, writing->path, &writing->error, writing->readFrom,
+            [writing] { writing->replacedVersion.reset(); });
     }));
     writing->serial = ++m_writingSerial;
     connect(writing->worker.get(), &QThread::finished, this, [this, serial = writing->serial] {

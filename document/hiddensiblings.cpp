@@ -9,6 +9,7 @@
 #include "model/filesystemcalls.h"
 #include "model/filewrapper.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -203,18 +204,28 @@ HiddenSibling::HiddenSibling(std::shared_ptr<const Place> place, const QString& 
     , m_hold(std::move(hold))
 {}
 
-std::unique_ptr<HiddenSibling>
-HiddenSibling::make(const FileWrapper& tree, const QString& packagePath, Use use, KXError* error)
+std::unique_ptr<HiddenSibling> HiddenSibling::make(const FileWrapper& tree,
+                                                   const QString& packagePath, Use use,
+                                                   KXError* error, const QString& readFrom)
 {
     auto place = Place::open(packagePath, error);
     auto sibling = place ? makeHeld(place, use, error) : nullptr;
     if (!sibling)
         return nullptr;
+    // The files of the package that the tree was read from are read through its folder, opened
+    // without following a link, like this folder.
+    const bool replacesSource =
+        readFrom.isEmpty() || QDir::cleanPath(readFrom) == QDir::cleanPath(packagePath);
+    const auto source = replacesSource ? place : Place::open(readFrom, nullptr);
+    const FileDescriptor sourceFolder =
+        source ? openFolderAt(source->folder.get(), source->packageName.constData())
+               : FileDescriptor();
     // Qt's paths reach the held folder through its descriptor, whatever its name leads to.
     const QString descriptorPath = u"/proc/self/fd/%1"_s.arg(sibling->m_folder.get());
     KXError failure;
-    if (tree.writeToPath(descriptorPath + u'/' + QString::fromLatin1(treeName), &failure,
-                         QFileInfo(packagePath).canonicalFilePath()))
+    if (tree.writeToPath(
+            descriptorPath + u'/' + QString::fromLatin1(treeName), &failure,
+            {replacesSource ? packagePath : readFrom, sourceFolder.get(), replacesSource}))
         return sibling;
     KXError::report(error, namingFolder(failure, descriptorPath, sibling->path()));
     return nullptr;

@@ -31,11 +31,14 @@ public:
     enum class Use { Staging, SavedVersion };
 
     // Makes such a folder beside the package, held by this process, and writes the tree into
-    // it, each file and folder flushed to disk; files of the package itself are hard-linked
-    // where the file system allows, all others copied. Null with the error, which names the
-    // folder by its path, when it fails; nothing is left behind.
+    // it, each file and folder flushed to disk. The tree was read from the package, or from
+    // the one at readFrom (Save As, Save a Copy): that package's files are read through its
+    // folder, refused where a link lies on their way, and those of the package itself are
+    // hard-linked where the file system allows; all others are copied. Null with the error,
+    // which names the folder by its path, when it fails; nothing is left behind.
     static std::unique_ptr<HiddenSibling> make(const FileWrapper& tree, const QString& packagePath,
-                                               Use use, KXError* error);
+                                               Use use, KXError* error,
+                                               const QString& readFrom = {});
     // Takes over the folders of that use beside the package that no process holds (their
     // process ended without removing them). Never a symbolic link, another user's folder, nor
     // anything else that only looks alike.

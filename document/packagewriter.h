@@ -13,8 +13,10 @@ class KXError;
 class PackageWriter
 {
 public:
-    // whenInPlace runs once the tree is in place, before the previous package and what saves
-    // cut short left beside it are removed.
+    // readFrom names the package that the tree was read from when it is another (Save As, Save
+    // a Copy). whenInPlace runs once the tree is in place, before the previous package and what
+    // saves cut short left beside it are removed.
     static bool writePackage(const FileWrapper& root, const QString& path, KXError* error,
+                             const QString& readFrom = {},
                              const std::function<void()>& whenInPlace = {});
 };

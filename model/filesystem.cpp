@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -141,8 +142,43 @@ bool FileSystem::copyFile(const QString& from, const QString& to, KXError* error
     // Not blocking: a pipe put in the file's place must not hold the copy.
     const FileDescriptor source(
         ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    return copyOpenFile(source.get(), from, to, error, std::move(stop));
+}
+
+bool FileSystem::linkOrCopyFile(const FileInFolder& from, const QString& to, bool mayLink,
+                                KXError* error)
+{
+    // Each folder on the way is opened without following a link, and so is the file.
+    const QStringList names = from.path.split(u'/');
+    FileDescriptor folder(::fcntl(from.folder, F_DUPFD_CLOEXEC, 0));
+    for (qsizetype index = 0; folder.isValid() && index + 1 < names.size(); ++index)
+        folder = FileDescriptor(::openat(folder.get(), QFile::encodeName(names[index]).constData(),
+                                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const QByteArray name = QFile::encodeName(names.constLast());
+    const FileDescriptor source(
+        folder.isValid() ? ::openat(folder.get(), name.constData(),
+                                    O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)
+                         : -1);
     struct stat status = {};
-    if (source.get() < 0 || ::fstat(source.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    const QByteArray target = QFile::encodeName(to);
+    if (mayLink && source.isValid() && ::fstat(source.get(), &status) == 0 &&
+        FileSystemCalls::current().linkat(folder.get(), name.constData(), AT_FDCWD,
+                                          target.constData(), 0) == 0) {
+        // The link is to the file opened, unless its name was replaced meanwhile.
+        struct stat linked = {};
+        if (::lstat(target.constData(), &linked) == 0 && linked.st_dev == status.st_dev &&
+            linked.st_ino == status.st_ino)
+            return true;
+        ::unlink(target.constData());
+    }
+    return copyOpenFile(source.get(), from.shownPath, to, error, {});
+}
+
+bool FileSystem::copyOpenFile(int source, const QString& from, const QString& to, KXError* error,
+                              std::stop_token stop)
+{
+    struct stat status = {};
+    if (source < 0 || ::fstat(source, &status) != 0 || !S_ISREG(status.st_mode)) {
         KXError::report(error, FileSystem::error(NoSuchFile, u"No such file"_s, from));
         return false;
     }
@@ -161,9 +197,8 @@ bool FileSystem::copyFile(const QString& from, const QString& to, KXError* error
                 modesAreNotKept(errno)
             ? 0
             : errno;
-    if (failure == 0 &&
-        (stop.stop_requested() || ::ioctl(destination.get(), FICLONE, source.get()) != 0))
-        failure = copyBytes(source.get(), destination.get(), stop);
+    if (failure == 0 && (stop.stop_requested() || ::ioctl(destination.get(), FICLONE, source) != 0))
+        failure = copyBytes(source, destination.get(), stop);
     if (!destination.close() && failure == 0)
         failure = errno;
     if (failure == 0)
@@ -228,8 +263,8 @@ bool FileSystem::linkOrCopyFile(const QString& from, const QString& to, KXError*
 {
     // Whatever keeps the file system from linking (none, across file systems, too many
     // links), a copy does.
-    if (FileSystemCalls::current().link(QFile::encodeName(from).constData(),
-                                        QFile::encodeName(to).constData()) == 0)
+    if (FileSystemCalls::current().linkat(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
+                                          QFile::encodeName(to).constData(), 0) == 0)
         return true;
     return copyFile(from, to, error);
 }

@@ -48,6 +48,18 @@ public:
     // cannot link; the destination must not exist. Only for names that Velmora alone reaches:
     // a file handed to another program is always a copy.
     static bool linkOrCopyFile(const QString& from, const QString& to, KXError* error);
+    // A file reached from a folder's descriptor by its path inside the folder; shownPath names
+    // it in errors.
+    struct FileInFolder
+    {
+        int folder;
+        QString path;
+        QString shownPath;
+    };
+    // The same for such a file, which is refused when a link lies on its way or is the file
+    // itself: nothing outside the folder is read. It is linked only where mayLink allows.
+    static bool linkOrCopyFile(const FileInFolder& from, const QString& to, bool mayLink,
+                               KXError* error);
     // Flushes a file, or the names in a folder, to disk.
     static bool syncToDisk(const QString& path, KXError* error);
     // A new folder that only this user can read, inside the process's private temporary folder
@@ -65,4 +77,9 @@ public:
     static bool isSingleComponentName(const QString& name);
 
     static KXError error(ErrorCode code, const QString& description, const QString& path);
+
+private:
+    // Copies the open file (from names it in errors) as copyFile() does.
+    static bool copyOpenFile(int source, const QString& from, const QString& to, KXError* error,
+                             std::stop_token stop);
 };

@@ -8,7 +8,7 @@
 
 FileSystemCalls FileSystemCalls::system()
 {
-    return {::link,      ::fchmod,   ::flock, ::fstat,    ::renameat,
+    return {::linkat,    ::fchmod,   ::flock, ::fstat,    ::renameat,
             ::renameat2, ::unlinkat, ::fsync, ::fdopendir};
 }
 

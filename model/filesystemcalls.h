@@ -11,7 +11,7 @@
 // file system that refuses them does, or watch what they are given.
 struct FileSystemCalls
 {
-    int (*link)(const char* from, const char* to);
+    int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
     int (*fchmod)(int file, mode_t mode);
     int (*flock)(int file, int operation);
     int (*fstat)(int file, struct stat* status);

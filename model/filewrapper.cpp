@@ -3,6 +3,7 @@
 #include "kit/kxerror.h"
 #include "model/filesystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -70,13 +71,13 @@ bool FileWrapper::addChild(std::shared_ptr<FileWrapper> child)
 }
 
 bool FileWrapper::writeToPath(const QString& path, KXError* error,
-                              const QString& linkableFolder) const
+                              const SourcePackage& package) const
 {
     if (m_isDirectory) {
         if (!FileSystem::makeFolder(path, error))
             return false;
         for (auto it = m_children.cbegin(); it != m_children.cend(); ++it) {
-            if (!it.value()->writeToPath(path + u'/' + it.key(), error, linkableFolder))
+            if (!it.value()->writeToPath(path + u'/' + it.key(), error, package))
                 return false;
         }
         return FileSystem::syncToDisk(path, error);
@@ -86,7 +87,7 @@ bool FileWrapper::writeToPath(const QString& path, KXError* error,
         return true;
     if (FileSystem::fileExists(path) && !FileSystem::removeFile(path, error))
         return false;
-    return writeRegularFile(path, linkableFolder, error) && FileSystem::syncToDisk(path, error);
+    return writeRegularFile(path, package, error) && FileSystem::syncToDisk(path, error);
 }
 
 std::shared_ptr<FileWrapper> FileWrapper::snapshot() const
@@ -134,7 +135,7 @@ bool FileWrapper::hasSourceOf(const FileWrapper& other) const
            m_contents.size() == other.m_contents.size();
 }
 
-bool FileWrapper::writeRegularFile(const QString& path, const QString& linkableFolder,
+bool FileWrapper::writeRegularFile(const QString& path, const SourcePackage& package,
                                    KXError* error) const
 {
     if (m_path.isEmpty()) {
@@ -142,17 +143,21 @@ bool FileWrapper::writeRegularFile(const QString& path, const QString& linkableF
         if (!bytes)
             return false;
         QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() &&
-            file.commit())
+        if (file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() && file.commit())
             return true;
         KXError::report(error,
                         FileSystem::error(FileSystem::CannotWrite, file.errorString(), path));
         return false;
     }
-    // Only a file of the package being replaced may be linked: a link to any other file
-    // would let later changes of that file change the written package.
-    const QString source = QFileInfo(m_path).canonicalFilePath();
-    if (!linkableFolder.isEmpty() && source.startsWith(linkableFolder + u'/'))
-        return FileSystem::linkOrCopyFile(source, path, error);
+    // A file of the package is reached from its folder, so that a link put in place of the
+    // package or of anything in it is not followed. Only a file of the package being replaced
+    // may be linked: a link to any other file would let later changes of that file change the
+    // written package.
+    const QString packageFolder = QDir::cleanPath(package.path) + u'/';
+    const QString source = QDir::cleanPath(m_path);
+    if (!package.path.isEmpty() && source.startsWith(packageFolder))
+        return FileSystem::linkOrCopyFile(
+            {package.folder, source.mid(packageFolder.size()), m_path}, path, package.linkable,
+            error);
     return FileSystem::copyFile(m_path, path, error);
 }

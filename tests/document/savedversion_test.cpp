@@ -139,7 +139,7 @@ TEST_F(SavedVersionCutShort, ASaveCutShortAtAnyMoveLeavesWhatWasSaved)
     // As a document saves: the version kept for its autosave goes once the package is in place.
     const auto save = [this] {
         auto kept = SavedVersion::adoptLeftover(m_package);
-        PackageWriter::writePackage(*wrapperOf(savedAgainPackage), m_package, nullptr,
+        PackageWriter::writePackage(*wrapperOf(savedAgainPackage), m_package, nullptr, {},
                                     [&kept] { kept.reset(); });
         if (kept)
             kept->leaveOnDisk();

@@ -52,8 +52,9 @@ public:
     {
         s_refusals = refusals;
         FileSystemCalls& calls = FileSystemCalls::current();
-        calls.link = [](const char* from, const char* to) {
-            return refuse(s_refusals.link) ? -1 : ::link(from, to);
+        calls.linkat = [](int fromFolder, const char* from, int toFolder, const char* to,
+                          int flags) {
+            return refuse(s_refusals.link) ? -1 : ::linkat(fromFolder, from, toFolder, to, flags);
         };
         calls.fchmod = [](int file, mode_t mode) {
             return refuse(s_refusals.fchmod) ? -1 : ::fchmod(file, mode);
