@@ -28,12 +28,18 @@ Lock lockMark(int mark)
     return kx::locksAreRefused(errno) ? Lock::Refused : Lock::Failed;
 }
 
+// What a mark holds: the record of this process as its holder, on a line.
+QByteArray holderLine()
+{
+    return kx::thisHolderRecord() + '\n';
+}
+
 // Left without a record when it cannot be written: where the file system keeps no locks,
 // nobody can then tell that the holder ended, and the folder stays as it is.
 void recordHolder(int mark)
 {
-    const QByteArray line = kx::thisHolderRecord() + '\n';
-    if (::ftruncate(mark, 0) == 0) {
+    const QByteArray line = holderLine();
+    if (FileSystemCalls::current().ftruncate(mark, 0) == 0) {
         [[maybe_unused]] const ssize_t written =
             ::pwrite(mark, line.constData(), size_t(line.size()), 0);
     }
@@ -89,9 +95,14 @@ FolderHold FolderHold::markNew(int folder)
         return {};
     switch (lockMark(mark.get())) {
     case Lock::Taken:
-    case Lock::Refused:
-        recordHolder(mark.get());
+    case Lock::Refused: {
+        // The new mark is empty: its record is written once, without truncating it first (a
+        // FUSE file system for FAT was seen to hang on that sequence).
+        const QByteArray line = holderLine();
+        [[maybe_unused]] const ssize_t written =
+            ::write(mark.get(), line.constData(), size_t(line.size()));
         return FolderHold(std::move(mark));
+    }
     case Lock::HeldElsewhere:
         return {};
     case Lock::Failed:

@@ -1,5 +1,6 @@
 #include "document/hiddensiblings.h"
 #include "document/packagewriter.h"
+#include "kit/holderrecord.h"
 #include "kit/kxerror.h"
 #include "model/filewrapper.h"
 #include "packagetrees.h"
@@ -212,5 +213,39 @@ TEST_F(HiddenSiblingFileByFile, ACrashAtAnyMoveLeavesAPackageWhoseDataFindsItsFi
             << error.localizedDescription().toStdString();
         EXPECT_EQ(treeAt(m_package), newPackage);
         EXPECT_EQ(folderEntries(m_folder.path()), QStringList{u"Project.velmora"_s});
+    }
+}
+
+namespace {
+
+// Counts the truncations of files.
+struct TruncationWatch
+{
+    static inline int truncations = 0;
+    static int ftruncate(int file, off_t length)
+    {
+        ++truncations;
+        return ::ftruncate(file, length);
+    }
+};
+
+} // namespace
+
+// A FUSE file system for FAT was seen to hang on truncating a new file and writing it: the mark
+// of a new folder is written once.
+TEST(HiddenSiblingMark, ANewFolderRecordsItsHolderInOneWriteWithoutTruncating)
+{
+    QTemporaryDir folder;
+    const QString package = folder.filePath(u"Project.velmora"_s);
+    for (const int flock : {0, ENOLCK}) {
+        const RefusingFileSystem mount({.flock = flock});
+        FileSystemCalls::current().ftruncate = TruncationWatch::ftruncate;
+        TruncationWatch::truncations = 0;
+        KXError error;
+        const auto sibling = HiddenSibling::make(*wrapperOf({{u"data"_s, "data"}}), package,
+                                                 HiddenSibling::Use::Staging, &error);
+        ASSERT_TRUE(sibling) << error.localizedDescription().toStdString();
+        EXPECT_EQ(TruncationWatch::truncations, 0) << "flock answering " << flock;
+        EXPECT_EQ(fileContents(sibling->path() + u"/held"_s), kx::thisHolderRecord() + '\n');
     }
 }
