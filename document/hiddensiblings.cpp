@@ -222,11 +222,17 @@ std::unique_ptr<HiddenSibling> HiddenSibling::make(const FileWrapper& tree,
                : FileDescriptor();
     // Qt's paths reach the held folder through its descriptor, whatever its name leads to.
     const QString descriptorPath = u"/proc/self/fd/%1"_s.arg(sibling->m_folder.get());
+    // Where the file system cannot link the package's files, a save leaves those that stay at
+    // their place where they are, rather than copying them again: they are not exchanged.
+    QStringList keptInPlace;
     KXError failure;
-    if (tree.writeToPath(
-            descriptorPath + u'/' + QString::fromLatin1(treeName), &failure,
-            {replacesSource ? packagePath : readFrom, sourceFolder.get(), replacesSource}))
+    if (tree.writeToPath(descriptorPath + u'/' + QString::fromLatin1(treeName), &failure,
+                         {replacesSource ? packagePath : readFrom, sourceFolder.get(),
+                          replacesSource, use == Use::Staging ? &keptInPlace : nullptr})) {
+        for (const QString& path : keptInPlace)
+            sibling->m_keptInPlace.insert(QFile::encodeName(path));
         return sibling;
+    }
     KXError::report(error, namingFolder(failure, descriptorPath, sibling->path()));
     return nullptr;
 }
@@ -455,8 +461,9 @@ bool HiddenSibling::exchangeWithPackage(KXError* error)
     const FileSystemCalls& calls = FileSystemCalls::current();
     const int packages = m_place->folder.get();
     const char* const package = m_place->packageName.constData();
+    // Files kept in place are left as they are only by an exchange file by file.
     const bool placed =
-        !renamedFoldersKeepTheirContents() ? exchangeEntryByEntry()
+        !m_keptInPlace.empty() || !renamedFoldersKeepTheirContents() ? exchangeEntryByEntry()
         : exists(packages, package)
             ? calls.renameat2(m_folder.get(), treeName, packages, package, RENAME_EXCHANGE) == 0 ||
                   exchangeInThreeMoves()

@@ -34,8 +34,10 @@ public:
     // it, each file and folder flushed to disk. The tree was read from the package, or from
     // the one at readFrom (Save As, Save a Copy): that package's files are read through its
     // folder, refused where a link lies on their way, and those of the package itself are
-    // hard-linked where the file system allows; all others are copied. Null with the error,
-    // which names the folder by its path, when it fails; nothing is left behind.
+    // hard-linked where the file system allows; all others are copied. Where it does not, a
+    // staging folder leaves out the package's files that stay at their place, and its
+    // exchange keeps them there. Null with the error, which names the folder by its path, when
+    // it fails; nothing is left behind.
     static std::unique_ptr<HiddenSibling> make(const FileWrapper& tree, const QString& packagePath,
                                                Use use, KXError* error,
                                                const QString& readFrom = {});
@@ -66,8 +68,9 @@ public:
     // Puts its tree in place of the package, both names flushed to disk, in one step where
     // the file system allows: the previous package then lies inside it (when there was none,
     // nothing does), so a second exchange undoes the first. Where renaming a folder empties
-    // it, the files are exchanged one by one instead (EntryByEntryExchange). Refused when the
-    // folder's name no longer leads to it. A failure leaves both in place.
+    // it, or files were kept in place, the files are exchanged one by one instead
+    // (EntryByEntryExchange). Refused when the folder's name no longer leads to it. A failure
+    // leaves both in place; once the package is in place, the exchange stands.
     bool exchangeWithPackage(KXError* error);
     // Leaves the folder as it is when this goes, no longer held, for a later open to find.
     void leaveOnDisk() { m_leftOnDisk = true; }

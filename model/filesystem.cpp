@@ -145,32 +145,53 @@ bool FileSystem::copyFile(const QString& from, const QString& to, KXError* error
     return copyOpenFile(source.get(), from, to, error, std::move(stop));
 }
 
-bool FileSystem::linkOrCopyFile(const FileInFolder& from, const QString& to, bool mayLink,
-                                KXError* error)
+namespace {
+
+// A file below the folder, every folder on the way and the file itself opened without following
+// a link; the folder that holds it goes into parent.
+FileDescriptor openWithoutLinks(const FileSystem::FileInFolder& file, FileDescriptor& parent)
 {
-    // Each folder on the way is opened without following a link, and so is the file.
-    const QStringList names = from.path.split(u'/');
-    FileDescriptor folder(::fcntl(from.folder, F_DUPFD_CLOEXEC, 0));
-    for (qsizetype index = 0; folder.isValid() && index + 1 < names.size(); ++index)
-        folder = FileDescriptor(::openat(folder.get(), QFile::encodeName(names[index]).constData(),
+    const QStringList names = file.path.split(u'/');
+    parent = FileDescriptor(::fcntl(file.folder, F_DUPFD_CLOEXEC, 0));
+    for (qsizetype index = 0; parent.isValid() && index + 1 < names.size(); ++index)
+        parent = FileDescriptor(::openat(parent.get(), QFile::encodeName(names[index]).constData(),
                                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    const QByteArray name = QFile::encodeName(names.constLast());
-    const FileDescriptor source(
-        folder.isValid() ? ::openat(folder.get(), name.constData(),
+    return FileDescriptor(
+        parent.isValid() ? ::openat(parent.get(), QFile::encodeName(names.constLast()).constData(),
                                     O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)
                          : -1);
+}
+
+} // namespace
+
+FileSystem::Linking FileSystem::linkFile(const FileInFolder& from, const QString& to,
+                                         KXError* error)
+{
+    FileDescriptor folder;
+    const FileDescriptor source = openWithoutLinks(from, folder);
     struct stat status = {};
-    const QByteArray target = QFile::encodeName(to);
-    if (mayLink && source.isValid() && ::fstat(source.get(), &status) == 0 &&
-        FileSystemCalls::current().linkat(folder.get(), name.constData(), AT_FDCWD,
-                                          target.constData(), 0) == 0) {
-        // The link is to the file opened, unless its name was replaced meanwhile.
-        struct stat linked = {};
-        if (::lstat(target.constData(), &linked) == 0 && linked.st_dev == status.st_dev &&
-            linked.st_ino == status.st_ino)
-            return true;
-        ::unlink(target.constData());
+    if (!source.isValid() || ::fstat(source.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        KXError::report(error, FileSystem::error(NoSuchFile, u"No such file"_s, from.shownPath));
+        return Linking::Unreachable;
     }
+    const QByteArray target = QFile::encodeName(to);
+    if (FileSystemCalls::current().linkat(
+            folder.get(), QFile::encodeName(from.path.section(u'/', -1)).constData(), AT_FDCWD,
+            target.constData(), 0) != 0)
+        return Linking::NotLinked;
+    // The link is to the file opened, unless its name was replaced meanwhile.
+    struct stat linked = {};
+    if (::lstat(target.constData(), &linked) == 0 && linked.st_dev == status.st_dev &&
+        linked.st_ino == status.st_ino)
+        return Linking::Linked;
+    ::unlink(target.constData());
+    return Linking::NotLinked;
+}
+
+bool FileSystem::copyFile(const FileInFolder& from, const QString& to, KXError* error)
+{
+    FileDescriptor folder;
+    const FileDescriptor source = openWithoutLinks(from, folder);
     return copyOpenFile(source.get(), from.shownPath, to, error, {});
 }
 

@@ -48,18 +48,22 @@ public:
     // cannot link; the destination must not exist. Only for names that Velmora alone reaches:
     // a file handed to another program is always a copy.
     static bool linkOrCopyFile(const QString& from, const QString& to, KXError* error);
-    // A file reached from a folder's descriptor by its path inside the folder; shownPath names
-    // it in errors.
+    // A file reached from a folder's descriptor by its path inside the folder, never through a
+    // link: a link on its way, or in its place, makes it unreachable. shownPath names it in
+    // errors.
     struct FileInFolder
     {
         int folder;
         QString path;
         QString shownPath;
     };
-    // The same for such a file, which is refused when a link lies on its way or is the file
-    // itself: nothing outside the folder is read. It is linked only where mayLink allows.
-    static bool linkOrCopyFile(const FileInFolder& from, const QString& to, bool mayLink,
-                               KXError* error);
+    enum class Linking { Linked, NotLinked, Unreachable };
+    // Makes the destination, which must not exist, a hard link to such a file: NotLinked where
+    // the file system cannot link it, Unreachable with the error where the file cannot be
+    // reached.
+    static Linking linkFile(const FileInFolder& from, const QString& to, KXError* error);
+    // Copies such a file as copyFile() does.
+    static bool copyFile(const FileInFolder& from, const QString& to, KXError* error);
     // Flushes a file, or the names in a folder, to disk.
     static bool syncToDisk(const QString& path, KXError* error);
     // A new folder that only this user can read, inside the process's private temporary folder
