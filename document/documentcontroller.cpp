@@ -155,7 +155,10 @@ QList<DocumentBase*> DocumentController::documents() const
 bool DocumentController::closeDocument(DocumentBase* document)
 {
     document->commitPendingEdits();
-    // A save still being written decides whether anything is left unsaved.
+    // A save still being written decides whether anything is left unsaved; the person may stop
+    // waiting for it, and the document then stays open.
+    if (document->isSaving() && m_reviewer && !m_reviewer->waitWhileSaving(*document))
+        return false;
     document->waitForSaving(nullptr);
     if (document->isDocumentEdited() && !saveForClosing(*document))
         return false;

@@ -209,7 +209,7 @@ bool EntryByEntryExchange::bringIn(int package, int tree, int inFlight, const QB
         treeFiles.pop_back();
     }
     for (const QByteArray& name : treeFiles) {
-        if (!bringInFile(package, tree, inFlight, name, packageHas(name).has_value()))
+        if (!bringInFile(package, tree, inFlight, name, packageHas(name)))
             return false;
     }
     if (top) {
@@ -242,11 +242,11 @@ bool EntryByEntryExchange::bringIn(int package, int tree, int inFlight, const QB
 }
 
 bool EntryByEntryExchange::bringInFile(int package, int tree, int inFlight, const QByteArray& name,
-                                       bool packageHasIt)
+                                       std::optional<bool> packageFolder)
 {
-    if (!packageHasIt)
+    if (!packageFolder)
         return recordArrival(inFlight, name) && move(tree, name, package, name);
-    if (isFolder(package, name.constData()) != false) {
+    if (*packageFolder) {
         errno = EISDIR;
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -96,9 +97,10 @@ private:
     // Brings the tree's files into the package (path: the folder's inside the package, ending
     // in a slash below the top), noting what goes to the tree afterwards.
     bool bringIn(int package, int tree, int inFlight, const QByteArray& path);
-    // Brings one file of the tree in, the package's of that name waiting in flight.
+    // Brings one file of the tree in, the package's of that name waiting in flight; whether
+    // the package's entry of that name is a folder, nullopt when it has none.
     bool bringInFile(int package, int tree, int inFlight, const QByteArray& name,
-                     bool packageHasIt);
+                     std::optional<bool> packageFolder);
     // Moves an entry of the package, with all it holds, to the tree's folder.
     bool takeOut(const Entry& entry, int tree);
     bool move(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to);

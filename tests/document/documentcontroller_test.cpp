@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,14 @@ struct ScriptedReviewer : DocumentReviewer
     }
     QString savePathForDocument(DocumentBase&) override { return savePath; }
     void presentError(DocumentBase&, const KXError& error) override { errors << error; }
+    // Waits as the shell does, letting events through, unless told to stop waiting at once.
+    bool waitWhileSaving(DocumentBase& document) override
+    {
+        ++waits;
+        return keepsWaiting && QTest::qWaitFor([&document] { return !document.isSaving(); });
+    }
+    int waits = 0;
+    bool keepsWaiting = true;
 };
 
 void registerFakeDocuments(DocumentController& controller)
@@ -554,9 +563,22 @@ TEST_F(DocumentControllerTest, ClosingWaitsForASaveInTheBackground)
     const QString path = folder.filePath(u"saved.fake"_s);
     ASSERT_TRUE(document.saveInBackground(DocumentBase::SaveOperation::SaveAs, path, nullptr));
     EXPECT_TRUE(controller.closeDocument(&document));
+    EXPECT_EQ(reviewer.waits, 1) << "the reviewer waited, letting the window answer";
     EXPECT_TRUE(reviewer.reviewed.isEmpty()) << "nothing was left unsaved";
     EXPECT_EQ(fakePackageText(path), "edited");
     EXPECT_TRUE(controller.documents().isEmpty());
+}
+
+TEST_F(DocumentControllerTest, WhoStopsWaitingForASaveKeepsTheDocumentOpen)
+{
+    FakeDocument& document = newEditedDocument();
+    const QString path = folder.filePath(u"saved.fake"_s);
+    ASSERT_TRUE(document.saveInBackground(DocumentBase::SaveOperation::SaveAs, path, nullptr));
+    reviewer.keepsWaiting = false;
+    EXPECT_FALSE(controller.closeDocument(&document));
+    EXPECT_EQ(controller.documents(), QList<DocumentBase*>{&document});
+    EXPECT_TRUE(document.waitForSaving(nullptr));
+    EXPECT_EQ(fakePackageText(path), "edited");
 }
 
 TEST_F(DocumentControllerTest, APackageNamedWithATrailingSlashIsThePackageItself)
