@@ -297,8 +297,8 @@ bool HiddenSibling::isThisUsers(const std::shared_ptr<const Place>& place,
     return status.st_uid == *place->ownerShownForThisUser;
 }
 
-std::vector<std::unique_ptr<HiddenSibling>> HiddenSibling::takeLeftovers(const QString& packagePath,
-                                                                         Use use)
+std::vector<std::unique_ptr<HiddenSibling>>
+HiddenSibling::takeLeftovers(const QString& packagePath, Use use, const Wanted& wanted)
 {
     std::vector<std::unique_ptr<HiddenSibling>> leftovers;
     const auto place = Place::open(packagePath, nullptr);
@@ -316,10 +316,15 @@ std::vector<std::unique_ptr<HiddenSibling>> HiddenSibling::takeLeftovers(const Q
         if (!folder.isValid() || FileSystemCalls::current().fstat(folder.get(), &status) != 0 ||
             !isThisUsers(place, status))
             continue;
-        FolderHold hold = FolderHold::takeOver(folder.get());
-        if (hold.isValid())
-            leftovers.push_back(std::unique_ptr<HiddenSibling>(
-                new HiddenSibling(place, name, std::move(folder), std::move(hold))));
+        std::unique_ptr<HiddenSibling> found(
+            new HiddenSibling(place, name, std::move(folder), FolderHold()));
+        found->m_leftOnDisk = true;
+        if (wanted && !wanted(*found))
+            continue;
+        found->m_hold = FolderHold::takeOver(found->m_folder.get());
+        found->m_leftOnDisk = !found->m_hold.isValid();
+        if (!found->m_leftOnDisk)
+            leftovers.push_back(std::move(found));
     }
     return leftovers;
 }
@@ -334,15 +339,19 @@ bool HiddenSibling::restoreInterruptedExchange(const QString& packagePath)
     const bool missing = !exists(packages, package);
     bool restored = false;
     for (const Use use : {Use::Staging, Use::SavedVersion}) {
-        for (const auto& leftover : takeLeftovers(packagePath, use)) {
+        // Whose package a kept version exchanged with is for its owner to tell.
+        const auto wanted = [missing, use](const HiddenSibling& leftover) {
+            return missing ? leftover.holdsPackageAside()
+                           : use == Use::Staging && leftover.isExchangingEntryByEntry();
+        };
+        for (const auto& leftover : takeLeftovers(packagePath, use, wanted)) {
             leftover->leaveOnDisk();
             if (missing)
                 restored = restored ||
                            (FileSystemCalls::current().renameat(leftover->m_folder.get(), asideName,
                                                                 packages, package) == 0 &&
                             syncFolder(packages));
-            // Whose package a kept version exchanged with is for its owner to tell.
-            else if (use == Use::Staging)
+            else
                 restored = leftover->putBackInFlight() || restored;
         }
     }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -41,11 +42,14 @@ public:
     static std::unique_ptr<HiddenSibling> make(const FileWrapper& tree, const QString& packagePath,
                                                Use use, KXError* error,
                                                const QString& readFrom = {});
+    // Whether a folder found beside the package, not yet held, is one to take over.
+    using Wanted = std::function<bool(const HiddenSibling& found)>;
     // Takes over the folders of that use beside the package that no process holds (their
-    // process ended without removing them). Never a symbolic link, another user's folder, nor
-    // anything else that only looks alike.
-    static std::vector<std::unique_ptr<HiddenSibling>> takeLeftovers(const QString& packagePath,
-                                                                     Use use);
+    // process ended without removing them), of those only the wanted ones: the others are
+    // neither held nor written. Never a symbolic link, another user's folder, nor anything
+    // else that only looks alike.
+    static std::vector<std::unique_ptr<HiddenSibling>>
+    takeLeftovers(const QString& packagePath, Use use, const Wanted& wanted = {});
     // When nothing lies at the package's path because an exchange that the file system could
     // not make in one step was cut short, moves the package that the exchange had put aside
     // into a leftover folder back to its path; when the exchange entry by entry of a save was

@@ -20,6 +20,30 @@ namespace {
 // The kept version's file with its identity, beside its tree.
 const char* const identityName = "identity";
 
+// Whether the kept version's exchange with this package was cut short before the version's
+// data came in, while the package still carried the version's mark or had it in flight with
+// its data.
+bool isCutShortBeforeItsData(const HiddenSibling& kept)
+{
+    const QByteArray identity = kept.smallFileContents(identityName);
+    const bool named = kept.autosaveMark(HiddenSibling::Holder::Package) == identity;
+    const bool markInFlight = kept.autosaveMark(HiddenSibling::Holder::InFlight) == identity;
+    return !identity.isEmpty() && kept.isExchangingEntryByEntry() &&
+           (named || (markInFlight && kept.holdsDataInFlight()));
+}
+
+// Whether the kept version is spent: its mark went where the package no longer carries it (a
+// save replaced its autosave, or Revert or closing put it in place and kept that autosave).
+// The unnamed marks are those that saves cut short took out of the package or meant to bring.
+bool isSpent(const HiddenSibling& kept, const std::set<QByteArray>& unnamed)
+{
+    const QByteArray identity = kept.smallFileContents(identityName);
+    return !identity.isEmpty() && kept.autosaveMark(HiddenSibling::Holder::Package) != identity &&
+           (unnamed.contains(identity) ||
+            kept.autosaveMark(HiddenSibling::Holder::InFlight) == identity ||
+            kept.autosaveMark(HiddenSibling::Holder::Tree) == identity);
+}
+
 } // namespace
 
 std::unique_ptr<SavedVersion> SavedVersion::keep(const QString& packagePath, KXError* error)
@@ -44,48 +68,44 @@ void SavedVersion::mendLeftovers(const QString& packagePath)
     // The marks that saves cut short took out of the package or meant to bring in: where the
     // package carries none of them, the versions they name are no longer the package's.
     std::set<QByteArray> unnamed;
-    for (auto& staging : HiddenSibling::takeLeftovers(package, HiddenSibling::Use::Staging)) {
-        if (!packageExists || staging->holdsPackageAside()) {
-            staging->leaveOnDisk();
-            continue;
-        }
+    const auto spentStaging = [packageExists](const HiddenSibling& staging) {
+        return packageExists && !staging.holdsPackageAside();
+    };
+    for (auto& staging :
+         HiddenSibling::takeLeftovers(package, HiddenSibling::Use::Staging, spentStaging)) {
         for (const auto holder : {HiddenSibling::Holder::Tree, HiddenSibling::Holder::InFlight}) {
             if (const QByteArray mark = staging->autosaveMark(holder); !mark.isEmpty())
                 unnamed.insert(mark);
         }
     }
-    for (auto& kept : HiddenSibling::takeLeftovers(package, HiddenSibling::Use::SavedVersion)) {
-        const QByteArray identity = kept->smallFileContents(identityName);
-        const bool named = kept->autosaveMark(HiddenSibling::Holder::Package) == identity;
-        const bool markInFlight = kept->autosaveMark(HiddenSibling::Holder::InFlight) == identity;
-        const bool exchanging = kept->isExchangingEntryByEntry();
-        // An exchange with this package cut short before the version's data came in, while the
-        // package still carried the version's mark or had it in flight with its data.
-        if (!identity.isEmpty() && exchanging &&
-            (named || (markInFlight && kept->holdsDataInFlight()))) {
+    // Spent versions go; one cut short is rolled back and stays for adoptLeftover. Versions
+    // kept for other packages at the path are left as they are.
+    const auto wanted = [&unnamed](const HiddenSibling& kept) {
+        return isCutShortBeforeItsData(kept) || isSpent(kept, unnamed);
+    };
+    for (auto& kept :
+         HiddenSibling::takeLeftovers(package, HiddenSibling::Use::SavedVersion, wanted)) {
+        if (isCutShortBeforeItsData(*kept)) {
             kept->rollBackExchange();
             kept->leaveOnDisk();
-            continue;
         }
-        // A version whose mark went where the package no longer carries it is spent: a save
-        // replaced its autosave, or Revert or closing put it in place and kept that autosave.
-        const bool spent = !identity.isEmpty() && !named &&
-                           (unnamed.contains(identity) || markInFlight ||
-                            kept->autosaveMark(HiddenSibling::Holder::Tree) == identity);
-        if (!spent)
-            kept->leaveOnDisk();
     }
 }
 
 std::unique_ptr<SavedVersion> SavedVersion::adoptLeftover(const QString& packagePath)
 {
     const QString package = QFileInfo(packagePath).absoluteFilePath();
+    // Versions kept for other states of the package are not this one's to take.
+    const auto ofThisState = [](const HiddenSibling& leftover) {
+        const QByteArray identity = leftover.smallFileContents(identityName);
+        return !identity.isEmpty() && leftover.holdsPackageAlone() &&
+               leftover.autosaveMark(HiddenSibling::Holder::Package) == identity;
+    };
     std::unique_ptr<SavedVersion> adopted;
-    for (auto& leftover : HiddenSibling::takeLeftovers(package, HiddenSibling::Use::SavedVersion)) {
+    for (auto& leftover :
+         HiddenSibling::takeLeftovers(package, HiddenSibling::Use::SavedVersion, ofThisState)) {
         const QByteArray identity = leftover->smallFileContents(identityName);
-        // Versions kept for other states of the package are not this one's to remove.
-        if (!adopted && !identity.isEmpty() && leftover->holdsPackageAlone() &&
-            leftover->autosaveMark(HiddenSibling::Holder::Package) == identity)
+        if (!adopted)
             adopted.reset(new SavedVersion(package, std::move(leftover), identity));
         else
             leftover->leaveOnDisk();

@@ -8,10 +8,14 @@
 #include "tests/support/refusingfilesystem.h"
 #include "tests/support/testfiles.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -183,9 +187,25 @@ TEST_F(SavedVersionCutShort, AnotherProjectPutAtThePathGetsNothingOfTheKeptVersi
         ASSERT_TRUE(FileRenameCut::crashAt(cut, discard));
         ASSERT_TRUE(QDir(m_package).removeRecursively());
         ASSERT_TRUE(wrapperOf(anotherPackage)->writeToPath(m_package, nullptr));
+        // The first project's run ended before the last boot.
+        std::map<QString, QByteArray> marks;
+        for (const QString& name : folderEntries(m_folder.path())) {
+            const QString mark = m_folder.filePath(name) + u"/held"_s;
+            if (QFileInfo::exists(mark)) {
+                marks[mark] = QSysInfo::machineUniqueId() + " an-earlier-boot " +
+                              QByteArray::number(QCoreApplication::applicationPid()) + " 1\n";
+                ASSERT_TRUE(writeFile(mark, marks[mark]));
+            }
+        }
 
         SavedVersion::mendLeftovers(m_package);
         EXPECT_FALSE(SavedVersion::adoptLeftover(m_package)) << "cut at rename " << cut;
         EXPECT_EQ(treeAt(m_package), anotherPackage) << "cut at rename " << cut;
+        // What is kept for the first project is neither held nor marked by this open.
+        for (const auto& [mark, record] : marks) {
+            if (QFileInfo::exists(mark)) {
+                EXPECT_EQ(fileContents(mark), record) << "cut at rename " << cut;
+            }
+        }
     }
 }
