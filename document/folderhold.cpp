@@ -28,23 +28,6 @@ Lock lockMark(int mark)
     return kx::locksAreRefused(errno) ? Lock::Refused : Lock::Failed;
 }
 
-// What a mark holds: the record of this process as its holder, on a line.
-QByteArray holderLine()
-{
-    return kx::thisHolderRecord() + '\n';
-}
-
-// Left without a record when it cannot be written: where the file system keeps no locks,
-// nobody can then tell that the holder ended, and the folder stays as it is.
-void recordHolder(int mark)
-{
-    const QByteArray line = holderLine();
-    if (FileSystemCalls::current().ftruncate(mark, 0) == 0) {
-        [[maybe_unused]] const ssize_t written =
-            ::pwrite(mark, line.constData(), size_t(line.size()), 0);
-    }
-}
-
 // Whether another descriptor of this process is open on the mark.
 bool isOpenElsewhereInThisProcess(int mark)
 {
@@ -96,9 +79,9 @@ FolderHold FolderHold::markNew(int folder)
     switch (lockMark(mark.get())) {
     case Lock::Taken:
     case Lock::Refused: {
-        // The new mark is empty: its record is written once, without truncating it first (a
-        // FUSE file system for FAT was seen to hang on that sequence).
-        const QByteArray line = holderLine();
+        // The new mark is empty: its record is written once, never truncated and written
+        // again (a FUSE file system for FAT was seen to hang on that sequence).
+        const QByteArray line = kx::thisHolderRecord() + '\n';
         [[maybe_unused]] const ssize_t written =
             ::write(mark.get(), line.constData(), size_t(line.size()));
         return FolderHold(std::move(mark));
@@ -120,20 +103,13 @@ FolderHold FolderHold::takeOver(int folder)
     FileDescriptor mark(::openat(folder, markName, O_RDWR | O_NOFOLLOW | O_CLOEXEC));
     if (!mark.isValid())
         return errno == ENOENT ? markNew(folder) : FolderHold();
-    switch (lockMark(mark.get())) {
-    case Lock::Taken:
-        recordHolder(mark.get());
-        return FolderHold(std::move(mark));
-    case Lock::Refused:
-        break;
-    case Lock::HeldElsewhere:
-    case Lock::Failed:
+    const Lock lock = lockMark(mark.get());
+    if (lock == Lock::HeldElsewhere || lock == Lock::Failed ||
+        (lock == Lock::Refused && !holderHasEnded(mark.get())))
         return {};
-    }
-    if (!holderHasEnded(mark.get()))
-        return {};
-    // Without locks, the first to move the ended holder's mark aside takes the folder over;
-    // a mark that another process put there meanwhile goes back.
+    // The ended holder's mark gives way to a new one, written once rather than truncated and
+    // written again. Without locks, the first to move the ended holder's mark aside takes the
+    // folder over; a mark that another process put there meanwhile goes back.
     const QByteArray aside = markName + QByteArray("-") +
                              QByteArray::number(QRandomGenerator::system()->generate64(), 36);
     if (::renameat(folder, markName, folder, aside.constData()) != 0)

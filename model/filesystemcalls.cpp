@@ -8,8 +8,8 @@
 
 FileSystemCalls FileSystemCalls::system()
 {
-    return {::linkat,    ::fchmod,   ::flock,     ::fstat, ::renameat,
-            ::renameat2, ::unlinkat, ::ftruncate, ::fsync, ::fdopendir};
+    return {::linkat,    ::fchmod,   ::flock, ::fstat,    ::renameat,
+            ::renameat2, ::unlinkat, ::fsync, ::fdopendir};
 }
 
 FileSystemCalls& FileSystemCalls::current()

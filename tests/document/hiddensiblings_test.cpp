@@ -7,11 +7,15 @@
 #include "tests/support/refusingfilesystem.h"
 #include "tests/support/testfiles.h"
 
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -218,34 +222,69 @@ TEST_F(HiddenSiblingFileByFile, ACrashAtAnyMoveLeavesAPackageWhoseDataFindsItsFi
 
 namespace {
 
-// Counts the truncations of files.
-struct TruncationWatch
+// What happens to the file of that name in the folder: made (IN_CREATE) or changed, by a
+// truncation or a write (IN_MODIFY), in order, as the kernel reports it to a watch on the
+// folder (which folds a change right after the same change into one).
+class MarkWatch
 {
-    static inline int truncations = 0;
-    static int ftruncate(int file, off_t length)
+public:
+    explicit MarkWatch(const QString& folder)
+        : m_watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
-        ++truncations;
-        return ::ftruncate(file, length);
+        ::inotify_add_watch(m_watch.get(), QFile::encodeName(folder).constData(),
+                            IN_CREATE | IN_MODIFY);
     }
+
+    std::vector<uint32_t> eventsOf(const QByteArray& name) const
+    {
+        alignas(inotify_event) char buffer[4096];
+        const ssize_t size = ::read(m_watch.get(), buffer, sizeof buffer);
+        std::vector<uint32_t> events;
+        for (ssize_t offset = 0; offset < size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+            if (event->len > 0 && name == event->name)
+                events.push_back(event->mask & (IN_CREATE | IN_MODIFY));
+            offset += ssize_t(sizeof(inotify_event) + event->len);
+        }
+        return events;
+    }
+
+private:
+    FileDescriptor m_watch;
 };
+
+class HiddenSiblingMark : public ::testing::TestWithParam<Mount>
+{};
 
 } // namespace
 
-// A FUSE file system for FAT was seen to hang on truncating a new file and writing it: the mark
-// of a new folder is written once.
-TEST(HiddenSiblingMark, ANewFolderRecordsItsHolderInOneWriteWithoutTruncating)
+// A FUSE file system for FAT was seen to hang on truncating a mark and writing it again: taking
+// over a folder left behind never writes over the ended holder's mark, but makes a new one and
+// writes it once, whether locks are granted or refused.
+TEST_P(HiddenSiblingMark, ALeftoverTakenOverGetsAMarkWrittenOnce)
 {
     QTemporaryDir folder;
     const QString package = folder.filePath(u"Project.velmora"_s);
-    for (const int flock : {0, ENOLCK}) {
-        const RefusingFileSystem mount({.flock = flock});
-        FileSystemCalls::current().ftruncate = TruncationWatch::ftruncate;
-        TruncationWatch::truncations = 0;
-        KXError error;
-        const auto sibling = HiddenSibling::make(*wrapperOf({{u"data"_s, "data"}}), package,
-                                                 HiddenSibling::Use::Staging, &error);
-        ASSERT_TRUE(sibling) << error.localizedDescription().toStdString();
-        EXPECT_EQ(TruncationWatch::truncations, 0) << "flock answering " << flock;
-        EXPECT_EQ(fileContents(sibling->path() + u"/held"_s), kx::thisHolderRecord() + '\n');
-    }
+    const RefusingFileSystem mount(GetParam().refusals);
+    KXError error;
+    auto left = HiddenSibling::make(*wrapperOf({{u"data"_s, "data"}}), package,
+                                    HiddenSibling::Use::Staging, &error);
+    ASSERT_TRUE(left) << error.localizedDescription().toStdString();
+    const QString path = left->path();
+    left->leaveOnDisk();
+    left.reset();
+    // Its holder ran before the machine last started.
+    ASSERT_TRUE(writeFile(path + u"/held"_s, QSysInfo::machineUniqueId() + " an-earlier-boot " +
+                                                 QByteArray::number(::getpid()) + " 1\n"));
+
+    const MarkWatch watch(path);
+    const auto leftovers = HiddenSibling::takeLeftovers(package, HiddenSibling::Use::Staging);
+    ASSERT_EQ(leftovers.size(), 1u);
+    EXPECT_EQ(watch.eventsOf("held"), (std::vector<uint32_t>{IN_CREATE, IN_MODIFY}));
+    EXPECT_EQ(fileContents(path + u"/held"_s), kx::thisHolderRecord() + '\n');
 }
+
+INSTANTIATE_TEST_SUITE_P(Locks, HiddenSiblingMark,
+                         ::testing::Values(Mount{"Granted", {}},
+                                           Mount{"Refused", {.flock = ENOLCK}}),
+                         [](const auto& info) { return std::string(info.param.name); });
