@@ -11,8 +11,10 @@
 #include "kit/recentfolders.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -70,6 +72,25 @@ QString DocumentReviewDialogs::savePathForDocument(DocumentBase& document)
     recentfolders::remember(recentfolders::Kind::Projects,
                             QFileInfo(dialog.chosenPath()).absolutePath());
     return dialog.chosenPath();
+}
+
+bool DocumentReviewDialogs::waitWhileSaving(DocumentBase& document)
+{
+    // A save that ends this soon shows nothing.
+    constexpr int progressDelayMs = 400;
+    if (!document.isSaving())
+        return true;
+    QProgressDialog progress(QObject::tr("Saving “%1”…").arg(document.displayName()),
+                             QObject::tr("Cancel"), 0, 0,
+                             VLDocumentWindowController::windowOfDocument(document));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(progressDelayMs);
+    progress.setValue(0);
+    QEventLoop loop;
+    QObject::connect(&document, &DocumentBase::savingEnded, &loop, &QEventLoop::quit);
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !progress.wasCanceled();
 }
 
 QString DocumentReviewDialogs::refusalToSaveAt(const DocumentBase& document,

@@ -15,6 +15,8 @@ public:
     Answer reviewUnsavedDocument(DocumentBase& document) override;
     QString savePathForDocument(DocumentBase& document) override;
     void presentError(DocumentBase& document, const KXError& error) override;
+    // Over the document's window, a progress sheet with Cancel that shows once the wait lasts.
+    bool waitWhileSaving(DocumentBase& document) override;
 
 private:
     // Why the document may not be saved at the path: the package is another open document's.

@@ -756,9 +756,11 @@ void VLDocumentWindowController::saveDocumentCopy()
 void VLDocumentWindowController::saveInBackground(DocumentBase::SaveOperation operation,
                                                   const QString& path)
 {
-    // How the writing ends is told by savingEnded().
+    // How the writing ends is told by savingEnded(); one that still runs is waited for here, so
+    // that the window answers meanwhile.
     KXError error;
-    if (!m_document.saveInBackground(operation, path, &error))
+    if (m_dialogs.waitWhileSaving(m_document) &&
+        !m_document.saveInBackground(operation, path, &error))
         m_dialogs.presentError(m_document, error);
 }
 
@@ -789,7 +791,7 @@ void VLDocumentWindowController::revertDocument()
     question.exec();
     KXError error;
     if (question.clickedButton() == static_cast<QAbstractButton*>(revert) &&
-        !m_document.revert(&error))
+        m_dialogs.waitWhileSaving(m_document) && !m_document.revert(&error))
         m_dialogs.presentError(m_document, error);
     updateTitle();
 }

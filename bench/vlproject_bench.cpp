@@ -1,19 +1,25 @@
 // Opening and saving a large project, each beside its floor on the same bytes: inflating plus
 // a bare XML reading pass for opening, a bare XML writer plus deflating for saving. Opening
 // also reports its peak memory beside the size of the XML; saving a document reports how long
-// the window's thread is blocked beside the whole save.
+// the window's thread is blocked beside the whole save. Autosaving a project with 50 MB of
+// attachments where the file system cannot hard-link (a FAT stick through FUSE) shows what a
+// save writes beside the package.
 #include "bench/benchmarkmain.h"
 #include "document/vldocument.h"
 #include "document/vlproject.h"
 #include "kit/kxzlib.h"
 #include "model/filewrapper.h"
+#include "model/vlattachmentitem.h"
 #include "tests/support/largeproject.h"
+#include "tests/support/refusingfilesystem.h"
+#include "undo/dvundomanager.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -209,10 +215,57 @@ void BM_ProjectOpenFloor(benchmark::State& state)
     }
 }
 
+// A document whose project holds 50 MB of attachments, five of 10 MB, autosaved where the file
+// system cannot hard-link and empties the folders it renames, as a FUSE file system for FAT
+// does. The first autosave keeps the saved version (a copy of the package) outside the timing;
+// each timed one autosaves a change of the project's name.
+void BM_AutosaveWithoutLinks(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    VLDocument document;
+    VLProject& project = *document.project();
+    const auto meeting = project.meetings().begin()->second;
+    for (int index = 0; index < 5; ++index) {
+        const QString source = folder.filePath(u"attachment-%1.bin"_s.arg(index));
+        QFile file(source);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(QByteArray(10'000'000, 'a' + index)) <= 0) {
+            state.SkipWithError("the attachments can't be written");
+            return;
+        }
+        file.close();
+        document.meetingAddAttachment(
+            meeting, VLAttachmentItem::create(meeting.get(), project.nextAttachmentId(),
+                                              QUrl::fromLocalFile(source)));
+    }
+    const QString package = folder.filePath(u"Attachments.velmora"_s);
+    const RefusingFileSystem mount({.link = EPERM,
+                                    .fchmod = ENOSYS,
+                                    .exchange = EINVAL,
+                                    .keepsOpenFilesOnRemoval = true,
+                                    .emptiesRenamedFolders = true});
+    const auto rename = [&document](int number) {
+        document.changeProjectValueForKey(u"Autosaved %1"_s.arg(number), u"name"_s);
+        document.undoManager().closeEventGroupNow();
+    };
+    rename(0);
+    if (!document.saveAs(package, nullptr) || (rename(1), !document.autosave(nullptr))) {
+        state.SkipWithError("the package can't be written");
+        return;
+    }
+    int number = 2;
+    for (auto _ : state) {
+        rename(number++);
+        if (!document.autosave(nullptr))
+            state.SkipWithError("the autosave failed");
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AutosaveWithoutLinks)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProjectSaveFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectOpenFloor)->Unit(benchmark::kMillisecond);

@@ -43,6 +43,8 @@ DocumentBase::DocumentBase(QObject* parent)
 struct DocumentBase::Writing
 {
     QString path;
+    // The package that the document's files lie in; empty while it is untitled.
+    QString readFrom;
     SaveOperation operation = SaveOperation::Save;
     // The document's counts when the contents were taken; the saved change count becomes
     // unreachable (-1) when a new change replaces the taken state meanwhile.
@@ -54,6 +56,9 @@ struct DocumentBase::Writing
     // autosave.
     QString packageToKeep;
     std::unique_ptr<SavedVersion> savedVersion;
+    // The saved version of the package that a save replaces: it goes as soon as the written
+    // package is in place, while the staging folder still holds the mark that named it.
+    std::unique_ptr<SavedVersion> replacedVersion;
     std::function<void()> workBeforeWriting;
     // Started by saveInBackground(), whose caller learns the outcome from the signals.
     bool inBackground = false;
@@ -67,11 +72,10 @@ struct DocumentBase::Writing
 DocumentBase::~DocumentBase()
 {
     // The worker only touches its own tree; the written package needs nothing more. A version
-    // that it kept is what the person saved, whether or not its write succeeded.
+    // that it kept is what the person saved while the package carries its mark.
     if (m_writing) {
         m_writing->worker->wait();
-        if (m_writing->savedVersion)
-            m_savedVersion = std::move(m_writing->savedVersion);
+        takeVersionKeptBy(*m_writing);
     }
     // Gone without closing (the run ended without reviewing it): the package keeps its
     // autosave and the saved version stays beside it, for the next open to take over.
@@ -197,8 +201,10 @@ bool DocumentBase::revert(KXError* error)
     const qint64 changeCount = m_changeCount;
     const qint64 savedChangeCount = m_savedChangeCount;
     if (!readFromFile(m_filePath, m_fileType, error)) {
-        if (m_savedVersion)
-            m_savedVersion->exchangeWithPackage(nullptr);
+        // Should the autosave not come back, the package is the saved version again, and the
+        // version kept holds that autosave, which the document still has.
+        if (m_savedVersion && !m_savedVersion->exchangeWithPackage(nullptr))
+            m_savedVersion.reset();
         setChangeCounts(changeCount, savedChangeCount);
         return false;
     }
@@ -297,6 +303,7 @@ bool DocumentBase::startWriting(const QString& path, SaveOperation operation, bo
     m_writing = std::make_unique<Writing>();
     Writing* const writing = m_writing.get();
     writing->path = path;
+    writing->readFrom = m_filePath;
     writing->operation = operation;
     writing->changeCount = m_changeCount;
     writing->editGeneration = m_editGeneration;
@@ -306,6 +313,9 @@ bool DocumentBase::startWriting(const QString& path, SaveOperation operation, bo
             m_savedVersion->markAutosave(*writing->tree);
         else
             writing->packageToKeep = m_filePath;
+    } else if (operation != SaveOperation::SaveTo && m_savedVersion &&
+               FileSystem::isSameFile(m_savedVersion->packagePath(), path)) {
+        writing->replacedVersion = std::move(m_savedVersion);
     }
     writing->workBeforeWriting = workBeforeWriting();
     writing->inBackground = inBackground;
@@ -318,8 +328,9 @@ bool DocumentBase::startWriting(const QString& path, SaveOperation operation, bo
         }
         if (writing->workBeforeWriting)
             writing->workBeforeWriting();
-        writing->written =
-            PackageWriter::writePackage(*writing->tree, writing->path, &writing->error);
+        writing->written = PackageWriter::writePackage(
+            *writing->tree, writing->path, &writing->error, writing->readFrom,
+            [writing] { writing->replacedVersion.reset(); });
     }));
     writing->serial = ++m_writingSerial;
     connect(writing->worker.get(), &QThread::finished, this, [this, serial = writing->serial] {
@@ -337,9 +348,7 @@ bool DocumentBase::waitForSaving(KXError* error)
         return true;
     std::unique_ptr<Writing> writing = std::move(m_writing);
     writing->worker->wait();
-    // Kept also when the writing failed: it is what the package still holds.
-    if (writing->savedVersion)
-        m_savedVersion = std::move(writing->savedVersion);
+    takeVersionKeptBy(*writing);
     const bool written = writing->written;
     const SaveOperation operation = writing->operation;
     const bool inBackground = writing->inBackground;
@@ -369,8 +378,10 @@ void DocumentBase::applyWriting(std::unique_ptr<Writing> writing)
     // (Save As) gets back the version it held before autosaves replaced it; should that fail,
     // it keeps its last autosave.
     if (m_savedVersion) {
-        if (!FileSystem::isSameFile(m_savedVersion->packagePath(), writing->path))
-            m_savedVersion->exchangeWithPackage(nullptr);
+        // A version that cannot be put back stays on disk for the next open to take over.
+        if (!FileSystem::isSameFile(m_savedVersion->packagePath(), writing->path) &&
+            !m_savedVersion->exchangeWithPackage(nullptr))
+            m_savedVersion->leaveOnDisk();
         m_savedVersion.reset();
     }
     if (writing->operation == SaveOperation::SaveAs) {
@@ -379,6 +390,19 @@ void DocumentBase::applyWriting(std::unique_ptr<Writing> writing)
     }
     // Changes made while the package was written keep the document edited.
     setChangeCounts(m_changeCount, writing->changeCount);
+}
+
+void DocumentBase::takeVersionKeptBy(Writing& writing)
+{
+    // Kept also when the writing failed, for as long as the package carries its mark: then it
+    // is what the package still holds instead of an autosave. Otherwise the package is still
+    // what the person saved, and the version goes.
+    if (writing.savedVersion && (writing.written || writing.savedVersion->isNamedByPackage()))
+        m_savedVersion = std::move(writing.savedVersion);
+    writing.savedVersion.reset();
+    // A save that failed before its package was in place replaced nothing.
+    if (writing.replacedVersion)
+        m_savedVersion = std::move(writing.replacedVersion);
 }
 
 void DocumentBase::didWrite(const QString&, SaveOperation, const FileWrapper&)

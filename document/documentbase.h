@@ -159,6 +159,10 @@ private:
     // save, so that the version the person saved is kept meanwhile.
     bool replacesSavedPackage(const QString& path, SaveOperation operation) const;
     void applyWriting(std::unique_ptr<Writing> writing);
+    // Takes over the saved version that the writing kept, unless its package is still the
+    // saved version (the writing failed before it marked the package), in which case it goes;
+    // and the one that a failed save did not replace.
+    void takeVersionKeptBy(Writing& writing);
     void undoManagerDidCloseGroup(const Notification& notification);
     void removeAutosavedContents();
     // Edited by contents that the autosave holds already: what was read from an autosave.

@@ -2,7 +2,6 @@
 
 #include "document/documentbase.h"
 #include "document/documentreviewer.h"
-#include "document/hiddensiblings.h"
 #include "document/savedversion.h"
 #include "kit/kxerror.h"
 #include "kit/strings.h"
@@ -113,7 +112,7 @@ DocumentBase* DocumentController::openDocument(const QString& path, KXError* err
         return nullptr;
     auto document = type->factory();
     const QString packagePath = withoutTrailingSlash(path);
-    HiddenSibling::restoreInterruptedExchange(packagePath);
+    SavedVersion::mendLeftovers(packagePath);
     if (!document->readFromPath(packagePath, type->name, error))
         return nullptr;
     // The version kept beside the package for the autosave it holds, when no run holds it any
@@ -156,7 +155,10 @@ QList<DocumentBase*> DocumentController::documents() const
 bool DocumentController::closeDocument(DocumentBase* document)
 {
     document->commitPendingEdits();
-    // A save still being written decides whether anything is left unsaved.
+    // A save still being written decides whether anything is left unsaved; the person may stop
+    // waiting for it, and the document then stays open.
+    if (document->isSaving() && m_reviewer && !m_reviewer->waitWhileSaving(*document))
+        return false;
     document->waitForSaving(nullptr);
     if (document->isDocumentEdited() && !saveForClosing(*document))
         return false;

@@ -21,4 +21,8 @@ public:
     // cancel. Never the package of another open document, which both would then write.
     virtual QString savePathForDocument(DocumentBase& document) = 0;
     virtual void presentError(DocumentBase& document, const KXError& error) = 0;
+    // Waits, showing that it does, until the save that the document writes in the background
+    // has ended, so that closing, saving again or reverting can go on; false when the person
+    // stops waiting. The save goes on either way.
+    virtual bool waitWhileSaving(DocumentBase& document) = 0;
 };

@@ -23,51 +23,137 @@ std::optional<bool> isFolder(int folder, const char* name)
     return S_ISDIR(status.st_mode);
 }
 
+bool isFile(int folder, const char* name)
+{
+    return isFolder(folder, name) == false;
+}
+
+bool exists(int folder, const char* name)
+{
+    return isFolder(folder, name).has_value();
+}
+
 FileDescriptor openFolderAt(int folder, const char* name)
 {
     return FileDescriptor(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
+std::vector<QByteArray> entryNames(int folder)
+{
+    return folderlisting::entryNames(folder).value_or(std::vector<QByteArray>());
+}
+
+int moveEntry(int fromFolder, const QByteArray& name, int toFolder)
+{
+    return FileSystemCalls::current().renameat(fromFolder, name.constData(), toFolder,
+                                               name.constData());
+}
+
+int removeFolder(int parent, const QByteArray& name)
+{
+    return FileSystemCalls::current().unlinkat(parent, name.constData(), AT_REMOVEDIR);
+}
+
+// Moves each file waiting in flight back where nothing lies at its place, but the one held
+// back. True when any came back.
+bool putBack(int package, int inFlight, const QByteArray& heldBack)
+{
+    bool any = false;
+    for (const QByteArray& name : entryNames(inFlight)) {
+        const auto folder = isFolder(inFlight, name.constData());
+        if (folder == true) {
+            // Only a folder of the package has files waiting; a record stands for a file.
+            const FileDescriptor waiting = openFolderAt(inFlight, name.constData());
+            const FileDescriptor place = openFolderAt(package, name.constData());
+            any =
+                (waiting.isValid() && place.isValid() && putBack(place.get(), waiting.get(), {})) ||
+                any;
+        } else if (folder == false && name != heldBack && !exists(package, name.constData()) &&
+                   moveEntry(inFlight, name, package) == 0) {
+            FileSystemCalls::current().fsync(package);
+            any = true;
+        }
+    }
+    return any;
+}
+
 } // namespace
 
-bool EntryByEntryExchange::exchange(int package, int tree, int inFlight)
+bool EntryByEntryExchange::exchange(int package, int tree, int inFlight, const Options& options)
 {
-    EntryByEntryExchange exchange;
-    bool moved = exchange.bringIn(package, tree, inFlight);
+    EntryByEntryExchange exchange(options);
+    bool moved = exchange.bringIn(package, tree, inFlight, {});
+    for (std::size_t index = 0; moved && index < exchange.m_waiting.size(); ++index) {
+        const Waiting& waiting = exchange.m_waiting[index];
+        moved = exchange.move(waiting.entry.folder, waiting.entry.name, waiting.tree,
+                              waiting.entry.name);
+    }
     for (std::size_t index = 0; moved && index < exchange.m_packageOnly.size(); ++index) {
         const PackageOnly& packageOnly = exchange.m_packageOnly[index];
         moved = exchange.takeOut(packageOnly.entry, packageOnly.tree);
     }
-    if (moved)
-        return exchange.finish();
-    const int failure = errno;
-    exchange.undo();
-    errno = failure;
-    return false;
-}
-
-bool EntryByEntryExchange::putBackInFlight(int inFlight, int package)
-{
-    const auto names = folderlisting::entryNames(inFlight);
-    bool putBack = false;
-    for (const QByteArray& name : names.value_or(std::vector<QByteArray>())) {
-        if (isFolder(inFlight, name.constData()).value_or(false)) {
-            const FileDescriptor waiting = openFolderAt(inFlight, name.constData());
-            const FileDescriptor place = openFolderAt(package, name.constData());
-            putBack = (waiting.isValid() && place.isValid() &&
-                       putBackInFlight(waiting.get(), place.get())) ||
-                      putBack;
-        } else if (!isFolder(package, name.constData()).has_value() &&
-                   FileSystemCalls::current().renameat(inFlight, name.constData(), package,
-                                                       name.constData()) == 0) {
-            ::fsync(package);
-            putBack = true;
-        }
+    if (!moved) {
+        const int failure = errno;
+        exchange.undo();
+        errno = failure;
+        return false;
     }
-    return putBack;
+    exchange.finish();
+    return true;
 }
 
-bool EntryByEntryExchange::bringIn(int package, int tree, int inFlight)
+bool EntryByEntryExchange::putBackInFlight(int package, int tree, int inFlight,
+                                           const QByteArray& mark)
+{
+    // The package's mark comes back only with the data it marks, never beside the tree's data.
+    return putBack(package, inFlight,
+                   isDataInFlight(package, tree, inFlight, mark) ? QByteArray() : mark);
+}
+
+bool EntryByEntryExchange::isDataInFlight(int package, int tree, int inFlight,
+                                          const QByteArray& mark)
+{
+    const auto names = entryNames(inFlight);
+    return std::any_of(names.begin(), names.end(), [&](const QByteArray& name) {
+        return name != mark && isFile(inFlight, name.constData()) &&
+               !exists(package, name.constData()) && isFile(tree, name.constData());
+    });
+}
+
+void EntryByEntryExchange::rollBack(int package, int tree, int inFlight)
+{
+    const auto moveBack = [](int from, const QByteArray& name, int to) {
+        if (isFile(from, name.constData()) && !exists(to, name.constData()))
+            moveEntry(from, name, to);
+    };
+    for (const QByteArray& name : entryNames(inFlight)) {
+        const auto waitingFolder = isFolder(inFlight, name.constData());
+        if (!waitingFolder)
+            continue;
+        if (!*waitingFolder) {
+            // The tree's file that took its place goes back, then the package's file.
+            moveBack(package, name, tree);
+            moveBack(inFlight, name, package);
+            continue;
+        }
+        if (isFolder(package, name.constData()) == true) {
+            const FileDescriptor place = openFolderAt(package, name.constData());
+            const FileDescriptor treeFolder = openFolderAt(tree, name.constData());
+            const FileDescriptor waiting = openFolderAt(inFlight, name.constData());
+            if (place.isValid() && treeFolder.isValid() && waiting.isValid())
+                rollBack(place.get(), treeFolder.get(), waiting.get());
+            // A folder that the exchange made is empty again.
+            removeFolder(package, name);
+        } else {
+            // The record of a file that came in.
+            moveBack(package, name, tree);
+        }
+        removeFolder(inFlight, name);
+    }
+    flush({package, tree, inFlight});
+}
+
+bool EntryByEntryExchange::bringIn(int package, int tree, int inFlight, const QByteArray& path)
 {
     const auto packageNames = folderlisting::entryNames(package);
     auto treeNames = folderlisting::entryNames(tree);
@@ -101,32 +187,72 @@ bool EntryByEntryExchange::bringIn(int package, int tree, int inFlight)
             return false;
         const bool both = found != inPackage.end();
         const int to = both ? openFolder(package, name) : makeFolder(package, name, from);
-        const int waiting = both && to >= 0 ? makeFolder(inFlight, name, from) : -1;
-        if (to < 0 || (both && waiting < 0) || !bringIn(to, from, waiting))
+        const int waiting = to >= 0 ? makeFolder(inFlight, name, from) : -1;
+        if (waiting < 0 || !bringIn(to, from, waiting, path + name + '/'))
             return false;
         // Once empty, the in-flight folder goes, and so does a folder the package lacked.
-        m_emptied.push_back(both ? Emptied{{inFlight, name}, waiting}
-                                 : Emptied{{tree, name}, from});
+        m_emptied.push_back({{inFlight, name}, waiting});
+        if (!both)
+            m_emptied.push_back({{tree, name}, from});
+    }
+    const auto packageHas = [&inPackage](const QByteArray& name) -> std::optional<bool> {
+        const auto found = inPackage.find(name);
+        return found == inPackage.end() ? std::nullopt : std::optional(found->second);
+    };
+    const bool top = path.isEmpty();
+    const QByteArray& mark = m_options.mark;
+    const bool treeMark = top && std::erase(treeFiles, mark) > 0;
+    const bool packageMark = top && packageHas(mark) == false;
+    std::optional<QByteArray> data;
+    if (top && !treeFiles.empty()) {
+        data = treeFiles.back();
+        treeFiles.pop_back();
     }
     for (const QByteArray& name : treeFiles) {
-        const auto found = inPackage.find(name);
-        if (found == inPackage.end()) {
-            if (!move(tree, name, package, name))
-                return false;
-            continue;
-        }
-        if (found->second) {
+        if (!bringInFile(package, tree, inFlight, name, packageHas(name)))
+            return false;
+    }
+    if (top) {
+        // The data and the mark of the package leave together, and the tree's mark comes in
+        // right before its data.
+        const auto packageData = data ? packageHas(*data) : std::nullopt;
+        if (packageData == true) {
             errno = EISDIR;
             return false;
         }
-        if (!move(package, name, inFlight, name) || !move(tree, name, package, name) ||
-            !move(inFlight, name, tree, name))
+        if ((packageData && !move(package, *data, inFlight, *data)) ||
+            (packageMark && !move(package, mark, inFlight, mark)) ||
+            (treeMark && !packageMark && !recordArrival(inFlight, mark)) ||
+            (treeMark && !move(tree, mark, package, mark)) ||
+            (data && !packageData && !recordArrival(inFlight, *data)) ||
+            (data && !move(tree, *data, package, *data)))
             return false;
+        if (packageData)
+            m_waiting.push_back({{inFlight, *data}, tree});
+        if (packageMark)
+            m_waiting.push_back({{inFlight, mark}, tree});
     }
     for (const auto& [name, folder] : inPackage) {
-        if (!std::binary_search(treeNames->begin(), treeNames->end(), name))
+        const bool inTree = std::binary_search(treeNames->begin(), treeNames->end(), name);
+        const bool travelled = packageMark && name == mark;
+        if (!inTree && !travelled && !(!folder && m_options.keptInPlace.contains(path + name)))
             m_packageOnly.push_back({{package, name}, tree});
     }
+    return true;
+}
+
+bool EntryByEntryExchange::bringInFile(int package, int tree, int inFlight, const QByteArray& name,
+                                       std::optional<bool> packageFolder)
+{
+    if (!packageFolder)
+        return recordArrival(inFlight, name) && move(tree, name, package, name);
+    if (*packageFolder) {
+        errno = EISDIR;
+        return false;
+    }
+    if (!move(package, name, inFlight, name) || !move(tree, name, package, name))
+        return false;
+    m_waiting.push_back({{inFlight, name}, tree});
     return true;
 }
 
@@ -173,6 +299,16 @@ int EntryByEntryExchange::makeFolder(int parent, const QByteArray& name, int lik
     return openFolder(parent, name);
 }
 
+bool EntryByEntryExchange::recordArrival(int inFlight, const QByteArray& name)
+{
+    if (::mkdirat(inFlight, name.constData(), 0700) != 0)
+        return false;
+    m_done.push_back({true, inFlight, name, -1, {}});
+    m_changedFolders.push_back(inFlight);
+    m_emptied.push_back({{inFlight, name}, -1});
+    return true;
+}
+
 int EntryByEntryExchange::openFolder(int parent, const QByteArray& name)
 {
     FileDescriptor folder = openFolderAt(parent, name.constData());
@@ -195,36 +331,27 @@ void EntryByEntryExchange::undo()
     flush(m_changedFolders);
 }
 
-bool EntryByEntryExchange::finish()
+void EntryByEntryExchange::finish()
 {
     // What moved is on the disk before the folders it left go.
-    int failure = flush(m_changedFolders);
+    flush(m_changedFolders);
     std::vector<int> parents;
     std::vector<int> removed;
     for (const Emptied& emptied : m_emptied) {
-        if (FileSystemCalls::current().unlinkat(emptied.entry.folder,
-                                                emptied.entry.name.constData(), AT_REMOVEDIR) != 0)
-            failure = errno;
+        removeFolder(emptied.entry.folder, emptied.entry.name);
         parents.push_back(emptied.entry.folder);
         removed.push_back(emptied.folder);
     }
     std::erase_if(parents, [&removed](int folder) {
         return std::find(removed.begin(), removed.end(), folder) != removed.end();
     });
-    if (const int parentsFailure = flush(std::move(parents)))
-        failure = parentsFailure;
-    errno = failure;
-    return failure == 0;
+    flush(std::move(parents));
 }
 
-int EntryByEntryExchange::flush(std::vector<int> folders)
+void EntryByEntryExchange::flush(std::vector<int> folders)
 {
     std::sort(folders.begin(), folders.end());
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-    int failure = 0;
-    for (const int folder : folders) {
-        if (::fsync(folder) != 0)
-            failure = errno;
-    }
-    return failure;
+    for (const int folder : folders)
+        FileSystemCalls::current().fsync(folder);
 }

@@ -2,12 +2,14 @@
 
 #include "document/entrybyentryexchange.h"
 #include "document/folderlisting.h"
+#include "document/savedversion.h"
 #include "kit/kxerror.h"
 #include "kit/strings.h"
 #include "model/filesystem.h"
 #include "model/filesystemcalls.h"
 #include "model/filewrapper.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -136,7 +138,29 @@ KXError namingFolder(const KXError& error, const QString& descriptorPath, const 
 
 bool syncFolder(int folder)
 {
-    return ::fsync(folder) == 0;
+    return FileSystemCalls::current().fsync(folder) == 0;
+}
+
+// The name of the package's mark of an autosave (SavedVersion).
+QByteArray autosaveMarkName()
+{
+    return QFile::encodeName(SavedVersion::identityFileName);
+}
+
+// The contents of a small regular file in the folder, never through a link; empty when it is
+// missing, not a regular file, or larger than a few hundred bytes.
+QByteArray smallFileIn(int folder, const char* name)
+{
+    constexpr qsizetype maximumSize = 512;
+    const FileDescriptor file(
+        ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status = {};
+    if (!file.isValid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size > maximumSize)
+        return {};
+    QByteArray contents(maximumSize, Qt::Uninitialized);
+    const ssize_t read = ::read(file.get(), contents.data(), size_t(contents.size()));
+    return read > 0 ? contents.left(read) : QByteArray();
 }
 
 // Whether a folder that this file system renames keeps what it holds. Some FUSE file systems
@@ -180,19 +204,35 @@ HiddenSibling::HiddenSibling(std::shared_ptr<const Place> place, const QString& 
     , m_hold(std::move(hold))
 {}
 
-std::unique_ptr<HiddenSibling>
-HiddenSibling::make(const FileWrapper& tree, const QString& packagePath, Use use, KXError* error)
+std::unique_ptr<HiddenSibling> HiddenSibling::make(const FileWrapper& tree,
+                                                   const QString& packagePath, Use use,
+                                                   KXError* error, const QString& readFrom)
 {
     auto place = Place::open(packagePath, error);
     auto sibling = place ? makeHeld(place, use, error) : nullptr;
     if (!sibling)
         return nullptr;
+    // The files of the package that the tree was read from are read through its folder, opened
+    // without following a link, like this folder.
+    const bool replacesSource =
+        readFrom.isEmpty() || QDir::cleanPath(readFrom) == QDir::cleanPath(packagePath);
+    const auto source = replacesSource ? place : Place::open(readFrom, nullptr);
+    const FileDescriptor sourceFolder =
+        source ? openFolderAt(source->folder.get(), source->packageName.constData())
+               : FileDescriptor();
     // Qt's paths reach the held folder through its descriptor, whatever its name leads to.
     const QString descriptorPath = u"/proc/self/fd/%1"_s.arg(sibling->m_folder.get());
+    // Where the file system cannot link the package's files, a save leaves those that stay at
+    // their place where they are, rather than copying them again: they are not exchanged.
+    QStringList keptInPlace;
     KXError failure;
     if (tree.writeToPath(descriptorPath + u'/' + QString::fromLatin1(treeName), &failure,
-                         QFileInfo(packagePath).canonicalFilePath()))
+                         {replacesSource ? packagePath : readFrom, sourceFolder.get(),
+                          replacesSource, use == Use::Staging ? &keptInPlace : nullptr})) {
+        for (const QString& path : keptInPlace)
+            sibling->m_keptInPlace.insert(QFile::encodeName(path));
         return sibling;
+    }
     KXError::report(error, namingFolder(failure, descriptorPath, sibling->path()));
     return nullptr;
 }
@@ -296,23 +336,23 @@ bool HiddenSibling::restoreInterruptedExchange(const QString& packagePath)
         return false;
     const int packages = place->folder.get();
     const char* const package = place->packageName.constData();
-    const FileDescriptor packageFolder = openFolderAt(packages, package);
     const bool missing = !exists(packages, package);
     bool restored = false;
     for (const Use use : {Use::Staging, Use::SavedVersion}) {
-        for (const auto& leftover :
-             takeLeftovers(packagePath, use, &HiddenSibling::holdsAnInterruptedExchange)) {
+        // Whose package a kept version exchanged with is for its owner to tell.
+        const auto wanted = [missing, use](const HiddenSibling& leftover) {
+            return missing ? leftover.holdsPackageAside()
+                           : use == Use::Staging && leftover.isExchangingEntryByEntry();
+        };
+        for (const auto& leftover : takeLeftovers(packagePath, use, wanted)) {
             leftover->leaveOnDisk();
-            const FileDescriptor inFlight = openFolderAt(leftover->m_folder.get(), inFlightName);
             if (missing)
                 restored = restored ||
                            (FileSystemCalls::current().renameat(leftover->m_folder.get(), asideName,
                                                                 packages, package) == 0 &&
                             syncFolder(packages));
-            else if (packageFolder.isValid() && inFlight.isValid())
-                restored =
-                    EntryByEntryExchange::putBackInFlight(inFlight.get(), packageFolder.get()) ||
-                    restored;
+            else
+                restored = leftover->putBackInFlight() || restored;
         }
     }
     return restored;
@@ -341,11 +381,6 @@ bool HiddenSibling::holdsPackageAlone() const
            !exists(m_folder.get(), inFlightName);
 }
 
-bool HiddenSibling::holdsAnInterruptedExchange() const
-{
-    return exists(m_folder.get(), asideName) || exists(m_folder.get(), inFlightName);
-}
-
 bool HiddenSibling::isInPlace() const
 {
     return leadsTo(m_place->folder.get(), QFile::encodeName(m_name).constData(), m_folder.get());
@@ -367,16 +402,60 @@ bool HiddenSibling::writeFile(const char* name, const QByteArray& contents, KXEr
 
 QByteArray HiddenSibling::smallFileContents(const char* name) const
 {
-    constexpr qsizetype maximumSize = 512;
-    const FileDescriptor file(
-        ::openat(m_folder.get(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat status = {};
-    if (!file.isValid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size > maximumSize)
-        return {};
-    QByteArray contents(maximumSize, Qt::Uninitialized);
-    const ssize_t read = ::read(file.get(), contents.data(), size_t(contents.size()));
-    return read > 0 ? contents.left(read) : QByteArray();
+    return smallFileIn(m_folder.get(), name);
+}
+
+QByteArray HiddenSibling::autosaveMark(Holder holder) const
+{
+    const FileDescriptor folder =
+        holder == Holder::Package
+            ? openFolderAt(m_place->folder.get(), m_place->packageName.constData())
+            : openFolderAt(m_folder.get(), holder == Holder::Tree ? treeName : inFlightName);
+    return folder.isValid() ? smallFileIn(folder.get(), autosaveMarkName().constData())
+                            : QByteArray();
+}
+
+bool HiddenSibling::holdsPackageAside() const
+{
+    return exists(m_folder.get(), asideName);
+}
+
+bool HiddenSibling::isExchangingEntryByEntry() const
+{
+    return exists(m_folder.get(), inFlightName);
+}
+
+bool HiddenSibling::holdsDataInFlight() const
+{
+    const ExchangeFolders folders = exchangeFolders();
+    return folders.isValid() &&
+           EntryByEntryExchange::isDataInFlight(folders.package.get(), folders.tree.get(),
+                                                folders.inFlight.get(), autosaveMarkName());
+}
+
+bool HiddenSibling::putBackInFlight() const
+{
+    const ExchangeFolders folders = exchangeFolders();
+    return folders.isValid() &&
+           EntryByEntryExchange::putBackInFlight(folders.package.get(), folders.tree.get(),
+                                                 folders.inFlight.get(), autosaveMarkName());
+}
+
+void HiddenSibling::rollBackExchange()
+{
+    const ExchangeFolders folders = exchangeFolders();
+    if (!folders.isValid())
+        return;
+    EntryByEntryExchange::rollBack(folders.package.get(), folders.tree.get(),
+                                   folders.inFlight.get());
+    FileSystemCalls::current().unlinkat(m_folder.get(), inFlightName, AT_REMOVEDIR);
+    syncFolder(m_folder.get());
+}
+
+HiddenSibling::ExchangeFolders HiddenSibling::exchangeFolders() const
+{
+    return {openFolderAt(m_place->folder.get(), m_place->packageName.constData()),
+            openFolderAt(m_folder.get(), treeName), openFolderAt(m_folder.get(), inFlightName)};
 }
 
 bool HiddenSibling::exchangeWithPackage(KXError* error)
@@ -391,15 +470,20 @@ bool HiddenSibling::exchangeWithPackage(KXError* error)
     const FileSystemCalls& calls = FileSystemCalls::current();
     const int packages = m_place->folder.get();
     const char* const package = m_place->packageName.constData();
+    // Files kept in place are left as they are only by an exchange file by file.
     const bool placed =
-        !renamedFoldersKeepTheirContents() ? exchangeEntryByEntry()
+        !m_keptInPlace.empty() || !renamedFoldersKeepTheirContents() ? exchangeEntryByEntry()
         : exists(packages, package)
             ? calls.renameat2(m_folder.get(), treeName, packages, package, RENAME_EXCHANGE) == 0 ||
                   exchangeInThreeMoves()
             : calls.renameat(m_folder.get(), treeName, packages, package) == 0;
-    // The new names are made durable like the files under them.
-    if (placed && syncFolder(packages) && syncFolder(m_folder.get()))
+    // The new names are made durable like the files under them; once the package is in place,
+    // the exchange stands even where that fails.
+    if (placed) {
+        syncFolder(packages);
+        syncFolder(m_folder.get());
         return true;
+    }
     KXError::report(
         error,
         FileSystem::error(FileSystem::CannotWrite, QString::fromLocal8Bit(std::strerror(errno)),
@@ -447,13 +531,16 @@ bool HiddenSibling::exchangeEntryByEntry()
         (made && ::mkdirat(packages, package, treeStatus.st_mode & 07777) != 0))
         return false;
     const FileDescriptor packageFolder = openFolderAt(packages, package);
+    const auto removeFolder = FileSystemCalls::current().unlinkat;
+    // An empty in-flight folder that an earlier exchange could not remove is made anew.
+    removeFolder(folder, inFlightName, AT_REMOVEDIR);
     const bool inFlight = ::mkdirat(folder, inFlightName, 0700) == 0;
     const FileDescriptor inFlightFolder = openFolderAt(folder, inFlightName);
     const bool exchanged =
         packageFolder.isValid() && inFlight && inFlightFolder.isValid() &&
-        EntryByEntryExchange::exchange(packageFolder.get(), tree.get(), inFlightFolder.get());
+        EntryByEntryExchange::exchange(packageFolder.get(), tree.get(), inFlightFolder.get(),
+                                       {autosaveMarkName(), m_keptInPlace});
     const int failure = errno;
-    const auto removeFolder = FileSystemCalls::current().unlinkat;
     // Empty now, unless a file could not be moved back after a failure.
     if (inFlight)
         removeFolder(folder, inFlightName, AT_REMOVEDIR);

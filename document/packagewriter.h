@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class FileWrapper;
 class KXError;
 
@@ -11,5 +13,10 @@ class KXError;
 class PackageWriter
 {
 public:
-    static bool writePackage(const FileWrapper& root, const QString& path, KXError* error);
+    // readFrom names the package that the tree was read from when it is another (Save As, Save
+    // a Copy). whenInPlace runs once the tree is in place, before the previous package and what
+    // saves cut short left beside it are removed.
+    static bool writePackage(const FileWrapper& root, const QString& path, KXError* error,
+                             const QString& readFrom = {},
+                             const std::function<void()>& whenInPlace = {});
 };

@@ -26,6 +26,14 @@ public:
 
     // Keeps the package at the path as it is now; null with the error when it cannot.
     static std::unique_ptr<SavedVersion> keep(const QString& packagePath, KXError* error);
+    // Mends what runs cut short left beside the package, before it is read: puts back what
+    // their exchanges had taken out of it (HiddenSibling::restoreInterruptedExchange), removes
+    // the staging folders of their saves, rolls back an exchange of a kept version with this
+    // package that did not bring the version's data in, and removes kept versions that are
+    // spent: one whose mark a save took away and the package no longer carries, or one that
+    // was exchanged with its autosave (Revert, closing) and holds that autosave. Versions kept
+    // for other packages at the path stay as they are.
+    static void mendLeftovers(const QString& packagePath);
     // Takes over the version that a run kept beside the package and left without closing its
     // document (a crash), when the package holds an autosave of that version: the version is
     // still what the person saved. Null when there is none; whatever else lies beside the
@@ -37,6 +45,8 @@ public:
     SavedVersion& operator=(const SavedVersion&) = delete;
 
     QString packagePath() const { return m_packagePath; }
+    // Whether the package carries this version's identity as the mark of its autosave.
+    bool isNamedByPackage() const;
     // Marks a tree that replaces the package while this version is kept as its autosave.
     void markAutosave(FileWrapper& tree) const;
     // Exchanges the kept version with the package, in one step where the file system allows:

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -141,8 +142,64 @@ bool FileSystem::copyFile(const QString& from, const QString& to, KXError* error
     // Not blocking: a pipe put in the file's place must not hold the copy.
     const FileDescriptor source(
         ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    return copyOpenFile(source.get(), from, to, error, std::move(stop));
+}
+
+namespace {
+
+// A file below the folder, every folder on the way and the file itself opened without following
+// a link; the folder that holds it goes into parent.
+FileDescriptor openWithoutLinks(const FileSystem::FileInFolder& file, FileDescriptor& parent)
+{
+    const QStringList names = file.path.split(u'/');
+    parent = FileDescriptor(::fcntl(file.folder, F_DUPFD_CLOEXEC, 0));
+    for (qsizetype index = 0; parent.isValid() && index + 1 < names.size(); ++index)
+        parent = FileDescriptor(::openat(parent.get(), QFile::encodeName(names[index]).constData(),
+                                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return FileDescriptor(
+        parent.isValid() ? ::openat(parent.get(), QFile::encodeName(names.constLast()).constData(),
+                                    O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)
+                         : -1);
+}
+
+} // namespace
+
+FileSystem::Linking FileSystem::linkFile(const FileInFolder& from, const QString& to,
+                                         KXError* error)
+{
+    FileDescriptor folder;
+    const FileDescriptor source = openWithoutLinks(from, folder);
     struct stat status = {};
-    if (source.get() < 0 || ::fstat(source.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (!source.isValid() || ::fstat(source.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        KXError::report(error, FileSystem::error(NoSuchFile, u"No such file"_s, from.shownPath));
+        return Linking::Unreachable;
+    }
+    const QByteArray target = QFile::encodeName(to);
+    if (FileSystemCalls::current().linkat(
+            folder.get(), QFile::encodeName(from.path.section(u'/', -1)).constData(), AT_FDCWD,
+            target.constData(), 0) != 0)
+        return Linking::NotLinked;
+    // The link is to the file opened, unless its name was replaced meanwhile.
+    struct stat linked = {};
+    if (::lstat(target.constData(), &linked) == 0 && linked.st_dev == status.st_dev &&
+        linked.st_ino == status.st_ino)
+        return Linking::Linked;
+    ::unlink(target.constData());
+    return Linking::NotLinked;
+}
+
+bool FileSystem::copyFile(const FileInFolder& from, const QString& to, KXError* error)
+{
+    FileDescriptor folder;
+    const FileDescriptor source = openWithoutLinks(from, folder);
+    return copyOpenFile(source.get(), from.shownPath, to, error, {});
+}
+
+bool FileSystem::copyOpenFile(int source, const QString& from, const QString& to, KXError* error,
+                              std::stop_token stop)
+{
+    struct stat status = {};
+    if (source < 0 || ::fstat(source, &status) != 0 || !S_ISREG(status.st_mode)) {
         KXError::report(error, FileSystem::error(NoSuchFile, u"No such file"_s, from));
         return false;
     }
@@ -161,9 +218,8 @@ bool FileSystem::copyFile(const QString& from, const QString& to, KXError* error
                 modesAreNotKept(errno)
             ? 0
             : errno;
-    if (failure == 0 &&
-        (stop.stop_requested() || ::ioctl(destination.get(), FICLONE, source.get()) != 0))
-        failure = copyBytes(source.get(), destination.get(), stop);
+    if (failure == 0 && (stop.stop_requested() || ::ioctl(destination.get(), FICLONE, source) != 0))
+        failure = copyBytes(source, destination.get(), stop);
     if (!destination.close() && failure == 0)
         failure = errno;
     if (failure == 0)
@@ -228,8 +284,8 @@ bool FileSystem::linkOrCopyFile(const QString& from, const QString& to, KXError*
 {
     // Whatever keeps the file system from linking (none, across file systems, too many
     // links), a copy does.
-    if (FileSystemCalls::current().link(QFile::encodeName(from).constData(),
-                                        QFile::encodeName(to).constData()) == 0)
+    if (FileSystemCalls::current().linkat(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
+                                          QFile::encodeName(to).constData(), 0) == 0)
         return true;
     return copyFile(from, to, error);
 }

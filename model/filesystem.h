@@ -48,6 +48,22 @@ public:
     // cannot link; the destination must not exist. Only for names that Velmora alone reaches:
     // a file handed to another program is always a copy.
     static bool linkOrCopyFile(const QString& from, const QString& to, KXError* error);
+    // A file reached from a folder's descriptor by its path inside the folder, never through a
+    // link: a link on its way, or in its place, makes it unreachable. shownPath names it in
+    // errors.
+    struct FileInFolder
+    {
+        int folder;
+        QString path;
+        QString shownPath;
+    };
+    enum class Linking { Linked, NotLinked, Unreachable };
+    // Makes the destination, which must not exist, a hard link to such a file: NotLinked where
+    // the file system cannot link it, Unreachable with the error where the file cannot be
+    // reached.
+    static Linking linkFile(const FileInFolder& from, const QString& to, KXError* error);
+    // Copies such a file as copyFile() does.
+    static bool copyFile(const FileInFolder& from, const QString& to, KXError* error);
     // Flushes a file, or the names in a folder, to disk.
     static bool syncToDisk(const QString& path, KXError* error);
     // A new folder that only this user can read, inside the process's private temporary folder
@@ -65,4 +81,9 @@ public:
     static bool isSingleComponentName(const QString& name);
 
     static KXError error(ErrorCode code, const QString& description, const QString& path);
+
+private:
+    // Copies the open file (from names it in errors) as copyFile() does.
+    static bool copyOpenFile(int source, const QString& from, const QString& to, KXError* error,
+                             std::stop_token stop);
 };

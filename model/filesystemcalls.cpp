@@ -8,7 +8,8 @@
 
 FileSystemCalls FileSystemCalls::system()
 {
-    return {::link, ::fchmod, ::flock, ::fstat, ::renameat, ::renameat2, ::unlinkat, ::fdopendir};
+    return {::linkat,    ::fchmod,   ::flock, ::fstat,    ::renameat,
+            ::renameat2, ::unlinkat, ::fsync, ::fdopendir};
 }
 
 FileSystemCalls& FileSystemCalls::current()

@@ -6,12 +6,12 @@
 
 // The system calls of storage whose answers differ between file systems: hard links, modes,
 // locks, the owner a mount shows, renames of folders (exchanging ones among them), the removal
-// of a file still open, and the descriptor a folder's listing reads through. Storage makes them
-// through this table, so that a test can answer as a file system that refuses them does, or watch
-// what they are given.
+// of a file still open, flushing a folder's names to disk, and the descriptor a folder's
+// listing reads through. Storage makes them through this table, so that a test can answer as a
+// file system that refuses them does, or watch what they are given.
 struct FileSystemCalls
 {
-    int (*link)(const char* from, const char* to);
+    int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
     int (*fchmod)(int file, mode_t mode);
     int (*flock)(int file, int operation);
     int (*fstat)(int file, struct stat* status);
@@ -19,6 +19,7 @@ struct FileSystemCalls
     int (*renameat2)(int fromFolder, const char* from, int toFolder, const char* to,
                      unsigned int flags);
     int (*unlinkat)(int folder, const char* name, int flags);
+    int (*fsync)(int file);
     DIR* (*fdopendir)(int folder);
 
     // The system's own calls.

@@ -3,6 +3,7 @@
 #include "kit/kxerror.h"
 #include "model/filesystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -70,13 +71,20 @@ bool FileWrapper::addChild(std::shared_ptr<FileWrapper> child)
 }
 
 bool FileWrapper::writeToPath(const QString& path, KXError* error,
-                              const QString& linkableFolder) const
+                              const SourcePackage& package) const
+{
+    return writeTo(path, {}, package, error);
+}
+
+bool FileWrapper::writeTo(const QString& path, const QString& inside, const SourcePackage& package,
+                          KXError* error) const
 {
     if (m_isDirectory) {
         if (!FileSystem::makeFolder(path, error))
             return false;
         for (auto it = m_children.cbegin(); it != m_children.cend(); ++it) {
-            if (!it.value()->writeToPath(path + u'/' + it.key(), error, linkableFolder))
+            const QString childInside = inside.isEmpty() ? it.key() : inside + u'/' + it.key();
+            if (!it.value()->writeTo(path + u'/' + it.key(), childInside, package, error))
                 return false;
         }
         return FileSystem::syncToDisk(path, error);
@@ -86,7 +94,32 @@ bool FileWrapper::writeToPath(const QString& path, KXError* error,
         return true;
     if (FileSystem::fileExists(path) && !FileSystem::removeFile(path, error))
         return false;
-    return writeRegularFile(path, linkableFolder, error) && FileSystem::syncToDisk(path, error);
+    // A file of the package is reached from its folder, so that a link put in place of the
+    // package or of anything in it is not followed.
+    const QString packageFolder = QDir::cleanPath(package.path) + u'/';
+    const QString cleanPath = QDir::cleanPath(m_path);
+    const QString source =
+        !m_path.isEmpty() && !package.path.isEmpty() && cleanPath.startsWith(packageFolder)
+            ? cleanPath.mid(packageFolder.size())
+            : QString();
+    // Only a file of the package being replaced may be linked: a link to any other file would
+    // let later changes of that file change the written package. Where the file system cannot
+    // link it, one at its own place stays there instead of being copied.
+    if (!source.isEmpty() && package.linkable) {
+        switch (FileSystem::linkFile({package.folder, source, m_path}, path, error)) {
+        case FileSystem::Linking::Linked:
+            return FileSystem::syncToDisk(path, error);
+        case FileSystem::Linking::Unreachable:
+            return false;
+        case FileSystem::Linking::NotLinked:
+            break;
+        }
+        if (package.keptInPlace && source == inside) {
+            package.keptInPlace->append(inside);
+            return true;
+        }
+    }
+    return writeRegularFile(path, source, package, error) && FileSystem::syncToDisk(path, error);
 }
 
 std::shared_ptr<FileWrapper> FileWrapper::snapshot() const
@@ -134,25 +167,20 @@ bool FileWrapper::hasSourceOf(const FileWrapper& other) const
            m_contents.size() == other.m_contents.size();
 }
 
-bool FileWrapper::writeRegularFile(const QString& path, const QString& linkableFolder,
-                                   KXError* error) const
+bool FileWrapper::writeRegularFile(const QString& path, const QString& source,
+                                   const SourcePackage& package, KXError* error) const
 {
     if (m_path.isEmpty()) {
         const auto bytes = contents(error);
         if (!bytes)
             return false;
         QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() &&
-            file.commit())
+        if (file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() && file.commit())
             return true;
         KXError::report(error,
                         FileSystem::error(FileSystem::CannotWrite, file.errorString(), path));
         return false;
     }
-    // Only a file of the package being replaced may be linked: a link to any other file
-    // would let later changes of that file change the written package.
-    const QString source = QFileInfo(m_path).canonicalFilePath();
-    if (!linkableFolder.isEmpty() && source.startsWith(linkableFolder + u'/'))
-        return FileSystem::linkOrCopyFile(source, path, error);
-    return FileSystem::copyFile(m_path, path, error);
+    return source.isEmpty() ? FileSystem::copyFile(m_path, path, error)
+                            : FileSystem::copyFile({package.folder, source, m_path}, path, error);
 }

@@ -50,10 +50,28 @@ public:
     bool addChild(std::shared_ptr<FileWrapper> child);
     void removeChild(const QString& name) { m_children.remove(name); }
 
+    // The package that a tree was read from: where the paths of its files begin, its folder
+    // opened without following a link (-1 when there is none), and whether its files may be
+    // hard-linked (only into the package that replaces it). Where they may but the file system
+    // cannot link them, a list given as keptInPlace receives the package's files that are
+    // written at their own place (paths inside the tree): those are left out of the written
+    // tree, to be kept where they are.
+    struct SourcePackage
+    {
+        QString path;
+        int folder = -1;
+        bool linkable = false;
+        QStringList* keptInPlace = nullptr;
+    };
     // Writes the file, or the folder and everything in it, at the path, each file and folder
-    // flushed to disk. A file whose source lies inside linkableFolder (a canonical path) is
-    // hard-linked where the file system allows; every other source file is copied.
-    bool writeToPath(const QString& path, KXError* error, const QString& linkableFolder = {}) const;
+    // flushed to disk. A file of the source package is read through its folder, never through
+    // a link, and hard-linked where that is allowed and the file system can; every other source
+    // file is copied.
+    bool writeToPath(const QString& path, KXError* error, const SourcePackage& package) const;
+    bool writeToPath(const QString& path, KXError* error) const
+    {
+        return writeToPath(path, error, SourcePackage());
+    }
 
     // A copy of the tree that shares no wrapper with it, for another thread to write.
     std::shared_ptr<FileWrapper> snapshot() const;
@@ -65,7 +83,12 @@ public:
 private:
     std::optional<QByteArray> contents(KXError* error) const;
     bool hasSourceOf(const FileWrapper& other) const;
-    bool writeRegularFile(const QString& path, const QString& linkableFolder, KXError* error) const;
+    // Writes the tree at the path, which is the place inside the tree given (empty at its top).
+    bool writeTo(const QString& path, const QString& inside, const SourcePackage& package,
+                 KXError* error) const;
+    // Writes a regular file; source is its path inside the source package, if it lies there.
+    bool writeRegularFile(const QString& path, const QString& source, const SourcePackage& package,
+                          KXError* error) const;
     void collectWrittenOriginals(const QString& path, QSet<const FileWrapper*>& written) const;
 
     bool m_isDirectory = false;

@@ -7,6 +7,7 @@
 #include "kit/errorpresenter.h"
 #include "kit/kxerror.h"
 #include "kit/processglobals.h"
+#include "model/filesystemcalls.h"
 #include "model/vlattachmentitem.h"
 #include "model/vlmeeting.h"
 #include "model/vlmeetingentryfilter.h"
@@ -22,8 +23,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -544,3 +547,90 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// A save that takes its time, as on a slow stick: each flush of a folder on a worker waits.
+int slowFlush(int file)
+{
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        QThread::msleep(500);
+    return ::fsync(file);
+}
+
+// What the person does while an autosave is still being written.
+struct WhileSavingCase
+{
+    const char* name;
+    void (*act)(DocumentSession& session, VLDocument& document);
+};
+
+void PrintTo(const WhileSavingCase& whileSaving, std::ostream* out)
+{
+    *out << whileSaving.name;
+}
+
+class WhileSaving : public WindowedSessionTest,
+                    public ::testing::WithParamInterface<WhileSavingCase>
+{};
+
+} // namespace
+
+TEST_P(WhileSaving, TheWaitShowsProgressAndTheWindowAnswers)
+{
+    const QString package = saveProject(folder.filePath(u"Plan.velmora"_s), u"Saved name"_s);
+    session.openFile(package);
+    VLDocument* document = onlyDocument();
+    ASSERT_NE(document, nullptr);
+    document->undoManager().beginUndoGrouping();
+    document->changeProjectValueForKey(u"Autosaved name"_s, u"name"_s);
+    document->undoManager().endUndoGrouping();
+    const FileSystemCalls calls = FileSystemCalls::current();
+    FileSystemCalls::current().fsync = slowFlush;
+    document->autosaveOnSchedule();
+    ASSERT_TRUE(document->isSaving());
+
+    // The timer answers the alerts the action asks with their destructive button, and counts
+    // its ticks while the progress shows: the window's thread goes on answering.
+    int ticksWhileWaiting = 0;
+    QString progressText;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+            ++ticksWhileWaiting;
+            progressText = progress->labelText();
+        } else if (auto* alert = qobject_cast<QMessageBox*>(modal)) {
+            for (QAbstractButton* button : alert->buttons()) {
+                if (alert->buttonRole(button) == QMessageBox::DestructiveRole)
+                    QMetaObject::invokeMethod(button, &QAbstractButton::click,
+                                              Qt::QueuedConnection);
+            }
+        }
+    });
+    ticker.start(20);
+    GetParam().act(session, *document);
+    ticker.stop();
+    FileSystemCalls::current() = calls;
+    EXPECT_GT(ticksWhileWaiting, 3);
+    EXPECT_EQ(progressText, u"Saving “Plan”…");
+    if (VLDocument* open = onlyDocument()) {
+        EXPECT_TRUE(open->waitForSaving(nullptr));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, WhileSaving,
+    ::testing::Values(WhileSavingCase{"Save",
+                                      [](DocumentSession&, VLDocument& document) {
+                                          windowOf(document).saveDocument();
+                                      }},
+                      WhileSavingCase{"Revert",
+                                      [](DocumentSession&, VLDocument& document) {
+                                          windowOf(document).revertDocument();
+                                      }},
+                      WhileSavingCase{"Close",
+                                      [](DocumentSession& session, VLDocument& document) {
+                                          session.documents().closeDocument(&document);
+                                      }}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -61,6 +61,10 @@ struct ScriptedReviewer : DocumentReviewer
     }
     QString savePathForDocument(DocumentBase&) override { return savePath; }
     void presentError(DocumentBase&, const KXError& error) override { errors << error; }
+    bool waitWhileSaving(DocumentBase& document) override
+    {
+        return QTest::qWaitFor([&document] { return !document.isSaving(); });
+    }
 
     Answer answer = Answer::Cancel;
     QString savePath;

@@ -447,3 +447,117 @@ TEST_F(DocumentBaseTest, WhereRenamedFoldersAreEmptiedSavesAutosavesAndRevertsSt
     EXPECT_FALSE(document.isDocumentEdited());
     EXPECT_EQ(folderEntries(folder.path()), QStringList{u"one.fake"_s});
 }
+
+// Once an exchange has moved everything, folders that cannot be flushed or removed afterwards
+// do not undo it: Revert and closing go on from the package they put in place.
+class AfterTheLastMoveTest : public DocumentBaseTest,
+                             public ::testing::WithParamInterface<RefusingFileSystem::Refusals>
+{};
+
+TEST_P(AfterTheLastMoveTest, AnExchangeThatCannotFlushOrRemoveFoldersStands)
+{
+    document.withFolder = true;
+    change(document, u"saved"_s);
+    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
+    const RefusingFileSystem mount(GetParam());
+    change(document, u"autosaved"_s);
+    KXError error;
+    ASSERT_TRUE(document.autosave(&error)) << error.localizedDescription().toStdString();
+
+    ASSERT_TRUE(document.revert(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(document.text, u"saved");
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_EQ(fakePackageText(packagePath()), "saved");
+
+    change(document, u"autosaved again"_s);
+    ASSERT_TRUE(document.autosave(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(fakePackageText(packagePath()), "autosaved again");
+    EXPECT_TRUE(document.close(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(fakePackageText(packagePath()), "saved");
+    EXPECT_EQ(fakePackageText(packagePath() + u"/copy"_s), "saved");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, AfterTheLastMoveTest,
+    ::testing::Values(
+        RefusingFileSystem::Refusals{.folderSync = EIO},
+        RefusingFileSystem::Refusals{.exchange = EINVAL, .folderSync = EIO},
+        RefusingFileSystem::Refusals{.emptiesRenamedFolders = true, .folderSync = EIO},
+        RefusingFileSystem::Refusals{.emptiesRenamedFolders = true, .folderRemoval = EBUSY}),
+    [](const auto& info) {
+        const RefusingFileSystem::Refusals& refusals = info.param;
+        return std::string(refusals.exchange                ? "ThreeMoves"
+                           : refusals.emptiesRenamedFolders ? "FileByFile"
+                                                            : "OneStep") +
+               (refusals.folderSync ? "FlushFails" : "FolderRemovalFails");
+    });
+
+namespace {
+
+// Refuses renames inside one folder, as a folder that became read-only does.
+struct RenamesRefusedIn
+{
+    static inline QString folder;
+    static bool isInside(int descriptor)
+    {
+        return QFile::symLinkTarget(u"/proc/self/fd/%1"_s.arg(descriptor)).startsWith(folder);
+    }
+    static int renameat(int fromFolder, const char* from, int toFolder, const char* to)
+    {
+        if (isInside(fromFolder) || isInside(toFolder)) {
+            errno = EROFS;
+            return -1;
+        }
+        return ::renameat(fromFolder, from, toFolder, to);
+    }
+    static int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
+                         unsigned int flags)
+    {
+        if (isInside(fromFolder) || isInside(toFolder)) {
+            errno = EROFS;
+            return -1;
+        }
+        return ::renameat2(fromFolder, from, toFolder, to, flags);
+    }
+};
+
+} // namespace
+
+TEST_F(DocumentBaseTest, SaveAsElsewhereKeepsTheSavedVersionThatCannotBePutBack)
+{
+    change(document, u"saved"_s);
+    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
+    change(document, u"autosaved"_s);
+    ASSERT_TRUE(document.autosave(nullptr));
+    const QStringList entries = folderEntries(folder.path());
+    ASSERT_EQ(entries.size(), 2);
+
+    const RefusingFileSystem mount({});
+    RenamesRefusedIn::folder = folder.path();
+    FileSystemCalls::current().renameat = RenamesRefusedIn::renameat;
+    FileSystemCalls::current().renameat2 = RenamesRefusedIn::renameat2;
+    QTemporaryDir elsewhere;
+    const QString moved = elsewhere.filePath(u"moved.fake"_s);
+    KXError error;
+    ASSERT_TRUE(document.saveAs(moved, &error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(fakePackageText(moved), "autosaved");
+    EXPECT_EQ(fakePackageText(packagePath()), "autosaved") << "the package keeps its autosave";
+    EXPECT_EQ(folderEntries(folder.path()), entries) << "and its saved version beside it";
+}
+
+TEST_F(DocumentBaseTest, AFirstAutosaveThatFailsLeavesNoSavedVersionBehind)
+{
+    change(document, u"saved"_s);
+    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
+    {
+        FakeDocument autosaving;
+        ASSERT_TRUE(autosaving.readFromPath(packagePath(), FakeDocument::type, nullptr));
+        change(autosaving, u"not autosaved"_s);
+        autosaving.failNextWrite = true;
+        EXPECT_FALSE(autosaving.autosave(nullptr));
+        EXPECT_EQ(folderEntries(folder.path()), QStringList{u"one.fake"_s});
+        // Gone without closing, as at a session's end.
+    }
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"one.fake"_s});
+    EXPECT_EQ(fakePackageText(packagePath()), "saved");
+}

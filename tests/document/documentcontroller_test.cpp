@@ -1,14 +1,17 @@
 #include "fakedocument.h"
+#include "packagetrees.h"
 #include "tests/support/holderrecords.h"
 #include "tests/support/refusingfilesystem.h"
 #include "tests/support/testfiles.h"
 
 #include "document/documentcontroller.h"
 #include "document/documentreviewer.h"
+#include "document/hiddensiblings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,14 @@ struct ScriptedReviewer : DocumentReviewer
     }
     QString savePathForDocument(DocumentBase&) override { return savePath; }
     void presentError(DocumentBase&, const KXError& error) override { errors << error; }
+    // Waits as the shell does, letting events through, unless told to stop waiting at once.
+    bool waitWhileSaving(DocumentBase& document) override
+    {
+        ++waits;
+        return keepsWaiting && QTest::qWaitFor([&document] { return !document.isSaving(); });
+    }
+    int waits = 0;
+    bool keepsWaiting = true;
 };
 
 void registerFakeDocuments(DocumentController& controller)
@@ -515,6 +526,26 @@ TEST_F(DocumentControllerTest, OpeningPutsBackAPackageThatACutShortExchangeLeftA
     }
 }
 
+// Runs killed while they saved left their staging folders; the next open removes those whose
+// run ended, and leaves the one that a running save still holds.
+TEST_F(DocumentControllerTest, OpeningRemovesTheStagingFoldersOfSavesCutShort)
+{
+    const QString path = folder.filePath(u"project.fake"_s);
+    writeFakePackage(path, "saved");
+    const auto tree = wrapperOf({{u"text"_s, "half written"}});
+    for (int killed = 0; killed < 3; ++killed)
+        HiddenSibling::make(*tree, path, HiddenSibling::Use::Staging, nullptr)->leaveOnDisk();
+    const auto running = HiddenSibling::make(*tree, path, HiddenSibling::Use::Staging, nullptr);
+    ASSERT_TRUE(running);
+    ASSERT_EQ(folderEntries(folder.path()).size(), 5);
+
+    FakeDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->text, u"saved");
+    EXPECT_EQ(folderEntries(folder.path()),
+              QStringList({QFileInfo(running->path()).fileName(), u"project.fake"_s}));
+}
+
 TEST_F(DocumentControllerTest, QuitReviewsEachUnsavedDocumentAndStopsAtCancel)
 {
     controller.newDocument(); // unchanged: closes without a question
@@ -539,9 +570,22 @@ TEST_F(DocumentControllerTest, ClosingWaitsForASaveInTheBackground)
     const QString path = folder.filePath(u"saved.fake"_s);
     ASSERT_TRUE(document.saveInBackground(DocumentBase::SaveOperation::SaveAs, path, nullptr));
     EXPECT_TRUE(controller.closeDocument(&document));
+    EXPECT_EQ(reviewer.waits, 1) << "the reviewer waited, letting the window answer";
     EXPECT_TRUE(reviewer.reviewed.isEmpty()) << "nothing was left unsaved";
     EXPECT_EQ(fakePackageText(path), "edited");
     EXPECT_TRUE(controller.documents().isEmpty());
+}
+
+TEST_F(DocumentControllerTest, WhoStopsWaitingForASaveKeepsTheDocumentOpen)
+{
+    FakeDocument& document = newEditedDocument();
+    const QString path = folder.filePath(u"saved.fake"_s);
+    ASSERT_TRUE(document.saveInBackground(DocumentBase::SaveOperation::SaveAs, path, nullptr));
+    reviewer.keepsWaiting = false;
+    EXPECT_FALSE(controller.closeDocument(&document));
+    EXPECT_EQ(controller.documents(), QList<DocumentBase*>{&document});
+    EXPECT_TRUE(document.waitForSaving(nullptr));
+    EXPECT_EQ(fakePackageText(path), "edited");
 }
 
 TEST_F(DocumentControllerTest, APackageNamedWithATrailingSlashIsThePackageItself)
@@ -769,4 +813,83 @@ INSTANTIATE_TEST_SUITE_P(
         RefusingMount{"OpenFilesKeptOnRemoval", {.keepsOpenFilesOnRemoval = true}},
         RefusingMount{"AnotherOwnerShown", {.shownOwner = 4242}},
         RefusingMount{"LocksRefused", {.flock = ENOLCK}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// What the person does with a document that a cut-short save left: closes it without saving,
+// or reverts it.
+struct GoingBack
+{
+    const char* name;
+    void (*act)(DocumentController& controller, ScriptedReviewer& reviewer, FakeDocument& document);
+    friend void PrintTo(const GoingBack& goingBack, std::ostream* out) { *out << goingBack.name; }
+};
+
+class CutShortSaveTest : public DocumentControllerTest,
+                         public ::testing::WithParamInterface<GoingBack>
+{};
+
+} // namespace
+
+// A save after an autosave, on a file system where every exchange goes file by file, cut short
+// at each move: the next open shows what was saved, unedited, or the autosave, edited; and
+// closing without saving or reverting then leaves what was saved.
+TEST_P(CutShortSaveTest, TheNextOpenDiscardAndRevertKeepWhatWasSaved)
+{
+    const RefusingFileSystem mount({.emptiesRenamedFolders = true});
+    const QString path = folder.filePath(u"project.fake"_s);
+    const auto leaveAnAutosaveOfTheSavedPackage = [&] {
+        for (const QString& name : folderEntries(folder.path()))
+            ASSERT_TRUE(QDir(folder.filePath(name)).removeRecursively());
+        writeFakePackage(path, "saved");
+        leaveAnAutosave(path, u"autosaved"_s);
+    };
+    const auto saveAgain = [&path] {
+        DocumentController run;
+        registerFakeDocuments(run);
+        auto* document = static_cast<FakeDocument*>(run.openDocument(path, nullptr));
+        change(*document, u"saved again"_s);
+        document->save(nullptr);
+    };
+    leaveAnAutosaveOfTheSavedPackage();
+    const int renames = FileRenameCut::renamesOf(saveAgain);
+    ASSERT_GT(renames, 0);
+
+    for (int cut = 0; cut <= renames; ++cut) {
+        leaveAnAutosaveOfTheSavedPackage();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(FileRenameCut::crashAt(cut, saveAgain));
+        FakeDocument* document = open(path);
+        ASSERT_NE(document, nullptr);
+        const bool saved = document->text == u"saved again";
+        if (!saved) {
+            EXPECT_EQ(document->text, u"autosaved") << "cut at rename " << cut;
+        }
+        EXPECT_EQ(document->isDocumentEdited(), !saved) << "cut at rename " << cut;
+        GetParam().act(controller, reviewer, *document);
+        EXPECT_EQ(fakePackageText(path), saved ? "saved again" : "saved")
+            << "cut at rename " << cut;
+        EXPECT_EQ(folderEntries(folder.path()).join(u' ').toStdString(), "project.fake")
+            << "cut at rename " << cut;
+        if (!controller.documents().isEmpty()) {
+            EXPECT_TRUE(controller.closeDocument(document));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GoingBack, CutShortSaveTest,
+    ::testing::Values(GoingBack{"Discard",
+                                [](DocumentController& controller, ScriptedReviewer& reviewer,
+                                   FakeDocument& document) {
+                                    reviewer.answer = Answer::DontSave;
+                                    EXPECT_TRUE(controller.closeDocument(&document));
+                                }},
+                      GoingBack{"Revert",
+                                [](DocumentController&, ScriptedReviewer&, FakeDocument& document) {
+                                    if (document.isDocumentEdited()) {
+                                        EXPECT_TRUE(document.revert(nullptr));
+                                    }
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });

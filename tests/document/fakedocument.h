@@ -22,6 +22,8 @@ public:
     QString text;
     // When set, the next package refers to a file that does not exist, so writing it fails.
     bool failNextWrite = false;
+    // When set, packages also hold the text in the folder "copy", as packages with folders do.
+    bool withFolder = false;
 
     void setText(const QString& newText)
     {
@@ -51,6 +53,14 @@ protected:
         auto contents = FileWrapper::regularFileWithContents(text.toUtf8());
         contents->setPreferredFilename(u"text"_s);
         root->addChild(contents);
+        if (withFolder) {
+            auto copy = FileWrapper::directory();
+            copy->setPreferredFilename(u"copy"_s);
+            auto copied = FileWrapper::regularFileWithContents(text.toUtf8());
+            copied->setPreferredFilename(u"text"_s);
+            copy->addChild(copied);
+            root->addChild(copy);
+        }
         if (std::exchange(failNextWrite, false)) {
             auto missing = FileWrapper::regularFileWithPath(u"/nonexistent/velmora/file"_s);
             missing->setPreferredFilename(u"missing"_s);

@@ -1,32 +1,28 @@
 #include "document/folderhold.h"
 #include "document/hiddensiblings.h"
 #include "document/packagewriter.h"
+#include "kit/holderrecord.h"
 #include "kit/kxerror.h"
 #include "model/filewrapper.h"
+#include "packagetrees.h"
 #include "tests/support/holderrecords.h"
 #include "tests/support/refusingfilesystem.h"
 #include "tests/support/testfiles.h"
 
-#include <QDirIterator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <map>
 #include <ostream>
 #include <string_view>
 
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// What a package folder holds: each file's contents by its path inside, and each folder by
-// its path and a slash.
-using Tree = std::map<QString, QByteArray>;
 
 const Tree previousPackage = {
     {u"project-data"_s, "previous data"},
@@ -51,87 +47,21 @@ const Tree newPackage = {
     {u"reports/header.png"_s, "file of a new folder"},
 };
 
-QByteArray contentsIn(const Tree& tree, const QString& path)
+// How many files an exchange of the new package with the previous one renames.
+int renamesOfAnExchange(const QString& package)
 {
-    const auto found = tree.find(path);
-    return found == tree.end() ? QByteArray() : found->second;
-}
-
-Tree treeAt(const QString& root)
-{
-    Tree tree;
-    QDirIterator entries(root,
-                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                         QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QString path = entries.next();
-        const QString inside = path.mid(root.size() + 1);
-        if (entries.fileInfo().isDir())
-            tree[inside + u'/'] = {};
-        else
-            tree[inside] = fileContents(path);
-    }
-    return tree;
-}
-
-std::shared_ptr<FileWrapper> wrapperOf(const Tree& tree)
-{
-    auto root = FileWrapper::directory();
-    for (const auto& [path, contents] : tree) {
-        const QStringList names = path.split(u'/', Qt::SkipEmptyParts);
-        FileWrapper* folder = root.get();
-        for (qsizetype index = 0; index + 1 < names.size(); ++index)
-            folder = folder->child(names[index]).get();
-        auto entry = path.endsWith(u'/') ? FileWrapper::directory()
-                                         : FileWrapper::regularFileWithContents(contents);
-        entry->setPreferredFilename(names.constLast());
-        folder->addChild(entry);
-    }
-    return root;
-}
-
-// Renames of files go through, until the one that is cut: it fails, or ends the process as a
-// crash would.
-struct FileRenameCut
-{
-    static inline int renamesBeforeTheCut = INT_MAX;
-    static inline bool crashes = false;
-    static inline decltype(FileSystemCalls::renameat) next = nullptr;
-
-    // Put in front of the renames of the file system in use.
-    static void install(int renames, bool crash)
-    {
-        renamesBeforeTheCut = renames;
-        crashes = crash;
-        next = FileSystemCalls::current().renameat;
-        FileSystemCalls::current().renameat = rename;
-    }
-    static int rename(int fromFolder, const char* from, int toFolder, const char* to)
-    {
-        struct stat status = {};
-        const bool file = ::fstatat(fromFolder, from, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          !S_ISDIR(status.st_mode);
-        if (file && renamesBeforeTheCut-- == 0) {
-            if (crashes)
-                ::_exit(0);
-            errno = EIO;
-            return -1;
-        }
-        return next(fromFolder, from, toFolder, to);
-    }
-    // How many files an exchange of the new package with the previous one renames.
-    static int renamesOfAnExchange(const QString& package)
-    {
-        install(INT_MAX, false);
+    bool exchangedBack = false;
+    const int renames = FileRenameCut::renamesOf([&] {
         const auto staging = HiddenSibling::make(*wrapperOf(newPackage), package,
                                                  HiddenSibling::Use::Staging, nullptr);
-        const bool exchanged = staging && staging->exchangeWithPackage(nullptr);
-        const int renames = INT_MAX - renamesBeforeTheCut;
-        // Back to the previous package.
-        FileSystemCalls::current().renameat = next;
-        return exchanged && staging->exchangeWithPackage(nullptr) ? renames : 0;
-    }
-};
+        // Back to the previous package, uncounted.
+        if (staging && staging->exchangeWithPackage(nullptr)) {
+            FileRenameCut::uninstall();
+            exchangedBack = staging->exchangeWithPackage(nullptr);
+        }
+    });
+    return exchangedBack ? renames : 0;
+}
 
 struct Mount
 {
@@ -216,10 +146,30 @@ INSTANTIATE_TEST_SUITE_P(Mounts, HiddenSiblingExchange,
                                                   .emptiesRenamedFolders = true}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Once everything has moved, folders that cannot be flushed or removed afterwards do not make
+// the exchange fail: it could no longer be put back.
+TEST_P(HiddenSiblingExchange, FoldersThatCannotBeFlushedOrRemovedAfterTheLastMoveLeaveItStanding)
+{
+    for (const auto& [folderSync, folderRemoval] : {std::pair{EIO, 0}, std::pair{0, EBUSY}}) {
+        writePreviousPackage();
+        RefusingFileSystem::Refusals refusals = GetParam().refusals;
+        refusals.folderSync = folderSync;
+        refusals.folderRemoval = folderRemoval;
+        const RefusingFileSystem mount(refusals);
+        const auto sibling = staging();
+        ASSERT_TRUE(sibling);
+        KXError error;
+        EXPECT_TRUE(sibling->exchangeWithPackage(&error))
+            << error.localizedDescription().toStdString();
+        // Folders that could not be removed stay, empty.
+        EXPECT_EQ(filesOf(treeAt(m_package)), filesOf(newPackage));
+    }
+}
+
 TEST_F(HiddenSiblingFileByFile, AMoveThatFailsLeavesThePackageAndTheTreeAsTheyWere)
 {
     const RefusingFileSystem mount({.emptiesRenamedFolders = true});
-    const int renames = FileRenameCut::renamesOfAnExchange(m_package);
+    const int renames = renamesOfAnExchange(m_package);
     ASSERT_GT(renames, 0);
     ASSERT_EQ(treeAt(m_package), previousPackage);
 
@@ -234,7 +184,7 @@ TEST_F(HiddenSiblingFileByFile, AMoveThatFailsLeavesThePackageAndTheTreeAsTheyWe
         EXPECT_EQ(treeAt(sibling->path() + u"/package"_s), newPackage) << "cut at rename " << cut;
         EXPECT_TRUE(sibling->holdsPackageAlone());
         sibling.reset();
-        FileSystemCalls::current().renameat = FileRenameCut::next;
+        FileRenameCut::uninstall();
         EXPECT_EQ(folderEntries(m_folder.path()), QStringList{u"Project.velmora"_s});
     }
 }
@@ -245,20 +195,15 @@ TEST_F(HiddenSiblingFileByFile, AMoveThatFailsLeavesThePackageAndTheTreeAsTheyWe
 TEST_F(HiddenSiblingFileByFile, ACrashAtAnyMoveLeavesAPackageWhoseDataFindsItsFiles)
 {
     const RefusingFileSystem mount({.emptiesRenamedFolders = true});
-    const int renames = FileRenameCut::renamesOfAnExchange(m_package);
+    const int renames = renamesOfAnExchange(m_package);
     ASSERT_GT(renames, 0);
 
     for (int cut = 0; cut < renames; ++cut) {
         writePreviousPackage();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            FileRenameCut::install(cut, true);
-            PackageWriter::writePackage(*wrapperOf(newPackage), m_package, nullptr);
-            ::_exit(1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "cut at rename " << cut;
+        ASSERT_TRUE(FileRenameCut::crashAt(
+            cut,
+            [this] { PackageWriter::writePackage(*wrapperOf(newPackage), m_package, nullptr); }))
+            << "cut at rename " << cut;
 
         HiddenSibling::restoreInterruptedExchange(m_package);
         const Tree found = treeAt(m_package);
@@ -350,6 +295,75 @@ TEST_P(HiddenSiblingSweep, TakesOnlyTheFoldersOfHoldersKnownToHaveEnded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, HiddenSiblingSweep,
+                         ::testing::Values(Mount{"Granted", {}},
+                                           Mount{"Refused", {.flock = ENOLCK}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// What happens to the file of that name in the folder: made (IN_CREATE), changed by a
+// truncation or a write (IN_MODIFY) or put there by a rename (IN_MOVED_TO), in order, as the
+// kernel reports it to a watch on the folder (which folds a change right after the same change
+// into one).
+class MarkWatch
+{
+public:
+    explicit MarkWatch(const QString& folder)
+        : m_watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        ::inotify_add_watch(m_watch.get(), QFile::encodeName(folder).constData(),
+                            IN_CREATE | IN_MODIFY | IN_MOVED_TO);
+    }
+
+    std::vector<uint32_t> eventsOf(const QByteArray& name) const
+    {
+        alignas(inotify_event) char buffer[4096];
+        const ssize_t size = ::read(m_watch.get(), buffer, sizeof buffer);
+        std::vector<uint32_t> events;
+        for (ssize_t offset = 0; offset < size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+            if (event->len > 0 && name == event->name)
+                events.push_back(event->mask & (IN_CREATE | IN_MODIFY | IN_MOVED_TO));
+            offset += ssize_t(sizeof(inotify_event) + event->len);
+        }
+        return events;
+    }
+
+private:
+    FileDescriptor m_watch;
+};
+
+class HiddenSiblingMark : public ::testing::TestWithParam<Mount>
+{};
+
+} // namespace
+
+// A FUSE file system for FAT was seen to hang on truncating a mark and writing it again: taking
+// over a folder left behind never writes over the ended holder's mark, but puts in its place a
+// new one written in full, whether locks are granted or refused.
+TEST_P(HiddenSiblingMark, ALeftoverTakenOverGetsAMarkWrittenOnce)
+{
+    QTemporaryDir folder;
+    const QString package = folder.filePath(u"Project.velmora"_s);
+    const RefusingFileSystem mount(GetParam().refusals);
+    KXError error;
+    auto left = HiddenSibling::make(*wrapperOf({{u"data"_s, "data"}}), package,
+                                    HiddenSibling::Use::Staging, &error);
+    ASSERT_TRUE(left) << error.localizedDescription().toStdString();
+    const QString path = left->path();
+    left->leaveOnDisk();
+    left.reset();
+    // Its holder ran before the machine last started.
+    ASSERT_TRUE(writeFile(path + u"/held"_s, HolderRecords::endedInAnEarlierBoot() + '\n'));
+
+    const MarkWatch watch(path);
+    const auto leftovers = HiddenSibling::takeLeftovers(package, HiddenSibling::Use::Staging);
+    ASSERT_EQ(leftovers.size(), 1u);
+    EXPECT_EQ(watch.eventsOf("held"), std::vector<uint32_t>{IN_MOVED_TO});
+    EXPECT_EQ(fileContents(path + u"/held"_s), kx::thisHolderRecord() + '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, HiddenSiblingMark,
                          ::testing::Values(Mount{"Granted", {}},
                                            Mount{"Refused", {.flock = ENOLCK}}),
                          [](const auto& info) { return std::string(info.param.name); });

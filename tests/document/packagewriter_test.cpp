@@ -1,7 +1,10 @@
+#include "document/hiddensiblings.h"
 #include "document/packagereader.h"
 #include "document/packagewriter.h"
 #include "kit/kxerror.h"
 #include "model/filewrapper.h"
+#include "packagetrees.h"
+#include "tests/support/refusingfilesystem.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
@@ -10,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -124,3 +129,103 @@ TEST_F(SavedPackage, ReadingLeavesOutLinksAndNamesThem)
     EXPECT_EQ(read->childNames(), QStringList{u"attachments"_s});
     EXPECT_EQ(read->child(u"attachments"_s)->childNames(), QStringList{u"Attachment1.pdf"_s});
 }
+
+namespace {
+
+struct NoLinks
+{
+    const char* name;
+    RefusingFileSystem::Refusals refusals;
+    friend void PrintTo(const NoLinks& mount, std::ostream* out) { *out << mount.name; }
+};
+
+// Where the file system cannot link: the package's files that a save leaves unchanged stay
+// where they are instead of being copied again.
+class SavedPackageWithoutLinks : public SavedPackage, public ::testing::WithParamInterface<NoLinks>
+{
+protected:
+    // The opened package with its project data changed and an attachment added.
+    void changeTheOpenedPackage()
+    {
+        auto data = FileWrapper::regularFileWithContents("new data");
+        data->setPreferredFilename(u"project-data"_s);
+        m_opened->addChild(data);
+        const QString userFile = m_folder.path() + u"/user.pdf"_s;
+        ASSERT_TRUE(writeFile(userFile, "user's own file"));
+        auto added = FileWrapper::regularFileWithPath(userFile);
+        added->setPreferredFilename(u"Attachment2.pdf"_s);
+        ASSERT_TRUE(m_opened->child(u"attachments"_s)->addChild(added));
+    }
+};
+
+} // namespace
+
+TEST_P(SavedPackageWithoutLinks, ASaveKeepsTheUnchangedFilesInPlace)
+{
+    ASSERT_NO_FATAL_FAILURE(changeTheOpenedPackage());
+    const QString kept = attachmentPath(m_path, u"Attachment1.pdf"_s);
+    const ino_t keptInode = fileStatus(kept).st_ino;
+    const RefusingFileSystem mount(GetParam().refusals);
+
+    for (const QByteArray& data : {QByteArray("new data"), QByteArray("newer data")}) {
+        auto changed = FileWrapper::regularFileWithContents(data);
+        changed->setPreferredFilename(u"project-data"_s);
+        m_opened->addChild(changed);
+        KXError error;
+        ASSERT_TRUE(PackageWriter::writePackage(*m_opened, m_path, &error))
+            << error.localizedDescription().toStdString();
+        m_opened->snapshotWasWrittenToPath(m_path);
+        EXPECT_EQ(fileStatus(kept).st_ino, keptInode) << "not copied";
+        EXPECT_EQ(fileContents(kept), "kept attachment");
+        EXPECT_EQ(fileContents(m_path + u"/project-data"_s), data);
+        EXPECT_EQ(fileContents(attachmentPath(m_path, u"Attachment2.pdf"_s)), "user's own file");
+        EXPECT_EQ(folderEntries(m_folder.path()),
+                  QStringList({u"Project.velmora"_s, u"user.pdf"_s}));
+    }
+}
+
+// Cut short at any move, the save leaves the previous data or the new one, each with every file
+// it names, the files kept in place among them.
+TEST_P(SavedPackageWithoutLinks, ASaveCutShortAtAnyMoveLeavesAPackageWhoseDataFindsItsFiles)
+{
+    ASSERT_NO_FATAL_FAILURE(changeTheOpenedPackage());
+    const RefusingFileSystem mount(GetParam().refusals);
+    const QString previous = m_folder.filePath(u"previous"_s);
+    auto previousData = FileWrapper::regularFileWithContents("previous data");
+    previousData->setPreferredFilename(u"project-data"_s);
+    ASSERT_TRUE(previousData->writeToPath(m_path + u"/project-data"_s, nullptr));
+    ASSERT_TRUE(copyFolder(m_path, previous));
+    const auto save = [this] {
+        PackageWriter::writePackage(*m_opened, m_path, nullptr);
+    };
+    const int renames = FileRenameCut::renamesOf(save);
+    ASSERT_GT(renames, 0);
+
+    for (int cut = 0; cut < renames; ++cut) {
+        ASSERT_TRUE(QDir(m_path).removeRecursively());
+        ASSERT_TRUE(copyFolder(previous, m_path));
+        ASSERT_TRUE(FileRenameCut::crashAt(cut, save));
+        HiddenSibling::restoreInterruptedExchange(m_path);
+        const Tree found = treeAt(m_path);
+        EXPECT_EQ(contentsIn(found, u"attachments/Attachment1.pdf"_s), "kept attachment")
+            << "cut at rename " << cut;
+        const QByteArray data = contentsIn(found, u"project-data"_s);
+        EXPECT_TRUE(data == "previous data" || data == "new data") << "cut at rename " << cut;
+        if (data == "new data") {
+            EXPECT_EQ(contentsIn(found, u"attachments/Attachment2.pdf"_s), "user's own file")
+                << "cut at rename " << cut;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mounts, SavedPackageWithoutLinks,
+                         ::testing::Values(NoLinks{"NoLinks", {.link = EPERM}},
+                                           NoLinks{"NoLinksNorExchange",
+                                                   {.link = EPERM, .exchange = EINVAL}},
+                                           NoLinks{"FatThroughFuse",
+                                                   {.link = EPERM,
+                                                    .fchmod = ENOSYS,
+                                                    .exchange = EINVAL,
+                                                    .keepsOpenFilesOnRemoval = true,
+                                                    .emptiesRenamedFolders = true}}),
+                         [](const auto& info) { return std::string(info.param.name); });

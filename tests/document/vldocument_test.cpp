@@ -1044,6 +1044,73 @@ INSTANTIATE_TEST_SUITE_P(
                           }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Someone who may write the folder that holds the package puts a link in place of the package,
+// of its attachments folder or of the attachment, after the document read it: the link leads
+// to a folder of the person's own with the same names.
+struct SwappedForALink
+{
+    const char* name;
+    void (*swap)(const QString& package, const QString& attachment, const QString& own);
+    friend void PrintTo(const SwappedForALink& swap, std::ostream* out) { *out << swap.name; }
+};
+
+class VLDocumentSwappedForLinks : public VLDocumentTest,
+                                  public ::testing::WithParamInterface<SwappedForALink>
+{};
+
+TEST_P(VLDocumentSwappedForLinks, ASaveOrAutosaveRefusesThemAndCopiesNothingBehindThem)
+{
+    for (const bool autosave : {false, true}) {
+        SCOPED_TRACE(autosave ? "autosave" : "save");
+        const QString shared = path(u"shared-%1"_s.arg(autosave));
+        const QString package = shared + u"/Project.velmora"_s;
+        ASSERT_TRUE(QDir().mkpath(shared));
+        const QString attachment = savePackageWithAttachment(package, "harmless");
+        VLDocument document;
+        ASSERT_TRUE(document.readFromPath(package, VLProject::packageType, nullptr));
+        const QString own = path(u"own-%1/Project.velmora"_s.arg(autosave));
+        ASSERT_TRUE(copyFolder(package, own));
+        ASSERT_TRUE(QFile::remove(own + attachment));
+        ASSERT_TRUE(writeFile(own + attachment, "the person's own bytes"));
+        GetParam().swap(package, attachment, own);
+
+        changeProjectName(document, u"Edited"_s);
+        ASSERT_TRUE(closeEventGroup(document.undoManager()));
+        KXError error;
+        EXPECT_FALSE(autosave ? document.autosave(&error) : document.save(&error));
+        EXPECT_FALSE(error.isNull());
+        // Only the link itself leads there.
+        for (const QString& file : filesBelow(shared)) {
+            if (!QFileInfo(shared + file).isSymLink()) {
+                EXPECT_NE(fileContents(shared + file), "the person's own bytes")
+                    << file.toStdString();
+            }
+        }
+        EXPECT_EQ(fileContents(own + attachment), "the person's own bytes");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, VLDocumentSwappedForLinks,
+    ::testing::Values(
+        SwappedForALink{"Package",
+                        [](const QString& package, const QString&, const QString& own) {
+                            ASSERT_TRUE(QDir(package).removeRecursively());
+                            ASSERT_TRUE(QFile::link(own, package));
+                        }},
+        SwappedForALink{"AttachmentsFolder",
+                        [](const QString& package, const QString&, const QString& own) {
+                            ASSERT_TRUE(QDir(package + u"/attachments"_s).removeRecursively());
+                            ASSERT_TRUE(QFile::link(own + u"/attachments"_s,
+                                                    package + u"/attachments"_s));
+                        }},
+        SwappedForALink{"Attachment",
+                        [](const QString& package, const QString& attachment, const QString& own) {
+                            ASSERT_TRUE(QFile::remove(package + attachment));
+                            ASSERT_TRUE(QFile::link(own + attachment, package + attachment));
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A package whose project data is a few megabytes that inflate beyond any real project.
 QString writeInflationBomb(const QString& package)
 {

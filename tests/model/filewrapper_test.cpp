@@ -1,4 +1,5 @@
 #include "kit/kxerror.h"
+#include "model/filedescriptor.h"
 #include "model/filewrapper.h"
 #include "tests/support/testfiles.h"
 
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -56,29 +59,41 @@ TEST(FileWrapper, ChildrenNeedSingleComponentNames)
     EXPECT_FALSE(FileWrapper::regularFileWithPath(u"/no/such/file"_s)->regularFileContents());
 }
 
-TEST(FileWrapper, LinksOnlyFilesThatReallyLieInsideTheLinkableFolder)
+TEST(FileWrapper, LinksFilesOfThePackageAndRefusesLinksInIt)
 {
     QTemporaryDir folder;
-    const QString linkable = folder.path() + u"/old"_s;
-    ASSERT_TRUE(QDir().mkpath(linkable));
-    const QString inside = linkable + u"/inside.bin"_s;
+    const QString package = folder.path() + u"/old"_s;
+    ASSERT_TRUE(QDir().mkpath(package + u"/folder"_s));
+    const QString inside = package + u"/folder/inside.bin"_s;
     const QString outside = folder.path() + u"/outside.bin"_s;
     ASSERT_TRUE(writeFile(inside, "inside") && writeFile(outside, "outside"));
-    ASSERT_TRUE(QFile::link(outside, linkable + u"/pointer.bin"_s));
-    const QString canonical = QFileInfo(linkable).canonicalFilePath();
+    ASSERT_TRUE(QFile::link(outside, package + u"/pointer.bin"_s));
+    ASSERT_TRUE(QFile::link(folder.path(), package + u"/folderPointer"_s));
+    const FileDescriptor packageFolder(
+        ::open(QFile::encodeName(package).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(packageFolder.isValid());
     KXError error;
 
     const QString linked = folder.path() + u"/linked.bin"_s;
-    ASSERT_TRUE(FileWrapper::regularFileWithPath(inside)->writeToPath(linked, &error, canonical));
+    ASSERT_TRUE(FileWrapper::regularFileWithPath(inside)->writeToPath(
+        linked, &error, {package, packageFolder.get(), true}))
+        << error.localizedDescription().toStdString();
     EXPECT_EQ(fileStatus(linked).st_ino, fileStatus(inside).st_ino);
-
-    // A symbolic link inside the folder leads to a file outside it: that file is copied.
     const QString copied = folder.path() + u"/copied.bin"_s;
-    ASSERT_TRUE(FileWrapper::regularFileWithPath(linkable + u"/pointer.bin"_s)
-                    ->writeToPath(copied, &error, canonical));
-    EXPECT_FALSE(QFileInfo(copied).isSymLink());
-    EXPECT_NE(fileStatus(copied).st_ino, fileStatus(outside).st_ino);
-    EXPECT_EQ(fileContents(copied), QByteArray("outside"));
+    ASSERT_TRUE(FileWrapper::regularFileWithPath(inside)->writeToPath(
+        copied, &error, {package, packageFolder.get(), false}));
+    EXPECT_NE(fileStatus(copied).st_ino, fileStatus(inside).st_ino);
+    EXPECT_EQ(fileContents(copied), QByteArray("inside"));
+
+    // A symbolic link in the package, to a file or on the way to one, is not followed.
+    for (const QString& pointer : QStringList{package + u"/pointer.bin"_s,
+                                               package + u"/folderPointer/outside.bin"_s}) {
+        const QString refused = folder.path() + u"/refused.bin"_s;
+        EXPECT_FALSE(FileWrapper::regularFileWithPath(pointer)->writeToPath(
+            refused, &error, {package, packageFolder.get(), true}))
+            << pointer.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(refused)) << pointer.toStdString();
+    }
 }
 
 TEST(FileWrapper, CopiesWhereTheFileSystemCannotLink)
@@ -91,8 +106,10 @@ TEST(FileWrapper, CopiesWhereTheFileSystemCannotLink)
     ASSERT_TRUE(writeFile(source, "elsewhere"));
     const QString target = folder.path() + u"/a.bin"_s;
     KXError error;
+    const FileDescriptor sourceFolder(
+        ::open(QFile::encodeName(other.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     ASSERT_TRUE(FileWrapper::regularFileWithPath(source)->writeToPath(
-        target, &error, QFileInfo(other.path()).canonicalFilePath()))
+        target, &error, {other.path(), sourceFolder.get(), true}))
         << error.localizedDescription().toStdString();
     EXPECT_EQ(fileContents(target), QByteArray("elsewhere"));
 }

@@ -34,6 +34,9 @@ struct FileSystemRefusals
     int folderRename = 0;
     // Renaming a folder empties it, as a FUSE file system for FAT does.
     bool emptiesRenamedFolders = false;
+    // Of fsync of a folder, and of the removal of a folder.
+    int folderSync = 0;
+    int folderRemoval = 0;
 };
 
 // While it lives, storage's system calls answer as a file system that refuses some of them:
@@ -49,8 +52,9 @@ public:
     {
         s_refusals = refusals;
         FileSystemCalls& calls = FileSystemCalls::current();
-        calls.link = [](const char* from, const char* to) {
-            return refuse(s_refusals.link) ? -1 : ::link(from, to);
+        calls.linkat = [](int fromFolder, const char* from, int toFolder, const char* to,
+                          int flags) {
+            return refuse(s_refusals.link) ? -1 : ::linkat(fromFolder, from, toFolder, to, flags);
         };
         calls.fchmod = [](int file, mode_t mode) {
             return refuse(s_refusals.fchmod) ? -1 : ::fchmod(file, mode);
@@ -86,7 +90,16 @@ public:
             }
             return result;
         };
+        calls.fsync = [](int file) {
+            struct stat status = {};
+            if (::fstat(file, &status) == 0 && S_ISDIR(status.st_mode) &&
+                refuse(s_refusals.folderSync))
+                return -1;
+            return ::fsync(file);
+        };
         calls.unlinkat = [](int folder, const char* name, int flags) {
+            if ((flags & AT_REMOVEDIR) && refuse(s_refusals.folderRemoval))
+                return -1;
             if (flags == 0 && s_refusals.keepsOpenFilesOnRemoval && isOpen(folder, name)) {
                 const QByteArray hidden =
                     ".fuse_hidden" + QByteArray::number(++s_hiddenCount).rightJustified(8, '0');
