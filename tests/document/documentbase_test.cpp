@@ -32,6 +32,15 @@ protected:
     FakeDocument document;
 
     QString packagePath(const QString& name = u"one.fake"_s) const { return folder.filePath(name); }
+    // Saves the document as "saved", then autosaves it as "autosaved", which keeps the saved
+    // version beside the package.
+    void saveThenAutosave()
+    {
+        change(document, u"saved"_s);
+        ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
+        change(document, u"autosaved"_s);
+        ASSERT_TRUE(document.autosave(nullptr));
+    }
 };
 
 TEST_F(DocumentBaseTest, EditedStateFollowsChangesUndoRedoAndSave)
@@ -207,10 +216,7 @@ TEST_F(DocumentBaseTest, TheSavedVersionIsKeptAsLinksInAPrivateHiddenSibling)
 
 TEST_F(DocumentBaseTest, SaveAsElsewhereGivesTheOldPackageItsSavedVersionBack)
 {
-    change(document, u"saved"_s);
-    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
-    change(document, u"autosaved"_s);
-    ASSERT_TRUE(document.autosave(nullptr));
+    ASSERT_NO_FATAL_FAILURE(saveThenAutosave());
 
     QTemporaryDir elsewhere;
     const QString moved = elsewhere.filePath(u"moved.fake"_s);
@@ -240,10 +246,7 @@ class ReplacedKeptVersionTest : public DocumentBaseTest,
 
 TEST_P(ReplacedKeptVersionTest, NothingBehindTheLinkIsRemovedOrPutInPlace)
 {
-    change(document, u"saved"_s);
-    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
-    change(document, u"autosaved"_s);
-    ASSERT_TRUE(document.autosave(nullptr));
+    ASSERT_NO_FATAL_FAILURE(saveThenAutosave());
     const QStringList entries = folderEntries(folder.path());
     ASSERT_EQ(entries.size(), 2);
     const QString kept = folder.filePath(entries.constFirst());
@@ -525,10 +528,7 @@ struct RenamesRefusedIn
 
 TEST_F(DocumentBaseTest, SaveAsElsewhereKeepsTheSavedVersionThatCannotBePutBack)
 {
-    change(document, u"saved"_s);
-    ASSERT_TRUE(document.saveAs(packagePath(), nullptr));
-    change(document, u"autosaved"_s);
-    ASSERT_TRUE(document.autosave(nullptr));
+    ASSERT_NO_FATAL_FAILURE(saveThenAutosave());
     const QStringList entries = folderEntries(folder.path());
     ASSERT_EQ(entries.size(), 2);
 

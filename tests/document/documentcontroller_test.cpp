@@ -798,12 +798,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusingMount{
             "FatThroughFuse",
             {.link = EPERM, .fchmod = ENOSYS, .exchange = EINVAL, .keepsOpenFilesOnRemoval = true}},
-        RefusingMount{"FatThroughFuseEmptyingRenamedFolders",
-                      {.link = EPERM,
-                       .fchmod = ENOSYS,
-                       .exchange = EINVAL,
-                       .keepsOpenFilesOnRemoval = true,
-                       .emptiesRenamedFolders = true}},
+        RefusingMount{"FatThroughFuseEmptyingRenamedFolders", fatThroughFuse},
         RefusingMount{"FolderRenamesRefused", {.folderRename = EPERM}},
         RefusingMount{"NoLinksAndModesNotPermitted", {.link = EPERM, .fchmod = EPERM}},
         RefusingMount{"NoLinksAndModesNotImplemented", {.link = ENOSYS, .fchmod = ENOSYS}},

@@ -138,12 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Mounts, HiddenSiblingExchange,
                                            Mount{"RenamedFoldersEmptied",
                                                  {.emptiesRenamedFolders = true}},
                                            Mount{"FolderRenamesRefused", {.folderRename = EPERM}},
-                                           Mount{"FatThroughFuse",
-                                                 {.link = EPERM,
-                                                  .fchmod = ENOSYS,
-                                                  .exchange = EINVAL,
-                                                  .keepsOpenFilesOnRemoval = true,
-                                                  .emptiesRenamedFolders = true}}),
+                                           Mount{"FatThroughFuse", fatThroughFuse}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Once everything has moved, folders that cannot be flushed or removed afterwards do not make

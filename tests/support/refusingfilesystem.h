@@ -39,6 +39,13 @@ struct FileSystemRefusals
     int folderRemoval = 0;
 };
 
+// What a FUSE file system for FAT refuses, with renamed folders emptied as one was seen to do.
+inline constexpr FileSystemRefusals fatThroughFuse = {.link = EPERM,
+                                                      .fchmod = ENOSYS,
+                                                      .exchange = EINVAL,
+                                                      .keepsOpenFilesOnRemoval = true,
+                                                      .emptiesRenamedFolders = true};
+
 // While it lives, storage's system calls answer as a file system that refuses some of them:
 // FAT sticks through FUSE (no links, no modes, no exchanging rename, an open file's name kept
 // until it is closed, or even renamed folders emptied), a mount that shows every file with
