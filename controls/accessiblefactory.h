@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAccessible>
+#include <QLatin1StringView>
+#include <QString>
 
 namespace kx {
 
@@ -12,6 +14,16 @@ template <QAccessible::InterfaceFactory factory> void installAccessibleFactory()
         QAccessible::installFactory(factory);
         return true;
     }();
+}
+
+// A factory that answers Accessible for the widgets of exactly the class Widget, and leaves
+// every other class, its subclasses among them, to other factories.
+template <typename Widget, typename Accessible>
+QAccessibleInterface* accessibleOfClass(const QString& className, QObject* object)
+{
+    if (className != QLatin1StringView(Widget::staticMetaObject.className()))
+        return nullptr;
+    return new Accessible(static_cast<Widget*>(object));
 }
 
 } // namespace kx

@@ -25,19 +25,12 @@ public:
     }
 };
 
-QAccessibleInterface* valueLabelAccessible(const QString& className, QObject* object)
-{
-    if (className != QLatin1StringView(ValueLabel::staticMetaObject.className()))
-        return nullptr;
-    return new ValueLabelAccessible(static_cast<ValueLabel*>(object));
-}
-
 } // namespace
 
 ValueLabel::ValueLabel(const QString& objectName, QWidget* parent)
     : ElidedLabel(parent)
 {
-    kx::installAccessibleFactory<valueLabelAccessible>();
+    kx::installAccessibleFactory<kx::accessibleOfClass<ValueLabel, ValueLabelAccessible>>();
     setObjectName(objectName);
 }
 

@@ -292,18 +292,11 @@ private:
     QAccessible::Id m_gridId;
 };
 
-QAccessibleInterface* calendarAccessible(const QString& className, QObject* object)
-{
-    if (className != QLatin1StringView(KXMiniCalendar::staticMetaObject.className()))
-        return nullptr;
-    return new CalendarAccessible(static_cast<KXMiniCalendar*>(object));
-}
-
 } // namespace
 
 void install()
 {
-    kx::installAccessibleFactory<calendarAccessible>();
+    kx::installAccessibleFactory<kx::accessibleOfClass<KXMiniCalendar, CalendarAccessible>>();
 }
 
 void shownDaysDidChange(KXMiniCalendar& calendar)

@@ -25,20 +25,13 @@ public:
     }
 };
 
-QAccessibleInterface* popoverWindowAccessible(const QString& className, QObject* object)
-{
-    if (className != QLatin1StringView(KXPopoverWindow::staticMetaObject.className()))
-        return nullptr;
-    return new PopoverWindowAccessible(static_cast<KXPopoverWindow*>(object));
-}
-
 } // namespace
 
 KXPopoverWindow::KXPopoverWindow(bool canBeKey, bool translucent)
     : QWidget(nullptr, Qt::FramelessWindowHint | (canBeKey ? Qt::Tool : Qt::ToolTip))
     , m_canBeKey(canBeKey)
 {
-    kx::installAccessibleFactory<popoverWindowAccessible>();
+    kx::installAccessibleFactory<kx::accessibleOfClass<KXPopoverWindow, PopoverWindowAccessible>>();
     setAttribute(Qt::WA_TranslucentBackground, translucent);
     if (!canBeKey)
         setAttribute(Qt::WA_ShowWithoutActivating);

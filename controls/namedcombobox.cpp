@@ -69,20 +69,12 @@ private:
     QComboBox& box() const { return *static_cast<QComboBox*>(widget()); }
 };
 
-// Answers for the box's own class, before Qt's interface of a combo box.
-QAccessibleInterface* namedComboBoxAccessible(const QString& className, QObject* object)
-{
-    if (className != QLatin1StringView(NamedComboBox::staticMetaObject.className()))
-        return nullptr;
-    return new NamedComboBoxAccessible(static_cast<NamedComboBox*>(object));
-}
-
 } // namespace
 
 NamedComboBox::NamedComboBox(const QString& accessibleName, QWidget* parent)
     : QComboBox(parent)
 {
-    kx::installAccessibleFactory<namedComboBoxAccessible>();
+    kx::installAccessibleFactory<kx::accessibleOfClass<NamedComboBox, NamedComboBoxAccessible>>();
     setAccessibleName(accessibleName);
 }
 

@@ -313,18 +313,11 @@ QAccessibleInterface* RowAccessible::table() const
     return &m_list;
 }
 
-QAccessibleInterface* listAccessible(const QString& className, QObject* object)
-{
-    if (className != QLatin1StringView(VLActivityListView::staticMetaObject.className()))
-        return nullptr;
-    return new ListAccessible(static_cast<VLActivityListView*>(object));
-}
-
 } // namespace
 
 void install()
 {
-    kx::installAccessibleFactory<listAccessible>();
+    kx::installAccessibleFactory<kx::accessibleOfClass<VLActivityListView, ListAccessible>>();
 }
 
 void focusDidMove(VLActivityListView& list)
