@@ -45,6 +45,15 @@ struct RowPlace
         return list && list->hasFocus() && list->currentIndex() == index() &&
                list->isButtonFocused() == onButton;
     }
+    // The state of the row, or of its button: both take the keyboard.
+    QAccessible::State state(bool onButton) const
+    {
+        QAccessible::State state;
+        state.focusable = true;
+        state.focused = hasKeyboard(onButton);
+        state.invisible = !list || !list->isVisible();
+        return state;
+    }
 };
 
 // A row's cancel or restart button.
@@ -81,14 +90,7 @@ public:
         return m_place.globalRect(VLActivityTableCellDelegate::buttonRect(m_place.shownRect()));
     }
     QAccessible::Role role() const override { return QAccessible::PushButton; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.focusable = true;
-        state.focused = m_place.hasKeyboard(true);
-        state.invisible = !m_place.list || !m_place.list->isVisible();
-        return state;
-    }
+    QAccessible::State state() const override { return m_place.state(true); }
     void* interface_cast(QAccessible::InterfaceType type) override
     {
         return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
@@ -157,14 +159,7 @@ public:
         return isValid() ? m_place.globalRect(m_place.shownRect()) : QRect();
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.focusable = true;
-        state.focused = m_place.hasKeyboard(false);
-        state.invisible = !m_place.list || !m_place.list->isVisible();
-        return state;
-    }
+    QAccessible::State state() const override { return m_place.state(false); }
     void* interface_cast(QAccessible::InterfaceType type) override
     {
         return type == QAccessible::TableCellInterface
