@@ -198,7 +198,15 @@ TEST_F(PerformKeysTest, TabKeysLeaveTheLinkedMeetingsTable)
 }
 
 class PlanKeysTest : public PlanWorkspaceTest
-{};
+{
+protected:
+    // The button of the section's footer that has the keyboard; null when none has it.
+    static QToolButton* focusedFooterButton(PlanTableSection& section)
+    {
+        auto* button = qobject_cast<QToolButton*>(QApplication::focusWidget());
+        return button && section.footerView().isAncestorOf(button) ? button : nullptr;
+    }
+};
 
 // A click on a meeting leaves the keyboard in the list: Ctrl+Z undoes the last change there.
 TEST_F(PlanKeysTest, ChoosingAMeetingLeavesTheKeyboardInTheList)
@@ -258,10 +266,17 @@ struct FooterCase
 
 const FooterCase footerCases[] = {
     {"Participants",
-     [](VLPlanController& plan) -> PlanTableSection& { return plan.participantsController(); }},
+     [](VLPlanController& plan) -> PlanTableSection& {
+         return plan.participantsController();
+     }},
     {"Objectives",
-     [](VLPlanController& plan) -> PlanTableSection& { return plan.objectivesController(); }},
-    {"Agenda", [](VLPlanController& plan) -> PlanTableSection& { return plan.agendaController(); }},
+     [](VLPlanController& plan) -> PlanTableSection& {
+         return plan.objectivesController();
+     }},
+    {"Agenda",
+     [](VLPlanController& plan) -> PlanTableSection& {
+         return plan.agendaController();
+     }},
 };
 
 class PlanFooterKeysTest : public PlanKeysTest, public testing::WithParamInterface<FooterCase>
@@ -283,9 +298,8 @@ TEST_P(PlanFooterKeysTest, TabReachesTheDeleteButtonThatActsOnTheChosenRow)
     QApplication::processEvents();
     ASSERT_TRUE(table.hasFocus());
 
-    const auto focusedButton = [&section]() -> QToolButton* {
-        auto* button = qobject_cast<QToolButton*>(QApplication::focusWidget());
-        return button && section.footerView().isAncestorOf(button) ? button : nullptr;
+    const auto focusedButton = [&section] {
+        return focusedFooterButton(section);
     };
     pressKey(Qt::Key_Tab);
     ASSERT_TRUE(focusedButton());
@@ -342,9 +356,8 @@ TEST_P(PlanMoveToEndKeysTest, TheKeyboardStaysInTheFooterAndSpaceFoldsNothing)
     table.setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
 
-    const auto focusedButton = [&section]() -> QToolButton* {
-        auto* button = qobject_cast<QToolButton*>(QApplication::focusWidget());
-        return button && section.footerView().isAncestorOf(button) ? button : nullptr;
+    const auto focusedButton = [&section] {
+        return focusedFooterButton(section);
     };
     const QString move = direction > 0 ? u"\u25BC"_s : u"\u25B2"_s;
     for (int tab = 0; tab < 4 && !(focusedButton() && focusedButton()->text() == move); ++tab)
