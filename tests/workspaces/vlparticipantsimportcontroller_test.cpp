@@ -301,6 +301,8 @@ public:
                 ParticipantSourceRead read;
                 read.candidates.emplace();
                 for (int record = 0; record < records && !cancellation.isCancelled(); ++record) {
+                    if (record > 0)
+                        m_nextUnderWay.release();
                     m_next.acquire();
                     VLResource person;
                     person.lastName = Defaults::shared().stringValue(sortOrderKey());
@@ -324,6 +326,12 @@ public:
         m_next.release();
         return m_read.tryAcquire(1, 5000);
     }
+    // Reads the next record and waits until the one after it is under way: past the reading's
+    // look at its cancellation, so that a cancel comes during that record.
+    bool readRecordAndStartTheNext()
+    {
+        return readRecord() && m_nextUnderWay.tryAcquire(1, 5000);
+    }
     int recordsRead() const { return m_recordsRead; }
     const std::optional<QList<VLResource>>& result() const { return m_result; }
 
@@ -333,6 +341,7 @@ public:
 private:
     QSemaphore m_next;
     QSemaphore m_read;
+    QSemaphore m_nextUnderWay;
     std::atomic<int> m_recordsRead = 0;
     std::optional<QList<VLResource>> m_result;
 };
@@ -374,7 +383,7 @@ TEST_F(ImporterTest, AReadingReadsTheDefaultsAsTheyWereAtItsStart)
 TEST_F(ImporterTest, CancelStopsTheReadingBetweenRecordsAndNothingWaitsForIt)
 {
     SteppedReading reading(&window.window());
-    ASSERT_TRUE(reading.readRecord());
+    ASSERT_TRUE(reading.readRecordAndStartTheNext());
     EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(100));
     QProgressDialog* progress = readingProgress();
     ASSERT_NE(progress, nullptr);
@@ -389,7 +398,7 @@ TEST_F(ImporterTest, AReadingStopsWhenItsWindowCloses)
     auto* other = new QMainWindow;
     other->show();
     SteppedReading reading(other);
-    ASSERT_TRUE(reading.readRecord());
+    ASSERT_TRUE(reading.readRecordAndStartTheNext());
     delete other;
     expectStoppedAfterTheRecordUnderWay(reading);
 }
